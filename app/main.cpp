@@ -1,0 +1,3 @@
+#include "tornavela.h"
+
+int main(int argc, char** argv) { return EjecutarTornaVela(argc, argv); }

@@ -1,0 +1,75 @@
+#include "Ubicacion.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+bool esRutaUnidad(const QString& s) {
+    static const QRegularExpression re("^[A-Za-z]:[\\\\/]");
+    return re.match(s).hasMatch();
+}
+
+QString unir(const QString& carpeta, const QString& fichero) {
+    // A server's Windows path keeps its backslashes; everything else takes "/".
+    if (carpeta.contains('\\')) {
+        QString c = carpeta;
+        while (c.endsWith('\\')) c.chop(1);
+        return c + "\\DATOS\\" + fichero;
+    }
+    QString c = carpeta;
+    while (c.size() > 1 && c.endsWith('/')) c.chop(1);
+    return c + "/DATOS/" + fichero;
+}
+}
+
+ConexionDatos ResolverUbicacion(const QString& ubicacion) {
+    ConexionDatos r;
+    QString u = ubicacion.trimmed();
+    if (u.startsWith("LOCALHOST:", Qt::CaseInsensitive)) {
+        r.local = true;
+        r.carpeta = u.mid(10);
+    } else if (esRutaUnidad(u) || u.startsWith('/') || u.startsWith('.') || !u.contains(':') ||
+               u.startsWith("\\\\")) {
+        r.local = true;
+        r.carpeta = u;
+    } else {
+        r.local = false;
+        int dos = int(u.indexOf(':'));
+        r.servidor = u.left(dos);
+        r.carpeta = u.mid(dos + 1);
+    }
+    if (r.carpeta.isEmpty()) r.carpeta = ".";
+    r.principal = unir(r.carpeta, "datsp78.IB");
+    r.informes = unir(r.carpeta, "LISTADOSM.IB");
+    if (!r.local) {
+        r.principal = r.servidor + ':' + r.principal;
+        r.informes = r.servidor + ':' + r.informes;
+    }
+    return r;
+}
+
+Credenciales LeerCredenciales(const QString& carpetaBase) {
+    Credenciales c;
+    if (!carpetaBase.isEmpty()) {
+        QFile f(QDir(carpetaBase).filePath("conexion.conf"));
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream in(&f);
+            while (!in.atEnd()) {
+                QString linea = in.readLine().trimmed();
+                if (linea.startsWith('#')) continue;
+                int igual = int(linea.indexOf('='));
+                if (igual < 0) continue;
+                QString k = linea.left(igual).trimmed().toLower();
+                QString v = linea.mid(igual + 1).trimmed();
+                if (k == "usuario") c.usuario = v;
+                else if (k == "clave") c.clave = v;
+            }
+        }
+    }
+    if (qEnvironmentVariableIsSet("TORNAVELA_DB_USER")) c.usuario = qEnvironmentVariable("TORNAVELA_DB_USER");
+    if (qEnvironmentVariableIsSet("TORNAVELA_DB_PASSWORD"))
+        c.clave = qEnvironmentVariable("TORNAVELA_DB_PASSWORD");
+    return c;
+}

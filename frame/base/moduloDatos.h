@@ -1,0 +1,60 @@
+#pragma once
+// The one data module: the connections, the one transaction, the company table and the
+// shared queries. No other code opens a connection.
+#include "Conexion.h"
+#include "Consulta.h"
+#include "Procedimiento.h"
+#include "DatasetEditable.h"
+#include <QObject>
+#include <memory>
+
+// The company's country and currency, which fix the money and date formats.
+struct TRegion {
+    QString Pais;
+    QString Moneda;
+};
+extern TRegion RegionEmpresa;
+
+class Tdm : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdm(QObject* parent = nullptr);
+    ~Tdm() override;
+
+    BaseDatos datos;        // main database: DATOS/datsp78.IB
+    BaseDatos dbinformes;   // reports database: DATOS/LISTADOSM.IB
+    // Pictures merged into documents live in the main database (table IMAGENES), so this is
+    // the main connection under its own name.
+    BaseDatos& imagenes;
+    Transaccion transacion; // over datos and dbinformes
+
+    // Shared datasets.
+    std::unique_ptr<DatasetEditable> tbEmpresa;       // SELECT * FROM EMPRESA
+    std::unique_ptr<Consulta> qryTrabajo;              // caller sets its SQL
+    std::unique_ptr<Consulta> qryDatos_Swift;          // :banco
+    std::unique_ptr<Consulta> qryDatosMandato;         // :refdomici
+    std::unique_ptr<Consulta> qryConceptos_recibo;     // :codrecaudacion
+
+    // Sets both connection strings from a location ("LOCALHOST:folder", "folder",
+    // "SERVER:path") and the installation's credentials.
+    void PrepararConexiones(const QString& ubicacion);
+    // Opens datos, then dbinformes, then starts the transaction. A local location without
+    // database files gets both created with the whole schema; an older schema is brought up
+    // to date; a newer one is refused (ErrorBD). The credentials come from the environment
+    // or from conexion.conf in carpetaCredenciales (the folder of fincas.sys).
+    void AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCredenciales = {});
+    // Commits the transaction and closes datos, then dbinformes.
+    void CerrarBasesDatos();
+    bool Conectado() const { return datos.conectada(); }
+
+    // Runs "SELECT PAIS,MONEDA FROM EMPRESA" and keeps both, trimmed, in RegionEmpresa, then
+    // applies the region formats. An empty country counts as "España" (and "€").
+    void CargarRegionEmpresa();
+    // New Consulta / Procedimiento on datos and the shared transaction.
+    std::unique_ptr<Consulta> NuevaConsulta(const QString& sql = {});
+    std::unique_ptr<Procedimiento> NuevoProcedimiento(const QString& nombre);
+    // Shorthand for a commit that keeps the transaction open.
+    void CommitRetaining() { transacion.commitRetaining(); }
+};
+
+extern Tdm* dm;

@@ -1,0 +1,279 @@
+#include "Conexion.h"
+#include <firebird/Interface.h>
+#include <ibase.h>
+#include <QAtomicInteger>
+
+using namespace Firebird;
+
+namespace fb {
+
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util() {
+    static IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+IProvider* provider() {
+    static IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+void comprobar(IStatus* st) {
+    if (!(st->getState() & IStatus::STATE_ERRORS)) return;
+    char buf[2048];
+    util()->formatStatus(buf, sizeof buf, st);
+    std::vector<intptr_t> codigos;
+    const intptr_t* v = st->getErrors();
+    while (v && *v != isc_arg_end) {
+        intptr_t tipo = *v++;
+        switch (tipo) {
+        case isc_arg_gds: codigos.push_back(*v++); break;
+        case isc_arg_cstring: v += 2; break;
+        default: ++v; break;
+        }
+    }
+    int sqlcode = int(isc_sqlcode(st->getErrors()));
+    QString texto = QString::fromUtf8(buf).trimmed();
+    st->init();
+    throw ErrorBD(texto, std::move(codigos), sqlcode);
+}
+
+}  // namespace fb
+
+namespace {
+// Status holder that throws ErrorBD with the server's message.
+struct Estado {
+    IStatus* st = fb::master()->getStatus();
+    CheckStatusWrapper w{st};
+    ~Estado() { st->dispose(); }
+    CheckStatusWrapper* operator&() { return &w; }
+    void comprobar() { fb::comprobar(&w); }
+};
+
+const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                              isc_tpb_rec_version, isc_tpb_nowait};
+}
+
+BaseDatos::~BaseDatos() {
+    try { desconectar(); } catch (...) {}
+}
+
+QByteArray BaseDatos::dpb(bool creando) const {
+    Estado st;
+    IXpbBuilder* b = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.comprobar();
+    b->insertString(&st, isc_dpb_user_name, usuario_.toUtf8().constData());
+    if (!clave_.isEmpty()) b->insertString(&st, isc_dpb_password, clave_.toUtf8().constData());
+    b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    b->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (creando) {
+        b->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+        b->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);
+        b->insertInt(&st, isc_dpb_page_size, 8192);
+    }
+    st.comprobar();
+    QByteArray r(reinterpret_cast<const char*>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
+    b->dispose();
+    return r;
+}
+
+void BaseDatos::conectar() {
+    if (att_) return;
+    Estado st;
+    QByteArray p = dpb(false);
+    att_ = fb::provider()->attachDatabase(&st, cadena_.toUtf8().constData(), unsigned(p.size()),
+                                          reinterpret_cast<const unsigned char*>(p.constData()));
+    if (st.w.getState() & IStatus::STATE_ERRORS) att_ = nullptr;
+    st.comprobar();
+}
+
+void BaseDatos::crear(int tamanoPagina) {
+    if (att_) throw ErrorBD("La base de datos ya está conectada");
+    Estado st;
+    QByteArray p = dpb(true);
+    Q_UNUSED(tamanoPagina);
+    att_ = fb::provider()->createDatabase(&st, cadena_.toUtf8().constData(), unsigned(p.size()),
+                                          reinterpret_cast<const unsigned char*>(p.constData()));
+    if (st.w.getState() & IStatus::STATE_ERRORS) att_ = nullptr;
+    st.comprobar();
+}
+
+void BaseDatos::desconectar() {
+    if (!att_) return;
+    Estado st;
+    att_->detach(&st);
+    if (st.w.getState() & IStatus::STATE_ERRORS) {
+        // An attachment with open work refuses a plain detach; the caller closed what it
+        // could, so the connection goes anyway.
+        st.w.init();
+        att_->release();
+    }
+    att_ = nullptr;
+}
+
+void BaseDatos::ejecutarDirecto(const QString& sql, ITransaction* tr) {
+    if (!att_) throw ErrorBD("La base de datos no está conectada");
+    Estado st;
+    ITransaction* propia = nullptr;
+    if (!tr) {
+        propia = att_->startTransaction(&st, sizeof kTpb, kTpb);
+        st.comprobar();
+        tr = propia;
+    }
+    QByteArray s = sql.toUtf8();
+    att_->execute(&st, tr, unsigned(s.size()), s.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    if (st.w.getState() & IStatus::STATE_ERRORS) {
+        if (propia) {
+            Estado st2;
+            propia->rollback(&st2);
+        }
+        st.comprobar();
+    }
+    if (propia) {
+        propia->commit(&st);
+        st.comprobar();
+    }
+}
+
+QString BaseDatos::versionEstructura() {
+    if (!att_) throw ErrorBD("La base de datos no está conectada");
+    Estado st;
+    const unsigned char items[] = {isc_info_ods_version, isc_info_ods_minor_version, isc_info_end};
+    unsigned char buf[64];
+    att_->getInfo(&st, sizeof items, items, sizeof buf, buf);
+    st.comprobar();
+    int mayor = 0, menor = 0;
+    for (unsigned char* p = buf; *p != isc_info_end && p < buf + sizeof buf;) {
+        unsigned char item = *p++;
+        int len = int(isc_vax_integer(reinterpret_cast<char*>(p), 2));
+        p += 2;
+        int v = int(isc_vax_integer(reinterpret_cast<char*>(p), short(len)));
+        p += len;
+        if (item == isc_info_ods_version) mayor = v;
+        else if (item == isc_info_ods_minor_version) menor = v;
+        else break;
+    }
+    return QString("%1.%2").arg(mayor).arg(menor);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaccion::Transaccion(std::vector<BaseDatos*> bases) : bases_(std::move(bases)) {}
+
+Transaccion::~Transaccion() {
+    if (tr_) {
+        try { rollback(); } catch (...) {}
+    }
+}
+
+void Transaccion::setBases(std::vector<BaseDatos*> bases) {
+    if (tr_) throw ErrorBD("La transacción está activa");
+    bases_ = std::move(bases);
+}
+
+void Transaccion::iniciar() {
+    if (tr_) return;
+    Estado st;
+    std::vector<BaseDatos*> conectadas;
+    for (auto* b : bases_)
+        if (b->conectada()) conectadas.push_back(b);
+    if (conectadas.empty()) throw ErrorBD("No hay ninguna base de datos conectada");
+    if (conectadas.size() == 1) {
+        tr_ = conectadas[0]->handle()->startTransaction(&st, sizeof kTpb, kTpb);
+    } else {
+        IDtcStart* ds = fb::master()->getDtc()->startBuilder(&st);
+        st.comprobar();
+        for (auto* b : conectadas) ds->addWithTpb(&st, b->handle(), sizeof kTpb, kTpb);
+        if (st.w.getState() & IStatus::STATE_ERRORS) {
+            ds->dispose();
+            st.comprobar();
+        }
+        tr_ = ds->start(&st);
+    }
+    if (st.w.getState() & IStatus::STATE_ERRORS) tr_ = nullptr;
+    st.comprobar();
+}
+
+ITransaction* Transaccion::handle() {
+    if (!tr_) iniciar();
+    return tr_;
+}
+
+void Transaccion::commit() {
+    if (!tr_) return;
+    Estado st;
+    tr_->commit(&st);
+    if (!(st.w.getState() & IStatus::STATE_ERRORS)) tr_ = nullptr;
+    st.comprobar();
+}
+
+void Transaccion::commitRetaining() {
+    if (!tr_) return;
+    Estado st;
+    tr_->commitRetaining(&st);
+    st.comprobar();
+}
+
+void Transaccion::rollback() {
+    if (!tr_) return;
+    Estado st;
+    tr_->rollback(&st);
+    if (st.w.getState() & IStatus::STATE_ERRORS) {
+        // A transaction whose connection is gone cannot answer; it is over all the same.
+        st.w.init();
+        tr_->release();
+    }
+    tr_ = nullptr;
+}
+
+void Transaccion::rollbackRetaining() {
+    if (!tr_) return;
+    Estado st;
+    tr_->rollbackRetaining(&st);
+    st.comprobar();
+}
+
+void Transaccion::savepoint(const QString& nombre) {
+    ITransaction* t = handle();
+    for (auto* b : bases_)
+        if (b->conectada()) b->ejecutarDirecto("SAVEPOINT " + nombre, t);
+}
+
+void Transaccion::liberarSavepoint(const QString& nombre) {
+    if (!tr_) return;
+    for (auto* b : bases_)
+        if (b->conectada()) b->ejecutarDirecto("RELEASE SAVEPOINT " + nombre, tr_);
+}
+
+void Transaccion::rollbackSavepoint(const QString& nombre) {
+    if (!tr_) return;
+    for (auto* b : bases_)
+        if (b->conectada()) b->ejecutarDirecto("ROLLBACK TO SAVEPOINT " + nombre, tr_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GuardaSavepoint::GuardaSavepoint(Transaccion& tr) : tr_(tr) {
+    static QAtomicInteger<int> contador;
+    nombre_ = QString("SP_TV_%1").arg(++contador);
+    tr_.savepoint(nombre_);
+}
+
+GuardaSavepoint::~GuardaSavepoint() {
+    if (hecho_) return;
+    try {
+        tr_.rollbackSavepoint(nombre_);
+        tr_.liberarSavepoint(nombre_);
+    } catch (...) {
+    }
+}
+
+void GuardaSavepoint::confirmar() {
+    if (hecho_) return;
+    tr_.liberarSavepoint(nombre_);
+    hecho_ = true;
+}

@@ -1,0 +1,182 @@
+#include "ModeloConsulta.h"
+#include "FormatoRegion.h"
+#include <QSet>
+
+ModeloConsulta::ModeloConsulta(BaseDatos& db, Transaccion& tr, QObject* parent)
+    : QAbstractTableModel(parent), db_(db), tr_(tr) {}
+
+void ModeloConsulta::setSql(const QString& sql) { sql_ = sql; }
+
+void ModeloConsulta::bind(const QString& parametro, const QVariant& valor) {
+    params_[(parametro.startsWith(':') ? parametro.mid(1) : parametro).toUpper()] = valor;
+}
+
+void ModeloConsulta::limpiarParametros() { params_.clear(); }
+
+void ModeloConsulta::abrir() {
+    beginResetModel();
+    filas_.clear();
+    agotado_ = true;
+    try {
+        q_ = std::make_unique<Consulta>(db_, tr_, sql_);
+        for (const auto& n : q_->nombresParametros()) q_->bind(n, params_.value(n));
+        q_->open();
+        campos_.clear();
+        tipos_.clear();
+        for (int i = 0; i < q_->numCampos(); ++i) {
+            campos_ << q_->nombreCampo(i);
+            const auto& c = q_->infoCampo(i);
+            int t = 0;
+            switch (c.tipo) {
+            case 500: case 496: case 580: t = c.escala == 0 ? 1 : 2; break;  // SHORT LONG INT64
+            case 482: case 480: t = 5; break;                                 // FLOAT DOUBLE
+            case 570: t = 3; break;                                           // DATE
+            case 510: t = 4; break;                                           // TIMESTAMP
+            default: t = 0;
+            }
+            tipos_ << t;
+        }
+        agotado_ = false;
+        recalcularVisibles();
+    } catch (...) {
+        q_.reset();
+        campos_.clear();
+        visibles_.clear();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    fetchMore({});
+}
+
+void ModeloConsulta::cerrar() {
+    beginResetModel();
+    if (q_) q_->close();
+    q_.reset();
+    filas_.clear();
+    agotado_ = true;
+    endResetModel();
+}
+
+void ModeloConsulta::setTitulo(const QString& campo, const QString& titulo) {
+    titulos_[campo.toUpper()] = titulo;
+    int c = columnaDe(campo);
+    if (c >= 0) emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
+void ModeloConsulta::setVisible(const QString& campo, bool visible) {
+    beginResetModel();
+    if (visible) ocultos_.remove(campo.toUpper());
+    else ocultos_.insert(campo.toUpper());
+    recalcularVisibles();
+    endResetModel();
+}
+
+void ModeloConsulta::recalcularVisibles() {
+    visibles_.clear();
+    for (int i = 0; i < campos_.size(); ++i)
+        if (!ocultos_.contains(campos_[i])) visibles_ << i;
+}
+
+int ModeloConsulta::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(filas_.size());
+}
+
+int ModeloConsulta::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(visibles_.size());
+}
+
+QVariant ModeloConsulta::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= filas_.size()) return {};
+    int campo = campoDeColumna(index.column());
+    const QVariant& v = filas_[index.row()][campo];
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (v.isNull()) return QString();
+        switch (tipos_[campo]) {
+        case 2: return FormatoRegion::importe(v.value<Money>());
+        case 3: return FormatoRegion::fecha(v.toDate());
+        case 4: return FormatoRegion::fechaHora(v.toDateTime());
+        default: return v;
+        }
+    }
+    case Qt::EditRole: return v;
+    case Qt::TextAlignmentRole:
+        return (tipos_[campo] == 1 || tipos_[campo] == 2 || tipos_[campo] == 5)
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+        if (colorFila) {
+            QColor c = colorFila(*this, index.row());
+            if (c.isValid()) return c;
+        }
+        return {};
+    default: return {};
+    }
+}
+
+QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Vertical) return section + 1;
+    if (section < 0 || section >= visibles_.size()) return {};
+    const QString& n = campos_[campoDeColumna(section)];
+    return titulos_.value(n, n);
+}
+
+bool ModeloConsulta::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && q_ && !agotado_;
+}
+
+void ModeloConsulta::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    QVector<QVector<QVariant>> nuevas;
+    nuevas.reserve(kBloque);
+    const int n = int(campos_.size());
+    while (nuevas.size() < kBloque) {
+        if (!q_->next()) {
+            agotado_ = true;
+            q_->close();
+            break;
+        }
+        QVector<QVariant> fila(n);
+        for (int i = 0; i < n; ++i) fila[i] = q_->campo(i).toVariant();
+        nuevas << std::move(fila);
+    }
+    if (nuevas.isEmpty()) return;
+    beginInsertRows({}, int(filas_.size()), int(filas_.size() + nuevas.size() - 1));
+    filas_ += nuevas;
+    endInsertRows();
+}
+
+void ModeloConsulta::fetchAll() {
+    while (canFetchMore({})) fetchMore({});
+}
+
+int ModeloConsulta::columnaDe(const QString& campo) const {
+    int i = int(campos_.indexOf(campo.toUpper()));
+    return i < 0 ? -1 : int(visibles_.indexOf(i));
+}
+
+QVariant ModeloConsulta::valor(int fila, const QString& campo) const {
+    int i = int(campos_.indexOf(campo.toUpper()));
+    if (i < 0 || fila < 0 || fila >= filas_.size()) return {};
+    return filas_[fila][i];
+}
+
+QVariant ModeloConsulta::valor(int fila, int campo) const {
+    if (campo < 0 || campo >= campos_.size() || fila < 0 || fila >= filas_.size()) return {};
+    return filas_[fila][campo];
+}
+
+int ModeloConsulta::buscarFila(const QString& campo, const QVariant& v) {
+    int i = int(campos_.indexOf(campo.toUpper()));
+    if (i < 0) return -1;
+    for (int f = 0;; ++f) {
+        if (f >= filas_.size()) {
+            if (!canFetchMore({})) return -1;
+            fetchMore({});
+            if (f >= filas_.size()) return -1;
+        }
+        if (filas_[f][i] == v) return f;
+    }
+}

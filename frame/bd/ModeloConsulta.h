@@ -1,0 +1,63 @@
+#pragma once
+// Table model over a query for the grids: rows are fetched from the open cursor as the view
+// scrolls to them, never the whole result up front.
+#include "Consulta.h"
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+class ModeloConsulta : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloConsulta(BaseDatos& db, Transaccion& tr, QObject* parent = nullptr);
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    void bind(const QString& parametro, const QVariant& valor);
+    void limpiarParametros();
+    // Runs the query and fetches the first block of rows. Errors are thrown (never shown as
+    // an empty grid).
+    void abrir();
+    void cerrar();
+    bool abierto() const { return q_ && (q_->activa() || !filas_.isEmpty()); }
+
+    void setTitulo(const QString& campo, const QString& titulo);
+    void setVisible(const QString& campo, bool visible);  // hidden fields stay readable by name
+    // Colour of a row's text from its values.
+    std::function<QColor(const ModeloConsulta&, int fila)> colorFila;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    void fetchAll();
+
+    int columnaDe(const QString& campo) const;           // visible column of a field, -1
+    QStringList campos() const { return campos_; }
+    QVariant valor(int fila, const QString& campo) const;
+    QVariant valor(int fila, int campo) const;            // by field index
+    int buscarFila(const QString& campo, const QVariant& valor); // fetching as needed
+
+    static constexpr int kBloque = 256;
+
+private:
+    int campoDeColumna(int col) const { return visibles_[col]; }
+    void recalcularVisibles();
+
+    BaseDatos& db_;
+    Transaccion& tr_;
+    QString sql_;
+    QHash<QString, QVariant> params_;
+    std::unique_ptr<Consulta> q_;
+    QStringList campos_;
+    QVector<int> tipos_;     // per field: 0 text, 1 integer, 2 money/decimal, 3 date, 4 timestamp, 5 double
+    QHash<QString, QString> titulos_;
+    QSet<QString> ocultos_;
+    QVector<int> visibles_;
+    QVector<QVector<QVariant>> filas_;
+    bool agotado_ = true;
+};

@@ -1,0 +1,89 @@
+#include "BdPrueba.h"
+#include "Esquema.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+namespace BdPruebaPlantilla {
+
+namespace {
+QString huellaEsquema() {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (auto base : {Esquema::Base::Datos, Esquema::Base::Informes})
+        for (const auto& s : Esquema::scripts(base)) {
+            QFile f(s);
+            if (f.open(QIODevice::ReadOnly)) {
+                h.addData(s.toUtf8());
+                h.addData(f.readAll());
+            }
+        }
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+}
+
+QString carpetaPlantilla() {
+    static QString carpeta;
+    if (!carpeta.isEmpty()) return carpeta;
+    QString binario = qEnvironmentVariable("TV_TEST_BINARY", "tests");
+    QString dir = QDir(TV_TEST_CACHE).filePath(binario + "/" + huellaEsquema());
+    QDir().mkpath(dir);
+    // Several test processes of one binary may start at once: one builds, the others wait.
+    QLockFile cerrojo(dir + "/.construyendo");
+    cerrojo.setStaleLockTime(120000);
+    cerrojo.lock();
+    if (!QFile::exists(dir + "/lista")) {
+        QDir(dir + "/DATOS").removeRecursively();
+        {
+            Tdm t;
+            t.AbrirBasesDatos(dir);
+            t.CerrarBasesDatos();
+        }
+        QFile marca(dir + "/lista");
+        marca.open(QIODevice::WriteOnly);
+    }
+    cerrojo.unlock();
+    carpeta = dir;
+    return carpeta;
+}
+
+}  // namespace BdPruebaPlantilla
+
+void BdPrueba::SetUp() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    const QString plantilla = BdPruebaPlantilla::carpetaPlantilla();
+    QDir().mkpath(carpeta() + "/DATOS");
+    for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
+        ASSERT_TRUE(QFile::copy(plantilla + "/DATOS/" + f, carpeta() + "/DATOS/" + f));
+    dm_ = std::make_unique<Tdm>();
+    dm = dm_.get();
+    dm_->AbrirBasesDatos(carpeta());
+}
+
+void BdPrueba::TearDown() {
+    if (otro_) otro_.reset();
+    if (dm_) {
+        try { dm_->CerrarBasesDatos(); } catch (const std::exception& e) {
+            ADD_FAILURE() << "Al cerrar las bases de datos: " << e.what();
+        }
+    }
+    dm_.reset();
+    dm = nullptr;
+    dir_.reset();
+}
+
+Tdm& BdPrueba::otroPuesto() {
+    if (!otro_) {
+        Tdm* actual = dm;
+        otro_ = std::make_unique<Tdm>();
+        dm = actual;
+        otro_->AbrirBasesDatos(carpeta());
+    }
+    return *otro_;
+}
+
+QVariant BdPrueba::valor(const QString& sql) {
+    Consulta q(dm->datos, dm->transacion, sql);
+    return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
+}

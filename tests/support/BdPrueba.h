@@ -1,0 +1,34 @@
+#pragma once
+// Fixture: every test gets fresh main and reports databases, copied from template databases
+// that are built from the schema once per test binary (and kept between runs while the
+// schema scripts stay the same). The global data module `dm` points at them while the test
+// runs; CarpetaBase and CarpetaPrograma point at the test's own folder.
+#include "moduloDatos.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class BdPrueba : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Folder of this test (holds DATOS/ and anything the test writes).
+    QString carpeta() const { return dir_->path(); }
+    // A second data module on the same files (another workstation), opened on demand.
+    // Note that the in-process engine shares the files within this process.
+    Tdm& otroPuesto();
+    // Commit-retaining on the shared transaction.
+    void commit() { dm->transacion.commitRetaining(); }
+    // One value of a one-row select.
+    QVariant valor(const QString& sql);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Tdm> dm_;
+    std::unique_ptr<Tdm> otro_;
+};
+
+namespace BdPruebaPlantilla {
+// Folder holding DATOS/ with the template databases for this binary (built on first use).
+QString carpetaPlantilla();
+}

@@ -54,6 +54,10 @@ Credenciales LeerCredenciales(const QString& carpetaBase) {
     Credenciales c;
     if (!carpetaBase.isEmpty()) {
         QFile f(QDir(carpetaBase).filePath("conexion.conf"));
+        // The file holds a secret: nobody but its owner is to read it.
+        const auto abiertos = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+        if (f.exists() && (f.permissions() & abiertos))
+            f.setPermissions(f.permissions() & ~abiertos);
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream in(&f);
             while (!in.atEnd()) {

@@ -111,3 +111,10 @@ std::unique_ptr<Consulta> Tdm::NuevaConsulta(const QString& sql) {
 std::unique_ptr<Procedimiento> Tdm::NuevoProcedimiento(const QString& nombre) {
     return std::make_unique<Procedimiento>(datos, transacion, nombre);
 }
+
+QString Tdm::EstiloRejillas() {
+    // cxStyle3: content; cxStyle1: selection.
+    return "QTableView { background: rgb(255,255,255); color: rgb(126,126,126); "
+           "font-family: Verdana; font-size: 11px; }"
+           "QTableView::item:selected { background: rgb(105,173,224); color: rgb(252,252,252); }";
+}

@@ -53,6 +53,12 @@ public:
     // New Consulta / Procedimiento on datos and the shared transaction.
     std::unique_ptr<Consulta> NuevaConsulta(const QString& sql = {});
     std::unique_ptr<Procedimiento> NuevoProcedimiento(const QString& nombre);
+    // On-disk structure version of the main database ("12.0"), for the settlements window.
+    QString DatabaseInfo() { return datos.versionEstructura(); }
+    // The grid styles of every window: rows in grey Verdana on white, the selected row in
+    // white on blue.
+    static QString EstiloRejillas();
+
     // Shorthand for a commit that keeps the transaction open.
     void CommitRetaining() { transacion.commitRetaining(); }
 };

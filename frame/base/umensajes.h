@@ -47,4 +47,5 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void reject() override;   // Esc and the window manager's close do nothing
+    bool eventFilter(QObject* o, QEvent* e) override;
 };

@@ -3,6 +3,3 @@
 // main window, then the message loop.
 int EjecutarTornaVela(int argc, char** argv);
 
-// Title of the application window and of its messages.
-inline constexpr const char* kTituloAplicacion =
-    "TornaVela - Gestión y administración de comunidades de propietarios";

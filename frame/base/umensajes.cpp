@@ -44,6 +44,7 @@ bool esIntro(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Ent
 
 void InstalarRespondedorMensajes(RespondedorMensajes r) { respondedor() = std::move(r); }
 void QuitarRespondedorMensajes() { respondedor() = nullptr; }
+RespondedorMensajes RespondedorMensajesActual() { return respondedor(); }
 
 TfrmMensajes::TfrmMensajes(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {

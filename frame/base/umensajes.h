@@ -24,6 +24,7 @@ int MostrarMensaje(const QString& texto, int tipo, int botones);
 using RespondedorMensajes = std::function<int(const QString& texto, int tipo, int botones)>;
 void InstalarRespondedorMensajes(RespondedorMensajes r);
 void QuitarRespondedorMensajes();
+RespondedorMensajes RespondedorMensajesActual();
 
 class TfrmMensajes : public QDialog {
     Q_OBJECT

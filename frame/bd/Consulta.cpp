@@ -189,6 +189,17 @@ void Consulta::prepare() {
 // money goes in as an exact scaled integer. The description is kept while the values keep
 // their shape, so a prepared statement run row after row does not describe it again.
 namespace {
+// An empty date, time or timestamp is NULL, as an unset date field is.
+bool esNulo(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return true;
+    switch (v.userType()) {
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    default: return false;
+    }
+}
+
 unsigned longitudVarying(qsizetype bytes) {
     unsigned l = 32;
     while (l < unsigned(bytes)) l *= 2;
@@ -221,7 +232,7 @@ void Consulta::construirEntrada() {
         vals[size_t(i)] = &v;
         const unsigned tipoNativo = tiposNativos_[size_t(i)];
         FormaParametro& f = forma[size_t(i)];
-        if (v.isNull() || !v.isValid()) {
+        if (esNulo(v)) {
             f.tipo = tipoNativo == SQL_NULL ? SQL_VARYING : tipoNativo;
             f.nativo = true;
             continue;
@@ -311,7 +322,7 @@ void Consulta::construirEntrada() {
         const auto [off, offNull, tipo] = offsets_[size_t(i)];
         unsigned char* p = entrada_.data() + off;
         const QVariant& v = *vals[size_t(i)];
-        short nulo = (v.isNull() || !v.isValid()) ? -1 : 0;
+        short nulo = esNulo(v) ? -1 : 0;
         std::memcpy(entrada_.data() + offNull, &nulo, sizeof nulo);
         if (nulo) continue;
         switch (tipo) {

@@ -1,7 +1,7 @@
 #include "Respondedor.h"
 #include <gtest/gtest.h>
 
-Respondedor::Respondedor() {
+Respondedor::Respondedor() : anterior_(RespondedorMensajesActual()) {
     InstalarRespondedorMensajes([this](const QString& texto, int tipo, int botones) {
         vistos_.push_back({texto, tipo, botones});
         if (!respuestas_.empty()) {
@@ -17,7 +17,10 @@ Respondedor::Respondedor() {
     });
 }
 
-Respondedor::~Respondedor() { QuitarRespondedorMensajes(); }
+Respondedor::~Respondedor() {
+    if (anterior_) InstalarRespondedorMensajes(anterior_);
+    else QuitarRespondedorMensajes();
+}
 
 bool Respondedor::vio(const QString& fragmento) const {
     for (const auto& m : vistos_)

@@ -1,7 +1,8 @@
 #pragma once
 // Answers the message dialog in tests: each message is recorded (text, kind, buttons) and
 // answered from a queue of answers; a message with no answer left fails the test (and is
-// answered with OK/No so that nothing blocks).
+// answered with OK/No so that nothing blocks). When it goes, the responder that was there before
+// comes back.
 #include "umensajes.h"
 #include <QString>
 #include <deque>
@@ -34,4 +35,5 @@ private:
     std::deque<int> respuestas_;
     std::vector<MensajeVisto> vistos_;
     bool aceptarTodo_ = false;
+    RespondedorMensajes anterior_;
 };

@@ -272,6 +272,7 @@ TEST(Respondedor, ContestaSinMostrarNadaYVeElTextoSinSaltos) {
 }
 
 TEST(Respondedor, AlQuitarloVuelveElDialogo) {
+    QuitarRespondedorMensajes();
     { Respondedor resp; resp.aceptarTodo(); MostrarMensaje("a", tmAtencion, bmOk); }
     int r = Mostrar("b", tmAtencion, bmOk, [](TfrmMensajes* d) { Tecla(d, Qt::Key_Return); });
     EXPECT_EQ(r, 1);

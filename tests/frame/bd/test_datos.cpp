@@ -73,6 +73,9 @@ TEST_F(Datos, ValoresDeIdaYVuelta) {
     // NULLs and a value given as text where the column is a number.
     Consulta n(dm->datos, dm->transacion, "insert into PRUEBA (ID, NOMBRE, IMPORTE) values (:id, :n, :i)");
     n.bind("id", "2").bindNull("n").bindNull("i").execute();
+    Consulta sinFecha(dm->datos, dm->transacion, "update PRUEBA set FECHA = :f, MOMENTO = :m where ID = 2");
+    sinFecha.bind("f", QDate()).bind("m", QDateTime()).execute();   // empty dates are NULL
+    EXPECT_TRUE(valor("select count(*) from PRUEBA where ID = 2 and FECHA is null and MOMENTO is null").toInt() == 1);
     Consulta r(dm->datos, dm->transacion, "select NOMBRE, IMPORTE from PRUEBA where ID = 2");
     ASSERT_TRUE(r.abrirPrimera());
     EXPECT_TRUE(r.campo(0).isNull());

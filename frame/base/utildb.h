@@ -1,0 +1,33 @@
+#pragma once
+// Temporary file names and the refreshing of datasets and grids.
+#include <QString>
+
+class DatasetEditable;
+class ModeloConsulta;
+class QAbstractItemView;
+
+// The user's temporary folder with its trailing separator; empty when it cannot be read.
+QString DameCarpetaTemporal();
+// A new empty file in the folder, reserved for the caller: named with the first three
+// characters of the prefix, a unique part and the prefix as its extension ("xls" gives
+// ".../xlsA1B2C3D4.xls"). The file did not exist before and no other call (of this or another
+// process) gets the same name. Empty when the folder is empty or missing, or the file cannot
+// be created.
+QString DameFicheroTemporalEn(const QString& carpeta, const QString& prefijo);
+// The same in DameCarpetaTemporal().
+QString DameFicheroTemporal(const QString& prefijo);
+
+// Reopens the dataset and goes back to the row whose key field equals the remembered value
+// (as text, without regard to case). The dataset's signals are held while it reopens, and
+// sent once at the end, so bound controls redraw once. Cached changes not yet applied are
+// dropped by the reopening. Database errors go to the caller.
+void RefrescarPorClave(DatasetEditable& ds, const QString& campoClave);
+// The same for a grid: the model reopens and the view's current row goes back to the key.
+void RefrescarPorClave(ModeloConsulta& modelo, QAbstractItemView* vista, const QString& campoClave);
+
+// Reopens the dataset and goes back to the current row: by its key when the dataset has a key
+// field, else by its position. When the row no longer exists the dataset stays where the
+// reopening left it. Never reports an error.
+void RefrescarConservandoPosicion(DatasetEditable& ds);
+// The same for a grid, by the view's current row position.
+void RefrescarConservandoPosicion(ModeloConsulta& modelo, QAbstractItemView* vista);

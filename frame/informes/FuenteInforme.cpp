@@ -1,0 +1,130 @@
+#include "FuenteInforme.h"
+#include "Consulta.h"
+#include "ModeloConsulta.h"
+#include <QAbstractItemModel>
+
+int FuenteInforme::indiceCampo(const QString& nombre) const {
+    const QStringList c = campos();
+    for (int i = 0; i < c.size(); ++i)
+        if (c[i].compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+std::shared_ptr<TablaInforme> TablaInforme::copiar(FuenteInforme& origen) {
+    // A query knows its fields only once it is open.
+    origen.primero();
+    auto t = std::make_shared<TablaInforme>(origen.campos());
+    const int n = int(t->campos_.size());
+    for (int i = 0; i < n; ++i) {
+        const QString tit = origen.titulo(i);
+        if (tit != t->campos_[i]) t->titulos_[i] = tit;
+    }
+    while (origen.siguiente()) {
+        QVector<QVariant> f(n);
+        for (int i = 0; i < n; ++i) f[i] = origen.valor(i);
+        t->filas_.push_back(std::move(f));
+    }
+    return t;
+}
+
+QVariant TablaInforme::valor(int campo) const {
+    if (actual_ < 0 || actual_ >= filas_.size()) return {};
+    return filas_[actual_].value(campo);
+}
+
+QString TablaInforme::titulo(int campo) const {
+    auto it = titulos_.find(campo);
+    return it != titulos_.end() ? *it : campos_.value(campo);
+}
+
+QStringList FuenteConsulta::campos() const {
+    QStringList r;
+    const int n = q_.activa() || q_.numCampos() > 0 ? q_.numCampos() : 0;
+    for (int i = 0; i < n; ++i) r << q_.nombreCampo(i);
+    return r;
+}
+
+void FuenteConsulta::primero() {
+    if (q_.activa()) q_.close();
+    q_.open();
+    enFila_ = false;
+}
+
+bool FuenteConsulta::siguiente() {
+    if (!q_.activa()) return enFila_ = false;
+    enFila_ = q_.next();
+    return enFila_;
+}
+
+QVariant FuenteConsulta::valor(int campo) const {
+    if (!enFila_ || campo < 0 || campo >= q_.numCampos()) return {};
+    return q_.campo(campo).toVariant();
+}
+
+FuenteModelo::FuenteModelo(QAbstractItemModel& m) : m_(m) {
+    for (int c = 0; c < m.columnCount(); ++c)
+        campos_ << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+bool FuenteModelo::siguiente() {
+    ++fila_;
+    while (fila_ >= m_.rowCount() && m_.canFetchMore({})) m_.fetchMore({});
+    return fila_ < m_.rowCount();
+}
+
+QVariant FuenteModelo::valor(int campo) const {
+    if (fila_ < 0 || fila_ >= m_.rowCount()) return {};
+    const QModelIndex i = m_.index(fila_, campo);
+    // Numbers, amounts and dates keep their type so that a spreadsheet gets numbers.
+    const QVariant e = m_.data(i, Qt::EditRole);
+    switch (e.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return e;
+    default:
+        if (e.typeId() == qMetaTypeId<Money>()) return e;
+    }
+    return m_.data(i, Qt::DisplayRole);
+}
+
+QStringList FuenteModeloConsulta::campos() const { return m_.campos(); }
+
+bool FuenteModeloConsulta::siguiente() {
+    ++fila_;
+    while (fila_ >= m_.rowCount() && m_.canFetchMore({})) m_.fetchMore({});
+    return fila_ < m_.rowCount();
+}
+
+QVariant FuenteModeloConsulta::valor(int campo) const {
+    if (fila_ < 0 || fila_ >= m_.rowCount()) return {};
+    return m_.valor(fila_, campo);
+}
+
+void ConjuntoDatos::publicar(const QString& nombre, std::shared_ptr<FuenteInforme> fuente) {
+    fuentes_[nombre.toUpper()] = Entrada{nombre, std::move(fuente)};
+}
+
+void ConjuntoDatos::publicar(const QString& nombre, FuenteInforme& fuente) {
+    publicar(nombre, std::shared_ptr<FuenteInforme>(&fuente, [](FuenteInforme*) {}));
+}
+
+FuenteInforme* ConjuntoDatos::buscar(const QString& nombre) const {
+    auto it = fuentes_.find(nombre.toUpper());
+    return it == fuentes_.end() ? nullptr : it->fuente.get();
+}
+
+QString ConjuntoDatos::nombre(const QString& nombre) const {
+    auto it = fuentes_.find(nombre.toUpper());
+    return it == fuentes_.end() ? QString() : it->nombre;
+}
+
+QStringList ConjuntoDatos::nombres() const {
+    QStringList r;
+    for (const auto& e : fuentes_) r << e.nombre;
+    r.sort(Qt::CaseInsensitive);
+    return r;
+}
+
+void ConjuntoDatos::unir(const ConjuntoDatos& otro) {
+    for (auto it = otro.fuentes_.begin(); it != otro.fuentes_.end(); ++it) fuentes_[it.key()] = it.value();
+}

@@ -1,0 +1,502 @@
+#include "MotorInforme.h"
+#include "ErrorInforme.h"
+#include "FormatoInforme.h"
+#include "Money.h"
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+const QString kTotalPaginas = QStringLiteral("\x01T\x01");
+
+
+// The device text is measured on: the resolution of the PDF output, so that what is laid
+// out is what gets printed.
+constexpr double kDpiMedida = 600;
+QPaintDevice& dispositivoMedida() {
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_Mono);
+        i.setDotsPerMeterX(int(kDpiMedida / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(kDpiMedida / 0.0254 + 0.5));
+        return i;
+    }();
+    return img;
+}
+
+// Same value for the link of a detail to its master whatever the column types (CHAR
+// padding, integer against NUMERIC with no decimals).
+QString claveEnlace(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("\x02");
+    if (v.typeId() == qMetaTypeId<Money>()) return v.value<Money>().toString(4);
+    if (FormatoInforme::esNumero(v) && v.typeId() != QMetaType::Double) return Money::fromUnits(v.toLongLong()).toString(4);
+    return v.toString().trimmed();
+}
+
+struct EstadoFuente {
+    FuenteInforme* fuente = nullptr;
+    QString nombre;
+    QVector<QVariant> fila;
+    QHash<QString, int> indices;
+    bool leida = false;
+    void leerCampos() {
+        indices.clear();
+        const QStringList c = fuente->campos();
+        for (int i = 0; i < c.size(); ++i) indices.insert(c[i].toUpper(), i);
+    }
+};
+
+struct Acumulador {
+    QVariant suma, min, max;
+    qint64 n = 0;
+    void reiniciar() { *this = Acumulador(); }
+};
+
+struct Detalle {
+    std::shared_ptr<TablaInforme> tabla;
+    QHash<QString, QVector<int>> porClave;
+    QVector<int> indicesEnlace;
+};
+
+struct BandaEvaluada {
+    QVector<ElementoPagina> elementos;
+    double alto = 0;
+};
+
+class Motor : public ContextoExpresion {
+public:
+    Motor(std::shared_ptr<const Plantilla> p, const ConjuntoDatos& d) : pp_(std::move(p)), p_(*pp_), d_(d) {}
+
+    InformePreparado ejecutar() {
+        out_.nombre = p_.nombre;
+        out_.titulo = p_.titulo;
+        out_.plantilla = pp_;
+        acc_.resize(p_.agregados.size());
+        for (int i = 0; i < p_.agregados.size(); ++i)
+            if (p_.agregados[i].datos) porDatos_[p_.agregados[i].datos].push_back(i);
+        // Every data band's dataset must be there before anything is laid out.
+        std::function<void(const DatosPlantilla&)> comprobar = [&](const DatosPlantilla& d) {
+            estado(d.fuente);
+            for (const auto& x : d.detalles) comprobar(*x);
+        };
+        for (const auto& m : p_.maestros) comprobar(*m);
+
+        abrirPagina();
+        for (const auto& m : p_.maestros) recorrerMaestro(*m);
+        if (p_.resumen) colocar(*p_.resumen);
+        cerrarPagina();
+        if (p_.usaTotalPaginas) {
+            const QString total = QString::number(out_.paginas.size());
+            for (PaginaInforme& pg : out_.paginas)
+                for (ElementoPagina& e : pg.elementos)
+                    if (e.texto.contains(QChar(1))) e.texto.replace(kTotalPaginas, total);
+        }
+        return std::move(out_);
+    }
+
+    // ContextoExpresion
+    QVariant campo(const QString& fuente, const QString& nombre) override {
+        EstadoFuente& e = estado(fuente);
+        if (!e.leida) {
+            // A dataset outside the bands (the company, a parameter row): its first row.
+            e.fuente->primero();
+            e.leerCampos();
+            e.fila.clear();
+            if (e.fuente->siguiente()) leerFila(*e.fuente, e.fila, int(e.indices.size()));
+            e.leida = true;
+        }
+        auto it = e.indices.constFind(nombre.toUpper());
+        if (it == e.indices.constEnd())
+            throw ErrorInforme(QString("El informe \"%1\" usa el campo \"%2\", que no tiene el conjunto de datos \"%3\"")
+                                   .arg(p_.nombre, nombre, e.nombre));
+        return e.fila.value(*it);
+    }
+    QVariant variable(const QString& nombre) override {
+        if (nombre == "PAGE#") return qint64(out_.paginas.size());
+        if (nombre == "TOTALPAGES#") return kTotalPaginas;
+        if (nombre == "LINE#") return qint64(linea_);
+        return {};
+    }
+    QVariant agregado(int id) override {
+        const Acumulador& a = acc_[id];
+        const QString& f = p_.agregados[id].a.funcion;
+        if (f == "COUNT") return a.n;
+        if (f == "SUM") return a.suma.isNull() ? QVariant(qint64(0)) : a.suma;
+        if (f == "MIN") return a.min;
+        if (f == "MAX") return a.max;
+        if (f == "AVG") return a.n ? FormatoInforme::dividir(a.suma, a.n) : QVariant();
+        return {};
+    }
+
+private:
+    EstadoFuente& estado(const QString& nombre) {
+        const QString k = nombre.toUpper();
+        auto it = fuentes_.find(k);
+        if (it != fuentes_.end()) return *it;
+        FuenteInforme* f = d_.buscar(nombre);
+        if (!f)
+            throw ErrorInforme(QString("El informe \"%1\" usa el conjunto de datos \"%2\", que no está disponible")
+                                   .arg(p_.nombre, nombre));
+        EstadoFuente e;
+        e.fuente = f;
+        e.nombre = nombre;
+        return *fuentes_.insert(k, e);
+    }
+
+    static void leerFila(FuenteInforme& f, QVector<QVariant>& fila, int n) {
+        fila.resize(n);
+        for (int i = 0; i < n; ++i) fila[i] = f.valor(i);
+    }
+
+    bool visible(const PNodo& cond) { return !cond || FormatoInforme::verdadero(Evaluar(cond, *this)); }
+
+    QImage imagenDe(const ObjetoPlantilla& o) {
+        if (!o.texto.vacio()) {
+            const QVariant v = o.texto.valor(*this);
+            if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
+                QImage img;
+                img.loadFromData(v.toByteArray());
+                if (!img.isNull()) return img;
+            }
+            if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) return imagenFichero(v.toString());
+        }
+        if (!o.fichero.isEmpty()) return imagenFichero(o.fichero);
+        return {};
+    }
+    QImage imagenFichero(const QString& nombre) {
+        const QString ruta = QDir(p_.carpeta).absoluteFilePath(nombre);
+        auto it = imagenes_.find(ruta);
+        if (it == imagenes_.end()) it = imagenes_.insert(ruta, QImage(ruta));
+        return *it;
+    }
+
+    BandaEvaluada evaluar(const BandaPlantilla& b) {
+        BandaEvaluada r;
+        r.alto = b.alto;
+        r.elementos.reserve(b.objetos.size());
+        for (const ObjetoPlantilla& o : b.objetos) {
+            if (!visible(o.visible)) continue;
+            ElementoPagina el;
+            el.tipo = o.tipo;
+            el.objeto = &o;
+            el.r = o.r;
+            switch (o.tipo) {
+            case ObjetoPlantilla::Texto:
+                if (!o.texto.constante()) {
+                    QVariant v = o.texto.valor(*this);
+                    if (v.typeId() == QMetaType::QString && o.formato.isEmpty()) el.texto = v.toString();
+                    else el.texto = FormatoInforme::texto(v, o.formato);
+                    el.valor = std::move(v);
+                } else {
+                    el.texto = o.texto.evaluar(*this, o.formato);
+                }
+                if (o.estirar && !el.texto.isEmpty()) {
+                    const double h = MotorInforme::altoTexto(o, el.texto);
+                    if (h > el.r.height()) el.r.setHeight(h);
+                    r.alto = std::max(r.alto, el.r.bottom());
+                }
+                break;
+            case ObjetoPlantilla::Imagen:
+                el.imagen = imagenDe(o);
+                if (el.imagen.isNull()) continue;
+                break;
+            case ObjetoPlantilla::QR: {
+                el.texto = o.texto.evaluar(*this, o.formato);
+                if (el.texto.isEmpty()) continue;
+                auto m = std::make_shared<MatrizQR>(CodificarQR(el.texto));
+                if (m->vacia())
+                    throw ErrorInforme(QString("El informe \"%1\": el texto del código QR es demasiado largo").arg(p_.nombre));
+                el.qr = std::move(m);
+                break;
+            }
+            case ObjetoPlantilla::Barras: {
+                el.texto = o.texto.evaluar(*this, o.formato).trimmed();
+                if (el.texto.isEmpty()) continue;
+                auto v = o.gs1 ? Codigo128::codificarGS1(el.texto) : Codigo128::codificar(el.texto);
+                // A receipt whose code cannot be read is worse than no receipt: stop.
+                if (!v)
+                    throw ErrorInforme(QString("El informe \"%1\": \"%2\" no se puede escribir como código de barras")
+                                           .arg(p_.nombre, el.texto));
+                el.barras = Codigo128::anchos(*v);
+                if (o.legible) el.texto = Codigo128::textoLegible(el.texto, o.gs1);
+                break;
+            }
+            default:
+                break;
+            }
+            r.elementos.push_back(std::move(el));
+        }
+        return r;
+    }
+
+    void anadir(BandaEvaluada& be, double y, bool cabecera) {
+        ++fila_;
+        PaginaInforme& pg = out_.paginas.back();
+        const double x = p_.pagina.izquierda;
+        for (ElementoPagina& e : be.elementos) {
+            e.r.translate(x, y);
+            e.fila = fila_;
+            e.cabecera = cabecera;
+            pg.elementos.push_back(std::move(e));
+        }
+    }
+
+    void colocar(const BandaPlantilla& b) {
+        if (!visible(b.visible)) return;
+        BandaEvaluada be = evaluar(b);
+        if (!paginaVacia_ && y_ + be.alto > limite_ + 1e-6) {
+            nuevaPagina();
+            be = evaluar(b);   // page numbers and anything else that depends on the page
+        }
+        anadir(be, y_, false);
+        y_ += be.alto;
+        paginaVacia_ = false;
+        if (b.hija) colocar(*b.hija);
+    }
+
+    void abrirPagina() {
+        out_.paginas.push_back(PaginaInforme{p_.pagina.tamano, {}});
+        out_.paginas.back().elementos.reserve(primeraPagina_ ? 64 : out_.paginas[out_.paginas.size() - 2].elementos.size());
+        y_ = p_.pagina.arriba;
+        limite_ = p_.pagina.tamano.height() - p_.pagina.abajo - (p_.piePagina ? p_.piePagina->alto : 0);
+        paginaVacia_ = true;
+        if (primeraPagina_ && p_.bandaTitulo) {
+            colocar(*p_.bandaTitulo);
+        }
+        primeraPagina_ = false;
+        if (p_.cabeceraPagina && visible(p_.cabeceraPagina->visible)) {
+            BandaEvaluada be = evaluar(*p_.cabeceraPagina);
+            anadir(be, y_, true);
+            y_ += be.alto;
+        }
+        for (const auto* nivel : repetidas_)
+            for (const BandaPlantilla* r : *nivel) {
+                if (!r) continue;
+                BandaEvaluada be = evaluar(*r);
+                anadir(be, y_, false);
+                y_ += be.alto;
+            }
+        paginaVacia_ = true;
+    }
+
+    void cerrarPagina() {
+        if (p_.piePagina && visible(p_.piePagina->visible)) {
+            BandaEvaluada be = evaluar(*p_.piePagina);
+            anadir(be, p_.pagina.tamano.height() - p_.pagina.abajo - p_.piePagina->alto, true);
+        }
+        for (int i = 0; i < p_.agregados.size(); ++i)
+            if (p_.agregados[i].ambito == AgregadoPlantilla::Pagina) acc_[i].reiniciar();
+    }
+
+    void nuevaPagina() {
+        cerrarPagina();
+        abrirPagina();
+    }
+
+    void acumular(const DatosPlantilla* d) {
+        auto it = porDatos_.constFind(d);
+        if (it == porDatos_.constEnd()) return;
+        for (int id : *it) {
+            const AgregadoPlantilla& a = p_.agregados[id];
+            Acumulador& ac = acc_[id];
+            ++ac.n;
+            if (!a.a.argumento) continue;
+            const QVariant v = Evaluar(a.a.argumento, *this);
+            if (v.isNull()) continue;
+            ac.suma = FormatoInforme::sumar(ac.suma, v);
+            if (ac.min.isNull() || FormatoInforme::comparar(v, ac.min) < 0) ac.min = v;
+            if (ac.max.isNull() || FormatoInforme::comparar(v, ac.max) > 0) ac.max = v;
+        }
+    }
+
+    void reiniciarGrupo(const DatosPlantilla* d, int nivel) {
+        for (int i = 0; i < p_.agregados.size(); ++i) {
+            const AgregadoPlantilla& a = p_.agregados[i];
+            if (a.ambito == AgregadoPlantilla::Grupo && a.grupo == nivel && a.datos == d) acc_[i].reiniciar();
+        }
+    }
+
+    // Walks the rows given by `siguiente`, with groups, details and footers.
+    void recorrer(const DatosPlantilla& d, EstadoFuente& e, const std::function<bool(QVector<QVariant>&)>& siguiente) {
+        QVector<QVariant> fila, anterior;
+        if (!siguiente(fila)) {
+            e.fila.clear();
+            return;
+        }
+        const int ng = int(d.grupos.size());
+        QVector<QVariant> valoresGrupo(ng);
+        const int lineaFuera = linea_;
+        int n = 0;
+        reiniciarGrupo(&d, AgregadoPlantilla::kTodaLaBanda);
+        QVector<const BandaPlantilla*> repetir(ng, nullptr);
+        repetidas_.push_back(&repetir);
+        e.leida = true;
+        bool hay = true;
+        bool cabeceraPuesta = false;
+        while (hay) {
+            e.fila = fila;
+            linea_ = ++n;
+            int cambio = -1;
+            QVector<QVariant> nuevos(ng);
+            for (int g = 0; g < ng; ++g) nuevos[g] = Evaluar(d.grupos[g].cabecera.condicion, *this);
+            if (n == 1) {
+                cambio = ng > 0 ? 0 : -1;
+            } else {
+                for (int g = 0; g < ng && cambio < 0; ++g)
+                    if (FormatoInforme::comparar(nuevos[g], valoresGrupo[g]) != 0 ||
+                        nuevos[g].isNull() != valoresGrupo[g].isNull())
+                        cambio = g;
+            }
+            if (cambio >= 0 && n > 1) {
+                // Footers read the last row of the group that ends.
+                std::swap(e.fila, anterior);
+                linea_ = n - 1;
+                for (int g = ng - 1; g >= cambio; --g)
+                    if (d.grupos[g].pie) colocar(*d.grupos[g].pie);
+                std::swap(e.fila, anterior);
+                linea_ = n;
+            }
+            if (!cabeceraPuesta) {
+                if (d.cabecera) colocar(*d.cabecera);
+                cabeceraPuesta = true;
+            }
+            if (cambio >= 0) {
+                for (int g = cambio; g < ng; ++g) repetir[g] = nullptr;
+                for (int g = cambio; g < ng; ++g) {
+                    const BandaPlantilla& cab = d.grupos[g].cabecera;
+                    reiniciarGrupo(&d, g);
+                    valoresGrupo[g] = nuevos[g];
+                    if (cab.nuevaPagina && !paginaVacia_) nuevaPagina();
+                    colocar(cab);
+                    if (cab.repetir) repetir[g] = &cab;
+                }
+            }
+            colocar(d.banda);
+            acumular(&d);
+            for (const auto& det : d.detalles) recorrerDetalle(*det);
+            anterior = e.fila;
+            hay = siguiente(fila);
+        }
+        e.fila = anterior;
+        linea_ = n;
+        for (int g = ng - 1; g >= 0; --g)
+            if (d.grupos[g].pie) colocar(*d.grupos[g].pie);
+        if (d.pie) colocar(*d.pie);
+        repetidas_.pop_back();
+        linea_ = lineaFuera;
+    }
+
+    void recorrerMaestro(const DatosPlantilla& d) {
+        EstadoFuente& e = estado(d.fuente);
+        FuenteInforme& f = *e.fuente;
+        f.primero();
+        e.leerCampos();
+        const int n = int(e.indices.size());
+        recorrer(d, e, [&f, n](QVector<QVariant>& fila) {
+            if (!f.siguiente()) return false;
+            leerFila(f, fila, n);
+            return true;
+        });
+    }
+
+    Detalle& detalle(const DatosPlantilla& d) {
+        auto it = detalles_.find(&d);
+        if (it != detalles_.end()) return *it;
+        EstadoFuente& e = estado(d.fuente);
+        Detalle det;
+        det.tabla = TablaInforme::copiar(*e.fuente);
+        e.fuente = det.tabla.get();   // from now on the detail is read from memory
+        e.leerCampos();
+        QVector<int> campos;
+        for (const auto& [campoDetalle, campoMaestro] : d.enlace) {
+            const int i = e.indices.value(campoDetalle.toUpper(), -1);
+            if (i < 0)
+                throw ErrorInforme(QString("El informe \"%1\" enlaza por el campo \"%2\", que no tiene el conjunto de datos \"%3\"")
+                                       .arg(p_.nombre, campoDetalle, d.fuente));
+            campos << i;
+        }
+        det.indicesEnlace = campos;
+        for (int r = 0; r < det.tabla->numFilas(); ++r) {
+            QString k;
+            for (int i : campos) k += claveEnlace(det.tabla->valor(r, i)) + QChar(3);
+            det.porClave[k].push_back(r);
+        }
+        return *detalles_.insert(&d, det);
+    }
+
+    void recorrerDetalle(const DatosPlantilla& d) {
+        Detalle& det = detalle(d);
+        QString k;
+        for (const auto& par : d.enlace) {
+            // The master's field is read through the expression context: any published name.
+            const DatosPlantilla* maestro = maestroDe(d);
+            k += claveEnlace(campo(maestro->fuente, par.second)) + QChar(3);
+        }
+        static const QVector<int> vacio;
+        const QVector<int>* filas = nullptr;
+        QVector<int> todas;
+        if (d.enlace.isEmpty()) {
+            for (int r = 0; r < det.tabla->numFilas(); ++r) todas << r;
+            filas = &todas;
+        } else {
+            auto it = det.porClave.constFind(k);
+            filas = it == det.porClave.constEnd() ? &vacio : &*it;
+        }
+        EstadoFuente& e = estado(d.fuente);
+        int i = 0;
+        TablaInforme& t = *det.tabla;
+        recorrer(d, e, [&](QVector<QVariant>& fila) {
+            if (i >= filas->size()) return false;
+            fila = t.fila((*filas)[i++]);
+            return true;
+        });
+    }
+
+    const DatosPlantilla* maestroDe(const DatosPlantilla& d) const {
+        std::function<const DatosPlantilla*(const DatosPlantilla&)> buscar = [&](const DatosPlantilla& m) -> const DatosPlantilla* {
+            for (const auto& x : m.detalles) {
+                if (x.get() == &d) return &m;
+                if (const DatosPlantilla* r = buscar(*x)) return r;
+            }
+            return nullptr;
+        };
+        for (const auto& m : p_.maestros)
+            if (const DatosPlantilla* r = buscar(*m)) return r;
+        return nullptr;
+    }
+
+    std::shared_ptr<const Plantilla> pp_;
+    const Plantilla& p_;
+    const ConjuntoDatos& d_;
+    InformePreparado out_;
+    QHash<QString, EstadoFuente> fuentes_;
+    QVector<Acumulador> acc_;
+    QHash<const DatosPlantilla*, QVector<int>> porDatos_;
+    QHash<const DatosPlantilla*, Detalle> detalles_;
+    QHash<QString, QImage> imagenes_;
+    QVector<const QVector<const BandaPlantilla*>*> repetidas_;
+    double y_ = 0, limite_ = 0;
+    int fila_ = 0, linea_ = 0;
+    bool paginaVacia_ = true, primeraPagina_ = true;
+};
+
+}  // namespace
+
+InformePreparado MotorInforme::preparar(std::shared_ptr<const Plantilla> plantilla, const ConjuntoDatos& datos) {
+    Motor m(std::move(plantilla), datos);
+    return m.ejecutar();
+}
+
+double MotorInforme::altoTexto(const ObjetoPlantilla& o, const QString& texto) {
+    static thread_local QHash<QString, QFont> fuentes;
+    const EstiloTexto& s = *o.estilo;
+    const QString clave = QString("%1|%2|%3%4%5").arg(s.familia).arg(s.tamano).arg(s.negrita).arg(s.cursiva).arg(s.subrayado);
+    auto it = fuentes.find(clave);
+    if (it == fuentes.end()) it = fuentes.insert(clave, QFont(FuenteDeEstilo(s), &dispositivoMedida()));
+    QFontMetricsF fm(*it, &dispositivoMedida());
+    const double px = kDpiMedida / 25.4;
+    const double ancho = std::max(1.0, (o.r.width() - 0.8) * px);
+    QRectF br = fm.boundingRect(QRectF(0, 0, ancho, 1e7), Qt::TextWordWrap | (o.alineacion & Qt::AlignHorizontal_Mask), texto);
+    return br.height() / px + 0.6;
+}

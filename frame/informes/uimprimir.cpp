@@ -1,0 +1,145 @@
+#include "uimprimir.h"
+#include "DatosEmpresa.h"
+#include "ErrorBD.h"
+#include "ErrorInforme.h"
+#include "ExportarInforme.h"
+#include "MotorInforme.h"
+#include "VistaPrevia.h"
+#include "defines.h"
+#include "umensajes.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+TfrmImprimir::Visor& visor() {
+    static TfrmImprimir::Visor v = [](const InformePreparado& inf, QWidget* parent, TfrmImprimir::Repreparar r) {
+        TfrmVistaPrevia w(inf, parent, std::move(r));
+        w.exec();
+    };
+    return v;
+}
+
+QString nombreBase(const QString& nombre) {
+    QString n = nombre.trimmed();
+    n.replace('\\', '/');
+    n = n.section('/', -1);
+    for (const char* ext : {".fr3", ".xml"})
+        if (n.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) n.chop(4);
+    return n;
+}
+}  // namespace
+
+void TfrmImprimir::InstalarVisor(Visor v) { visor() = std::move(v); }
+
+TfrmImprimir::TfrmImprimir(const QString& carpetaPrograma, QObject* parent)
+    : QObject(parent), carpeta_(carpetaPrograma), empresa_(std::make_shared<FuenteEmpresa>()) {
+    setObjectName("frmImprimir");
+}
+
+TfrmImprimir::~TfrmImprimir() = default;
+
+QString TfrmImprimir::CarpetaInformes() const {
+    return QDir(carpeta_.isEmpty() ? CarpetaPrograma : carpeta_).filePath("informes");
+}
+
+QString TfrmImprimir::ResolverPlantilla(const QString& carpetaInformes, const QString& nombre) {
+    const QString base = nombreBase(nombre);
+    if (base.isEmpty()) return {};
+    const QDir dir(carpetaInformes);
+    if (QFileInfo::exists(dir.filePath(base + ".xml"))) return dir.filePath(base + ".xml");
+    const QStringList ficheros = dir.entryList({"*.xml", "*.XML", "*.Xml"}, QDir::Files | QDir::Readable);
+    for (const QString& f : ficheros)
+        if (QFileInfo(f).completeBaseName().compare(base, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    return {};
+}
+
+void TfrmImprimir::CargarPlantilla(const QString& nombre) {
+    plantilla_.reset();
+    const QString ruta = ResolverPlantilla(CarpetaInformes(), nombre);
+    if (ruta.isEmpty())
+        throw ErrorInforme(QString("No se encuentra la plantilla de informe \"%1\" en la carpeta \"%2\"")
+                               .arg(nombreBase(nombre), QDir::toNativeSeparators(CarpetaInformes())));
+    plantilla_ = std::make_shared<const Plantilla>(Plantilla::leer(ruta));
+}
+
+ConjuntoDatos TfrmImprimir::datosCompletos() const {
+    ConjuntoDatos d;
+    d.publicar("fsEmpresa", empresa_);
+    d.publicar("dsEmpresa", empresa_);
+    d.unir(Datos);
+    return d;
+}
+
+InformePreparado TfrmImprimir::Preparar() {
+    if (!plantilla_) throw ErrorInforme("No se ha cargado ninguna plantilla de informe");
+    return MotorInforme::preparar(plantilla_, datosCompletos());
+}
+
+void TfrmImprimir::MostrarPrevio(QWidget* parent) {
+    InformePreparado inf = Preparar();
+    // A new page set-up lays the same template out again over the same datasets.
+    auto base = plantilla_;
+    ConjuntoDatos datos = datosCompletos();
+    visor()(inf, parent, [base, datos](const PaginaPlantilla& pg) {
+        auto otra = std::make_shared<Plantilla>(*base);
+        otra->pagina = pg;
+        return MotorInforme::preparar(otra, datos);
+    });
+}
+
+void TfrmImprimir::ExportarPDF(const QString& fichero) {
+    InformePreparado inf = Preparar();
+    ExportarInforme::pdf(inf, fichero);
+}
+
+bool TfrmImprimir::conMensaje(const QString& plantilla, const std::function<void()>& accion) {
+    QString error;
+    try {
+        accion();
+        return true;
+    } catch (const ErrorInforme& e) {
+        error = e.texto();
+    } catch (const ErrorBD& e) {
+        error = QString("Error al preparar el informe \"%1\": %2").arg(nombreBase(plantilla), e.mensaje());
+    } catch (const std::exception& e) {
+        error = QString("Error al preparar el informe \"%1\": %2").arg(nombreBase(plantilla), QString::fromUtf8(e.what()));
+    }
+    // The template's own messages already name it; a data error gets the name added above.
+    if (!error.contains(nombreBase(plantilla), Qt::CaseInsensitive))
+        error = QString("Informe \"%1\": %2").arg(nombreBase(plantilla), error);
+    MostrarMensaje(error, tmError, bmOk);
+    return false;
+}
+
+bool TfrmImprimir::Mostrar(const QString& plantilla, QWidget* parent) {
+    return conMensaje(plantilla, [&] {
+        CargarPlantilla(plantilla);
+        MostrarPrevio(parent);
+    });
+}
+
+bool TfrmImprimir::ExportarPDF(const QString& plantilla, const QString& fichero) {
+    return conMensaje(plantilla, [&] {
+        CargarPlantilla(plantilla);
+        ExportarPDF(fichero);
+    });
+}
+
+bool TfrmImprimir::Imprimir(const QString& plantilla, QWidget* parent) {
+    return conMensaje(plantilla, [&] {
+        CargarPlantilla(plantilla);
+        InformePreparado inf = Preparar();
+        QPrinter impresora(QPrinter::HighResolution);
+        QPrintDialog dlg(&impresora, parent);
+        dlg.setMinMax(1, inf.numPaginas());
+        if (dlg.exec() != QDialog::Accepted) return;
+        int desde = 1, hasta = 0;
+        if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
+            desde = dlg.fromPage();
+            hasta = dlg.toPage();
+        }
+        ExportarInforme::imprimir(inf, impresora, desde, hasta);
+    });
+}

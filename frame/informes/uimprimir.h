@@ -1,0 +1,60 @@
+#pragma once
+// The report carrier: one per printout. The calling window publishes its datasets, names a
+// template, and shows, prints or exports it; the carrier adds the firm's dataset
+// (fsEmpresa, also as dsEmpresa) and finds the template in the "informes" folder of
+// CarpetaPrograma (which already points at the Catalan copy when Catalan is chosen).
+#include "FuenteInforme.h"
+#include "InformePreparado.h"
+#include "Plantilla.h"
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+class TfrmImprimir : public QObject {
+    Q_OBJECT
+public:
+    // `carpetaPrograma` empty: CarpetaPrograma at the time of each call.
+    explicit TfrmImprimir(const QString& carpetaPrograma = {}, QObject* parent = nullptr);
+    ~TfrmImprimir() override;
+
+    // The calling window's datasets; they take precedence over the carrier's own.
+    ConjuntoDatos Datos;
+    void Publicar(const QString& nombre, std::shared_ptr<FuenteInforme> f) { Datos.publicar(nombre, std::move(f)); }
+    void Publicar(const QString& nombre, FuenteInforme& f) { Datos.publicar(nombre, f); }
+
+    QString CarpetaInformes() const;
+    // The file of a template: the name as the Parts write it ("conta_cuentas",
+    // "\informes\conta_cuentas.fr3", "ReciboSimple") matched without regard to case against
+    // the ".xml" files of the folder. Empty when there is none.
+    static QString ResolverPlantilla(const QString& carpetaInformes, const QString& nombre);
+    // Reads the template; throws ErrorInforme naming it when it is missing or wrong.
+    void CargarPlantilla(const QString& nombre);
+    std::shared_ptr<const Plantilla> plantilla() const { return plantilla_; }
+    // Lays it out over the datasets; throws ErrorInforme (or the data layer's error).
+    InformePreparado Preparar();
+
+    // Throwing forms, for callers that handle errors themselves.
+    void MostrarPrevio(QWidget* parent = nullptr);
+    void ExportarPDF(const QString& fichero);
+
+    // The usual calls of a window: load, run and show or write; any error goes to the user
+    // as one message naming the template, and nothing is shown or written. True on success.
+    bool Mostrar(const QString& plantilla, QWidget* parent = nullptr);
+    bool ExportarPDF(const QString& plantilla, const QString& fichero);
+    bool Imprimir(const QString& plantilla, QWidget* parent = nullptr);
+
+    // The preview is modal; tests (and the benchmark) replace it to look at what it would show.
+    using Repreparar = std::function<InformePreparado(const PaginaPlantilla&)>;
+    using Visor = std::function<void(const InformePreparado&, QWidget* parent, Repreparar)>;
+    static void InstalarVisor(Visor v);
+
+private:
+    bool conMensaje(const QString& plantilla, const std::function<void()>& accion);
+    ConjuntoDatos datosCompletos() const;
+    QString carpeta_;
+    std::shared_ptr<const Plantilla> plantilla_;
+    std::shared_ptr<FuenteInforme> empresa_;
+};

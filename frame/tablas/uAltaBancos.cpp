@@ -1,0 +1,135 @@
+#include "uAltaBancos.h"
+#include "BancosBD.h"
+#include "ComunVentanas.h"
+#include "DatosLista.h"
+#include "ErrorBD.h"
+#include "umensajes.h"
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString texto(const DatosLista& d, const char* campo) { return d.valor(QString::fromLatin1(campo)).toString().trimmed(); }
+
+// An empty optional column is stored as NULL, as the data-aware controls leave it.
+QVariant valorColumna(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+QLineEdit* editorMayusculas(QWidget* padre, int longitud) {
+    auto* ed = new QLineEdit(padre);
+    ed->setValidator(new ValidadorMayusculas(ed));
+    ed->setMaxLength(longitud);
+    return ed;
+}
+
+} // namespace
+
+TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
+    : QDialog(parent), datos_(datos), alta_(alta) {
+    setObjectName("frmAltaBancos");
+    setWindowTitle(QStringLiteral("Alta y Modificación de Bancos"));
+
+    auto* l = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    tsEntidad = new QWidget(PageControl1);
+    PageControl1->addTab(tsEntidad, QStringLiteral("Datos de la entidad bancaria"));
+    auto* f = new QFormLayout(tsEntidad);
+    // Widths of the columns of COMUN_BANCOS; the suffix is stored with three characters, so
+    // a longer one would be cut when padded.
+    edCodigo = editorMayusculas(tsEntidad, 6);
+    edNombre = editorMayusculas(tsEntidad, 32);
+    edSwift = editorMayusculas(tsEntidad, 11);
+    edSufijo = editorMayusculas(tsEntidad, 3);
+    f->addRow(QStringLiteral("Código Banco"), edCodigo);
+    f->addRow(QStringLiteral("Nombre del banco"), edNombre);
+    f->addRow(QStringLiteral("Codigo BIC-SWIFT"), edSwift);
+    f->addRow(QStringLiteral("Sufijo"), edSufijo);
+    l->addWidget(PageControl1);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    btnAceptar->setAutoDefault(false);
+    btnCerrar->setAutoDefault(false);
+    botones->addWidget(btnAceptar);
+    botones->addWidget(btnCerrar);
+    l->addLayout(botones);
+
+    edCodigo->setText(texto(datos_, "CODBANCO"));
+    edNombre->setText(texto(datos_, "DESBANCO"));
+    edSwift->setText(texto(datos_, "SWIFT"));
+    edSufijo->setText(texto(datos_, "SUFIJO"));
+    if (!alta_) {
+        // The code is the key that accounts and branches refer to: it is not changed here.
+        edCodigo->setEnabled(false);
+        edCodigo->setStyleSheet(QStringLiteral("QLineEdit { background-color: #f4f4f4; color: #9a9a9a; }"));
+    }
+
+    connect(edCodigo, &QLineEdit::editingFinished, this, &TfrmAltaBancos::SalirCodigo);
+    connect(btnAceptar, &QPushButton::clicked, this, &TfrmAltaBancos::Aceptar);
+    connect(btnCerrar, &QPushButton::clicked, this, &TfrmAltaBancos::Cerrar);
+}
+
+void TfrmAltaBancos::SalirCodigo() { edCodigo->setText(NormalizarCodigoBanco(edCodigo->text())); }
+
+DatosBanco TfrmAltaBancos::Datos() const {
+    return NormalizarBanco({edCodigo->text(), edNombre->text(), edSwift->text(), edSufijo->text()});
+}
+
+QLineEdit* TfrmAltaBancos::editorDe(const QString& campo) const {
+    if (campo == QLatin1String("CODBANCO")) return edCodigo;
+    if (campo == QLatin1String("DESBANCO")) return edNombre;
+    if (campo == QLatin1String("SWIFT")) return edSwift;
+    return edSufijo;
+}
+
+bool TfrmAltaBancos::validar() {
+    const DatosBanco b = Datos();
+    AvisosCampo avisos;
+    if (!Proteger([&] { avisos = ComprobarBancoBD(b, alta_); })) return false;
+    if (avisos.isEmpty()) return true;
+    const AvisoCampo& a = avisos.first();
+    MostrarMensaje(a.texto, a.tipo, bmOk);
+    if (QLineEdit* ed = editorDe(a.campo); ed->isEnabled()) ed->setFocus();
+    return false;
+}
+
+void TfrmAltaBancos::Aceptar() {
+    SalirCodigo();
+    if (!validar()) return;
+    const DatosBanco b = Datos();
+    edSufijo->setText(b.sufijo);
+    const bool ok = Proteger([&] {
+        if (!datos_.editando()) throw ErrorBD(QStringLiteral("No hay ningún banco en edición"));
+        if (alta_) datos_.setValor(QStringLiteral("CODBANCO"), b.codigo);
+        datos_.setValor(QStringLiteral("DESBANCO"), b.nombre);
+        datos_.setValor(QStringLiteral("SWIFT"), valorColumna(b.swift));
+        datos_.setValor(QStringLiteral("SUFIJO"), valorColumna(b.sufijo));
+        datos_.post();
+    });
+    if (ok) accept();
+}
+
+void TfrmAltaBancos::Cerrar() {
+    if (datos_.editando()) datos_.cancelar();
+    QDialog::reject();
+}
+
+void TfrmAltaBancos::reject() { Cerrar(); }
+
+void TfrmAltaBancos::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+    (alta_ ? edCodigo : edNombre)->setFocus();
+}

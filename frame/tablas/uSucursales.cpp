@@ -1,0 +1,130 @@
+#include "uSucursales.h"
+#include "BancosBD.h"
+#include "ComunVentanas.h"
+#include "DatosLista.h"
+#include "ErrorBD.h"
+#include "umensajes.h"
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QString texto(const DatosLista& d, const char* campo) { return d.valor(QString::fromLatin1(campo)).toString().trimmed(); }
+
+QVariant valorColumna(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+QLineEdit* editorMayusculas(QWidget* padre, int longitud) {
+    auto* ed = new QLineEdit(padre);
+    ed->setValidator(new ValidadorMayusculas(ed));
+    ed->setMaxLength(longitud);
+    return ed;
+}
+
+} // namespace
+
+TfrmSucursal::TfrmSucursal(DatosLista& datos, bool alta, const QString& banco, QWidget* parent)
+    : QDialog(parent), datos_(datos), alta_(alta), banco_(banco.trimmed()) {
+    setObjectName("frmSucursal");
+    setWindowTitle(QStringLiteral("Alta y Modificación de Sucursales"));
+
+    auto* l = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    edCodigo = editorMayusculas(this, 4);
+    edNombre = editorMayusculas(this, 30);
+    edPostal = editorMayusculas(this, 5);
+    f->addRow(QStringLiteral("Código Sucursal"), edCodigo);
+    f->addRow(QStringLiteral("Descripción"), edNombre);
+    f->addRow(QStringLiteral("Código Postal"), edPostal);
+    l->addLayout(f);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    btnAceptar->setAutoDefault(false);
+    btnCerrar->setAutoDefault(false);
+    botones->addWidget(btnAceptar);
+    botones->addWidget(btnCerrar);
+    l->addLayout(botones);
+
+    if (banco_.isEmpty()) banco_ = texto(datos_, "CODBANCO");
+    edCodigo->setText(texto(datos_, "CODSUCUR"));
+    edNombre->setText(texto(datos_, "DESSUCUR"));
+    edPostal->setText(texto(datos_, "CODPOSTAL"));
+    if (!alta_) {
+        // A modified branch keeps its code: the duplicate test is made only for new ones,
+        // and the accounts that name the branch would be left pointing nowhere.
+        edCodigo->setEnabled(false);
+        edCodigo->setStyleSheet(QStringLiteral("QLineEdit { background-color: #f4f4f4; color: #9a9a9a; }"));
+    }
+
+    connect(edCodigo, &QLineEdit::editingFinished, this, &TfrmSucursal::SalirCodigo);
+    connect(btnAceptar, &QPushButton::clicked, this, &TfrmSucursal::Aceptar);
+    connect(btnCerrar, &QPushButton::clicked, this, &TfrmSucursal::Cerrar);
+}
+
+void TfrmSucursal::SalirCodigo() { edCodigo->setText(NormalizarCodigoSucursal(edCodigo->text())); }
+
+DatosSucursal TfrmSucursal::Datos() const {
+    DatosSucursal s = NormalizarSucursal({banco_, edCodigo->text(), edNombre->text(), edPostal->text()});
+    // The bank is the one of the file as stored (a code of the file is never re-padded here,
+    // or the branch would name a bank that does not exist).
+    s.banco = banco_;
+    return s;
+}
+
+QLineEdit* TfrmSucursal::editorDe(const QString& campo) const {
+    if (campo == QLatin1String("CODSUCUR")) return edCodigo;
+    if (campo == QLatin1String("DESSUCUR")) return edNombre;
+    return edPostal;
+}
+
+bool TfrmSucursal::Validar() {
+    const DatosSucursal s = Datos();
+    AvisosCampo avisos;
+    if (!Proteger([&] { avisos = ComprobarSucursalBD(s, alta_); })) return false;
+    if (avisos.isEmpty()) return true;
+    const AvisoCampo& a = avisos.first();
+    MostrarMensaje(a.texto, a.tipo, bmOk);
+    if (QLineEdit* ed = editorDe(a.campo); ed->isEnabled()) ed->setFocus();
+    return false;
+}
+
+void TfrmSucursal::Aceptar() {
+    SalirCodigo();
+    if (!Validar()) return;
+    const DatosSucursal s = Datos();
+    const bool ok = Proteger([&] {
+        if (!datos_.editando()) throw ErrorBD(QStringLiteral("No hay ninguna sucursal en edición"));
+        if (alta_) {
+            datos_.setValor(QStringLiteral("CODBANCO"), s.banco);
+            datos_.setValor(QStringLiteral("CODSUCUR"), s.codigo);
+        }
+        datos_.setValor(QStringLiteral("DESSUCUR"), s.nombre);
+        datos_.setValor(QStringLiteral("CODPOSTAL"), valorColumna(s.codPostal));
+        datos_.post();
+    });
+    if (ok) accept();
+}
+
+void TfrmSucursal::Cerrar() {
+    if (datos_.editando()) datos_.cancelar();
+    QDialog::reject();
+}
+
+void TfrmSucursal::reject() { Cerrar(); }
+
+void TfrmSucursal::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (QScreen* sc = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(sc->availableGeometry().center());
+        move(r.topLeft());
+    }
+    (edCodigo->isEnabled() ? edCodigo : edNombre)->setFocus();
+}

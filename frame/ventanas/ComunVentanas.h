@@ -1,0 +1,52 @@
+#pragma once
+// Pieces shared by the base windows: keys seen by the window before its controls, the link
+// between a grid and its dataset (the current row follows the selection and back), an
+// upper-casing text box, and the catch of database errors at the user's action.
+#include "DatosLista.h"
+#include <QObject>
+#include <QPointer>
+#include <QValidator>
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+// The window's look at every key pressed in it before the control with the focus gets it
+// (dialogs opened from it have keys of their own). The handler returns true to keep the key.
+class PrevisionTeclas : public QObject {
+public:
+    PrevisionTeclas(QWidget* ventana, std::function<bool(QKeyEvent*)> manejador);
+    ~PrevisionTeclas() override;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QWidget* ventana_;
+    std::function<bool(QKeyEvent*)> manejador_;
+    const QEvent* visto_ = nullptr;   // the press being passed on to parent widgets
+};
+
+// Texts typed in capitals, as the search boxes show them.
+class ValidadorMayusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// Shows the dataset in the grid and keeps the grid's current row and the dataset's current
+// row the same, whichever of the two moves.
+void EnlazarRejilla(QTableView* rejilla, DatosLista* datos);
+DatosLista* DatosDeRejilla(QTableView* rejilla);
+
+// Runs a user's action; a database error reaches the user as the database's message (the
+// program's general error handling), never as a crash or a silent stop.
+bool Proteger(const std::function<void()>& accion);
+
+// Which of the registered panels (tag) holds the widget; 0 for none.
+int PanelDe(QWidget* w, const QVector<QPair<QWidget*, int>>& paneles);

@@ -1,0 +1,201 @@
+#include "ConsultaBusqueda.h"
+#include <QRegularExpression>
+
+namespace {
+
+// A word of the statement at nesting level 0, outside quotes and comments.
+struct Palabra {
+    int pos;
+    int fin;
+    QString texto;   // upper-cased
+};
+
+bool esLetraIdentificador(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$';
+}
+
+QVector<Palabra> palabrasExternas(const QString& s) {
+    QVector<Palabra> r;
+    int nivel = 0;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == '\'' || c == '"') {
+            // Quoted text or identifier; a doubled quote stays inside.
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            int j = int(s.indexOf('\n', i));
+            i = j < 0 ? n : j + 1;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            int j = int(s.indexOf("*/", i + 2));
+            i = j < 0 ? n : j + 2;
+        } else if (c == '(') {
+            ++nivel; ++i;
+        } else if (c == ')') {
+            if (nivel > 0) --nivel;
+            ++i;
+        } else if (c == ':' && i + 1 < n && esLetraIdentificador(s[i + 1])) {
+            // A parameter name is not a keyword (":ORDER" stays a parameter).
+            int j = i + 1;
+            while (j < n && esLetraIdentificador(s[j])) ++j;
+            i = j;
+        } else if (c.isLetter() || c == '_') {
+            int j = i;
+            while (j < n && esLetraIdentificador(s[j])) ++j;
+            // "T.WHERE" would be a column, not a clause.
+            bool tras_punto = i > 0 && s[i - 1] == '.';
+            if (nivel == 0 && !tras_punto) r.push_back({i, j, s.mid(i, j - i).toUpper()});
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return r;
+}
+
+// Words that end a WHERE clause (or mark where a missing one goes) at the top level.
+bool terminaWhere(const QVector<Palabra>& p, int k) {
+    static const QStringList fin = {"GROUP", "HAVING", "PLAN", "WINDOW", "UNION", "ORDER",
+                                    "ROWS", "FETCH", "OFFSET", "FOR", "WITH", "RETURNING"};
+    if (!fin.contains(p[k].texto)) return false;
+    // "WITH LOCK" ends the statement; "WITH" at the head (a CTE) is before FROM anyway.
+    if (p[k].texto == "FOR") return k + 1 < p.size() && p[k + 1].texto == "UPDATE";
+    if (p[k].texto == "GROUP" || p[k].texto == "ORDER")
+        return k + 1 < p.size() && p[k + 1].texto == "BY";
+    return true;
+}
+
+struct Clausulas {
+    int where = -1;     // index of WHERE in the words
+    int from = -1;
+    int finWhere = -1;  // index of the word that ends it (or of where one would go), -1 = end
+};
+
+Clausulas clausulas(const QVector<Palabra>& p) {
+    Clausulas c;
+    // The outer SELECT's FROM: the first top-level FROM (a CTE's are in brackets).
+    for (int k = 0; k < p.size(); ++k) {
+        if (c.from < 0 && p[k].texto == "FROM") c.from = k;
+        else if (c.from >= 0 && c.where < 0 && p[k].texto == "WHERE") c.where = k;
+        else if (c.from >= 0 && terminaWhere(p, k)) { c.finWhere = k; break; }
+    }
+    return c;
+}
+
+}  // namespace
+
+PartesSql DividirEnOrden(const QString& sql) {
+    const auto p = palabrasExternas(sql);
+    for (int k = 0; k + 1 < p.size(); ++k) {
+        if (p[k].texto == "ORDER" && p[k + 1].texto == "BY")
+            return {sql.left(p[k].pos), sql.mid(p[k].pos)};
+    }
+    return {sql, {}};
+}
+
+bool TieneWhereExterno(const QString& cuerpo) {
+    return clausulas(palabrasExternas(cuerpo)).where >= 0;
+}
+
+QString AnadirCondicion(const QString& cuerpo, const QString& condicion) {
+    if (condicion.trimmed().isEmpty()) return cuerpo;
+    const auto p = palabrasExternas(cuerpo);
+    const Clausulas c = clausulas(p);
+    const int finPos = c.finWhere >= 0 ? p[c.finWhere].pos : int(cuerpo.size());
+    if (c.where >= 0) {
+        const int ini = p[c.where].fin;
+        QString existente = cuerpo.mid(ini, finPos - ini).trimmed();
+        QString r = cuerpo.left(ini) + " (" + existente + ") AND " + condicion;
+        QString resto = cuerpo.mid(finPos);
+        return resto.isEmpty() ? r : r + " " + resto;
+    }
+    QString antes = cuerpo.left(finPos);
+    while (antes.endsWith(' ') || antes.endsWith('\n') || antes.endsWith('\t') || antes.endsWith('\r'))
+        antes.chop(1);
+    QString r = antes + " WHERE " + condicion;
+    QString resto = cuerpo.mid(finPos);
+    return resto.isEmpty() ? r : r + " " + resto;
+}
+
+bool EsReferenciaCampo(const QString& campo) {
+    static const QRegularExpression re(
+        R"(^(?:[A-Za-z][A-Za-z0-9_$]*\.)?(?:[A-Za-z][A-Za-z0-9_$]*|"[^"]+")$)");
+    return re.match(campo.trimmed()).hasMatch();
+}
+
+QString NombreColumna(const QString& campo) {
+    QString c = campo.trimmed();
+    if (c.endsWith('"')) {
+        int i = int(c.lastIndexOf('"', c.size() - 2));
+        return c.mid(i + 1, c.size() - i - 2);
+    }
+    int punto = int(c.indexOf('.'));
+    if (punto >= 0) c = c.mid(punto + 1);
+    return c.toUpper();
+}
+
+CondicionBusqueda CondicionLike(const QString& campo, TipoCampoBusqueda tipo, const QString& texto,
+                                VacioEnTexto vacio) {
+    const QString t = texto.trimmed().toUpper();
+    CondicionBusqueda r;
+    if (tipo == TipoCampoBusqueda::Texto) {
+        if (t.isEmpty() && vacio == VacioEnTexto::SinCondicion) return r;
+        r.sql = campo + " LIKE :" + kParametroBusqueda;
+        r.parametros.push_back({kParametroBusqueda, "%" + t + "%"});
+    } else {
+        if (t.isEmpty()) return r;
+        // The field is compared as text, as its value would be written (begins with).
+        r.sql = "CAST(" + campo + " AS VARCHAR(40)) LIKE :" + kParametroBusqueda;
+        r.parametros.push_back({kParametroBusqueda, t + "%"});
+    }
+    return r;
+}
+
+CondicionBusqueda CondicionPropietario(const QString& campo, TipoCampoBusqueda tipo,
+                                       const QString& texto) {
+    const QString c = campo.trimmed().toLower();
+    if (tipo != TipoCampoBusqueda::Texto || (c != "mail" && c != "tel"))
+        return CondicionLike(campo, tipo, texto, VacioEnTexto::Contiene);
+    const QString t = texto.trimmed();
+    CondicionBusqueda r;
+    if (c == "mail") {
+        r.sql = QString("((MAIL LIKE :%1) OR (MAIL LIKE :%2))").arg(kParametroBusqueda, kParametroBusquedaMin);
+        r.parametros.push_back({kParametroBusqueda, "%" + t.toUpper() + "%"});
+        r.parametros.push_back({kParametroBusquedaMin, "%" + t.toLower() + "%"});
+    } else {
+        r.sql = QString("((TEL LIKE :%1) OR (FAX LIKE :%1))").arg(kParametroBusqueda);
+        r.parametros.push_back({kParametroBusqueda, "%" + t.toUpper() + "%"});
+    }
+    return r;
+}
+
+QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condicion) {
+    QString cuerpo = condicion.vacia() ? partes.cuerpo : AnadirCondicion(partes.cuerpo, condicion.sql);
+    if (partes.orden.isEmpty()) return cuerpo;
+    return cuerpo.trimmed() + " " + partes.orden;
+}
+
+QString SqlConteo(const QString& cuerpo, const QStringList& camposContados) {
+    QString s = "SELECT COUNT(*)";
+    for (const auto& c : camposContados) s += ", COUNT(" + NombreColumna(c) + ")";
+    return s + " FROM (" + cuerpo + ")";
+}
+
+int LongitudMaximaBusqueda(TipoCampoBusqueda tipo, int tamano) {
+    if (tipo == TipoCampoBusqueda::Entero) return 12;
+    if (tipo == TipoCampoBusqueda::Texto) return tamano > 0 ? tamano : 0;
+    return 0;
+}
+
+bool TeclaValidaEntero(QChar c) {
+    return c == QChar('\b') || c == QChar('\r') || c == QChar('\n') || (c >= '0' && c <= '9');
+}

@@ -1,0 +1,673 @@
+#include "DatosLista.h"
+#include "ErrorBD.h"
+#include "FormatoRegion.h"
+#include <QColor>
+#include <QFont>
+#include <algorithm>
+
+namespace {
+constexpr unsigned kTexto = 452, kVarying = 448, kShort = 500, kLong = 496, kInt64 = 580;
+
+bool mismoValor(const QVariant& a, const QVariant& b) {
+    if (a == b) return true;
+    return !a.isNull() && !b.isNull() && a.toString().trimmed() == b.toString().trimmed() &&
+           !a.toString().trimmed().isEmpty();
+}
+
+QVariant mostrar(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QString();
+    if (v.userType() == qMetaTypeId<Money>()) return FormatoRegion::importe(v.value<Money>());
+    if (v.userType() == QMetaType::QDate) return FormatoRegion::fecha(v.toDate());
+    if (v.userType() == QMetaType::QDateTime) return FormatoRegion::fechaHora(v.toDateTime());
+    return v;
+}
+
+bool numerico(const QVariant& v) {
+    switch (v.userType()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::Short:
+        return true;
+    default: return v.userType() == qMetaTypeId<Money>();
+    }
+}
+}  // namespace
+
+// --- grid model -------------------------------------------------------------------------------
+
+ModeloLista::ModeloLista(DatosLista& datos) : d_(datos) {}
+
+void ModeloLista::conectarOrigen() {
+    ModeloConsulta* o = d_.origen_.get();
+    connect(o, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        d_.orden_.clear();
+        beginResetModel();
+    });
+    connect(o, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    connect(o, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                // Hidden rows are all among those fetched before, and appended rows follow.
+                const int b = int(d_.borradas_.size());
+                beginInsertRows({}, first - b, last - b);
+            });
+    connect(o, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+    connect(o, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+}
+
+int ModeloLista::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : d_.numFilas();
+}
+
+int ModeloLista::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : d_.origen_->columnCount();
+}
+
+QString ModeloLista::campoDeColumna(int columna) const {
+    for (const auto& c : d_.origen_->campos())
+        if (d_.origen_->columnaDe(c) == columna) return c;
+    return {};
+}
+
+QVariant ModeloLista::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= d_.numFilas()) return {};
+    const int s = d_.aOrigen(index.row());
+    if (s >= 0 && !d_.porOrigen_.count(s))
+        return d_.origen_->data(d_.origen_->index(s, index.column()), role);
+    const QString campo = campoDeColumna(index.column());
+    const QVariant v = d_.valor(index.row(), campo);
+    switch (role) {
+    case Qt::DisplayRole: return mostrar(v);
+    case Qt::EditRole: return v;
+    case Qt::TextAlignmentRole:
+        return int((numerico(v) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+QVariant ModeloLista::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && section == marcada_) {
+        if (role == Qt::FontRole) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        if (role == Qt::ForegroundRole) return QColor(Qt::blue);
+    }
+    return d_.origen_->headerData(section, o, role);
+}
+
+void ModeloLista::setColumnaMarcada(int columna) {
+    marcada_ = columna;
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+bool ModeloLista::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && d_.puedeTraerMas();
+}
+
+void ModeloLista::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) d_.traerMas();
+}
+
+void ModeloLista::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || d_.cambiosPendientes() || !d_.cambios_.empty()) return;
+    d_.traerTodo();
+    const QString campo = campoDeColumna(column);
+    const int i = d_.indiceCampo(campo);
+    if (i < 0) return;
+    QVariant clave = d_.actual_ >= 0 ? d_.valor(d_.campoClave()) : QVariant();
+    layoutAboutToBeChanged();
+    std::vector<int> orden(size_t(d_.origen_->rowCount()));
+    for (size_t k = 0; k < orden.size(); ++k) orden[k] = int(k);
+    ModeloConsulta* o = d_.origen_.get();
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+        const QVariant va = o->valor(a, i), vb = o->valor(b, i);
+        const auto c = QVariant::compare(va, vb);
+        bool menor = c == QPartialOrdering::Less ||
+                     (c == QPartialOrdering::Unordered && va.toString() < vb.toString());
+        bool mayor = c == QPartialOrdering::Greater ||
+                     (c == QPartialOrdering::Unordered && va.toString() > vb.toString());
+        return order == Qt::AscendingOrder ? menor : mayor;
+    });
+    d_.orden_ = std::move(orden);
+    layoutChanged();
+    if (clave.isValid()) d_.localizarClave(clave, d_.numFilas());
+}
+
+// --- dataset ----------------------------------------------------------------------------------
+
+DatosLista::DatosLista(BaseDatos& db, Transaccion& tr, QObject* parent)
+    : QObject(parent), db_(db), tr_(tr),
+      origen_(std::make_unique<ModeloConsulta>(db, tr)),
+      modelo_(std::make_unique<ModeloLista>(*this)) {
+    modelo_->conectarOrigen();
+}
+
+DatosLista::~DatosLista() = default;
+
+void DatosLista::setSql(const QString& sql) {
+    if (sql == sql_) return;
+    sql_ = sql;
+}
+
+void DatosLista::bind(const QString& parametro, const QVariant& valor) {
+    params_[(parametro.startsWith(':') ? parametro.mid(1) : parametro).toUpper()] = valor;
+}
+
+QVariant DatosLista::parametro(const QString& nombre) const {
+    return params_.value((nombre.startsWith(':') ? nombre.mid(1) : nombre).toUpper());
+}
+
+void DatosLista::quitarParametro(const QString& nombre) {
+    params_.remove((nombre.startsWith(':') ? nombre.mid(1) : nombre).toUpper());
+}
+
+QString DatosLista::campoClave() const {
+    if (!clave_.isEmpty()) return clave_;
+    return indiceCampo("CODIGO") >= 0 ? QStringLiteral("CODIGO") : QString();
+}
+
+void DatosLista::open() {
+    if (editando()) cancelar();
+    origen_->limpiarParametros();
+    for (const auto& n : ParametrizarSql(sql_).nombres) {
+        if (params_.contains(n)) origen_->bind(n, params_.value(n));
+        else if (maestro_ && maestro_->activo() && maestro_->indiceCampo(n) >= 0)
+            origen_->bind(n, maestro_->valor(n));
+        else origen_->bind(n, QVariant());
+    }
+    cambios_.clear();
+    borradas_.clear();
+    porOrigen_.clear();
+    insertadas_.clear();
+    editandoCambio_ = -1;
+    contado_ = false;
+    conteos_.clear();
+    origen_->setSql(sql_);
+    // Open before the rows arrive, so the grid counts them as they are fetched.
+    estado_ = Estado::Navegando;
+    actual_ = -1;
+    try {
+        origen_->abrir();
+    } catch (...) {
+        estado_ = Estado::Inactivo;
+        actual_ = -1;
+        emit estadoCambiado();
+        emit cerrada();
+        throw;
+    }
+    estado_ = Estado::Navegando;
+    actual_ = numFilas() > 0 ? 0 : -1;
+    emit estadoCambiado();
+    emit abierta();
+    emit conteoCambiado();
+    emit filaCambiada(actual_);
+}
+
+void DatosLista::close() {
+    if (!activo()) return;
+    origen_->cerrar();
+    cambios_.clear();
+    borradas_.clear();
+    porOrigen_.clear();
+    insertadas_.clear();
+    estado_ = Estado::Inactivo;
+    actual_ = -1;
+    emit estadoCambiado();
+    emit cerrada();
+}
+
+void DatosLista::refrescarConservandoPosicion() {
+    const QString clave = campoClave();
+    QVariant v = (actual_ >= 0 && !clave.isEmpty()) ? valor(clave) : QVariant();
+    const int pos = actual_;
+    const int vistas = numFilas();
+    open();
+    if (!v.isNull() && localizarClave(v, std::max(vistas, pos + 1) + kLimiteLocalizar)) return;
+    if (pos > 0) {
+        while (pos >= numFilas() && puedeTraerMas()) traerMas();
+        irA(std::min(pos, numFilas() - 1));
+    }
+}
+
+bool DatosLista::localizarClave(const QVariant& clave, int hasta) {
+    const QString campo = campoClave();
+    const int i = indiceCampo(campo);
+    if (i < 0) return false;
+    for (int f = 0; f < hasta; ++f) {
+        while (f >= numFilas()) {
+            if (!puedeTraerMas()) return false;
+            traerMas();
+        }
+        if (mismoValor(valor(f, campo), clave)) return irA(f);
+    }
+    return false;
+}
+
+int DatosLista::filasOrigenVisibles() const {
+    return orden_.empty() ? origen_->rowCount() - int(borradas_.size()) : int(orden_.size());
+}
+
+int DatosLista::numFilas() const {
+    if (!activo()) return 0;
+    return filasOrigenVisibles() + int(insertadas_.size());
+}
+
+bool DatosLista::puedeTraerMas() const { return activo() && origen_->canFetchMore({}); }
+void DatosLista::traerMas() { if (puedeTraerMas()) origen_->fetchMore({}); }
+void DatosLista::traerTodo() { while (puedeTraerMas()) origen_->fetchMore({}); }
+bool DatosLista::vacio() const { return numFilas() == 0 && !puedeTraerMas(); }
+
+int DatosLista::aOrigen(int fila) const {
+    if (!orden_.empty()) return fila < int(orden_.size()) ? orden_[size_t(fila)] : -1;
+    const int visibles = filasOrigenVisibles();
+    if (fila < visibles) {
+        int s = fila;
+        for (int h : borradas_) {
+            if (h <= s) ++s;
+            else break;
+        }
+        return s;
+    }
+    return -(1 + insertadas_[size_t(fila - visibles)]);
+}
+
+bool DatosLista::irA(int fila) {
+    if (!activo() || fila < 0 || fila >= numFilas()) return false;
+    if (editando()) post();
+    if (fila == actual_) return true;
+    actual_ = fila;
+    emit filaCambiada(actual_);
+    return true;
+}
+
+bool DatosLista::primero() { return irA(0); }
+
+bool DatosLista::ultimo() {
+    traerTodo();
+    return irA(numFilas() - 1);
+}
+
+bool DatosLista::anterior() { return actual_ > 0 && irA(actual_ - 1); }
+
+bool DatosLista::siguiente() {
+    if (actual_ + 1 >= numFilas()) traerMas();
+    return irA(actual_ + 1);
+}
+
+bool DatosLista::alFinal() const { return actual_ >= numFilas() - 1 && !puedeTraerMas(); }
+
+void DatosLista::bindTodo(Consulta& q) const {
+    for (const auto& n : q.nombresParametros()) {
+        if (params_.contains(n)) q.bind(n, params_.value(n));
+        else if (maestro_ && maestro_->activo() && maestro_->indiceCampo(n) >= 0)
+            q.bind(n, maestro_->valor(n));
+        else q.bindNull(n);
+    }
+}
+
+void DatosLista::contar() {
+    conteos_.clear();
+    if (activo()) {
+        try {
+            Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sql_).cuerpo, contados_));
+            bindTodo(q);
+            if (q.abrirPrimera())
+                for (int i = 0; i < q.numCampos(); ++i) conteos_ << q.campo(i).asInt64();
+        } catch (const ErrorBD&) {
+            // A select the count cannot wrap (repeated column names): count what is fetched.
+            conteos_.clear();
+        }
+        if (conteos_.isEmpty()) {
+            traerTodo();
+            conteos_ << origen_->rowCount();
+            for (const auto& c : contados_) {
+                qint64 n = 0;
+                for (int f = 0; f < origen_->rowCount(); ++f)
+                    if (!origen_->valor(f, NombreColumna(c)).isNull()) ++n;
+                conteos_ << n;
+            }
+        }
+    }
+    contado_ = true;
+    emit conteoCambiado();
+}
+
+int DatosLista::total() {
+    if (!activo()) return 0;
+    if (!contado_) contar();
+    if (conteos_.isEmpty()) return numFilas();
+    return int(conteos_[0]) - int(borradas_.size()) + int(insertadas_.size());
+}
+
+QVector<qint64> DatosLista::conteos() {
+    if (activo() && !contado_) contar();
+    return conteos_;
+}
+
+int DatosLista::indiceCampo(const QString& campo) const {
+    return int(origen_->campos().indexOf(campo.toUpper()));
+}
+
+DatosLista::InfoCampo DatosLista::info(const QString& campo) {
+    if (!meta_ || sqlMeta_ != sql_) {
+        meta_ = std::make_unique<Consulta>(db_, tr_, sql_);
+        meta_->prepare();
+        sqlMeta_ = sql_;
+    }
+    const QString nombre = NombreColumna(campo);
+    const int i = meta_->indiceCampo(nombre);
+    if (i < 0) throw ErrorBD(QString("El campo %1 no existe en la consulta").arg(campo));
+    const auto& c = meta_->infoCampo(i);
+    InfoCampo r;
+    if (c.tipo == kTexto || c.tipo == kVarying) {
+        r.tipo = TipoCampoBusqueda::Texto;
+        const int porCaracter = c.charset == 4 ? 4 : c.charset == 3 ? 3 : 1;
+        r.tamano = int(c.longitud) / porCaracter;
+    } else if ((c.tipo == kShort || c.tipo == kLong || c.tipo == kInt64) && c.escala == 0) {
+        r.tipo = TipoCampoBusqueda::Entero;
+    }
+    return r;
+}
+
+QVector<QVariant> DatosLista::valoresFila(int fila) const {
+    const int s = aOrigen(fila);
+    if (s < 0) return cambios_[size_t(-s - 1)].valores;
+    auto it = porOrigen_.find(s);
+    if (it != porOrigen_.end()) return cambios_[size_t(it->second)].valores;
+    QVector<QVariant> r;
+    const int n = int(origen_->campos().size());
+    r.reserve(n);
+    for (int i = 0; i < n; ++i) r << origen_->valor(s, i);
+    return r;
+}
+
+QVariant DatosLista::valor(const QString& campo) const { return valor(actual_, campo); }
+
+QVariant DatosLista::valor(int fila, const QString& campo) const {
+    const int i = indiceCampo(campo);
+    if (i < 0 || fila < 0 || fila >= numFilas()) return {};
+    const int s = aOrigen(fila);
+    if (s < 0) return cambios_[size_t(-s - 1)].valores[i];
+    auto it = porOrigen_.find(s);
+    if (it != porOrigen_.end()) return cambios_[size_t(it->second)].valores[i];
+    return origen_->valor(s, i);
+}
+
+void DatosLista::editar() {
+    if (estado_ != Estado::Navegando || actual_ < 0) return;
+    antes_ = valoresFila(actual_);
+    const int s = aOrigen(actual_);
+    auto it = porOrigen_.find(s);
+    if (s >= 0 && it == porOrigen_.end()) {
+        // First change of a row as read: its values as read are the OLD_ values.
+        cambios_.push_back({Tipo::Modificada, s, antes_, antes_, false});
+        porOrigen_[s] = int(cambios_.size()) - 1;
+        editandoCambio_ = int(cambios_.size()) - 1;
+    } else {
+        editandoCambio_ = -1;
+    }
+    estado_ = Estado::Editando;
+    emit estadoCambiado();
+}
+
+void DatosLista::setValor(const QString& campo, const QVariant& v) {
+    const int i = indiceCampo(campo);
+    if (i < 0) throw ErrorBD(QString("El campo %1 no existe en la consulta").arg(campo));
+    if (actual_ < 0) throw ErrorBD("No hay ningún registro");
+    if (estado_ == Estado::Navegando) editar();
+    const int s = aOrigen(actual_);
+    const int idx = s < 0 ? -s - 1 : porOrigen_.at(s);
+    cambios_[size_t(idx)].valores[i] = v;
+    const int col = origen_->columnaDe(campo);
+    if (col >= 0) emit modelo_->dataChanged(modelo_->index(actual_, col), modelo_->index(actual_, col));
+}
+
+bool DatosLista::modificado() const {
+    return editando() && actual_ >= 0 && valoresFila(actual_) != antes_;
+}
+
+void DatosLista::insertar() {
+    if (!activo()) throw ErrorBD("El conjunto de datos no está abierto");
+    if (editando()) post();
+    const int n = int(origen_->campos().size());
+    Cambio c{Tipo::Insertada, -1, QVector<QVariant>(n), QVector<QVariant>(n), false};
+    if (maestro_ && maestro_->activo()) {
+        // A detail row takes the master's link fields: those its select takes as parameters.
+        for (const auto& p : ParametrizarSql(sql_).nombres) {
+            const int i = indiceCampo(p);
+            if (i >= 0 && maestro_->indiceCampo(p) >= 0 && !params_.contains(p))
+                c.valores[i] = maestro_->valor(p);
+        }
+    }
+    const int fila = numFilas();
+    modelo_->beginInsertRows({}, fila, fila);
+    cambios_.push_back(c);
+    insertadas_.push_back(int(cambios_.size()) - 1);
+    modelo_->endInsertRows();
+    editandoCambio_ = int(cambios_.size()) - 1;
+    antes_ = c.valores;
+    filaAntesInsertar_ = actual_;
+    estado_ = Estado::Insertando;
+    actual_ = fila;
+    emit estadoCambiado();
+    emit filaCambiada(actual_);
+}
+
+void DatosLista::post() {
+    if (!editando()) return;
+    const int s = aOrigen(actual_);
+    const int idx = s < 0 ? -s - 1 : porOrigen_.at(s);
+    Cambio& c = cambios_[size_t(idx)];
+    if (estado_ == Estado::Editando) {
+        if (idx == editandoCambio_ && c.valores == c.originales) {
+            // Nothing changed: no statement to run for this row.
+            porOrigen_.erase(s);
+            cambios_.pop_back();
+        } else if (c.valores != antes_ && c.aplicado) {
+            // A row written before is changed again: a modification from what was written.
+            c.tipo = Tipo::Modificada;
+            c.originales = antes_;
+            c.aplicado = false;
+        }
+    }
+    editandoCambio_ = -1;
+    estado_ = Estado::Navegando;
+    emit estadoCambiado();
+}
+
+void DatosLista::cancelar() {
+    if (estado_ == Estado::Insertando) {
+        const int fila = actual_;
+        modelo_->beginRemoveRows({}, fila, fila);
+        insertadas_.pop_back();
+        cambios_.pop_back();
+        modelo_->endRemoveRows();
+        editandoCambio_ = -1;
+        estado_ = Estado::Navegando;
+        // Back to the row that was current before the insertion.
+        actual_ = std::min(filaAntesInsertar_ >= 0 ? filaAntesInsertar_ : actual_, numFilas() - 1);
+        emit estadoCambiado();
+        emit filaCambiada(actual_);
+    } else if (estado_ == Estado::Editando) {
+        const int s = aOrigen(actual_);
+        if (editandoCambio_ >= 0) {
+            porOrigen_.erase(s);
+            cambios_.pop_back();
+        } else {
+            const int idx = s < 0 ? -s - 1 : porOrigen_.at(s);
+            cambios_[size_t(idx)].valores = antes_;
+        }
+        editandoCambio_ = -1;
+        estado_ = Estado::Navegando;
+        if (modelo_->columnCount() > 0)
+            emit modelo_->dataChanged(modelo_->index(actual_, 0),
+                                      modelo_->index(actual_, modelo_->columnCount() - 1));
+        emit estadoCambiado();
+    }
+}
+
+void DatosLista::borrar() {
+    if (actual_ < 0) return;
+    if (estado_ == Estado::Insertando) { cancelar(); return; }
+    if (estado_ == Estado::Editando) cancelar();
+    const int fila = actual_;
+    const int s = aOrigen(fila);
+    modelo_->beginRemoveRows({}, fila, fila);
+    if (s < 0) {
+        const int idx = -s - 1;
+        insertadas_.erase(std::find(insertadas_.begin(), insertadas_.end(), idx));
+        Cambio& c = cambios_[size_t(idx)];
+        if (c.aplicado) {
+            // Written already: it must be deleted from the database in turn.
+            c.tipo = Tipo::Borrada;
+            c.aplicado = false;
+        } else {
+            c.aplicado = true;   // never written: simply forgotten
+        }
+    } else {
+        auto it = porOrigen_.find(s);
+        if (it != porOrigen_.end()) {
+            Cambio& c = cambios_[size_t(it->second)];
+            c.tipo = Tipo::Borrada;
+            c.valores = c.originales;
+            c.aplicado = false;
+        } else {
+            QVector<QVariant> v = valoresFila(fila);
+            cambios_.push_back({Tipo::Borrada, s, v, v, false});
+            porOrigen_[s] = int(cambios_.size()) - 1;
+        }
+        borradas_.insert(std::lower_bound(borradas_.begin(), borradas_.end(), s), s);
+    }
+    modelo_->endRemoveRows();
+    actual_ = std::min(fila, numFilas() - 1);
+    emit filaCambiada(actual_);
+}
+
+bool DatosLista::cambiosPendientes() const {
+    if (editando() && (modificado() || estado_ == Estado::Insertando)) return true;
+    for (const auto& c : cambios_)
+        if (!c.aplicado) return true;
+    return false;
+}
+
+void DatosLista::ejecutar(const QString& sql, const Cambio& c) {
+    if (sql.trimmed().isEmpty()) throw ErrorBD("No hay sentencia para guardar este cambio");
+    Consulta q(db_, tr_, sql);
+    for (const auto& n : q.nombresParametros()) {
+        if (n.startsWith("OLD_")) {
+            const int i = indiceCampo(n.mid(4));
+            q.bind(n, i >= 0 ? c.originales[i] : QVariant());
+            continue;
+        }
+        const int i = indiceCampo(n);
+        if (i >= 0) q.bind(n, c.valores[i]);
+        else if (params_.contains(n)) q.bind(n, params_.value(n));
+        else if (maestro_ && maestro_->activo() && maestro_->indiceCampo(n) >= 0)
+            q.bind(n, maestro_->valor(n));
+        else q.bindNull(n);
+    }
+    q.execute();
+}
+
+void DatosLista::aplicarCambios() {
+    post();
+    if (!cambiosPendientes()) return;
+    {
+        GuardaSavepoint sp(tr_);
+        for (const auto& c : cambios_) {
+            if (c.aplicado) continue;
+            switch (c.tipo) {
+            case Tipo::Insertada: ejecutar(upd_.InsertSQL, c); break;
+            case Tipo::Modificada: ejecutar(upd_.ModifySQL, c); break;
+            case Tipo::Borrada: ejecutar(upd_.DeleteSQL, c); break;
+            }
+        }
+        sp.confirmar();
+    }
+    for (auto& c : cambios_) {
+        c.aplicado = true;
+        c.originales = c.valores;
+    }
+}
+
+void DatosLista::cancelarCambios() {
+    if (editando()) cancelar();
+    modelo_->beginResetModel();
+    for (size_t k = 0; k < cambios_.size(); ++k) {
+        Cambio& c = cambios_[k];
+        if (c.aplicado) continue;
+        c.aplicado = true;
+        if (c.tipo == Tipo::Insertada) {
+            insertadas_.erase(std::remove(insertadas_.begin(), insertadas_.end(), int(k)),
+                              insertadas_.end());
+            continue;
+        }
+        c.valores = c.originales;
+        if (c.tipo == Tipo::Borrada) {
+            if (c.origen >= 0)
+                borradas_.erase(std::remove(borradas_.begin(), borradas_.end(), c.origen), borradas_.end());
+            else
+                insertadas_.push_back(int(k));
+        }
+        c.tipo = Tipo::Modificada;
+    }
+    modelo_->endResetModel();
+    actual_ = std::min(std::max(actual_, numFilas() > 0 ? 0 : -1), numFilas() - 1);
+    emit filaCambiada(actual_);
+}
+
+void DatosLista::setMaestro(DatosLista* maestro) {
+    if (maestro_) disconnect(maestro_, nullptr, this, nullptr);
+    maestro_ = maestro;
+    if (maestro_) {
+        connect(maestro_, &DatosLista::filaCambiada, this, &DatosLista::maestroMovido);
+        connect(maestro_, &DatosLista::cerrada, this, [this] { close(); });
+    }
+}
+
+void DatosLista::maestroMovido() {
+    if (!maestro_ || !maestro_->activo() || editando()) return;
+    // The pending detail changes belong to the row being left: they are written before the
+    // detail follows the master, or they would be lost with the reopening.
+    try {
+        if (cambiosPendientes()) aplicarCambios();
+        open();
+    } catch (const ErrorBD& e) {
+        emit errorAlSeguirMaestro(e.mensaje());
+    }
+}
+
+bool DatosLista::localizar(const QVariant& clave, bool traer) {
+    if (clave.isNull() || !clave.isValid()) return false;
+    return localizarClave(clave, traer ? numFilas() + kLimiteLocalizar : numFilas());
+}
+
+CondicionBusqueda CondicionLista(const QString& campo, TipoCampoBusqueda tipo, const QString& texto) {
+    return CondicionLike(campo, tipo, texto, VacioEnTexto::SinCondicion);
+}
+
+void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& campo,
+                      const QString& texto, const ConstructorCondicion& condicion) {
+    if (!EsReferenciaCampo(campo))
+        throw ErrorBD(QString("El campo de búsqueda %1 no es una columna de la lista").arg(campo));
+    const QString base = SqlConBusqueda(partes, {});
+    // The kind of the field is that of the list's own column (the text without a search).
+    const QString previo = d.sql();
+    d.setSql(base);
+    DatosLista::InfoCampo inf;
+    try {
+        inf = d.info(campo);
+    } catch (...) {
+        d.setSql(previo);
+        throw;
+    }
+    const CondicionBusqueda c = condicion(campo, inf.tipo, texto);
+    const QString clave = d.campoClave();
+    const QVariant actual = d.activo() && d.fila() >= 0 && !clave.isEmpty() ? d.valor(clave) : QVariant();
+    d.close();
+    d.quitarParametro(kParametroBusqueda);
+    d.quitarParametro(kParametroBusquedaMin);
+    for (const auto& p : c.parametros) d.bind(p.first, p.second);
+    d.setSql(SqlConBusqueda(partes, c));
+    d.open();
+    d.localizar(actual, false);
+}

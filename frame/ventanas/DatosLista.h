@@ -1,0 +1,222 @@
+#pragma once
+// The dataset of a list window (its qryDatos): a query whose rows come from the open cursor
+// as the grid scrolls to them (ModeloConsulta), a current row that follows the row's key, and
+// cached updates written by the list's own insert, modify and delete statements. Changes are
+// shown in the grid at once (a deleted row leaves it, an inserted one appears at its end)
+// and reach the database when the updates are applied.
+#include "ConsultaBusqueda.h"
+#include "ModeloConsulta.h"
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QVector>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class DatosLista;
+
+// The statements of a list's update object: ":FIELD" takes the row's value, ":OLD_FIELD" the
+// value the row was read with; other parameters take the list's own parameters.
+struct TUpdateSQL {
+    QString InsertSQL;
+    QString ModifySQL;
+    QString DeleteSQL;
+};
+
+// What the grid shows: the rows of the query with the pending changes laid over them.
+class ModeloLista : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloLista(DatosLista& datos);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Sorting needs every row: the first sort loads the rest of the list.
+    void sort(int column, Qt::SortOrder order) override;
+
+    // The column whose title is drawn bold and blue (the search column), -1 for none.
+    void setColumnaMarcada(int columna);
+    int columnaMarcada() const { return marcada_; }
+    // Field (name) of a visible column.
+    QString campoDeColumna(int columna) const;
+
+private:
+    friend class DatosLista;
+    void conectarOrigen();
+    DatosLista& d_;
+    int marcada_ = -1;
+};
+
+class DatosLista : public QObject {
+    Q_OBJECT
+public:
+    enum class Estado { Inactivo, Navegando, Editando, Insertando };
+
+    DatosLista(BaseDatos& db, Transaccion& tr, QObject* parent = nullptr);
+    ~DatosLista() override;
+
+    // The query text and its parameters; the values stay when the text changes (a search
+    // reopens the list with the opener's parameters).
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    void bind(const QString& parametro, const QVariant& valor);
+    QVariant parametro(const QString& nombre) const;
+    void quitarParametro(const QString& nombre);
+
+    TUpdateSQL& actualizacion() { return upd_; }
+    // The key that the current row is followed by across reopenings ("CODIGO" unless set).
+    void setCampoClave(const QString& campo) { clave_ = campo.toUpper(); }
+    QString campoClave() const;
+
+    // Opens the query and fetches the first block of rows. Errors are thrown and leave the
+    // list closed.
+    void open();
+    void close();
+    bool activo() const { return estado_ != Estado::Inactivo; }
+    // Reopens the same text and goes back to the row with the key of the current one (or to
+    // the same position when that row is gone).
+    void refrescarConservandoPosicion();
+
+    // Goes to the row with this key; with traer, fetching up to kLimiteLocalizar more rows,
+    // else only among those fetched.
+    bool localizar(const QVariant& clave, bool traer = true);
+
+    ModeloLista* modelo() { return modelo_.get(); }
+    ModeloConsulta* origen() { return origen_.get(); }
+
+    // Rows shown so far (fetched rows, less pending deletions, plus pending insertions).
+    int numFilas() const;
+    bool puedeTraerMas() const;
+    void traerMas();
+    void traerTodo();
+    bool vacio() const;   // true when the query has no row at all
+    int fila() const { return actual_; }   // -1 when empty
+    bool irA(int fila);
+    bool primero();
+    bool ultimo();        // fetches the whole list
+    bool anterior();
+    bool siguiente();     // fetches the next block when needed
+    bool alPrincipio() const { return actual_ <= 0; }
+    bool alFinal() const;
+
+    // The number of rows of the whole query (a count query, run once per opening, adjusted
+    // by the pending changes) and the counts of the columns given to setCamposContados.
+    int total();
+    void setCamposContados(const QStringList& campos) { contados_ = campos; }
+    QVector<qint64> conteos();
+    bool conteoPendiente() const { return !contado_; }
+
+    QStringList campos() const { return origen_->campos(); }
+    int indiceCampo(const QString& campo) const;
+    // Kind and size (characters) of a result column; ErrorBD when the query lacks it.
+    struct InfoCampo {
+        TipoCampoBusqueda tipo = TipoCampoBusqueda::Otro;
+        int tamano = 0;
+    };
+    InfoCampo info(const QString& campo);
+
+    QVariant valor(const QString& campo) const;          // of the current row (being edited)
+    QVariant valor(int fila, const QString& campo) const;
+    void setValor(const QString& campo, const QVariant& v);  // goes into edit when browsing
+    // True while an edit or insertion holds values different from those it started with.
+    bool modificado() const;
+
+    Estado estado() const { return estado_; }
+    bool editando() const { return estado_ == Estado::Editando || estado_ == Estado::Insertando; }
+    void editar();
+    void insertar();      // a new row at the end of the list, in insert state
+    void post();
+    void cancelar();      // the row being edited or inserted goes back / away
+    void borrar();        // the current row leaves the list; its deletion is pending
+    bool cambiosPendientes() const;
+    // Writes the pending changes with the update statements inside a savepoint: all or none.
+    // On failure the changes stay pending and the error is thrown.
+    void aplicarCambios();
+    void cancelarCambios();
+
+    // Master-detail: each parameter of this query that names a field of the master's current
+    // row takes that row's value; the list reopens when the master moves to another row.
+    void setMaestro(DatosLista* maestro);
+    DatosLista* maestro() const { return maestro_; }
+
+    // Rows fetched before giving up looking for the key of the row to keep after a reopen,
+    // beyond those fetched before it.
+    static constexpr int kLimiteLocalizar = 2048;
+
+signals:
+    void filaCambiada(int fila);
+    void estadoCambiado();
+    void abierta();
+    void cerrada();
+    void conteoCambiado();
+    // The detail could not follow its master (writing its pending changes, or reopening).
+    void errorAlSeguirMaestro(const QString& mensaje);
+
+private:
+    friend class ModeloLista;
+    enum class Tipo { Insertada, Modificada, Borrada };
+    struct Cambio {
+        Tipo tipo;
+        int origen = -1;             // row of the query; -1 for an inserted row
+        QVector<QVariant> valores;
+        QVector<QVariant> originales;
+        bool aplicado = false;       // written; kept only so the grid keeps showing it
+    };
+    // Row of the grid -> row of the query (>= 0) or -(1 + index into cambios_) for an insert.
+    int aOrigen(int fila) const;
+    int filasOrigenVisibles() const;
+    QVector<QVariant> valoresFila(int fila) const;
+    void bindTodo(Consulta& q) const;
+    void contar();
+    void maestroMovido();
+    bool localizarClave(const QVariant& clave, int hasta);
+    void ejecutar(const QString& sql, const Cambio& c);
+    void emitirFila();
+
+    BaseDatos& db_;
+    Transaccion& tr_;
+    QString sql_;
+    QHash<QString, QVariant> params_;
+    TUpdateSQL upd_;
+    QString clave_;
+    std::unique_ptr<ModeloConsulta> origen_;
+    std::unique_ptr<ModeloLista> modelo_;
+    std::unique_ptr<Consulta> meta_;    // prepared only to describe the columns
+    QString sqlMeta_;
+    Estado estado_ = Estado::Inactivo;
+    int actual_ = -1;
+
+    std::vector<Cambio> cambios_;
+    std::vector<int> borradas_;          // query rows hidden (sorted)
+    std::map<int, int> porOrigen_;       // query row -> index into cambios_
+    std::vector<int> insertadas_;        // indices into cambios_, in grid order
+    // The row being edited: its values before the edit (to cancel) and where it is.
+    QVector<QVariant> antes_;
+    int editandoCambio_ = -1;            // cambios_ index created by this edit, -1 none
+    int filaAntesInsertar_ = -1;
+
+    // Sorted view (lookup dialogs): grid row -> query row; empty when not sorted.
+    std::vector<int> orden_;
+
+    QStringList contados_;
+    QVector<qint64> conteos_;
+    bool contado_ = false;
+    DatosLista* maestro_ = nullptr;
+};
+
+// The live search: reopens the list with the condition that `condicion` builds for the field
+// (a column of the list: its kind and size come from the query) and the typed text; the
+// opener's parameters keep their values. The row with the current key stays current when it
+// is among the first rows fetched. A field that is not a plain column reference, or that the
+// query lacks, is refused (ErrorBD) before anything is reopened.
+using ConstructorCondicion =
+    std::function<CondicionBusqueda(const QString& campo, TipoCampoBusqueda tipo, const QString& texto)>;
+void LocalizarEnLista(DatosLista& datos, const PartesSql& partes, const QString& campo,
+                      const QString& texto, const ConstructorCondicion& condicion);
+// The condition of the list windows (an empty text lists everything).
+CondicionBusqueda CondicionLista(const QString& campo, TipoCampoBusqueda tipo, const QString& texto);

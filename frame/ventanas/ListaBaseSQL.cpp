@@ -1,0 +1,258 @@
+#include "ListaBaseSQL.h"
+#include "ErrorBD.h"
+#include "FormatoRegion.h"
+#include "moduloDatos.h"
+#include "umensajes.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void AplicarFormatoMonedaEmpresa() {
+    if (RegionEmpresa.Pais.isEmpty() && RegionEmpresa.Moneda.isEmpty()) return;
+    FormatoRegion::aplicar(RegionEmpresa.Pais, RegionEmpresa.Moneda);
+}
+
+TListaBaseSQL::TListaBaseSQL(QWidget* parent) : QDialog(parent) {
+    AplicarFormatoMonedaEmpresa();
+    qryDatos = new DatosLista(dm->datos, dm->transacion, this);
+    qryDatos->setObjectName("qryDatos");
+    IBUpdateSQL1 = &qryDatos->actualizacion();
+    layoutPrincipal = new QVBoxLayout(this);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    layoutPanel1 = new QVBoxLayout(Panel1);
+    layoutPanel1->setContentsMargins(0, 0, 0, 0);
+    pmbuscar = crearBarraBusqueda(Panel1, edBuscar, cbCampos, &lbenter);
+    pmbuscar->setObjectName("pmbuscar");
+    pmbuscar->hide();
+    layoutPanel1->addWidget(pmbuscar);
+    grTabla = crearRejilla(Panel1);
+    grTabla->setObjectName("grTabla");
+    layoutPanel1->addWidget(grTabla, 1);
+    EnlazarRejilla(grTabla, qryDatos);
+    lbTotal = new QLabel(this);
+    pm = new QMenu(this);
+    registrarPanel(Panel1, 1);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        const int t = PanelDe(ahora, paneles_);
+        if (t) Foco = t;
+    });
+    connect(edBuscar, &QLineEdit::textChanged, this, [this] { edBuscarChange(); });
+    connect(cbCampos, qOverload<int>(&QComboBox::activated), this, [this] { cbCamposChange(); });
+    connect(qryDatos, &DatosLista::abierta, this, [this] {
+        // The count runs once the first rows are on screen.
+        QTimer::singleShot(0, this, [this] { actualizarTotal(); });
+    });
+    connect(qryDatos, &DatosLista::filaCambiada, this, [this] {
+        if (!qryDatos->conteoPendiente()) actualizarTotal();
+    });
+    edBuscar->installEventFilter(this);
+    teclas_ = new PrevisionTeclas(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
+}
+
+TListaBaseSQL::~TListaBaseSQL() = default;
+
+QWidget* TListaBaseSQL::crearBarraBusqueda(QWidget* padre, QLineEdit*& ed, QComboBox*& cb, QLabel** enter) {
+    auto* w = new QWidget(padre);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(new QLabel("Buscar el texto", w));
+    ed = new QLineEdit(w);
+    ed->setValidator(new ValidadorMayusculas(ed));
+    l->addWidget(ed, 1);
+    l->addWidget(new QLabel("En el campo", w));
+    cb = new QComboBox(w);
+    cb->setEditable(false);
+    l->addWidget(cb, 1);
+    if (enter) {
+        *enter = new QLabel("(Pulsa Enter para buscar)", w);
+        l->addWidget(*enter);
+    }
+    return w;
+}
+
+QTableView* TListaBaseSQL::crearRejilla(QWidget* padre) {
+    auto* g = new QTableView(padre);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->horizontalHeader()->setSectionsMovable(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    return g;
+}
+
+void TListaBaseSQL::actualizarTotal() {
+    if (!qryDatos->activo()) {
+        lbTotal->clear();
+        return;
+    }
+    Proteger([&] { lbTotal->setText(QString("%1 registros").arg(qryDatos->total())); });
+}
+
+void TListaBaseSQL::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) {
+        cerrado_ = false;
+        FormShow();
+    }
+}
+
+void TListaBaseSQL::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) refrescar_navegador();
+}
+
+void TListaBaseSQL::rellenar(QComboBox* cb, const TCampos& campos) {
+    cb->clear();
+    for (const auto& c : campos)
+        if (!c.Texto.isEmpty()) cb->addItem(c.Texto);
+}
+
+void TListaBaseSQL::FormShow() {
+    lbenter->hide();
+    const PartesSql p = DividirEnOrden(qryDatos->sql());
+    CadenaSql = p.cuerpo;
+    CadenaOrden = p.orden;
+    rellenaCombo();
+    const QSignalBlocker b(cbCampos);
+    if (cbCampos->count() > 0) cbCampos->setCurrentIndex(0);
+}
+
+void TListaBaseSQL::rellenaCombo() { rellenar(cbCampos, Campos); }
+
+void TListaBaseSQL::localiza() {
+    const int i = cbCampos->currentIndex();
+    if (i < 0 || i >= int(Campos.size()) || Campos[size_t(i)].Fieldname.isEmpty()) return;
+    LocalizarEnLista(*qryDatos, {CadenaSql, CadenaOrden}, Campos[size_t(i)].Fieldname,
+                     edBuscar->text(), CondicionLista);
+}
+
+void TListaBaseSQL::edBuscarChange() { Proteger([&] { localiza(); }); }
+
+void TListaBaseSQL::cambioCampo(QLineEdit* ed, DatosLista* datos, const TReg& campo) {
+    ed->clear();
+    ed->setFocus();
+    Proteger([&] {
+        const auto inf = datos->info(campo.Fieldname);
+        const int n = LongitudMaximaBusqueda(inf.tipo, inf.tamano);
+        ed->setMaxLength(n > 0 ? n : 32767);
+    });
+}
+
+void TListaBaseSQL::cbCamposChange() {
+    const int i = cbCampos->currentIndex();
+    if (i < 0 || i >= int(Campos.size())) return;
+    cambioCampo(edBuscar, qryDatos, Campos[size_t(i)]);
+}
+
+void TListaBaseSQL::PMarca(int columna) {
+    qryDatos->modelo()->setColumnaMarcada(columna);
+    const QString campo = qryDatos->modelo()->campoDeColumna(columna);
+    for (auto* a : pm->actions()) {
+        a->setCheckable(true);
+        a->setChecked(a->data().toInt() == columna);
+    }
+    if (campo.isEmpty()) return;
+    Proteger([&] {
+        const auto inf = qryDatos->info(campo);
+        const int n = LongitudMaximaBusqueda(inf.tipo, inf.tamano);
+        edBuscar->setMaxLength(n > 0 ? n : 32767);
+    });
+}
+
+bool TListaBaseSQL::filtrarTeclaEntero(QKeyEvent* e, QLineEdit* ed, DatosLista* datos, const TReg& campo) {
+    if (e->text().isEmpty() || campo.Fieldname.isEmpty()) return false;
+    DatosLista::InfoCampo inf;
+    try {
+        inf = datos->info(campo.Fieldname);
+    } catch (const ErrorBD&) {
+        return false;
+    }
+    if (inf.tipo != TipoCampoBusqueda::Entero) return false;
+    const QChar c = e->text().at(0);
+    if (TeclaValidaEntero(c) || e->key() == Qt::Key_Backspace) return false;
+    ed->backspace();
+    return true;
+}
+
+bool TListaBaseSQL::eventFilter(QObject* o, QEvent* e) {
+    if (o == edBuscar && e->type() == QEvent::KeyPress) {
+        const int i = cbCampos->currentIndex();
+        if (i >= 0 && i < int(Campos.size()))
+            return filtrarTeclaEntero(static_cast<QKeyEvent*>(e), edBuscar, qryDatos, Campos[size_t(i)]);
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TListaBaseSQL::btnAClick(QTableView* rejilla, const ClaseAltaModi& clase) {
+    if (!clase) return;
+    DatosLista* d = DatosDeRejilla(rejilla);
+    if (!d) return;
+    std::unique_ptr<TwndAltaModiSQL> dlg(clase(this));
+    if (!dlg->Tabla) dlg->Tabla = d;
+    if (Proteger([&] { d->insertar(); })) {
+        dlg->Tipo = fmAlta;
+        dlg->exec();
+    }
+    // Whatever happened in the dialog, no half-typed row stays behind.
+    if (d->editando()) d->cancelar();
+}
+
+void TListaBaseSQL::btnMClick(QTableView* rejilla, const ClaseAltaModi& clase) {
+    if (!clase) return;
+    DatosLista* d = DatosDeRejilla(rejilla);
+    if (!d || !d->activo() || d->fila() < 0) return;
+    std::unique_ptr<TwndAltaModiSQL> dlg(clase(this));
+    if (!dlg->Tabla) dlg->Tabla = d;
+    d->editar();
+    dlg->Tipo = fmModificacion;
+    dlg->exec();
+    if (d->editando()) d->cancelar();
+}
+
+void TListaBaseSQL::btnBClick(QTableView* rejilla) {
+    DatosLista* d = DatosDeRejilla(rejilla);
+    if (!d || !d->activo() || d->fila() < 0) return;
+    if (MostrarMensaje(QString::fromUtf8(kPreguntaEliminar), tmAtencion, bmSi | bmNo) == mrSi)
+        d->borrar();
+}
+
+void TListaBaseSQL::btnFirstClick() { if (qryDatos->activo()) qryDatos->primero(); }
+void TListaBaseSQL::btnlastClick() { if (qryDatos->activo()) qryDatos->ultimo(); }
+void TListaBaseSQL::btnPriorClick() {
+    if (qryDatos->activo() && !qryDatos->alPrincipio()) qryDatos->anterior();
+}
+void TListaBaseSQL::btnNextClick() {
+    if (qryDatos->activo() && !qryDatos->alFinal()) qryDatos->siguiente();
+}
+
+bool TListaBaseSQL::FormKeyDown(QKeyEvent*) { return false; }
+
+void TListaBaseSQL::FormClose() {
+    // Pending changes are written first and the commit follows, so that they are durable
+    // when the window is gone (a commit before them would leave them to a later one).
+    // A change the database refuses is told (the database's message) and dropped, so the
+    // window can still close and the rest is committed.
+    for (auto* d : findChildren<DatosLista*>()) {
+        if (!d->cambiosPendientes()) continue;
+        if (!Proteger([&] { d->aplicarCambios(); })) d->cancelarCambios();
+    }
+    Proteger([] { dm->transacion.commitRetaining(); });
+}
+
+void TListaBaseSQL::done(int r) {
+    if (!cerrado_) {
+        cerrado_ = true;
+        FormClose();
+    }
+    QDialog::done(r);
+}

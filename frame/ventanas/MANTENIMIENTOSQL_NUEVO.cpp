@@ -1,0 +1,119 @@
+#include "MANTENIMIENTOSQL_NUEVO.h"
+#include "ErrorBD.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton* boton(QWidget* padre, const char* nombre, const char* texto, const char* ayuda) {
+    auto* b = new QToolButton(padre);
+    b->setObjectName(nombre);
+    b->setText(QString::fromUtf8(texto));
+    b->setToolTip(QString::fromUtf8(ayuda));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+}  // namespace
+
+TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget* parent) : TListaBaseSQL(parent) {
+    setWindowState(Qt::WindowMaximized);
+    menuBar1 = new QToolBar(this);
+    menuBar1->setObjectName("menuBar1");
+    menuBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    binsert = boton(menuBar1, "binsert", "Nuevo", "Inserta un nuevo registro (F2)");
+    btnModi = boton(menuBar1, "btnModi", "Modificar", "Modificación del registro actual (F3)");
+    btnBorrar = boton(menuBar1, "btnBorrar", "Borrar", "Eliminar el registro actual (F10)");
+    banterior = boton(menuBar1, "banterior", "Anterior", "Registro anterior");
+    bsiguiente = boton(menuBar1, "bsiguiente", "Siguiente", "Registro siguiente");
+    btnBuscar = boton(menuBar1, "btnBuscar", "Buscar", "Busca un registro");
+    dxBarLargeButton5 = boton(menuBar1, "dxBarLargeButton5", "Cambiar comunidad", "Cambiar comunidad");
+    btnImprimir = boton(menuBar1, "btnImprimir", "Imprimir", "Imprimir los datos");
+    dxBarLargeButton3 = boton(menuBar1, "dxBarLargeButton3", "Cerrar", "Cerrar");
+    for (auto* b : {binsert, btnModi, btnBorrar, banterior, bsiguiente, btnBuscar, dxBarLargeButton5,
+                    btnImprimir, dxBarLargeButton3})
+        menuBar1->addWidget(b);
+    bpost = boton(this, "bpost", "&Grabar", "Graba los datos (F3)");
+    bpost->setEnabled(false);
+    bcancel = boton(this, "bcancel", "&Cancelar", "Cancelar los cambios (F5)");
+    bcancel->setEnabled(false);
+    bInternet = boton(this, "bInternet", "Publicar", "Publicar en Internet");
+    bNointernet = boton(this, "bNointernet", "No publicar", "Eliminar los datos de Internet");
+    dxBarLargeButton1 = boton(this, "dxBarLargeButton1", "Cerrar", "Cerrar la pantalla");
+    btnCobro = boton(this, "btnCobro", "Pagos", "Pagos");
+    dxBarLargeButton7 = boton(this, "dxBarLargeButton7", "Filtrar", "Filtrar");
+    dxBarLargeButton8 = boton(this, "dxBarLargeButton8", "Excel", "Excel");
+    dxBarLargeButton9 = boton(this, "dxBarLargeButton9", "Duplicar", "Duplicar");
+    for (auto* b : {bpost, bcancel, bInternet, bNointernet, dxBarLargeButton1, btnCobro,
+                    dxBarLargeButton7, dxBarLargeButton8, dxBarLargeButton9})
+        b->hide();
+    layoutPrincipal->addWidget(menuBar1);
+    layoutPrincipal->addWidget(Panel1, 1);
+    layoutPrincipal->addWidget(lbTotal);
+
+    connect(btnBorrar, &QToolButton::clicked, this, [this] { btnBorrarClick(); });
+    connect(banterior, &QToolButton::clicked, this, [this] { banteriorClick(); });
+    connect(bsiguiente, &QToolButton::clicked, this, [this] { bsiguienteClick(); });
+    connect(btnBuscar, &QToolButton::clicked, this, [this] { btnBuscarClick(); });
+    connect(dxBarLargeButton3, &QToolButton::clicked, this, [this] { dxBarLargeButton3Click(); });
+    connect(dxBarLargeButton1, &QToolButton::clicked, this, [this] { close(); });
+
+    // The grid must show a dataset: a list without one is a programming fault.
+    if (!grTabla->model()) throw ErrorBD("Tabla no asignada al Grid de Muestra");
+    Indices = QVector<int>(grTabla->model()->columnCount(), -1);
+    connect(qryDatos, &DatosLista::abierta, this, [this] {
+        while (Indices.size() < grTabla->model()->columnCount()) Indices << -1;
+    });
+}
+
+void TwndMANTENIMIENTOSQL_NUEVO::btnBuscarClick() {
+    if (pmbuscar->isVisible()) {
+        const bool habia = !edBuscar->text().isEmpty();
+        edBuscar->clear();
+        pmbuscar->hide();
+        if (!habia) edBuscarChange();
+    } else {
+        pmbuscar->show();
+        edBuscar->setFocus();
+    }
+}
+
+bool TwndMANTENIMIENTOSQL_NUEVO::FormKeyDown(QKeyEvent* e) {
+    auto pulsar = [this](QToolButton* b) {
+        if (b->isEnabled() && Siempre(b)) {
+            b->click();
+            return true;
+        }
+        return false;
+    };
+    switch (e->key()) {
+    case Qt::Key_Escape: close(); return true;
+    case Qt::Key_F2: return pulsar(binsert);
+    case Qt::Key_F3: return pulsar(btnModi);
+    case Qt::Key_F10: return pulsar(btnBorrar);
+    default: return false;
+    }
+}
+
+QAction* TwndMANTENIMIENTOSQL_NUEVO::accionDe(const QToolButton* b) const {
+    for (QAction* a : menuBar1->actions())
+        if (menuBar1->widgetForAction(a) == b) return a;
+    return nullptr;
+}
+
+bool TwndMANTENIMIENTOSQL_NUEVO::Siempre(const QToolButton* b) const {
+    const QAction* a = accionDe(b);
+    return a && a->isVisible();
+}
+
+void TwndMANTENIMIENTOSQL_NUEVO::setSiempre(QToolButton* b, bool siempre) {
+    if (QAction* a = accionDe(b)) a->setVisible(siempre);
+}
+
+void TwndMANTENIMIENTOSQL_NUEVO::done(int r) {
+    TListaBaseSQL::done(r);
+    deleteLater();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A grid model over the rows of a DatasetEditable, editable in place: a cell typed into goes
+// into the dataset (the row goes into edit), and the grid follows every change of the
+// dataset. Columns are the fields the owner adds, with their titles.
+#include <QAbstractTableModel>
+#include <QVector>
+#include <optional>
+
+class DatasetEditable;
+
+class ModeloDataset : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // How a column's text is read and shown; Auto takes it from the values it holds.
+    enum class Tipo { Auto, Texto, Entero, Dinero, Decimal, Fecha, SiNo };
+
+    explicit ModeloDataset(DatasetEditable& ds, QObject* parent = nullptr);
+
+    void agregarColumna(const QString& campo, const QString& titulo, Tipo tipo = Tipo::Auto, bool soloLectura = false);
+    int columnaDe(const QString& campo) const;
+    QString campoDe(int columna) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    // What a typed text becomes in a field of that kind (an amount in the region's formats,
+    // a date "dd/mm/yyyy", "S"/"N"); nothing when the text does not fit.
+    static std::optional<QVariant> leerTexto(const QString& texto, Tipo tipo);
+
+private:
+    struct Columna {
+        QString campo;
+        QString titulo;
+        Tipo tipo;
+        bool soloLectura;
+    };
+    Tipo tipoDe(int columna) const;
+    void cambiados();
+
+    DatasetEditable& ds_;
+    QVector<Columna> columnas_;
+    int filas_ = 0;
+};

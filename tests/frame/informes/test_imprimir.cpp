@@ -1,0 +1,149 @@
+// The report carrier over a real database: the firm's dataset from EMPRESA, the template
+// looked up in the "informes" folder without regard to case, and the messages for a
+// missing or broken template.
+#include "AyudaInformes.h"
+#include "BdPrueba.h"
+#include "FormatoRegion.h"
+#include "Respondedor.h"
+#include "defines.h"
+#include "uimprimir.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace ayuda;
+
+namespace {
+
+class Imprimir : public BdPrueba {
+protected:
+    void SetUp() override {
+        BdPrueba::SetUp();
+        // Any message not expected by a test is answered (and shows in the failure) instead of
+        // waiting for a click.
+        respondedor_ = std::make_unique<Respondedor>();
+        respondedor_->aceptarTodo();
+        FormatoRegion::aplicar(QString::fromUtf8("España"), QString::fromUtf8("€"));
+        QDir().mkpath(informes());
+        TfrmImprimir::InstalarVisor([this](const InformePreparado& inf, QWidget*, TfrmImprimir::Repreparar) {
+            mostrados_.push_back(inf);
+        });
+    }
+    void TearDown() override {
+        for (const MensajeVisto& m : respondedor_->vistos()) ADD_FAILURE() << "mensaje: " << m.texto.toStdString();
+        respondedor_.reset();
+        TfrmImprimir::InstalarVisor(nullptr);
+        BdPrueba::TearDown();
+    }
+    QString informes() const { return carpeta() + "/informes"; }
+    void escribir(const QString& fichero, const QByteArray& xml) {
+        QFile f(informes() + "/" + fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    void empresa(const QByteArray& logo) {
+        auto q = dm->NuevaConsulta("UPDATE OR INSERT INTO EMPRESA (CODIGO, NOMBRE, CIF, LOGO) VALUES (1, :NOMBRE, :CIF, :LOGO) MATCHING (CODIGO)");
+        q->bind("NOMBRE", "Administraciones Vela S.L.").bind("CIF", "B12345678").bind("LOGO", logo);
+        q->execute();
+        commit();
+    }
+    std::vector<InformePreparado> mostrados_;
+    std::unique_ptr<Respondedor> respondedor_;
+};
+
+QByteArray png(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+const char* kCabecera = R"(<informe><titulo alto="30">
+    <imagen x="0" y="0" ancho="30" alto="15" campo='[fsEmpresa."LOGO"]'/>
+    <texto x="40" y="0" ancho="120" alto="6">[fsEmpresa."NOMBRE"] - [dsEmpresa."CIF"]</texto>
+  </titulo></informe>)";
+
+TEST_F(Imprimir, EmpresaDesdeLaBaseDeDatosConSuLogo) {
+    empresa(png(48, 24));
+    escribir("cabecera.xml", kCabecera);
+    TfrmImprimir imp;   // CarpetaPrograma, as the windows create it
+    CarpetaPrograma = carpeta();
+    const QString pdf = carpeta() + "/cab.pdf";
+    ASSERT_TRUE(imp.ExportarPDF("cabecera", pdf));
+    EXPECT_TRUE(textoPdf(pdf).contains("Administraciones Vela S.L. - B12345678"));
+    EXPECT_TRUE(ejecutar("pdfimages", {"-list", pdf}).contains(QRegularExpression("\\s48\\s+24\\s")));
+}
+
+TEST_F(Imprimir, PlantillaSinDistinguirMayusculasNiExtension) {
+    escribir("ReciboSimple.xml", "<informe><titulo alto='10'><texto ancho='50' alto='6'>simple</texto></titulo></informe>");
+    for (const char* nombre : {"ReciboSimple", "recibosimple", "RECIBOSIMPLE", "\\informes\\recibosimple.fr3", "/informes/ReciboSimple.xml"}) {
+        EXPECT_EQ(TfrmImprimir::ResolverPlantilla(informes(), nombre), informes() + "/ReciboSimple.xml") << nombre;
+    }
+    EXPECT_TRUE(TfrmImprimir::ResolverPlantilla(informes(), "recibo").isEmpty());
+    TfrmImprimir imp(carpeta());
+    ASSERT_TRUE(imp.Mostrar("reciboSIMPLE"));
+    ASSERT_EQ(mostrados_.size(), 1u);
+    EXPECT_EQ(mostrados_[0].paginas[0].elementos[0].texto, "simple");
+}
+
+TEST_F(Imprimir, CarpetaCatalana) {
+    QDir().mkpath(carpeta() + "/cat/informes");
+    QFile f(carpeta() + "/cat/informes/llistat.xml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<informe><titulo alto='10'><texto ancho='50' alto='6'>en catala</texto></titulo></informe>");
+    f.close();
+    TfrmImprimir imp(carpeta() + "/cat");
+    ASSERT_TRUE(imp.Mostrar("LLISTAT"));
+    ASSERT_EQ(mostrados_.size(), 1u);
+}
+
+TEST_F(Imprimir, PlantillaQueFaltaOErroneaDaUnMensajeYNoDejaNada) {
+    escribir("roto.xml", "<informe>\n<datos fuente='fsNada' alto='5'><texto>[1 +]</texto></datos></informe>");
+    escribir("sin_datos.xml", "<informe><datos fuente='fsNoPublicado' alto='5'/></informe>");
+    QFile viejo(carpeta() + "/salida.pdf");
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("antiguo");
+    viejo.close();
+    struct Caso { const char* plantilla; const char* enElMensaje; };
+    for (const Caso& c : {Caso{"no_existe", "no_existe"}, Caso{"roto", "línea 2"}, Caso{"sin_datos", "fsNoPublicado"}}) {
+        TfrmImprimir imp(carpeta());
+        EXPECT_FALSE(imp.Mostrar(c.plantilla));
+        EXPECT_FALSE(imp.ExportarPDF(c.plantilla, carpeta() + "/salida.pdf"));
+        ASSERT_EQ(respondedor_->numVistos(), 2) << c.plantilla;
+        for (const MensajeVisto& m : respondedor_->vistos()) {
+            EXPECT_EQ(m.tipo, tmError);
+            EXPECT_TRUE(m.texto.contains(QString::fromUtf8(c.enElMensaje))) << m.texto.toStdString();
+        }
+        respondedor_->limpiar();
+    }
+    EXPECT_TRUE(mostrados_.empty());
+    QFile v(carpeta() + "/salida.pdf");
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "antiguo");
+}
+
+TEST_F(Imprimir, ListadoDeCuentasContables) {
+    empresa({});
+    ASSERT_TRUE(QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/conta_cuentas.xml", informes() + "/conta_cuentas.xml"));
+    auto cuentas = std::make_shared<TablaInforme>(QStringList{"CUENTA", "DESCRIPCION"});
+    for (int i = 0; i < 130; ++i) cuentas->agregar({QString("62%1").arg(i, 5, 10, QChar('0')), QString("Cuenta de gastos %1").arg(i)});
+    TfrmImprimir imp(carpeta());
+    imp.Publicar("fsCuentas", cuentas);
+    const QString pdf = carpeta() + "/cuentas.pdf";
+    ASSERT_TRUE(imp.ExportarPDF("\\informes\\conta_cuentas.fr3", pdf));
+    const int paginas = paginasPdf(pdf);
+    ASSERT_GE(paginas, 3);
+    const QString p1 = textoPdf(pdf, 1);
+    EXPECT_TRUE(p1.contains("Administraciones Vela S.L."));
+    EXPECT_TRUE(p1.contains("Listado de Cuentas Contables"));
+    EXPECT_TRUE(p1.contains(QString("Página 1 de %1").arg(paginas)));
+    EXPECT_TRUE(p1.contains(QString::fromUtf8("Descripción")));
+    EXPECT_TRUE(textoPdf(pdf, paginas).contains("Total cuentas: 130"));
+    EXPECT_TRUE(textoPdf(pdf, paginas).contains("6200129"));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The search SQL built from a list's text: where ORDER BY and WHERE are, and the condition.
+#include "ConsultaBusqueda.h"
+#include <gtest/gtest.h>
+
+struct CasoDivision {
+    const char* nombre;
+    const char* sql;
+    const char* cuerpo;
+    const char* orden;
+};
+
+class DividirEnOrdenTest : public ::testing::TestWithParam<CasoDivision> {};
+
+TEST_P(DividirEnOrdenTest, CortaSoloEnElOrderByPropio) {
+    const auto& c = GetParam();
+    const PartesSql p = DividirEnOrden(QString::fromUtf8(c.sql));
+    EXPECT_EQ(p.cuerpo, QString::fromUtf8(c.cuerpo));
+    EXPECT_EQ(p.orden, QString::fromUtf8(c.orden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DividirEnOrdenTest,
+    ::testing::Values(
+        CasoDivision{"SinOrder", "SELECT * FROM T", "SELECT * FROM T", ""},
+        CasoDivision{"Simple", "SELECT * FROM T ORDER BY A", "SELECT * FROM T ", "ORDER BY A"},
+        CasoDivision{"Minusculas", "select * from t order  by a", "select * from t ", "order  by a"},
+        CasoDivision{"EnSubconsulta", "SELECT (SELECT FIRST 1 X FROM U ORDER BY X) FROM T",
+                     "SELECT (SELECT FIRST 1 X FROM U ORDER BY X) FROM T", ""},
+        CasoDivision{"EnTexto", "SELECT * FROM T WHERE A = 'ORDER BY' ORDER BY B",
+                     "SELECT * FROM T WHERE A = 'ORDER BY' ", "ORDER BY B"},
+        CasoDivision{"ColumnaOrder", "SELECT ORDERNUM FROM T", "SELECT ORDERNUM FROM T", ""},
+        CasoDivision{"IdentificadorEntreComillas", "SELECT \"ORDER BY\" FROM T", "SELECT \"ORDER BY\" FROM T", ""},
+        CasoDivision{"Comentario", "SELECT * FROM T -- ORDER BY X\n", "SELECT * FROM T -- ORDER BY X\n", ""},
+        CasoDivision{"Parametro", "SELECT * FROM T WHERE A = :ORDER", "SELECT * FROM T WHERE A = :ORDER", ""}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+struct CasoCondicion {
+    const char* nombre;
+    const char* cuerpo;
+    const char* esperado;
+};
+
+class AnadirCondicionTest : public ::testing::TestWithParam<CasoCondicion> {};
+
+TEST_P(AnadirCondicionTest, VaAlWherePropio) {
+    const auto& c = GetParam();
+    EXPECT_EQ(AnadirCondicion(QString::fromUtf8(c.cuerpo), "X = 1"), QString::fromUtf8(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AnadirCondicionTest,
+    ::testing::Values(
+        CasoCondicion{"SinWhere", "SELECT * FROM T", "SELECT * FROM T WHERE X = 1"},
+        CasoCondicion{"SinWhereConEspacio", "SELECT * FROM T ", "SELECT * FROM T WHERE X = 1"},
+        CasoCondicion{"ConWhere", "SELECT * FROM T WHERE A = :A", "SELECT * FROM T WHERE (A = :A) AND X = 1"},
+        CasoCondicion{"OrEntreParentesis", "SELECT * FROM T WHERE A = 1 OR B = 2",
+                      "SELECT * FROM T WHERE (A = 1 OR B = 2) AND X = 1"},
+        CasoCondicion{"WhereDeSubconsulta", "SELECT * FROM T C WHERE C.K IN (SELECT K FROM U WHERE U.A = 1)",
+                      "SELECT * FROM T C WHERE (C.K IN (SELECT K FROM U WHERE U.A = 1)) AND X = 1"},
+        CasoCondicion{"SoloSubconsultaConWhere", "SELECT (SELECT MAX(A) FROM U WHERE U.B = T.B) FROM T",
+                      "SELECT (SELECT MAX(A) FROM U WHERE U.B = T.B) FROM T WHERE X = 1"},
+        CasoCondicion{"AntesDeGroupBy", "SELECT A, COUNT(*) FROM T GROUP BY A",
+                      "SELECT A, COUNT(*) FROM T WHERE X = 1 GROUP BY A"},
+        CasoCondicion{"WhereYGroupBy", "SELECT A FROM T WHERE B = 1 GROUP BY A",
+                      "SELECT A FROM T WHERE (B = 1) AND X = 1 GROUP BY A"},
+        CasoCondicion{"WhereEnTexto", "SELECT * FROM T WHERE A = 'WHERE'",
+                      "SELECT * FROM T WHERE (A = 'WHERE') AND X = 1"},
+        CasoCondicion{"TextoWhereSinWhere", "SELECT 'WHERE' AS W FROM T",
+                      "SELECT 'WHERE' AS W FROM T WHERE X = 1"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST(CondicionBusqueda, TextoContieneYEnteroEmpiezaPorComoParametro) {
+    auto t = CondicionLike("NOMBRE", TipoCampoBusqueda::Texto, "  o'bri ");
+    EXPECT_EQ(t.sql, "NOMBRE LIKE :TV_BUSCAR");
+    ASSERT_EQ(t.parametros.size(), 1);
+    EXPECT_EQ(t.parametros[0].second.toString(), "%O'BRI%");
+
+    auto e = CondicionLike("CODIGO", TipoCampoBusqueda::Entero, "12");
+    EXPECT_EQ(e.sql, "CAST(CODIGO AS VARCHAR(40)) LIKE :TV_BUSCAR");
+    EXPECT_EQ(e.parametros[0].second.toString(), "12%");
+
+    // Empty text: the lists drop the condition, the lookup dialogs keep "contains nothing".
+    EXPECT_TRUE(CondicionLike("NOMBRE", TipoCampoBusqueda::Texto, "  ").vacia());
+    EXPECT_EQ(CondicionLike("NOMBRE", TipoCampoBusqueda::Texto, "", VacioEnTexto::Contiene)
+                  .parametros[0].second.toString(), "%%");
+    EXPECT_TRUE(CondicionLike("CODIGO", TipoCampoBusqueda::Entero, "", VacioEnTexto::Contiene).vacia());
+}
+
+TEST(CondicionBusqueda, PropietarioBuscaMailEnAmbosCasosYTelefonoEnFax) {
+    auto m = CondicionPropietario("mail", TipoCampoBusqueda::Texto, "Ana@X");
+    EXPECT_EQ(m.sql, "((MAIL LIKE :TV_BUSCAR) OR (MAIL LIKE :TV_BUSCAR_MIN))");
+    EXPECT_EQ(m.parametros[0].second.toString(), "%ANA@X%");
+    EXPECT_EQ(m.parametros[1].second.toString(), "%ana@x%");
+    auto t = CondicionPropietario("tel", TipoCampoBusqueda::Texto, "600");
+    EXPECT_EQ(t.sql, "((TEL LIKE :TV_BUSCAR) OR (FAX LIKE :TV_BUSCAR))");
+    EXPECT_EQ(CondicionPropietario("APEYNOM", TipoCampoBusqueda::Texto, "a").sql, "APEYNOM LIKE :TV_BUSCAR");
+}
+
+TEST(CondicionBusqueda, SoloReferenciasDeColumna) {
+    for (const char* ok : {"NOMBRE", "C.APEYNOM", "nif", "\"Nombre raro\"", "T.\"X Y\""})
+        EXPECT_TRUE(EsReferenciaCampo(ok)) << ok;
+    for (const char* mal : {"", "1=1 OR NOMBRE", "NOMBRE; DROP TABLE T", "A.B.C", "NOMBRE--", "(NOMBRE)"})
+        EXPECT_FALSE(EsReferenciaCampo(mal)) << mal;
+    EXPECT_EQ(NombreColumna("C.apeynom"), "APEYNOM");
+    EXPECT_EQ(NombreColumna("T.\"X y\""), "X y");
+}
+
+TEST(CondicionBusqueda, SentenciaCompletaYConteo) {
+    const PartesSql p = DividirEnOrden("SELECT * FROM COMUNIDAD WHERE ACTIVA = :A ORDER BY NOMBRE");
+    const auto c = CondicionLike("NOMBRE", TipoCampoBusqueda::Texto, "sol");
+    EXPECT_EQ(SqlConBusqueda(p, c),
+              "SELECT * FROM COMUNIDAD WHERE (ACTIVA = :A) AND NOMBRE LIKE :TV_BUSCAR ORDER BY NOMBRE");
+    EXPECT_EQ(SqlConBusqueda(p, {}), "SELECT * FROM COMUNIDAD WHERE ACTIVA = :A ORDER BY NOMBRE");
+    EXPECT_EQ(SqlConteo("SELECT * FROM T", {"nif"}), "SELECT COUNT(*), COUNT(NIF) FROM (SELECT * FROM T)");
+    EXPECT_EQ(LongitudMaximaBusqueda(TipoCampoBusqueda::Entero, 0), 12);
+    EXPECT_EQ(LongitudMaximaBusqueda(TipoCampoBusqueda::Texto, 40), 40);
+    EXPECT_EQ(LongitudMaximaBusqueda(TipoCampoBusqueda::Otro, 0), 0);
+    EXPECT_TRUE(TeclaValidaEntero('7'));
+    EXPECT_TRUE(TeclaValidaEntero('\b'));
+    EXPECT_FALSE(TeclaValidaEntero('a'));
+}

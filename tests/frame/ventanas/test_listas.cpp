@@ -1,0 +1,453 @@
+// The base list windows through small descendants of their own over a real database.
+#include "AyudaVentanas.h"
+#include "MANTENIMIENTOSQL_NUEVO.h"
+#include "Mantenimiento2SQL.h"
+#include "MantenimientoSQL.h"
+#include "Respondedor.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class DlgComunidad : public TwndAltaModiSQL {
+public:
+    explicit DlgComunidad(QWidget* owner) : TwndAltaModiSQL(owner) {
+        DescTitu = "comunidad";
+        auto* f = new QFormLayout(Cuerpo);
+        edCodigo = new QLineEdit(Cuerpo);
+        edNombre = new QLineEdit(Cuerpo);
+        f->addRow("Código", edCodigo);
+        f->addRow("Nombre", edNombre);
+        EnlazarTexto(edCodigo, "CODIGO");
+        EnlazarTexto(edNombre, "NOMBRE");
+    }
+    QLineEdit* edCodigo;
+    QLineEdit* edNombre;
+};
+
+class DlgPropietario : public TwndAltaModiSQL {
+public:
+    explicit DlgPropietario(QWidget* owner) : TwndAltaModiSQL(owner) {
+        auto* f = new QFormLayout(Cuerpo);
+        edCodigo = new QLineEdit(Cuerpo);
+        edNombre = new QLineEdit(Cuerpo);
+        f->addRow("Código", edCodigo);
+        f->addRow("Nombre", edNombre);
+        EnlazarTexto(edCodigo, "CODIGO");
+        EnlazarTexto(edNombre, "APEYNOM");
+    }
+    QLineEdit* edCodigo;
+    QLineEdit* edNombre;
+};
+
+void sentenciasComunidad(TUpdateSQL* u) {
+    u->InsertSQL = "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (:CODIGO, :NOMBRE, 'S')";
+    u->ModifySQL = "UPDATE COMUNIDAD SET NOMBRE = :NOMBRE WHERE CODIGO = :OLD_CODIGO";
+    u->DeleteSQL = "DELETE FROM COMUNIDAD WHERE CODIGO = :OLD_CODIGO";
+}
+
+class ListaComunidades : public TwndMantenimientoSQL {
+public:
+    explicit ListaComunidades(const QString& sql) {
+        qryDatos->setSql(sql);
+        sentenciasComunidad(IBUpdateSQL1);
+        TFormAltaModi = ClaseDe<DlgComunidad>();
+    }
+    void FormShow() override {
+        Campos[0] = {"NOMBRE", "Nombre de la comunidad"};
+        Campos[1] = {"CODIGO", "Código"};
+        TwndMantenimientoSQL::FormShow();
+    }
+};
+
+class ListaBancos : public TwndMantenimientoSQL {
+public:
+    ListaBancos() {
+        qryDatos->setSql("SELECT CODBANCO, DESBANCO FROM COMUN_BANCOS ORDER BY CODBANCO");
+        qryDatos->setCampoClave("CODBANCO");
+        IBUpdateSQL1->DeleteSQL = "DELETE FROM COMUN_BANCOS WHERE CODBANCO = :OLD_CODBANCO";
+    }
+};
+
+class ListaNueva : public TwndMANTENIMIENTOSQL_NUEVO {
+public:
+    ListaNueva() {
+        qryDatos->setSql("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
+        sentenciasComunidad(IBUpdateSQL1);
+    }
+    void FormShow() override {
+        Campos[0] = {"nombre", "Nombre de la comunidad"};
+        TwndMANTENIMIENTOSQL_NUEVO::FormShow();
+    }
+};
+
+class ListaMaestroDetalle : public TwndMantenimiento2SQL {
+public:
+    ListaMaestroDetalle() {
+        qryDatos->setSql("SELECT CODIGO, CODIGO AS CODCOMUNIDAD, NOMBRE FROM COMUNIDAD ORDER BY CODIGO");
+        sentenciasComunidad(IBUpdateSQL1);
+        qryDatos2->setSql("SELECT CODIGO, CODCOMUNIDAD, APEYNOM, CODIGOCLIENTE FROM CLIENTES "
+                          "WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY APEYNOM");
+        IBUpdateSQL2->InsertSQL = "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, DIR, POB, "
+                                  "PROVINCIA, PAIS) VALUES (:CODIGO, :CODCOMUNIDAD, :APEYNOM, '', '', '', '')";
+        TFormAltaModi = ClaseDe<DlgComunidad>();
+        TFormAltaModi2 = ClaseDe<DlgPropietario>();
+    }
+    void FormShow() override {
+        Campos[0] = {"NOMBRE", "Nombre"};
+        Campos2[0] = {"APEYNOM", "Apellidos y nombre"};
+        Campos2[1] = {"CODIGOCLIENTE", "Código"};
+        TwndMantenimiento2SQL::FormShow();
+    }
+};
+
+QList<int> codigos(DatosLista* d, const char* campo = "CODIGO") {
+    QList<int> r;
+    d->traerTodo();
+    for (int f = 0; f < d->numFilas(); ++f) r << d->valor(f, campo).toInt();
+    return r;
+}
+
+// Puts the focus in a panel the way a click does, so that Foco follows it.
+void enfocar(QWidget* ventana, QWidget* w) {
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    w->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+class Listas : public BdPrueba {
+protected:
+    void SetUp() override {
+        BdPrueba::SetUp();
+        SembrarComunidades();
+        commit();
+    }
+};
+
+}  // namespace
+
+struct CasoBusqueda {
+    const char* sql;
+    int campo;            // entry of Campos
+    const char* texto;
+    QList<int> esperado;  // in the list's order
+};
+
+TEST_F(Listas, BuscaMientrasSeEscribe) {
+    const char* conOrden = "SELECT CODIGO, NOMBRE, NIF FROM COMUNIDAD ORDER BY NOMBRE";
+    const char* conWhere = "SELECT CODIGO, NOMBRE FROM COMUNIDAD WHERE ACTIVA = :ACT ORDER BY CODIGO";
+    const char* sinOrden = "SELECT CODIGO, NOMBRE FROM COMUNIDAD";
+    const CasoBusqueda casos[] = {
+        {conOrden, 0, "sol", {1, 21}},
+        {conOrden, 0, "o'd", {3}},
+        {conOrden, 0, "'", {3}},
+        {conOrden, 0, "   ", {2, 12, 3, 1, 21}},
+        {conOrden, 1, "2", {2, 21}},
+        {conWhere, 0, "SOL", {1, 21}},
+        {conWhere, 0, "", {1, 2, 3, 21}},
+        {conWhere, 1, "1", {1}},
+        {sinOrden, 1, "1", {1, 12}},
+        {sinOrden, 0, "A", {2, 12, 21}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("%1 | %2 | %3").arg(c.sql).arg(c.campo).arg(c.texto).toStdString());
+        ListaComunidades w(c.sql);
+        w.qryDatos->bind("ACT", "S");
+        w.qryDatos->open();
+        w.show();
+        w.cbCampos->setCurrentIndex(c.campo);
+        w.edBuscar->setText(c.texto);
+        QList<int> r = codigos(w.qryDatos);
+        if (QString(c.sql) == sinOrden) std::sort(r.begin(), r.end());
+        EXPECT_EQ(r, c.esperado);
+        // The opener's parameter keeps its value through every search.
+        EXPECT_EQ(w.qryDatos->parametro("ACT").toString(), "S");
+        EXPECT_EQ(w.lbTotal->text().isEmpty(), true);  // counted once events run
+        QApplication::processEvents();
+        EXPECT_EQ(w.lbTotal->text(), QString("%1 registros").arg(c.esperado.size()));
+        w.hide();
+    }
+}
+
+TEST_F(Listas, BusquedaMantieneElRegistroYCampoEnteroSoloDigitos) {
+    ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
+    w.qryDatos->open();
+    w.show();
+    ASSERT_TRUE(w.qryDatos->localizar(21));
+    w.edBuscar->setText("SOL");
+    EXPECT_EQ(w.qryDatos->valor("CODIGO").toInt(), 21);   // the record is kept
+    EXPECT_EQ(w.grTabla->currentIndex().row(), w.qryDatos->fila());
+
+    w.cbCampos->setCurrentIndex(1);
+    emit w.cbCampos->activated(1);
+    EXPECT_EQ(w.edBuscar->text(), "");
+    EXPECT_EQ(w.edBuscar->maxLength(), 12);
+    QTest::keyClicks(w.edBuscar, "1");
+    EXPECT_EQ(w.edBuscar->text(), "1");
+    QTest::keyClicks(w.edBuscar, "x");
+    EXPECT_EQ(w.edBuscar->text(), "");   // a letter takes the last digit away
+    w.cbCampos->setCurrentIndex(0);
+    emit w.cbCampos->activated(0);
+    EXPECT_EQ(w.edBuscar->maxLength(), 40);
+}
+
+TEST_F(Listas, AltaYModificacionPorElDialogo) {
+    Respondedor r;
+    ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
+    w.qryDatos->open();
+    w.show();
+    // The function keys wait for the focus to enter the list.
+    QTest::keyClick(w.grTabla, Qt::Key_F2);
+    EXPECT_EQ(w.Foco, 0);
+    enfocar(&w, w.grTabla);
+    ASSERT_EQ(w.Foco, 1);
+
+    CuandoAbra<DlgComunidad>([](DlgComunidad* d) {
+        EXPECT_EQ(d->Titulo->text(), "Alta de comunidad");
+        QTest::keyClicks(d->edCodigo, "30");
+        QTest::keyClicks(d->edNombre, "NUEVA");
+        d->SpeedButton2->click();
+    });
+    QTest::keyClick(w.grTabla, Qt::Key_F2);
+    EXPECT_EQ(valor("SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = 30").toString(), "NUEVA");
+    EXPECT_EQ(w.qryDatos->valor("CODIGO").toInt(), 30);   // reopened on the new row
+    EXPECT_FALSE(w.qryDatos->cambiosPendientes());
+    EXPECT_EQ(otroPuesto().datos.conectada(), true);
+
+    ASSERT_TRUE(w.qryDatos->localizar(2));
+    CuandoAbra<DlgComunidad>([](DlgComunidad* d) {
+        EXPECT_EQ(d->Titulo->text(), QString::fromUtf8("Modificación de comunidad"));
+        EXPECT_EQ(d->edNombre->text(), "LUNA");
+        d->edNombre->selectAll();
+        QTest::keyClicks(d->edNombre, "LUNA NUEVA");
+        d->SpeedButton2->click();
+    });
+    w.grTablaDblClick();
+    EXPECT_EQ(valor("SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = 2").toString(), "LUNA NUEVA");
+    EXPECT_EQ(w.qryDatos->valor("CODIGO").toInt(), 2);
+    EXPECT_EQ(r.numVistos(), 0);
+}
+
+TEST_F(Listas, CancelarElDialogoNoDejaFilaYPreguntaSiSeEscribio) {
+    Respondedor r;
+    ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
+    w.qryDatos->open();
+    w.show();
+    ASSERT_TRUE(w.qryDatos->localizar(3));
+    const int filas = w.qryDatos->numFilas();
+    // Nothing typed: "&Terminar" closes without a question.
+    CuandoAbra<DlgComunidad>([](DlgComunidad* d) { d->SpeedButton1->click(); });
+    w.btnAltaClick();
+    EXPECT_EQ(r.numVistos(), 0);
+    EXPECT_EQ(w.qryDatos->numFilas(), filas);
+    EXPECT_EQ(w.qryDatos->valor("CODIGO").toInt(), 3);
+
+    // Typed: the question; No keeps the dialog with the text, Yes drops it.
+    r.responder(mrNo).responder(mrSi);
+    CuandoAbra<DlgComunidad>([](DlgComunidad* d) {
+        QTest::keyClicks(d->edNombre, "A MEDIAS");
+        d->SpeedButton1->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->edNombre->text(), "A MEDIAS");
+        QTest::keyClick(d->edNombre, Qt::Key_Escape);
+    });
+    w.btnAltaClick();
+    ASSERT_EQ(r.numVistos(), 2);
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(kPreguntaCancelarCambios));
+    EXPECT_EQ(w.qryDatos->numFilas(), filas);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMUNIDAD").toInt(), 5);
+
+    // "&Grabar" in insert mode with Insert set starts the next row in the same dialog.
+    CuandoAbra<DlgComunidad>([](DlgComunidad* d) {
+        d->Insert = true;
+        QTest::keyClicks(d->edCodigo, "40");
+        QTest::keyClicks(d->edNombre, "CUARENTA");
+        d->SpeedButton2->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->edNombre->text(), "");
+        d->SpeedButton1->click();
+    });
+    w.btnAltaClick();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 40").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMUNIDAD").toInt(), 6);
+}
+
+TEST_F(Listas, ModificarYBorrarEnListaVaciaNoHacenNada) {
+    Respondedor r;
+    ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD WHERE CODIGO < 0");
+    w.qryDatos->open();
+    w.show();
+    w.btnModiClick();
+    w.btnBorrarClick();
+    EXPECT_EQ(r.numVistos(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Listas, BorrarLibreReferenciadoYOtroError) {
+    Ejecutar("INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO) VALUES ('0001', 'LIBRE')");
+    commit();
+    Respondedor r;
+    ListaBancos w;
+    w.qryDatos->open();
+    w.show();
+    enfocar(&w, w.grTabla);
+
+    ASSERT_TRUE(w.qryDatos->localizar("0001"));
+    r.responder(mrSi);
+    QTest::keyClick(w.grTabla, Qt::Key_F10);
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(kPreguntaEliminarLista));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMUN_BANCOS WHERE CODBANCO = '0001'").toInt(), 0);
+    EXPECT_EQ(codigos(w.qryDatos, "CODBANCO").size(), 1);
+    // Committed: another workstation no longer sees it.
+    auto q = std::make_unique<Consulta>(otroPuesto().datos, otroPuesto().transacion,
+                                        "SELECT COUNT(*) FROM COMUN_BANCOS WHERE CODBANCO = '0001'");
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asInt(), 0);
+
+    // A bank with branches: the "included" text, and the row stays.
+    ASSERT_TRUE(w.qryDatos->localizar("CAJA"));
+    r.responder(mrSi).responder(mrOk);
+    w.btnBorrarClick();
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(kEliminarIncluido));
+    EXPECT_EQ(r.ultimo().tipo, tmInformacion);
+    EXPECT_EQ(w.qryDatos->numFilas(), 1);
+    EXPECT_FALSE(w.qryDatos->cambiosPendientes());
+
+    // Any other refusal shows the database's message, not the "included" text.
+    w.IBUpdateSQL1->DeleteSQL = "DELETE FROM TABLA_QUE_NO_EXISTE WHERE X = :OLD_CODBANCO";
+    r.responder(mrSi).responder(mrOk);
+    w.btnBorrarClick();
+    EXPECT_NE(r.ultimo().texto, QString::fromUtf8(kEliminarIncluido));
+    EXPECT_EQ(r.ultimo().tipo, tmError);
+    EXPECT_TRUE(r.ultimo().texto.contains("TABLA_QUE_NO_EXISTE")) << r.ultimo().texto.toStdString();
+    EXPECT_EQ(w.qryDatos->numFilas(), 1);
+}
+
+TEST_F(Listas, EscCierraYLasTeclasNoActuanSinFoco) {
+    Respondedor r;
+    ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD");
+    w.qryDatos->open();
+    w.show();
+    QTest::keyClick(w.edBuscar, Qt::Key_F10);
+    QTest::keyClick(w.edBuscar, Qt::Key_F3);
+    EXPECT_EQ(r.numVistos(), 0);
+    w.dxBarLargeButton6Click();
+    EXPECT_TRUE(w.pmbuscar->isVisible());
+    w.edBuscar->setText("SOL");
+    w.dxBarLargeButton6Click();
+    EXPECT_FALSE(w.pmbuscar->isVisible());
+    EXPECT_EQ(w.qryDatos->numFilas(), 5);   // hiding the bar brings the whole list back
+    QTest::keyClick(w.edBuscar, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Listas, BarraNuevaBorraPendienteYElCierreLoEscribeYConfirma) {
+    Respondedor r;
+    QPointer<ListaNueva> w = new ListaNueva;
+    w->qryDatos->open();
+    w->show();
+    // F2 with "Nuevo" out of the bar does nothing.
+    int nuevos = 0;
+    QObject::connect(w->binsert, &QToolButton::clicked, [&] { ++nuevos; });
+    w->setSiempre(w->binsert, false);
+    QTest::keyClick(w->grTabla, Qt::Key_F2);
+    EXPECT_EQ(nuevos, 0);
+    w->setSiempre(w->binsert, true);
+    QTest::keyClick(w->grTabla, Qt::Key_F2);
+    EXPECT_EQ(nuevos, 1);
+
+    ASSERT_TRUE(w->qryDatos->localizar(21));
+    r.responder(mrSi);
+    QTest::keyClick(w->grTabla, Qt::Key_F10);
+    ASSERT_EQ(r.numVistos(), 1) << nuevos << " " << w->qryDatos->fila();
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(kPreguntaEliminar));
+    EXPECT_EQ(w->qryDatos->numFilas(), 4);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 21").toInt(), 1);
+
+    w->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());   // freed on close
+    auto q = std::make_unique<Consulta>(otroPuesto().datos, otroPuesto().transacion,
+                                        "SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 21");
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asInt(), 0);   // written and committed
+}
+
+TEST_F(Listas, MaestroDetalle) {
+    Respondedor r;
+    ListaMaestroDetalle w;
+    w.qryDatos->open();
+    w.show();
+    EXPECT_EQ(w.qryDatos->valor("CODIGO").toInt(), 1);
+    EXPECT_EQ(codigos(w.qryDatos2), (QList<int>{101, 102}));
+    w.qryDatos->siguiente();
+    EXPECT_EQ(codigos(w.qryDatos2), (QList<int>{201}));
+    w.qryDatos->primero();
+
+    // A detail search stays when the master moves.
+    w.edBuscar2->setText("PEREZ");
+    EXPECT_EQ(codigos(w.qryDatos2), (QList<int>{102}));
+    w.qryDatos->irA(1);
+    EXPECT_EQ(codigos(w.qryDatos2), (QList<int>{}));
+    w.qryDatos->irA(0);
+    EXPECT_EQ(codigos(w.qryDatos2), (QList<int>{102}));
+    w.edBuscar2->clear();
+
+    // Integer detail field: 12 characters, the master's text untouched.
+    w.edBuscar->setText("SOL");
+    w.cbCampos2->setCurrentIndex(1);
+    emit w.cbCampos2->activated(1);
+    EXPECT_EQ(w.edBuscar2->maxLength(), 12);
+    EXPECT_EQ(w.edBuscar->text(), "SOL");
+    w.edBuscar->clear();
+    ASSERT_EQ(w.qryDatos->valor("CODIGO").toInt(), 1);
+
+    // In the detail panel: F2 with btnAlta2 hidden does nothing (not the master's "Nuevo"),
+    // Esc leaves the window open.
+    enfocar(&w, w.grTabla2);
+    ASSERT_EQ(w.Foco, 2);
+    w.btnAlta2->hide();
+    QTest::keyClick(w.grTabla2, Qt::Key_F2);
+    QTest::keyClick(w.grTabla2, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    w.btnAlta2->show();
+
+    // The detail dialog's row stays pending; the window's close writes it.
+    CuandoAbra<DlgPropietario>([](DlgPropietario* d) {
+        QTest::keyClicks(d->edCodigo, "103");
+        QTest::keyClicks(d->edNombre, "ZAPATA JUAN");
+        d->SpeedButton2->click();
+    });
+    QTest::keyClick(w.grTabla2, Qt::Key_F2);
+    EXPECT_EQ(codigos(w.qryDatos2), (QList<int>{101, 102, 103}));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 103").toInt(), 0);
+
+    // The master's "Nuevo" inserts (never deletes).
+    enfocar(&w, w.grTabla);
+    CuandoAbra<DlgComunidad>([](DlgComunidad* d) {
+        QTest::keyClicks(d->edCodigo, "50");
+        QTest::keyClicks(d->edNombre, "CINCUENTA");
+        d->SpeedButton2->click();
+    });
+    w.dxBarLargeButton1->click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMUNIDAD").toInt(), 6);
+    EXPECT_EQ(w.qryDatos->valor("CODIGO").toInt(), 50);
+    EXPECT_EQ(r.numVistos(), 0);
+    // Leaving community 1 wrote its pending owner, so nothing was lost.
+    EXPECT_EQ(valor("SELECT CODCOMUNIDAD FROM CLIENTES WHERE CODIGO = 103").toInt(), 1);
+
+    w.close();
+    auto q = std::make_unique<Consulta>(otroPuesto().datos, otroPuesto().transacion,
+                                        "SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 103");
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asInt(), 1);
+}

@@ -148,53 +148,6 @@ QString FechaSQLMinima(const QDateTime& fecha) {
     return FechaSQLMinima(fecha.isValid() ? fecha.date() : QDate());
 }
 
-int PosicionPalabraSql(const QString& sql, const QString& palabra) {
-    auto esDePalabra = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
-    const int n = int(sql.size());
-    const int lp = int(palabra.size());
-    int nivel = 0;
-    for (int i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c == '\'' || c == '"') {
-            // Quoted text or quoted name; a doubled quote stays inside.
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
-            continue;
-        }
-        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            while (i < n && sql[i] != '\n') ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-            const int fin = int(sql.indexOf("*/", i + 2));
-            i = fin < 0 ? n : fin + 2;
-            continue;
-        }
-        if (c == '(') { ++nivel; ++i; continue; }
-        if (c == ')') { if (nivel > 0) --nivel; ++i; continue; }
-        if (esDePalabra(c)) {
-            int j = i;
-            while (j < n && esDePalabra(sql[j])) ++j;
-            // A parameter (:ORDER) or a qualified name (T.ORDER) is not the keyword.
-            const bool marcada = i > 0 && (sql[i - 1] == ':' || sql[i - 1] == '.');
-            if (nivel == 0 && !marcada && j - i == lp &&
-                QStringView(sql).mid(i, lp).compare(palabra, Qt::CaseInsensitive) == 0)
-                return i;
-            i = j;
-            continue;
-        }
-        ++i;
-    }
-    return -1;
-}
-
 QString InsertarAntesDeOrder(const QString& sql, const QString& clausula) {
     const int p = PosicionPalabraSql(sql, "ORDER");
     if (p < 0) return sql + " " + clausula;

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include "SqlTexto.h"
 #include <QString>
 
 class QMdiArea;
@@ -76,8 +77,6 @@ bool EsFechaVacia(const QDate& fecha);
 QString InsertarAntesDeOrder(const QString& sql, const QString& clausula);
 // True when the query has a WHERE of its own (top level, as above).
 bool TieneWhere(const QString& sql);
-// Position of the first top-level keyword in the SQL text, or -1 (without regard to case).
-int PosicionPalabraSql(const QString& sql, const QString& palabra);
 
 // ---- Lookups in the database -------------------------------------------------------------
 

@@ -118,7 +118,7 @@ void actualizar(BaseDatos& db, Base base, const QStringList& todos) {
     bool desconocido = std::any_of(aplicados.begin(), aplicados.end(),
                                    [&](const QString& a) { return !nombres.contains(a); });
     if (version > programa || desconocido)
-        throw ErrorBD(QString("La base de datos %1 tiene una versión (%2) más moderna que la del "
+        throw ErrorVersion(QString("La base de datos %1 tiene una versión (%2) más moderna que la del "
                               "programa (%3). Actualice el programa antes de usarla.")
                           .arg(db.cadena()).arg(version).arg(programa));
     for (int k = 0; k < todos.size(); ++k) {

@@ -8,6 +8,12 @@
 
 namespace Esquema {
 
+// A database whose schema belongs to a newer program: refused before anything is touched.
+class ErrorVersion : public ErrorBD {
+public:
+    using ErrorBD::ErrorBD;
+};
+
 enum class Base { Datos, Informes };
 
 // Script resource names of a database in the order they are applied.

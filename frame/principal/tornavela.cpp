@@ -1,5 +1,6 @@
 #include "tornavela.h"
 #include "defines.h"
+#include "entradas_frame.h"
 #include "main.h"
 #include "moduloDatos.h"
 #include "unicio.h"
@@ -28,8 +29,10 @@ int EjecutarTornaVela(int argc, char** argv) {
 
     Tdm datos;
     dm = &datos;
+    // Each module makes its ribbon items live by registering its entry routines.
+    RegistrarEntradasFrame();
     Tmainform principal;
-    principal.show();
+    principal.showMaximized();
     const int r = app.exec();
     dm = nullptr;
     return r;

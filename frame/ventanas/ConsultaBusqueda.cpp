@@ -1,69 +1,11 @@
 #include "ConsultaBusqueda.h"
+#include "SqlTexto.h"
 #include <QRegularExpression>
 
 namespace {
 
-// A word of the statement at nesting level 0, outside quotes and comments.
-struct Palabra {
-    int pos;
-    int fin;
-    QString texto;   // upper-cased
-};
-
-bool esLetraIdentificador(QChar c) {
-    return c.isLetterOrNumber() || c == '_' || c == '$';
-}
-
-QVector<Palabra> palabrasExternas(const QString& s) {
-    QVector<Palabra> r;
-    int nivel = 0;
-    const int n = int(s.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c == '\'' || c == '"') {
-            // Quoted text or identifier; a doubled quote stays inside.
-            int j = i + 1;
-            while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
-        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            int j = int(s.indexOf('\n', i));
-            i = j < 0 ? n : j + 1;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            int j = int(s.indexOf("*/", i + 2));
-            i = j < 0 ? n : j + 2;
-        } else if (c == '(') {
-            ++nivel; ++i;
-        } else if (c == ')') {
-            if (nivel > 0) --nivel;
-            ++i;
-        } else if (c == ':' && i + 1 < n && esLetraIdentificador(s[i + 1])) {
-            // A parameter name is not a keyword (":ORDER" stays a parameter).
-            int j = i + 1;
-            while (j < n && esLetraIdentificador(s[j])) ++j;
-            i = j;
-        } else if (c.isLetter() || c == '_') {
-            int j = i;
-            while (j < n && esLetraIdentificador(s[j])) ++j;
-            // "T.WHERE" would be a column, not a clause.
-            bool tras_punto = i > 0 && s[i - 1] == '.';
-            if (nivel == 0 && !tras_punto) r.push_back({i, j, s.mid(i, j - i).toUpper()});
-            i = j;
-        } else {
-            ++i;
-        }
-    }
-    return r;
-}
-
 // Words that end a WHERE clause (or mark where a missing one goes) at the top level.
-bool terminaWhere(const QVector<Palabra>& p, int k) {
+bool terminaWhere(const QVector<PalabraSql>& p, int k) {
     static const QStringList fin = {"GROUP", "HAVING", "PLAN", "WINDOW", "UNION", "ORDER",
                                     "ROWS", "FETCH", "OFFSET", "FOR", "WITH", "RETURNING"};
     if (!fin.contains(p[k].texto)) return false;
@@ -80,7 +22,7 @@ struct Clausulas {
     int finWhere = -1;  // index of the word that ends it (or of where one would go), -1 = end
 };
 
-Clausulas clausulas(const QVector<Palabra>& p) {
+Clausulas clausulas(const QVector<PalabraSql>& p) {
     Clausulas c;
     // The outer SELECT's FROM: the first top-level FROM (a CTE's are in brackets).
     for (int k = 0; k < p.size(); ++k) {
@@ -94,7 +36,7 @@ Clausulas clausulas(const QVector<Palabra>& p) {
 }  // namespace
 
 PartesSql DividirEnOrden(const QString& sql) {
-    const auto p = palabrasExternas(sql);
+    const auto p = PalabrasSqlExternas(sql);
     for (int k = 0; k + 1 < p.size(); ++k) {
         if (p[k].texto == "ORDER" && p[k + 1].texto == "BY")
             return {sql.left(p[k].pos), sql.mid(p[k].pos)};
@@ -103,12 +45,12 @@ PartesSql DividirEnOrden(const QString& sql) {
 }
 
 bool TieneWhereExterno(const QString& cuerpo) {
-    return clausulas(palabrasExternas(cuerpo)).where >= 0;
+    return clausulas(PalabrasSqlExternas(cuerpo)).where >= 0;
 }
 
 QString AnadirCondicion(const QString& cuerpo, const QString& condicion) {
     if (condicion.trimmed().isEmpty()) return cuerpo;
-    const auto p = palabrasExternas(cuerpo);
+    const auto p = PalabrasSqlExternas(cuerpo);
     const Clausulas c = clausulas(p);
     const int finPos = c.finWhere >= 0 ? p[c.finWhere].pos : int(cuerpo.size());
     if (c.where >= 0) {

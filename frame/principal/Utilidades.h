@@ -1,0 +1,21 @@
+#pragma once
+// Small routines of the main window's own items, apart from the window.
+#include <QString>
+
+namespace Principal {
+
+// Removes the empty subfolders, at any depth, of the attachment folders of the documents
+// folder: ARCHIVOS, then ARCHIVOS/GASTOS, GESTIONES, CONTRATOS and PROVEEDORES. Files are
+// never removed, nor a folder that still holds anything (hidden files included), nor the
+// attachment folders themselves. Never reports an error.
+void CompactarCarpetasVacias(const QString& carpetaDocumentos);
+
+// The firewall registration of the program and of its ports belongs to another platform;
+// here they do nothing (their errors were never to stop the start anyway).
+void AutorizarAplicacionFirewall(const QString& nombre);
+void AbrirPuertoFirewall(int puerto, const QString& nombre);
+
+// The desktop's calculator program, empty when there is none.
+QString ProgramaCalculadora();
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Entry routines of the budgets, quotas and receipts subsystem.
+// Unless a line says otherwise a routine takes no argument, returns nothing, works on dm's
+// shared transaction without a commit of its own, and lets database errors (ErrorBD) reach
+// the caller. "Asks for the community" and permission guards are applied by Entrada.
+#include "Entrada.h"
+
+namespace Entradas {
+
+// Object names by which other modules refresh or close these windows.
+inline constexpr const char* kVentanaControlCaja = "frmControlCaja";
+inline constexpr const char* kVentanaCajaHistorico = "frmCajaHistorico";
+
+// Budgets of the community. Refused by PROHIBIR_MODIFICAR_PRESU (before the community question).
+inline Entrada<void()> AbrirPresupuestos{"AbrirPresupuestos", Contrato{true, nullptr, Permiso::EntrarPresupuestos}};
+// Budget coefficients; metered consumption.
+inline Entrada<void()> AbrirCoeficientes{"AbrirCoeficientes", Contratos::comunidad()};
+inline Entrada<void()> AbrirConsumos{"AbrirConsumos", Contratos::comunidad()};
+// Issuing batches of one community / of several.
+inline Entrada<void()> AbrirRemesas{"AbrirRemesas", Contratos::comunidad()};
+inline Entrada<void()> AbrirRemesasMasivas{"AbrirRemesasMasivas"};
+// Receipts ledger of the community; reuses its window.
+inline Entrada<void()> AbrirControlCaja{"AbrirControlCaja", Contratos::comunidadReutiliza(kVentanaControlCaja)};
+// Settlement printouts of a batch.
+inline Entrada<void()> AbrirRemesaLiquidacion{"AbrirRemesaLiquidacion", Contratos::comunidad()};
+// Payments on account.
+inline Entrada<void()> AbrirEntregas{"AbrirEntregas", Contratos::comunidad()};
+// Payment certificate of the community's owners.
+inline Entrada<void()> AbrirPagosDia{"AbrirPagosDia", Contratos::comunidad()};
+// Receipts of closed years; reuses its window.
+inline Entrada<void()> AbrirCajaHistorico{"AbrirCajaHistorico", Contratos::comunidadReutiliza(kVentanaCajaHistorico)};
+// Listings.
+inline Entrada<void()> AbrirSaldos{"AbrirSaldos"};
+inline Entrada<void()> AbrirInformeComunidades{"AbrirInformeComunidades"};
+inline Entrada<void()> AbrirListadoComunidadesCuentas{"AbrirListadoComunidadesCuentas"};
+inline Entrada<void()> AbrirListadoRecibos{"AbrirListadoRecibos"};
+inline Entrada<void()> AbrirRecibosPropiedad{"AbrirRecibosPropiedad"};
+inline Entrada<void()> AbrirListadoPendientes{"AbrirListadoPendientes"};
+inline Entrada<void()> AbrirResumenDeudas{"AbrirResumenDeudas"};
+inline Entrada<void()> AbrirRecibosCobradosFechas{"AbrirRecibosCobradosFechas"};
+// In: community code and owner code as texts, empty for all. Mass receipt printing.
+inline Entrada<void(const QString&, const QString&)> AbrirImpresionRecibos{"AbrirImpresionRecibos"};
+
+void RegistrarEntradasRecibos();
+
+}  // namespace Entradas

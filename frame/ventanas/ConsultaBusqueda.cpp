@@ -120,10 +120,26 @@ CondicionBusqueda CondicionPropietario(const QString& campo, TipoCampoBusqueda t
     return r;
 }
 
+namespace {
+// A "contains" search matches rows scattered over the whole table. Walking an index in the
+// order of the list would fetch every row at random to test it; a constant first sort key
+// makes the engine read the table in its natural order and sort only the matches, which is
+// many times faster when few rows match. The order of the rows is the same. Not for DISTINCT
+// or UNION selects, whose sort keys must be selected columns.
+QString OrdenParaBusqueda(const QString& cuerpo, const QString& orden) {
+    for (const auto& w : PalabrasSqlExternas(cuerpo))
+        if (w.texto == "DISTINCT" || w.texto == "UNION") return orden;
+    const auto p = PalabrasSqlExternas(orden);
+    if (p.size() < 2 || p[0].texto != "ORDER" || p[1].texto != "BY") return orden;
+    return orden.left(p[1].fin) + " 0+0," + orden.mid(p[1].fin);
+}
+}
+
 QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condicion) {
     QString cuerpo = condicion.vacia() ? partes.cuerpo : AnadirCondicion(partes.cuerpo, condicion.sql);
     if (partes.orden.isEmpty()) return cuerpo;
-    return cuerpo.trimmed() + " " + partes.orden;
+    const QString orden = condicion.vacia() ? partes.orden : OrdenParaBusqueda(cuerpo, partes.orden);
+    return cuerpo.trimmed() + " " + orden;
 }
 
 QString SqlConteo(const QString& cuerpo, const QStringList& camposContados) {

@@ -1,4 +1,5 @@
 #include "uProgreso.h"
+#include "uproceso.h"
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -39,19 +40,10 @@ TfrmProgreso::TfrmProgreso(QWidget* parent)
 
 void TfrmProgreso::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarEnPantalla(this);
 }
 
 void TfrmProgreso::paintEvent(QPaintEvent* e) {
     QWidget::paintEvent(e);
-    QPainter p(this);
-    QPen pen(QColor(0x1F, 0x4E, 0x79));
-    pen.setWidth(3);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    PintarMarcoEspera(this);
 }

@@ -30,21 +30,29 @@ TfrmProceso::TfrmProceso(QWidget* parent)
     Timer1->start();
 }
 
-void TfrmProceso::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
+void CentrarEnPantalla(QWidget* w) {
+    if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+        QRect r = w->frameGeometry();
         r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
+        w->move(r.topLeft());
     }
 }
 
-void TfrmProceso::paintEvent(QPaintEvent* e) {
-    QWidget::paintEvent(e);
-    QPainter p(this);
+void PintarMarcoEspera(QWidget* w) {
+    QPainter p(w);
     QPen pen(QColor(0x1F, 0x4E, 0x79));
     pen.setWidth(3);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
-    p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    p.drawRect(QRectF(w->rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+void TfrmProceso::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    CentrarEnPantalla(this);
+}
+
+void TfrmProceso::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    PintarMarcoEspera(this);
 }

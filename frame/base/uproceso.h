@@ -20,3 +20,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 };
+
+// The small always-on-top windows of long tasks: centred on their screen when shown, and
+// framed by a 3-pixel line.
+void CentrarEnPantalla(QWidget* w);
+void PintarMarcoEspera(QWidget* w);

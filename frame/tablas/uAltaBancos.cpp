@@ -94,10 +94,14 @@ bool TfrmAltaBancos::validar() {
     const DatosBanco b = Datos();
     AvisosCampo avisos;
     if (!Proteger([&] { avisos = ComprobarBancoBD(b, alta_); })) return false;
+    return MostrarPrimerAviso(avisos, [this](const QString& c) { return editorDe(c); });
+}
+
+bool MostrarPrimerAviso(const AvisosCampo& avisos, const std::function<QLineEdit*(const QString&)>& editorDe) {
     if (avisos.isEmpty()) return true;
     const AvisoCampo& a = avisos.first();
     MostrarMensaje(a.texto, a.tipo, bmOk);
-    if (QLineEdit* ed = editorDe(a.campo); ed->isEnabled()) ed->setFocus();
+    if (QLineEdit* ed = editorDe(a.campo); ed && ed->isEnabled()) ed->setFocus();
     return false;
 }
 

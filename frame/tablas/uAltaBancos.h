@@ -4,6 +4,7 @@
 // and posts it; writing to the database is the opener's work.
 #include "ReglasBancos.h"
 #include <QDialog>
+#include <functional>
 
 class DatosLista;
 class QLineEdit;
@@ -48,3 +49,7 @@ private:
     DatosLista& datos_;
     bool alta_;
 };
+
+// Shows the first item of a check (an OK message of its kind) and puts the focus on the edit
+// of its field when that edit is enabled. True when there was nothing to show.
+bool MostrarPrimerAviso(const AvisosCampo& avisos, const std::function<QLineEdit*(const QString&)>& editorDe);

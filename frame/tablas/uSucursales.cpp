@@ -1,4 +1,5 @@
 #include "uSucursales.h"
+#include "uAltaBancos.h"
 #include "BancosBD.h"
 #include "ComunVentanas.h"
 #include "DatosLista.h"
@@ -88,11 +89,7 @@ bool TfrmSucursal::Validar() {
     const DatosSucursal s = Datos();
     AvisosCampo avisos;
     if (!Proteger([&] { avisos = ComprobarSucursalBD(s, alta_); })) return false;
-    if (avisos.isEmpty()) return true;
-    const AvisoCampo& a = avisos.first();
-    MostrarMensaje(a.texto, a.tipo, bmOk);
-    if (QLineEdit* ed = editorDe(a.campo); ed->isEnabled()) ed->setFocus();
-    return false;
+    return MostrarPrimerAviso(avisos, [this](const QString& c) { return editorDe(c); });
 }
 
 void TfrmSucursal::Aceptar() {

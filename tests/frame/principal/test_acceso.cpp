@@ -132,6 +132,8 @@ struct CasoPermiso {
     const char* columna;
     const char* mensaje;
 };
+// Names the case by its column in test listings.
+void PrintTo(const CasoPermiso& c, std::ostream* os) { *os << c.columna; }
 
 class Refusal : public ::testing::TestWithParam<CasoPermiso> {};
 

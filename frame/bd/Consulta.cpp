@@ -16,6 +16,15 @@ struct Estado {
 };
 
 constexpr unsigned kUtf8 = 4;
+}  // namespace
+
+struct Consulta::EstadoFetch {
+    IStatus* st = fb::master()->getStatus();
+    CheckStatusWrapper w{st};
+    ~EstadoFetch() { st->dispose(); }
+};
+
+namespace {
 // ISC_DATE counts days from 17 November 1858.
 constexpr qint64 kJulianoOrigen = 2400001;
 
@@ -116,6 +125,7 @@ Consulta::Consulta(BaseDatos& db, Transaccion& tr, const QString& sql) : db_(db)
 Consulta::~Consulta() {
     try { liberarSentencia(); } catch (...) {}
 }
+
 
 void Consulta::liberarSentencia() {
     close();
@@ -373,9 +383,12 @@ void Consulta::open() {
 
 bool Consulta::next() {
     if (!rs_ || eof_) return false;
-    Estado st;
+    // One status for every fetch of the cursor: a new one per row would cost as much as the
+    // row itself.
+    if (!estadoFetch_) estadoFetch_ = std::make_unique<EstadoFetch>();
+    CheckStatusWrapper& st = estadoFetch_->w;
     int r = rs_->fetchNext(&st, salida_.data());
-    st.comprobar();
+    if (st.getState() & IStatus::STATE_ERRORS) fb::comprobar(&st);
     if (r != IStatus::RESULT_OK) {
         eof_ = true;
         return false;

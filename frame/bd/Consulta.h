@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QVariant>
 #include <QHash>
+#include <memory>
 
 namespace Firebird {
 class IStatement;
@@ -130,6 +131,8 @@ private:
     std::vector<unsigned char> entrada_;
     std::vector<InfoCampo> campos_;
     QHash<QString, int> indice_;
+    struct EstadoFetch;
+    std::unique_ptr<EstadoFetch> estadoFetch_;
     bool eof_ = true;
     int64_t afectadas_ = 0;
     unsigned tipoSentencia_ = 0;

@@ -3,6 +3,8 @@
 #include "FormatoInforme.h"
 #include "Money.h"
 #include <QDir>
+#include <QHash>
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -194,7 +196,6 @@ private:
                 if (o.estirar && !el.texto.isEmpty()) {
                     const double h = MotorInforme::altoTexto(o, el.texto);
                     if (h > el.r.height()) el.r.setHeight(h);
-                    r.alto = std::max(r.alto, el.r.bottom());
                 }
                 break;
             case ObjetoPlantilla::Imagen:
@@ -227,7 +228,61 @@ private:
             }
             r.elementos.push_back(std::move(el));
         }
+        desplazarBajoEstirados(r);
         return r;
+    }
+
+    // What sits below a text that grew moves down by what it grew, and a box or a line that
+    // spans it grows with it, so that the band keeps its drawing instead of overlapping.
+    // Growth adds up down the band: a stretched text that is moved and grows itself pushes
+    // on what lies under it by both amounts.
+    static void desplazarBajoEstirados(BandaEvaluada& r) {
+        struct Estirado {
+            double arriba, abajo;   // as written in the template
+            double crece;
+            qsizetype elemento;
+            double desplazado = 0;
+        };
+        constexpr double kTolerancia = 1e-3;
+        QVector<Estirado> estirados;
+        for (qsizetype i = 0; i < r.elementos.size(); ++i) {
+            const ElementoPagina& e = r.elementos[i];
+            const double crece = e.r.height() - e.objeto->r.height();
+            if (e.objeto->estirar && crece > kTolerancia)
+                estirados.push_back({e.objeto->r.top(), e.objeto->r.bottom(), crece, i});
+        }
+        if (estirados.isEmpty()) return;
+        std::stable_sort(estirados.begin(), estirados.end(),
+                         [](const Estirado& a, const Estirado& b) { return a.arriba < b.arriba; });
+        // Where a height of the template lands once the stretched texts above it have grown.
+        // Only the first `hasta` stretched texts count (those above the one being placed).
+        auto nuevaY = [&](double y, qsizetype hasta) {
+            double d = 0;
+            for (qsizetype i = 0; i < hasta; ++i)
+                if (estirados[i].abajo <= y + kTolerancia) d = std::max(d, estirados[i].desplazado + estirados[i].crece);
+            return y + d;
+        };
+        for (qsizetype i = 0; i < estirados.size(); ++i)
+            estirados[i].desplazado = nuevaY(estirados[i].arriba, i) - estirados[i].arriba;
+        QHash<qsizetype, double> propio;   // a stretched text is placed by what lies above it only
+        for (const Estirado& s : estirados) propio.insert(s.elemento, s.arriba + s.desplazado);
+        const qsizetype todos = estirados.size();
+        // The band holds what moved or grew; what did not keeps the band as it was.
+        double fondo = r.alto;
+        for (qsizetype i = 0; i < r.elementos.size(); ++i) {
+            ElementoPagina& e = r.elementos[i];
+            const QRectF& o = e.objeto->r;
+            const double arriba = propio.value(i, nuevaY(o.top(), todos));
+            if (e.tipo == ObjetoPlantilla::Linea || e.tipo == ObjetoPlantilla::Caja) {
+                // Both ends are placed: one that spans a stretched text stretches with it.
+                e.r.setTop(arriba);
+                e.r.setBottom(nuevaY(o.bottom(), todos));
+            } else {
+                e.r.moveTop(arriba);
+            }
+            if (e.r != o) fondo = std::max({fondo, e.r.top(), e.r.bottom()});
+        }
+        r.alto = fondo;
     }
 
     void anadir(BandaEvaluada& be, double y, bool cabecera) {

@@ -25,6 +25,9 @@
 //   <qr x y ancho alto>text</qr>
 //   <barras x y ancho alto tipo="code128|gs1-128" legible="S">text</barras>
 // A band or an object with visible='[expression]' prints only when the expression is true.
+// A text with estirar="S" that grows pushes down, by what it grew, every object of its band whose
+// top lies at or below its own bottom (growth adds up down the band); a box or a line that spans
+// it stretches with it, and the band grows to hold what moved.
 #include "Expresion.h"
 #include <QColor>
 #include <QRectF>

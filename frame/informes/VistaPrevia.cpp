@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -45,6 +47,31 @@ QImage ImagenPagina(const PaginaInforme& pagina, double zoom, const QString& res
     return img;
 }
 
+QImage ModeloMiniaturas::miniatura(int pagina) const {
+    if (pagina < 0 || pagina >= inf_.numPaginas()) return {};
+    auto it = cache_.constFind(pagina);
+    if (it != cache_.constEnd()) return *it;
+    const PaginaInforme& pg = inf_.paginas[pagina];
+    const double zoom = kAncho / std::max(1.0, pg.tamano.width() / 25.4 * 96.0);
+    return *cache_.insert(pagina, ImagenPagina(pg, zoom));
+}
+
+QVariant ModeloMiniaturas::data(const QModelIndex& i, int role) const {
+    if (!i.isValid() || i.row() >= inf_.numPaginas()) return {};
+    switch (role) {
+    case Qt::DisplayRole: return QString::number(i.row() + 1);
+    case Qt::DecorationRole: return miniatura(i.row());
+    case Qt::ToolTipRole: return QString("Página %1").arg(i.row() + 1);
+    default: return {};
+    }
+}
+
+void ModeloMiniaturas::reiniciar() {
+    beginResetModel();
+    cache_.clear();
+    endResetModel();
+}
+
 TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
                                  std::function<InformePreparado(const PaginaPlantilla&)> repreparar)
     : QDialog(parent), inf_(std::move(inf)), repreparar_(std::move(repreparar)) {
@@ -61,6 +88,12 @@ TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
         barra->addWidget(b);
         return b;
     };
+    btMiniaturas = boton("Miniaturas", "Mostrar u ocultar las miniaturas de las páginas", [this](bool ver) {
+        lvMiniaturas->setVisible(ver);
+        if (ver) marcarMiniatura();
+    });
+    btMiniaturas->setCheckable(true);
+    barra->addSpacing(12);
     boton("Imprimir", "Imprimir", [this] { imprimir(); });
     if (repreparar_) boton("Página", "Configurar página", [this] { configurarPagina(); });
     auto* bExportar = new QToolButton(this);
@@ -102,12 +135,37 @@ TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
     barra->addStretch();
     boton("Cerrar", "Cerrar", [this] { accept(); });
     vl->addLayout(barra);
+    auto* cuerpo = new QHBoxLayout;
+    miniaturas = new ModeloMiniaturas(inf_, this);
+    lvMiniaturas = new QListView(this);
+    lvMiniaturas->setViewMode(QListView::IconMode);
+    lvMiniaturas->setMovement(QListView::Static);
+    lvMiniaturas->setResizeMode(QListView::Adjust);
+    lvMiniaturas->setUniformItemSizes(true);   // the list does not paint every page to measure it
+    lvMiniaturas->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvMiniaturas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    {
+        // Room for a portrait page: A4 is 1.41 times as high as it is wide.
+        const int alto = int(ModeloMiniaturas::kAncho * 1.42);
+        lvMiniaturas->setIconSize(QSize(ModeloMiniaturas::kAncho, alto));
+        lvMiniaturas->setGridSize(QSize(ModeloMiniaturas::kAncho + 16, alto + fontMetrics().height() + 12));
+        lvMiniaturas->setFixedWidth(ModeloMiniaturas::kAncho + 40);
+    }
+    lvMiniaturas->setModel(miniaturas);
+    lvMiniaturas->setVisible(false);
+    connect(lvMiniaturas, &QListView::clicked, this, [this](const QModelIndex& i) { irAPagina(i.row()); });
+    // The arrow keys walk the thumbnails too.
+    connect(lvMiniaturas->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid() && lvMiniaturas->isVisible()) irAPagina(i.row());
+    });
+    cuerpo->addWidget(lvMiniaturas);
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
     imagen = new QLabel;
     scroll_->setWidget(imagen);
-    vl->addWidget(scroll_, 1);
+    cuerpo->addWidget(scroll_, 1);
+    vl->addLayout(cuerpo, 1);
     pintar();
 }
 
@@ -128,6 +186,7 @@ void TfrmVistaPrevia::pintar() {
         QSignalBlocker b(spPagina);
         spPagina->setValue(pagina_ + 1);
     }
+    marcarMiniatura();
     if (inf_.paginas.isEmpty()) {
         imagen->clear();
         return;
@@ -229,10 +288,19 @@ void TfrmVistaPrevia::configurarPagina() {
         MostrarMensaje(e.texto(), tmError, bmOk);
         return;
     }
+    miniaturas->reiniciar();
     spPagina->setRange(1, std::max(1, inf_.numPaginas()));
     lbPaginas->setText(QString("de %1").arg(inf_.numPaginas()));
     pagina_ = std::min(pagina_, inf_.numPaginas() - 1);
     pintar();
+}
+
+void TfrmVistaPrevia::marcarMiniatura() {
+    // Only while the panel is shown: scrolling a hidden list would paint pages for nothing.
+    if (!lvMiniaturas || lvMiniaturas->isHidden() || inf_.paginas.isEmpty()) return;
+    const QModelIndex i = miniaturas->index(pagina_);
+    if (lvMiniaturas->currentIndex() != i) lvMiniaturas->setCurrentIndex(i);
+    lvMiniaturas->scrollTo(i);
 }
 
 void TfrmVistaPrevia::keyPressEvent(QKeyEvent* e) {

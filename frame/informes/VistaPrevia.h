@@ -3,13 +3,16 @@
 // page set-up and export. Only the page on screen is painted, so the first page shows as
 // soon as the report is laid out.
 #include "InformePreparado.h"
+#include <QAbstractListModel>
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <functional>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -20,6 +23,26 @@ QImage ImagenPagina(const PaginaInforme& pagina, double zoom, const QString& res
 // Hands a PDF to the mail module (set by the mail subsystem; unset: mail is not offered).
 using EnvioCorreoInforme = std::function<void(const QString& ficheroPdf, const QString& asunto)>;
 void InstalarEnvioCorreoInforme(EnvioCorreoInforme f);
+
+// The pages of a report as small pictures (decoration) numbered from 1 (display). A page is
+// painted the first time the list asks for it, so a long report costs nothing until its
+// thumbnails are scrolled to.
+class ModeloMiniaturas : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int kAncho = 120;   // pixels
+
+    explicit ModeloMiniaturas(const InformePreparado& inf, QObject* parent = nullptr) : QAbstractListModel(parent), inf_(inf) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : inf_.numPaginas(); }
+    QVariant data(const QModelIndex& i, int role) const override;
+    // The report was laid out again: pages and their pictures start afresh.
+    void reiniciar();
+    QImage miniatura(int pagina) const;
+
+private:
+    const InformePreparado& inf_;
+    mutable QHash<int, QImage> cache_;
+};
 
 class TfrmVistaPrevia : public QDialog {
     Q_OBJECT
@@ -42,12 +65,16 @@ public:
     QLabel* lbPaginas = nullptr;
     QComboBox* cbZoom = nullptr;
     QLineEdit* edBuscar = nullptr;
+    QToolButton* btMiniaturas = nullptr;   // shows and hides the thumbnails
+    QListView* lvMiniaturas = nullptr;     // hidden until asked for
+    ModeloMiniaturas* miniaturas = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void pintar();
+    void marcarMiniatura();
     void imprimir();
     void configurarPagina();
     void exportarConDialogo(const QString& formato);

@@ -2,7 +2,13 @@
 #include "ErrorBD.h"
 #include "umensajes.h"
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QTableView>
@@ -82,4 +88,105 @@ int PanelDe(QWidget* w, const QVector<QPair<QWidget*, int>>& paneles) {
         for (const auto& p : paneles)
             if (p.first == w) return p.second;
     return 0;
+}
+
+namespace {
+
+enum class Dibujo { Lupa, Impresora, Pagos, Filtro, Excel, Duplicar };
+
+QIcon dibujar(Dibujo d) {
+    QPixmap px(32, 32);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tinta(40, 40, 60);
+    switch (d) {
+    case Dibujo::Lupa:
+        p.setPen(QPen(tinta, 3));
+        p.setBrush(QColor(200, 225, 250));
+        p.drawEllipse(QRectF(4, 4, 17, 17));
+        p.setPen(QPen(tinta, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(19, 19), QPointF(28, 28));
+        break;
+    case Dibujo::Impresora:
+        p.setPen(QPen(tinta, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 3, 14, 10));          // paper going in
+        p.setBrush(QColor(150, 150, 160));
+        p.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 19, 14, 10));         // printed sheet
+        p.setPen(QPen(tinta, 1));
+        p.drawLine(QPointF(11, 23), QPointF(21, 23));
+        p.drawLine(QPointF(11, 26), QPointF(19, 26));
+        break;
+    case Dibujo::Pagos:
+        p.setPen(QPen(QColor(120, 90, 0), 1.5));
+        p.setBrush(QColor(240, 200, 60));
+        p.drawEllipse(QRectF(3, 12, 18, 18));
+        p.drawEllipse(QRectF(11, 3, 18, 18));
+        p.setPen(QPen(QColor(120, 90, 0), 2));
+        p.setFont(QFont("Sans", 11, QFont::Bold));
+        p.drawText(QRectF(11, 3, 18, 18), Qt::AlignCenter, QString::fromUtf8("€"));
+        break;
+    case Dibujo::Filtro: {
+        QPainterPath e;
+        e.moveTo(3, 4);
+        e.lineTo(29, 4);
+        e.lineTo(19, 16);
+        e.lineTo(19, 28);
+        e.lineTo(13, 24);
+        e.lineTo(13, 16);
+        e.closeSubpath();
+        p.setPen(QPen(tinta, 1.5));
+        p.setBrush(QColor(90, 140, 220));
+        p.drawPath(e);
+        break;
+    }
+    case Dibujo::Excel:
+        p.setPen(QPen(QColor(20, 90, 50), 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(10, 4, 19, 24));
+        for (int y = 10; y < 28; y += 6) p.drawLine(QPointF(10, y), QPointF(29, y));
+        p.drawLine(QPointF(19, 4), QPointF(19, 28));
+        p.setBrush(QColor(30, 120, 70));
+        p.drawRect(QRectF(2, 8, 15, 16));
+        p.setPen(QPen(Qt::white, 2.5));
+        p.drawLine(QPointF(5, 11), QPointF(14, 21));
+        p.drawLine(QPointF(14, 11), QPointF(5, 21));
+        break;
+    case Dibujo::Duplicar:
+        p.setPen(QPen(tinta, 1.5));
+        p.setBrush(QColor(220, 220, 230));
+        p.drawRect(QRectF(4, 4, 16, 20));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(12, 9, 16, 20));
+        break;
+    }
+    return QIcon(px);
+}
+
+}  // namespace
+
+QIcon IconoBarra(const QString& texto) {
+    static const QHash<QString, QStyle::StandardPixmap> estandar = {
+        {"Nuevo", QStyle::SP_FileIcon},
+        {"Modificar", QStyle::SP_FileDialogDetailedView},
+        {"Borrar", QStyle::SP_TrashIcon},
+        {"Anterior", QStyle::SP_ArrowUp},
+        {"Siguiente", QStyle::SP_ArrowDown},
+        {"Cambiar comunidad", QStyle::SP_DirHomeIcon},
+        {"Cerrar", QStyle::SP_DialogCloseButton},
+        {"&Grabar", QStyle::SP_DialogSaveButton},
+        {"&Cancelar", QStyle::SP_DialogCancelButton},
+        {"Publicar", QStyle::SP_DriveNetIcon},
+        {"No publicar", QStyle::SP_BrowserStop},
+    };
+    static const QHash<QString, Dibujo> dibujados = {
+        {"Buscar", Dibujo::Lupa},     {"Imprimir", Dibujo::Impresora}, {"Pagos", Dibujo::Pagos},
+        {"Filtrar", Dibujo::Filtro},  {"Excel", Dibujo::Excel},        {"Duplicar", Dibujo::Duplicar},
+    };
+    if (auto i = estandar.find(texto); i != estandar.end()) return qApp->style()->standardIcon(*i);
+    if (auto i = dibujados.find(texto); i != dibujados.end()) return dibujar(*i);
+    return {};
 }

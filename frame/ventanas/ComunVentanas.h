@@ -50,3 +50,8 @@ bool Proteger(const std::function<void()>& accion);
 
 // Which of the registered panels (tag) holds the widget; 0 for none.
 int PanelDe(QWidget* w, const QVector<QPair<QWidget*, int>>& paneles);
+
+class QIcon;
+// The image of a bar button by its caption ("Nuevo", "Borrar", "Imprimir"...): the style's
+// own icons, or one drawn here where the style has none. A caption without one gets none.
+QIcon IconoBarra(const QString& texto);

@@ -83,13 +83,15 @@ QVariant ModeloLista::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModeloLista::headerData(int section, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && section == marcada_) {
+    // Once a search column is marked, its title stands out and every other is plain again.
+    if (o == Qt::Horizontal && marcada_ >= 0) {
+        const bool esta = section == marcada_;
         if (role == Qt::FontRole) {
             QFont f;
-            f.setBold(true);
+            f.setBold(esta);
             return f;
         }
-        if (role == Qt::ForegroundRole) return QColor(Qt::blue);
+        if (role == Qt::ForegroundRole) return QColor(esta ? Qt::blue : Qt::black);
     }
     return d_.origen_->headerData(section, o, role);
 }

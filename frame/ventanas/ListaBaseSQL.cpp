@@ -40,6 +40,15 @@ TListaBaseSQL::TListaBaseSQL(QWidget* parent) : QDialog(parent) {
     EnlazarRejilla(grTabla, qryDatos);
     lbTotal = new QLabel(this);
     pm = new QMenu(this);
+    pm->setObjectName("pm");
+    connect(pm, &QMenu::aboutToShow, this, [this] { rellenaMenuColumnas(); });
+    connect(pm, &QMenu::triggered, this, [this](QAction* a) { PMarca(a->data().toInt()); });
+    // The column menu comes up on the titles and on the rows alike.
+    for (QWidget* w : {static_cast<QWidget*>(grTabla->horizontalHeader()), static_cast<QWidget*>(grTabla)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& p) { pm->popup(w->mapToGlobal(p)); });
+    }
     registrarPanel(Panel1, 1);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         const int t = PanelDe(ahora, paneles_);
@@ -48,6 +57,7 @@ TListaBaseSQL::TListaBaseSQL(QWidget* parent) : QDialog(parent) {
     connect(edBuscar, &QLineEdit::textChanged, this, [this] { edBuscarChange(); });
     connect(cbCampos, qOverload<int>(&QComboBox::activated), this, [this] { cbCamposChange(); });
     connect(qryDatos, &DatosLista::abierta, this, [this] {
+        rellenaMenuColumnas();
         // The count runs once the first rows are on screen.
         QTimer::singleShot(0, this, [this] { actualizarTotal(); });
     });
@@ -129,11 +139,17 @@ void TListaBaseSQL::FormShow() {
 
 void TListaBaseSQL::rellenaCombo() { rellenar(cbCampos, Campos); }
 
-void TListaBaseSQL::localiza() {
+QString TListaBaseSQL::campoBusqueda() const {
+    if (!campoMarcado_.isEmpty()) return campoMarcado_;
     const int i = cbCampos->currentIndex();
-    if (i < 0 || i >= int(Campos.size()) || Campos[size_t(i)].Fieldname.isEmpty()) return;
-    LocalizarEnLista(*qryDatos, {CadenaSql, CadenaOrden}, Campos[size_t(i)].Fieldname,
-                     edBuscar->text(), CondicionLista);
+    if (i < 0 || i >= int(Campos.size())) return {};
+    return Campos[size_t(i)].Fieldname;
+}
+
+void TListaBaseSQL::localiza() {
+    const QString campo = campoBusqueda();
+    if (campo.isEmpty()) return;
+    LocalizarEnLista(*qryDatos, {CadenaSql, CadenaOrden}, campo, edBuscar->text(), CondicionLista);
 }
 
 void TListaBaseSQL::edBuscarChange() { Proteger([&] { localiza(); }); }
@@ -151,22 +167,72 @@ void TListaBaseSQL::cambioCampo(QLineEdit* ed, DatosLista* datos, const TReg& ca
 void TListaBaseSQL::cbCamposChange() {
     const int i = cbCampos->currentIndex();
     if (i < 0 || i >= int(Campos.size())) return;
+    // The chooser takes the search back from the column menu, and the mark follows it so
+    // that the blue title never names a column the search no longer uses.
+    campoMarcado_.clear();
+    const int col = qryDatos->modelo()->columnCount() > 0
+                        ? qryDatos->origen()->columnaDe(SinTabla(Campos[size_t(i)].Fieldname))
+                        : -1;
+    qryDatos->modelo()->setColumnaMarcada(col);
+    for (auto* a : pm->actions()) a->setChecked(col >= 0 && a->data().toInt() == col);
     cambioCampo(edBuscar, qryDatos, Campos[size_t(i)]);
 }
 
-void TListaBaseSQL::PMarca(int columna) {
-    qryDatos->modelo()->setColumnaMarcada(columna);
-    const QString campo = qryDatos->modelo()->campoDeColumna(columna);
-    for (auto* a : pm->actions()) {
-        a->setCheckable(true);
-        a->setChecked(a->data().toInt() == columna);
+QString SinTabla(const QString& referencia) {
+    const qsizetype p = referencia.lastIndexOf('.');
+    return (p < 0 ? referencia : referencia.mid(p + 1)).trimmed().toUpper();
+}
+
+void TListaBaseSQL::rellenaMenuColumnas() {
+    ModeloLista* m = qryDatos->modelo();
+    // A reopening may bring other columns: the mark stays with its field.
+    if (!campoMarcado_.isEmpty()) {
+        const int col = qryDatos->origen()->columnaDe(SinTabla(campoMarcado_));
+        if (col != m->columnaMarcada()) m->setColumnaMarcada(col);
     }
+    QStringList titulos;
+    for (int c = 0; c < m->columnCount(); ++c)
+        titulos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QStringList actuales;
+    for (const QAction* a : pm->actions()) actuales << a->text();
+    // The same columns keep their entries: a search run from an entry reopens the list, and
+    // the entry being chosen must outlive it.
+    if (titulos != actuales) {
+        pm->clear();
+        for (int c = 0; c < titulos.size(); ++c) {
+            QAction* a = pm->addAction(titulos[c]);
+            a->setData(c);
+            a->setCheckable(true);
+        }
+    }
+    for (QAction* a : pm->actions()) a->setChecked(a->data().toInt() == m->columnaMarcada());
+}
+
+void TListaBaseSQL::PMarca(int columna) {
+    ModeloLista* m = qryDatos->modelo();
+    const QString campo = columna >= 0 && columna < m->columnCount() ? m->campoDeColumna(columna) : QString();
     if (campo.isEmpty()) return;
+    m->setColumnaMarcada(columna);
+    for (auto* a : pm->actions()) a->setChecked(a->data().toInt() == columna);
+    campoMarcado_ = campo;
+    // When the chooser offers the column, its entry is shown and its reference (which may be
+    // qualified by the table, as a join needs) is the one placed in the condition.
+    for (size_t k = 0; k < Campos.size() && int(k) < cbCampos->count(); ++k) {
+        if (SinTabla(Campos[k].Fieldname).compare(campo, Qt::CaseInsensitive) != 0) continue;
+        const QSignalBlocker b(cbCampos);
+        cbCampos->setCurrentIndex(int(k));
+        campoMarcado_ = Campos[k].Fieldname;
+        break;
+    }
     Proteger([&] {
         const auto inf = qryDatos->info(campo);
         const int n = LongitudMaximaBusqueda(inf.tipo, inf.tamano);
+        // A text longer than the new limit would be cut without a search on what is left.
+        const QSignalBlocker b(edBuscar);
         edBuscar->setMaxLength(n > 0 ? n : 32767);
     });
+    // A search in force goes on in the new column.
+    if (!edBuscar->text().trimmed().isEmpty()) edBuscarChange();
 }
 
 bool TListaBaseSQL::filtrarTeclaEntero(QKeyEvent* e, QLineEdit* ed, DatosLista* datos, const TReg& campo) {
@@ -186,9 +252,9 @@ bool TListaBaseSQL::filtrarTeclaEntero(QKeyEvent* e, QLineEdit* ed, DatosLista* 
 
 bool TListaBaseSQL::eventFilter(QObject* o, QEvent* e) {
     if (o == edBuscar && e->type() == QEvent::KeyPress) {
-        const int i = cbCampos->currentIndex();
-        if (i >= 0 && i < int(Campos.size()))
-            return filtrarTeclaEntero(static_cast<QKeyEvent*>(e), edBuscar, qryDatos, Campos[size_t(i)]);
+        const QString campo = campoBusqueda();
+        if (!campo.isEmpty())
+            return filtrarTeclaEntero(static_cast<QKeyEvent*>(e), edBuscar, qryDatos, TReg{campo, {}});
     }
     return QDialog::eventFilter(o, e);
 }

@@ -50,7 +50,13 @@ public:
     void rellenaCombo();
     void cbCamposChange();
     void edBuscarChange();
+    // Marks a grid column as the search column: its entry of pm ticked, its title bold and
+    // blue, its field the one searched and its size the search text's maximum length.
     void PMarca(int columna);
+    // pm with an entry per grid column (rebuilt whenever the list opens and before it shows).
+    void rellenaMenuColumnas();
+    // The field the search runs on: the marked column's, or else the chooser's entry.
+    QString campoBusqueda() const;
 
     // Dialog openers on the dataset of a grid, and the pending deletion of its current row.
     void btnAClick(QTableView* rejilla, const ClaseAltaModi& clase);
@@ -91,11 +97,16 @@ protected:
     QVBoxLayout* layoutPrincipal = nullptr;
     QVBoxLayout* layoutPanel1 = nullptr;
     bool cerrado_ = false;
+    // Field of the column marked through pm; empty while the chooser decides.
+    QString campoMarcado_;
 
 private:
     QVector<QPair<QWidget*, int>> paneles_;
     PrevisionTeclas* teclas_ = nullptr;
 };
+
+// The column a field reference names, without its table ("C.NOMBRE" -> "NOMBRE").
+QString SinTabla(const QString& referencia);
 
 // The currency format of the company's country, applied again by every list window.
 void AplicarFormatoMonedaEmpresa();

@@ -14,6 +14,9 @@ QToolButton* boton(QWidget* padre, const char* nombre, const char* texto, const 
     b->setObjectName(nombre);
     b->setText(QString::fromUtf8(texto));
     b->setToolTip(QString::fromUtf8(ayuda));
+    b->setIcon(IconoBarra(b->text()));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -24,6 +27,7 @@ TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget* parent) : TLista
     menuBar1 = new QToolBar(this);
     menuBar1->setObjectName("menuBar1");
     menuBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    menuBar1->setIconSize(QSize(32, 32));
     binsert = boton(menuBar1, "binsert", "Nuevo", "Inserta un nuevo registro (F2)");
     btnModi = boton(menuBar1, "btnModi", "Modificar", "Modificación del registro actual (F3)");
     btnBorrar = boton(menuBar1, "btnBorrar", "Borrar", "Eliminar el registro actual (F10)");

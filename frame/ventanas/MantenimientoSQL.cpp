@@ -17,6 +17,7 @@ TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget* parent) : TListaBaseSQL(pare
     dxBarManager1 = new QToolBar(this);
     dxBarManager1->setObjectName("dxBarManager1");
     dxBarManager1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    dxBarManager1->setIconSize(QSize(32, 32));
     const char* textos[] = {"Nuevo", "Modificar", "Borrar", "Anterior", "Siguiente", "Buscar",
                             "Cambiar comunidad", "Pagos", "Imprimir", "Cerrar"};
     QToolButton** botones[] = {&dxBarLargeButton1, &dxBarLargeButton2, &dxBarLargeButton3,
@@ -28,6 +29,8 @@ TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget* parent) : TListaBaseSQL(pare
         b->setObjectName(QString("dxBarLargeButton%1").arg(i + 1));
         b->setText(QString::fromUtf8(textos[i]));
         b->setToolTip(b->text());
+        b->setIcon(IconoBarra(b->text()));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFocusPolicy(Qt::NoFocus);
         dxBarManager1->addWidget(b);
         *botones[i] = b;

@@ -9,10 +9,15 @@
 #include "Money.h"
 #include "VistaPrevia.h"
 #include <QBuffer>
+#include <functional>
 #include <QDate>
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
+#include <QListView>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
 
 using namespace ayuda;
 
@@ -306,6 +311,109 @@ TEST_F(Informes, BandaQueNoCabeYBandaEstiradaPasanDePagina) {
     EXPECT_EQ(textoPdf(f).count("palabra59"), 4);
 }
 
+// What lies under a stretched text moves down by what it grew; a box round it grows with it;
+// what stands beside it stays.
+TEST_F(Informes, LoQueHayDebajoDeUnTextoEstiradoBaja) {
+    auto t = std::make_shared<TablaInforme>(QStringList{"TEXTO"});
+    QString largo;
+    for (int i = 0; i < 40; ++i) largo += QString("palabra%1 ").arg(i);
+    t->agregar({largo.trimmed()});
+    t->agregar({QString("corto")});
+    ConjuntoDatos d;
+    d.publicar("fsT", t);
+    InformePreparado inf = preparar(R"(<informe>
+        <datos fuente="fsT" alto="12">
+          <caja x="0" y="0" ancho="130" alto="12"/>
+          <texto x="0" y="0" ancho="60" alto="5" ajustar="S" estirar="S">[fsT."TEXTO"]</texto>
+          <texto x="80" y="0" ancho="40" alto="5">AlLado</texto>
+          <linea x="0" y="5.5" ancho="100" alto="0"/>
+          <texto x="0" y="6" ancho="60" alto="5">Debajo</texto>
+        </datos></informe>)", d);
+    ASSERT_EQ(inf.numPaginas(), 1);
+    const auto& els = inf.paginas[0].elementos;
+    ASSERT_EQ(els.size(), 10);
+    const double arriba = 10;   // page margin
+    const ElementoPagina &caja = els[0], &largoEl = els[1], &alLado = els[2], &linea = els[3], &debajo = els[4];
+    const double crece = largoEl.r.height() - 5;
+    ASSERT_GT(crece, 10);
+    EXPECT_NEAR(alLado.r.top(), arriba, 1e-6);
+    EXPECT_NEAR(linea.r.top(), arriba + 5.5 + crece, 1e-6);
+    EXPECT_NEAR(linea.r.height(), 0, 1e-6);
+    EXPECT_NEAR(debajo.r.top(), arriba + 6 + crece, 1e-6);
+    EXPECT_NEAR(debajo.r.height(), 5, 1e-6);
+    EXPECT_NEAR(caja.r.top(), arriba, 1e-6);
+    EXPECT_NEAR(caja.r.bottom(), arriba + 12 + crece, 1e-6);
+    // The band grew by as much: the next row starts under the box, as written.
+    EXPECT_NEAR(els[5].r.top(), caja.r.bottom(), 1e-6);
+    EXPECT_NEAR(els[9].r.top(), els[5].r.top() + 6, 1e-6);
+
+    // And so it prints: the word under the text comes after its last line.
+    const QString f = ruta("debajo.pdf");
+    ExportarInforme::pdf(inf, f);
+    double finLargo = -1, primeraLinea = 1e9, yDebajo = -1, yAlLado = -1;
+    for (const Palabra& w : palabrasPdf(f)) {
+        if (w.texto.startsWith("palabra")) {
+            finLargo = std::max(finLargo, w.y1);
+            primeraLinea = std::min(primeraLinea, w.y0);
+        }
+        if (w.texto == "Debajo" && yDebajo < 0) yDebajo = w.y0;
+        if (w.texto == "AlLado" && yAlLado < 0) yAlLado = w.y0;
+    }
+    ASSERT_GT(finLargo, 0);
+    ASSERT_GT(yDebajo, 0);
+    EXPECT_GT(yDebajo, finLargo);
+    EXPECT_NEAR(yAlLado, primeraLinea, 1.5);
+}
+
+// Growth adds up down the band, and side by side the one that grew most decides.
+TEST_F(Informes, TextosEstiradosUnoBajoOtroYUnoJuntoAOtro) {
+    auto t = std::make_shared<TablaInforme>(QStringList{"A", "B"});
+    QString a, b;
+    for (int i = 0; i < 30; ++i) a += QString("uno%1 ").arg(i);
+    for (int i = 0; i < 60; ++i) b += QString("dos%1 ").arg(i);
+    t->agregar({a, b});
+    ConjuntoDatos d;
+    d.publicar("fsT", t);
+    // Where B's top and "Fin" land, from A's and B's growth (ca, cb); page margin 10.
+    struct Caso {
+        const char* nombre;
+        const char* objetos;
+        std::function<double(double, double)> arribaB, arribaFin;
+    };
+    const Caso casos[] = {
+        {"uno bajo otro: se suman",
+         R"(<texto x="0" y="0" ancho="50" alto="5" estirar="S">[fsT."A"]</texto>
+            <texto x="0" y="5" ancho="50" alto="5" estirar="S">[fsT."B"]</texto>)",
+         [](double ca, double) { return 10 + 5 + ca; }, [](double ca, double cb) { return 10 + 30 + ca + cb; }},
+        {"uno junto a otro: el mayor",
+         R"(<texto x="0" y="0" ancho="50" alto="5" estirar="S">[fsT."A"]</texto>
+            <texto x="60" y="0" ancho="50" alto="5" estirar="S">[fsT."B"]</texto>)",
+         [](double, double) { return 10.0; }, [](double ca, double cb) { return 10 + 30 + std::max(ca, cb); }},
+        {"al lado, empezando antes del final del otro: no baja",
+         R"(<texto x="0" y="0" ancho="50" alto="5" estirar="S">[fsT."A"]</texto>
+            <texto x="60" y="2" ancho="50" alto="5" estirar="S">[fsT."B"]</texto>)",
+         [](double, double) { return 12.0; }, [](double ca, double cb) { return 10 + 30 + std::max(ca, cb); }},
+        {"al lado y más abajo: baja con el otro",
+         R"(<texto x="0" y="0" ancho="50" alto="5" estirar="S">[fsT."A"]</texto>
+            <texto x="60" y="20" ancho="50" alto="5" estirar="S">[fsT."B"]</texto>)",
+         [](double ca, double) { return 10 + 20 + ca; }, [](double ca, double cb) { return 10 + 30 + ca + cb; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        InformePreparado inf = preparar(QString(R"(<informe><pagina tamano="A3"/><datos fuente="fsT" alto="30">%1
+            <texto x="0" y="30" ancho="50" alto="5">Fin</texto></datos></informe>)").arg(c.objetos), d);
+        ASSERT_EQ(inf.numPaginas(), 1);
+        const auto& els = inf.paginas[0].elementos;
+        ASSERT_EQ(els.size(), 3);
+        const double ca = els[0].r.height() - 5, cb = els[1].r.height() - 5;
+        ASSERT_GT(ca, 1);
+        ASSERT_GT(cb, ca);
+        EXPECT_NEAR(els[0].r.top(), 10, 1e-6);
+        EXPECT_NEAR(els[1].r.top(), c.arribaB(ca, cb), 1e-6);
+        EXPECT_NEAR(els[2].r.top(), c.arribaFin(ca, cb), 1e-6);
+    }
+}
+
 // ---------------------------------------------------------------- master and detail
 
 TEST_F(Informes, MaestroDetalle) {
@@ -513,6 +621,42 @@ TEST_F(Informes, VistaPreviaNavegaBuscaYAmplia) {
     EXPECT_EQ(w.pagina(), 0);
     w.exportar("pdf", ruta("desde_previa.pdf"));
     EXPECT_EQ(paginasPdf(ruta("desde_previa.pdf")), inf.numPaginas());
+}
+
+TEST_F(Informes, VistaPreviaConMiniaturasDeLasPaginas) {
+    Movimientos mv;
+    ConjuntoDatos d;
+    d.publicar("fsMov", mv.tabla);
+    InformePreparado inf = preparar(kListado, d);
+    ASSERT_GE(inf.numPaginas(), 3);
+    TfrmVistaPrevia w(inf);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.lvMiniaturas->isHidden());
+    w.btMiniaturas->click();
+    EXPECT_TRUE(w.lvMiniaturas->isVisible());
+
+    ASSERT_EQ(w.miniaturas->rowCount(), inf.numPaginas());
+    const QImage m = w.miniaturas->data(w.miniaturas->index(0), Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(m.width(), ModeloMiniaturas::kAncho);
+    EXPECT_NEAR(m.height(), ModeloMiniaturas::kAncho * 297.0 / 210, 2);
+    EXPECT_EQ(w.miniaturas->data(w.miniaturas->index(2), Qt::DisplayRole).toString(), "3");
+
+    // A click on a thumbnail shows its page; turning the page marks its thumbnail.
+    const int ultima = inf.numPaginas() - 1;
+    w.lvMiniaturas->scrollTo(w.miniaturas->index(ultima));
+    const QRect r = w.lvMiniaturas->visualRect(w.miniaturas->index(ultima));
+    ASSERT_TRUE(r.isValid());
+    const QImage antes = w.imagen->pixmap().toImage();
+    QTest::mouseClick(w.lvMiniaturas->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(w.pagina(), ultima);
+    EXPECT_EQ(w.spPagina->value(), ultima + 1);
+    EXPECT_NE(w.imagen->pixmap().toImage(), antes);
+    w.irAPagina(1);
+    EXPECT_EQ(w.lvMiniaturas->currentIndex().row(), 1);
+
+    w.btMiniaturas->click();
+    EXPECT_TRUE(w.lvMiniaturas->isHidden());
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "uIva.h"
+#include "DatasetEditable.h"
+#include "ErrorBD.h"
+#include "ReglasEmpresa.h"
+
+TfrmTipoIva::TfrmTipoIva(QWidget* parent) : TfrmHijo3(parent) {
+    setObjectName("frmTipoIva");
+    setWindowTitle("Tipo de I.V.A.");
+    qryDatos->setSelectSql(SqlIva::kSelect);
+    qryDatos->setInsertSql(SqlIva::kInsert);
+    qryDatos->setModifySql(SqlIva::kModify);
+    qryDatos->setDeleteSql(SqlIva::kDelete);
+    qryDatos->setCampoClave("CODIGO");
+    spCodigo = SqlIva::kProcedimiento;
+    setCampoCodigo("CODIGO");
+    AgregarColumna("CODIGO", "Codigo", ModeloDataset::Tipo::Entero, true);
+    AgregarColumna("DESCRIPCION", "Descripcion", ModeloDataset::Tipo::Texto);
+    AgregarColumna("PORCENTAJE", "Porcentaje", ModeloDataset::Tipo::Decimal);
+}
+
+void TfrmTipoIva::DespuesDeInsertar() { EditarEnRejilla("DESCRIPCION"); }
+
+void AbrirTiposIva() {
+    auto* w = new TfrmTipoIva;
+    try {
+        w->AbrirDatos();
+    } catch (const ErrorBD& e) {
+        delete w;
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+        return;
+    }
+    w->Ejecutar();
+    delete w;
+}

@@ -1,0 +1,68 @@
+-- The office's chart of ledger accounts, and the predefined document types that expense
+-- invoices, bank returns and fee invoices take their description from.
+
+CREATE TABLE CONTA_CUENTAS (
+    CODIGO       INTEGER NOT NULL PRIMARY KEY,
+    -- What every CUENTACONTABLE column stores: one account per number.
+    CUENTA       VARCHAR(7) NOT NULL,
+    DESCRIPCION  VARCHAR(40),
+    CONSTRAINT UQ_CONTA_CUENTAS_CUENTA UNIQUE (CUENTA)
+);
+
+CREATE SEQUENCE GEN_CONTA_CUENTAS_ID;
+
+CREATE INDEX IX_GASTOSINGRESOS_CUENTA ON GASTOSINGRESOS (CUENTACONTABLE);
+CREATE INDEX IX_ATRIVAR_GASTOS_CUENTA ON ATRIVAR_GASTOS (CUENTACONTABLE);
+
+CREATE EXCEPTION E_CUENTA_EN_USO 'La cuenta contable está en uso en facturas o conceptos de recibos';
+
+SET TERM ^ ;
+
+CREATE TRIGGER CONTA_CUENTAS_BI FOR CONTA_CUENTAS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.CODIGO IS NULL) THEN
+        NEW.CODIGO = NEXT VALUE FOR GEN_CONTA_CUENTAS_ID;
+END^
+
+-- Invoices and receipt items store the account number as text: an account they still use
+-- keeps its number and cannot be removed, whoever tries. The copies of provisional
+-- settlements (report scratch) do not hold an account.
+CREATE TRIGGER CONTA_CUENTAS_BUD FOR CONTA_CUENTAS
+ACTIVE BEFORE UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    IF (DELETING OR NEW.CUENTA IS DISTINCT FROM OLD.CUENTA) THEN
+    BEGIN
+        IF (EXISTS (SELECT 1 FROM GASTOSINGRESOS G WHERE G.CUENTACONTABLE = OLD.CUENTA)
+            OR EXISTS (SELECT 1 FROM ATRIVAR_GASTOS A WHERE A.CUENTACONTABLE = OLD.CUENTA)
+            OR EXISTS (SELECT 1 FROM LIQUIDACIONES_GAS_ING L
+                       WHERE L.CUENTACONTABLE = OLD.CUENTA
+                         AND NOT EXISTS (SELECT 1 FROM LIQUIDACIONES P
+                                         WHERE P.CODIGO = L.CODIGOLIQUIDACION AND P.CERRADA = 'N'))) THEN
+            EXCEPTION E_CUENTA_EN_USO;
+    END
+END^
+
+SET TERM ; ^
+
+-- The opening-balance account that the bank accounts' first movement is posted to.
+INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('7510001', 'APERTURA INICIAL');
+
+CREATE TABLE DOCUMENTOS (
+    CODIGO      INTEGER NOT NULL PRIMARY KEY,
+    -- The column is spelt so.
+    DESCIPCION  VARCHAR(35)
+);
+
+CREATE SEQUENCE GEN_DOCUMENTOS;
+
+SET TERM ^ ;
+CREATE PROCEDURE SPCODDOCU
+RETURNS (SALIDA INTEGER)
+AS
+BEGIN
+    SALIDA = NEXT VALUE FOR GEN_DOCUMENTOS;
+END^
+SET TERM ; ^

@@ -523,3 +523,20 @@ TEST_F(VentanaPrincipal, CompactarQuitaSoloLasCarpetasVacias) {
     EXPECT_TRUE(QFile::exists(a + "/PROPIETARIOS/000001/doc.pdf"));
     EXPECT_TRUE(QFile::exists(a + "/0003/oculta/.x"));
 }
+
+TEST_F(VentanaPrincipal, LasTablasDelMarcoQuedanVivasAlRegistrarse) {
+    RegistrarEntradasFrame();
+    arrancar();
+    Tmainform& f = ventana();
+    struct Caso { const char* pestana; const char* titulo; };
+    const Caso casos[] = {{"TABLAS", "Configurar Empresa"}, {"TABLAS", "Tipos de Iva/Igic/Ipsi"},
+                          {"TABLAS", "Municipios"},         {"TABLAS", "Bancos"},
+                          {"TABLAS", "Configurar aplicación"}};
+    for (const auto& c : casos) {
+        QAction* a = f.Accion(QString::fromUtf8(c.pestana), QString::fromUtf8(c.titulo));
+        ASSERT_NE(a, nullptr) << c.titulo;
+        EXPECT_TRUE(a->isEnabled()) << c.titulo;
+    }
+    // Modules not built yet stay visible but disabled.
+    EXPECT_FALSE(f.Accion("FICHEROS", "Comunidades")->isEnabled());
+}

@@ -115,11 +115,11 @@ private:
         if (p_.pagina.cuerpo().width() < 10 || p_.pagina.cuerpo().height() < 10) error(e, "los márgenes no dejan sitio");
     }
 
-    EstiloTexto estilo(const QString& spec, const EstiloTexto& base) const {
+    EstiloTexto estilo(const QString& descripcion, const EstiloTexto& base) const {
         EstiloTexto s = base;
         QStringList familia;
         bool hayFamilia = false;
-        for (const QString& w : spec.simplified().split(' ', Qt::SkipEmptyParts)) {
+        for (const QString& w : descripcion.simplified().split(' ', Qt::SkipEmptyParts)) {
             bool ok = false;
             double t = QString(w).replace(',', '.').toDouble(&ok);
             const QString l = w.toLower();

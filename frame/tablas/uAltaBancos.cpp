@@ -4,6 +4,7 @@
 #include "DatosLista.h"
 #include "ErrorBD.h"
 #include "umensajes.h"
+#include "uproceso.h"
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -130,10 +131,6 @@ void TfrmAltaBancos::reject() { Cerrar(); }
 
 void TfrmAltaBancos::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarEnPantalla(this);
     (alta_ ? edCodigo : edNombre)->setFocus();
 }

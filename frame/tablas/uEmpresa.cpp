@@ -210,15 +210,5 @@ void TfrmEmpresa::DibujarLogo() {
 }
 
 void AbrirEmpresa() {
-    auto* w = new TfrmEmpresa;
-    try {
-        w->AbrirDatos();
-    } catch (const ErrorBD& e) {
-        delete w;
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-        return;
-    }
-    w->Ejecutar();
-    w->qryDatos->close();
-    delete w;
+    TfrmEditorRegistros::AbrirModal(new TfrmEmpresa);
 }

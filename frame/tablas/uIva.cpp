@@ -21,14 +21,5 @@ TfrmTipoIva::TfrmTipoIva(QWidget* parent) : TfrmHijo3(parent) {
 void TfrmTipoIva::DespuesDeInsertar() { EditarEnRejilla("DESCRIPCION"); }
 
 void AbrirTiposIva() {
-    auto* w = new TfrmTipoIva;
-    try {
-        w->AbrirDatos();
-    } catch (const ErrorBD& e) {
-        delete w;
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-        return;
-    }
-    w->Ejecutar();
-    delete w;
+    TfrmEditorRegistros::AbrirModal(new TfrmTipoIva);
 }

@@ -5,6 +5,7 @@
 #include "DatosLista.h"
 #include "ErrorBD.h"
 #include "umensajes.h"
+#include "uproceso.h"
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -118,10 +119,6 @@ void TfrmSucursal::reject() { Cerrar(); }
 
 void TfrmSucursal::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* sc = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(sc->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarEnPantalla(this);
     (edCodigo->isEnabled() ? edCodigo : edNombre)->setFocus();
 }

@@ -346,3 +346,16 @@ bool TfrmEditorRegistros::eventFilter(QObject* o, QEvent* e) {
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     return FormKeyDown(k->key());
 }
+
+void TfrmEditorRegistros::AbrirModal(TfrmEditorRegistros* w) {
+    try {
+        w->AbrirDatos();
+    } catch (const ErrorBD& e) {
+        delete w;
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+        return;
+    }
+    w->Ejecutar();
+    w->qryDatos->close();
+    delete w;
+}

@@ -112,6 +112,9 @@ public:
     // Shows the window modally and returns once it has closed; the caller owns (and frees)
     // it afterwards, whatever the close action.
     int Ejecutar();
+    // Opens the editor's data and shows it modally, then closes its query and frees it; a
+    // database that refuses to open it shows its message instead. Takes ownership.
+    static void AbrirModal(TfrmEditorRegistros* w);
 
     // Key handling of the window (key preview): Esc closes, F2/F3/F5/F10 click their button
     // when it is enabled and visible. True when the key was used.

@@ -121,11 +121,9 @@ CondicionBusqueda CondicionPropietario(const QString& campo, TipoCampoBusqueda t
 }
 
 namespace {
-// A "contains" search matches rows scattered over the whole table. Walking an index in the
-// order of the list would fetch every row at random to test it; a constant first sort key
-// makes the engine read the table in its natural order and sort only the matches, which is
-// many times faster when few rows match. The order of the rows is the same. Not for DISTINCT
-// or UNION selects, whose sort keys must be selected columns.
+// A constant first sort key: same order of rows, but the engine reads the table in its natural
+// order and sorts the matches instead of walking the list's index. Not for DISTINCT or UNION
+// selects, whose sort keys must be selected columns.
 QString OrdenParaBusqueda(const QString& cuerpo, const QString& orden) {
     for (const auto& w : PalabrasSqlExternas(cuerpo))
         if (w.texto == "DISTINCT" || w.texto == "UNION") return orden;
@@ -135,10 +133,10 @@ QString OrdenParaBusqueda(const QString& cuerpo, const QString& orden) {
 }
 }
 
-QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condicion) {
+QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condicion, bool lecturaNatural) {
     QString cuerpo = condicion.vacia() ? partes.cuerpo : AnadirCondicion(partes.cuerpo, condicion.sql);
     if (partes.orden.isEmpty()) return cuerpo;
-    const QString orden = condicion.vacia() ? partes.orden : OrdenParaBusqueda(cuerpo, partes.orden);
+    const QString orden = condicion.vacia() || !lecturaNatural ? partes.orden : OrdenParaBusqueda(cuerpo, partes.orden);
     return cuerpo.trimmed() + " " + orden;
 }
 

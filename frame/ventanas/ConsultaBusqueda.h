@@ -70,7 +70,11 @@ CondicionBusqueda CondicionPropietario(const QString& campo, TipoCampoBusqueda t
                                        const QString& texto);
 
 // The statement that a search runs: the body with the condition, then the order part.
-QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condicion);
+// With lecturaNatural the rows are read in the table's natural order and only the matches are
+// sorted (a constant first sort key keeps the engine off the list's index): the faster plan
+// when few rows match, as walking the index would test every row at random to fill a screen.
+QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condicion,
+                       bool lecturaNatural = false);
 
 // "SELECT COUNT(*)[, COUNT(field)...] FROM (body)": the row count a grid shows, and counts of
 // the given columns' values (the footers of the lookup dialogs).

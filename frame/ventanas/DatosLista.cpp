@@ -669,7 +669,13 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
     d.quitarParametro(kParametroBusqueda);
     d.quitarParametro(kParametroBusquedaMin);
     for (const auto& p : c.parametros) d.bind(p.first, p.second);
-    d.setSql(SqlConBusqueda(partes, c));
+    // Typing narrows the search: once a text's matches fit in one block, the texts that extend
+    // it are few too, and reading the table beats walking its index to fill the screen.
+    const QString t = texto.trimmed().toUpper();
+    const auto& ultima = d.ultimaBusqueda;
+    const bool pocas = ultima.pocas && !ultima.texto.isEmpty() && t.contains(ultima.texto);
+    d.setSql(SqlConBusqueda(partes, c, pocas));
     d.open();
+    d.ultimaBusqueda = {t, !c.vacia() && !d.puedeTraerMas()};
     d.localizar(actual, false);
 }

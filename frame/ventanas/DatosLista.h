@@ -92,6 +92,13 @@ public:
     // Rows shown so far (fetched rows, less pending deletions, plus pending insertions).
     int numFilas() const;
     bool puedeTraerMas() const;
+    // The last live search: its text and whether all its matches fitted in the first block.
+    // A longer text that contains it can only match fewer rows.
+    struct UltimaBusqueda {
+        QString texto;
+        bool pocas = false;
+    };
+    UltimaBusqueda ultimaBusqueda;
     void traerMas();
     void traerTodo();
     bool vacio() const;   // true when the query has no row at all

@@ -108,11 +108,14 @@ TEST(CondicionBusqueda, SoloReferenciasDeColumna) {
 TEST(CondicionBusqueda, SentenciaCompletaYConteo) {
     const PartesSql p = DividirEnOrden("SELECT * FROM COMUNIDAD WHERE ACTIVA = :A ORDER BY NOMBRE");
     const auto c = CondicionLike("NOMBRE", TipoCampoBusqueda::Texto, "sol");
-    // A search reads the table in its natural order and sorts the matches (same row order).
     EXPECT_EQ(SqlConBusqueda(p, c),
+              "SELECT * FROM COMUNIDAD WHERE (ACTIVA = :A) AND NOMBRE LIKE :TV_BUSCAR ORDER BY NOMBRE");
+    // Read in natural order, the matches sorted the same way.
+    EXPECT_EQ(SqlConBusqueda(p, c, true),
               "SELECT * FROM COMUNIDAD WHERE (ACTIVA = :A) AND NOMBRE LIKE :TV_BUSCAR ORDER BY 0+0, NOMBRE");
     const PartesSql d = DividirEnOrden("SELECT DISTINCT NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
-    EXPECT_EQ(SqlConBusqueda(d, c), "SELECT DISTINCT NOMBRE FROM COMUNIDAD WHERE NOMBRE LIKE :TV_BUSCAR ORDER BY NOMBRE");
+    EXPECT_EQ(SqlConBusqueda(d, c, true),
+              "SELECT DISTINCT NOMBRE FROM COMUNIDAD WHERE NOMBRE LIKE :TV_BUSCAR ORDER BY NOMBRE");
     EXPECT_EQ(SqlConBusqueda(p, {}), "SELECT * FROM COMUNIDAD WHERE ACTIVA = :A ORDER BY NOMBRE");
     EXPECT_EQ(SqlConteo("SELECT * FROM T", {"nif"}), "SELECT COUNT(*), COUNT(NIF) FROM (SELECT * FROM T)");
     EXPECT_EQ(LongitudMaximaBusqueda(TipoCampoBusqueda::Entero, 0), 12);

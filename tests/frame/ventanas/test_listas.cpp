@@ -176,6 +176,24 @@ TEST_F(Listas, BuscaMientrasSeEscribe) {
     }
 }
 
+TEST_F(Listas, UnaBusquedaQueYaDaPocasFilasLeeLaTablaEnSuOrdenNatural) {
+    ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
+    w.qryDatos->open();
+    w.show();
+    // The first keystroke walks the list's order; once the matches fit in one block, the texts
+    // that extend it read the table and sort the few matches, with the same rows in the same order.
+    w.edBuscar->setText("S");
+    EXPECT_FALSE(w.qryDatos->sql().contains("0+0"));
+    const QList<int> antes = codigos(w.qryDatos);
+    w.edBuscar->setText("SO");
+    EXPECT_TRUE(w.qryDatos->sql().contains("0+0"));
+    EXPECT_EQ(codigos(w.qryDatos), QList<int>({1, 21}));
+    EXPECT_TRUE(antes.contains(1) && antes.contains(21));
+    // A text that does not extend the last one starts again from the list's order.
+    w.edBuscar->setText("A");
+    EXPECT_FALSE(w.qryDatos->sql().contains("0+0"));
+}
+
 TEST_F(Listas, BusquedaMantieneElRegistroYCampoEnteroSoloDigitos) {
     ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
     w.qryDatos->open();

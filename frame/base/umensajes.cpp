@@ -1,4 +1,5 @@
 #include "umensajes.h"
+#include "Pantalla.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -152,11 +153,7 @@ void TfrmMensajes::Preparar(const QString& texto, int tipo, int botones) {
 
 void TfrmMensajes::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarEnPantalla(this);
     if (!bOk->isHidden()) bOk->setFocus(Qt::OtherFocusReason);
 }
 

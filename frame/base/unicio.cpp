@@ -1,4 +1,5 @@
 #include "unicio.h"
+#include "Pantalla.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -85,11 +86,7 @@ TfrmInicio::TfrmInicio(int milisegundos, QWidget* parent)
 
 void TfrmInicio::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarEnPantalla(this);
     Timer1->start();
 }
 

@@ -30,14 +30,6 @@ TfrmProceso::TfrmProceso(QWidget* parent)
     Timer1->start();
 }
 
-void CentrarEnPantalla(QWidget* w) {
-    if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
-        QRect r = w->frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        w->move(r.topLeft());
-    }
-}
-
 void PintarMarcoEspera(QWidget* w) {
     QPainter p(w);
     QPen pen(QColor(0x1F, 0x4E, 0x79));

@@ -1,4 +1,5 @@
 #pragma once
+#include "Pantalla.h"
 // The wait window: a borderless, always-on-top box with one text, shown while a long task
 // runs. The caller creates it, sets Label1, shows it, lets pending events run, works, and
 // frees it.
@@ -21,7 +22,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
-// The small always-on-top windows of long tasks: centred on their screen when shown, and
-// framed by a 3-pixel line.
-void CentrarEnPantalla(QWidget* w);
+// The small always-on-top windows of long tasks are centred on their screen when shown
+// (CentrarEnPantalla) and framed by a 3-pixel line.
 void PintarMarcoEspera(QWidget* w);

@@ -1,4 +1,5 @@
 #include "uBancos.h"
+#include "Pantalla.h"
 #include "ComunVentanas.h"
 #include "moduloDatos.h"
 #include "uAltaBancos.h"
@@ -256,11 +257,7 @@ void TfrmBancos::ModificarSucursal() {
 
 void TfrmBancos::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarEnPantalla(this);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "ucalculoIBAN.h"
+#include "Pantalla.h"
 #include "uBancos.h"
 #include "umensajes.h"
 #include <QFrame>
@@ -110,11 +111,7 @@ void TfrmCalculoIban::Cancelar() {
 
 void TfrmCalculoIban::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarEnPantalla(this);
     edBanco->setFocus();
 }
 

@@ -79,7 +79,12 @@ QVariant ModeloDataset::data(const QModelIndex& index, int role) const {
         return FormatoRegion::importe(m, 2);
     }
     case Tipo::Fecha: return role == Qt::EditRole ? v : QVariant(FormatoRegion::fecha(v.toDate()));
-    case Tipo::Decimal: return role == Qt::EditRole ? v : QVariant(QLocale().toString(v.toDouble(), 'f', 2));
+    case Tipo::Decimal: {
+        // Rates and coefficients are fixed point like money (NUMERIC with four decimals).
+        if (role == Qt::EditRole) return v;
+        const Money m = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+        return FormatoRegion::importe(m, 2);
+    }
     case Tipo::Texto:
     case Tipo::SiNo: return v.toString();
     default: return v;
@@ -102,13 +107,10 @@ std::optional<QVariant> ModeloDataset::leerTexto(const QString& texto, Tipo tipo
         if (ok) return QVariant(n);
         return std::nullopt;
     }
-    case Tipo::Decimal: {
-        bool ok = false;
-        double d = QLocale().toDouble(t, &ok);
-        if (!ok) d = t.toDouble(&ok);
-        if (ok) return QVariant(d);
+    case Tipo::Decimal:
+        if (auto m = FormatoRegion::leerImporte(t)) return QVariant::fromValue(*m);
+        if (auto m = Money::parse(t, '.')) return QVariant::fromValue(*m);
         return std::nullopt;
-    }
     case Tipo::SiNo: {
         const QString s = t.toUpper();
         if (s == "S" || s == "N") return QVariant(s);

@@ -180,6 +180,24 @@ TEST_F(VentanaIva, NuevoTomaSuCodigoDeCodIvaYSeGraba) {
     EXPECT_NE(w.qryDatos->valor("CODIGO").toInt(), codigo);
 }
 
+TEST_F(VentanaIva, ElPorcentajeSeVeYSeEscribeEnDecimalesExactos) {
+    Consulta(dm->datos, dm->transacion, "INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (1, 'REDUCIDO', 10.5)")
+        .execute();
+    TfrmTipoIva w;
+    w.AbrirDatos();
+    w.show();
+    ModeloDataset* m = w.cxGrid1DBTableView1;
+    int col = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "Porcentaje") col = c;
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(m->data(m->index(0, col), Qt::DisplayRole).toString(), "10,50");
+    // Typed in the region's form, kept as fixed point (never through a double).
+    auto v = ModeloDataset::leerTexto("7,125", ModeloDataset::Tipo::Decimal);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->value<Money>(), Money::of("7.125"));
+}
+
 // ---------------------------------------------------------------- settings
 
 class VentanaConfiguracion : public BdPrueba {

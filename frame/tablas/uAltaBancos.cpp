@@ -53,15 +53,7 @@ TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
     f->addRow(QStringLiteral("Sufijo"), edSufijo);
     l->addWidget(PageControl1);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    btnAceptar->setAutoDefault(false);
-    btnCerrar->setAutoDefault(false);
-    botones->addWidget(btnAceptar);
-    botones->addWidget(btnCerrar);
-    l->addLayout(botones);
+    l->addLayout(FilaAceptarCerrar(this, btnAceptar, btnCerrar, false));
 
     edCodigo->setText(texto(datos_, "CODBANCO"));
     edNombre->setText(texto(datos_, "DESBANCO"));

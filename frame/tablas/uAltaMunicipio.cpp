@@ -1,4 +1,5 @@
 #include "uAltaMunicipio.h"
+#include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "EditorRegistros.h"
 #include "EnlaceCampos.h"
@@ -40,15 +41,7 @@ TfrmAltaMunicipio::TfrmAltaMunicipio(DatasetEditable& ds, QWidget* parent) : QDi
     f->addRow("Pais", edPais);
     f->addRow("Provincia", edProvincia);
     f->addRow("Municipio", edMunicipio);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    btnAceptar = new QPushButton("&Aceptar", this);
-    btnAceptar->setObjectName("btnAceptar");
-    btnCerrar = new QPushButton("&Cerrar", this);
-    btnCerrar->setObjectName("btnCerrar");
-    botones->addWidget(btnAceptar);
-    botones->addWidget(btnCerrar);
-    l->addLayout(botones);
+    l->addLayout(FilaAceptarCerrar(this, btnAceptar, btnCerrar, true));
     connect(btnAceptar, &QPushButton::clicked, this, [this] { ValidarMunicipio(); });
     connect(btnCerrar, &QPushButton::clicked, this, &TfrmAltaMunicipio::Cerrar);
     enlace_->refrescar();

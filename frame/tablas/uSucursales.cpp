@@ -44,15 +44,7 @@ TfrmSucursal::TfrmSucursal(DatosLista& datos, bool alta, const QString& banco, Q
     f->addRow(QStringLiteral("Código Postal"), edPostal);
     l->addLayout(f);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    btnAceptar->setAutoDefault(false);
-    btnCerrar->setAutoDefault(false);
-    botones->addWidget(btnAceptar);
-    botones->addWidget(btnCerrar);
-    l->addLayout(botones);
+    l->addLayout(FilaAceptarCerrar(this, btnAceptar, btnCerrar, false));
 
     if (banco_.isEmpty()) banco_ = texto(datos_, "CODBANCO");
     edCodigo->setText(texto(datos_, "CODSUCUR"));

@@ -1,4 +1,6 @@
 #include "ComunVentanas.h"
+#include <QPushButton>
+#include <QHBoxLayout>
 #include "ErrorBD.h"
 #include "umensajes.h"
 #include <QApplication>
@@ -189,4 +191,21 @@ QIcon IconoBarra(const QString& texto) {
     if (auto i = estandar.find(texto); i != estandar.end()) return qApp->style()->standardIcon(*i);
     if (auto i = dibujados.find(texto); i != dibujados.end()) return dibujar(*i);
     return {};
+}
+
+QHBoxLayout* FilaAceptarCerrar(QWidget* padre, QPushButton*& aceptar, QPushButton*& cerrar,
+                               bool enterAcepta) {
+    auto* fila = new QHBoxLayout;
+    fila->addStretch();
+    aceptar = new QPushButton(QStringLiteral("&Aceptar"), padre);
+    aceptar->setObjectName("btnAceptar");
+    cerrar = new QPushButton(QStringLiteral("&Cerrar"), padre);
+    cerrar->setObjectName("btnCerrar");
+    if (!enterAcepta) {
+        aceptar->setAutoDefault(false);
+        cerrar->setAutoDefault(false);
+    }
+    fila->addWidget(aceptar);
+    fila->addWidget(cerrar);
+    return fila;
 }

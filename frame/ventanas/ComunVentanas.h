@@ -55,3 +55,10 @@ class QIcon;
 // The image of a bar button by its caption ("Nuevo", "Borrar", "Imprimir"...): the style's
 // own icons, or one drawn here where the style has none. A caption without one gets none.
 QIcon IconoBarra(const QString& texto);
+
+// The right-aligned "&Aceptar" / "&Cerrar" row of the small entry dialogs (object names
+// btnAceptar and btnCerrar). With enterAcepta false neither button takes Enter by default.
+class QHBoxLayout;
+class QPushButton;
+QHBoxLayout* FilaAceptarCerrar(QWidget* padre, QPushButton*& aceptar, QPushButton*& cerrar,
+                               bool enterAcepta);

@@ -5,10 +5,12 @@
 #include "moduloDatos.h"
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -76,6 +78,42 @@ void BM_TeclaBusqueda(benchmark::State& st) {
     st.counters["filas"] = w.qryDatos->numFilas();
 }
 BENCHMARK(BM_TeclaBusqueda)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
+
+// Names typed letter by letter, as a user looks an owner up, the search text emptied between
+// them (emptying is a keystroke too: the whole list comes back). Each keystroke is timed on its
+// own; the counters give the median, the 90th percentile and the slowest of them.
+void BM_Tecleo(benchmark::State& st) {
+    base();
+    Lista w;
+    w.qryDatos->open();
+    w.show();
+    w.pmbuscar->show();
+    const QStringList nombres = {"GARCIA MARIA 1234", "LOPEZ", "MARTIN EVA 12", "PEREZ JUAN 99",
+                                 "SANCHEZ PEDRO 5", "DIAZ ANA 72"};
+    std::vector<double> ms;
+    for (auto _ : st) {
+        ms.clear();
+        for (const auto& n : nombres) {
+            for (qsizetype k = 1; k <= n.size() + 1; ++k) {
+                const QString texto = k <= n.size() ? n.left(k) : QString();
+                QElapsedTimer t;
+                t.start();
+                w.edBuscar->setText(texto);
+                benchmark::DoNotOptimize(w.grTabla->model()->rowCount());
+                ms.push_back(t.nsecsElapsed() / 1e6);
+                if (qEnvironmentVariableIsSet("TV_BENCH_DETALLE"))
+                    fprintf(stderr, "%-20s %8.2f ms %6d filas %s\n", qPrintable(texto), ms.back(),
+                            w.qryDatos->numFilas(), w.qryDatos->puedeTraerMas() ? "+" : "");
+            }
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    st.counters["teclas"] = double(ms.size());
+    st.counters["mediana_ms"] = ms[ms.size() / 2];
+    st.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    st.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_Tecleo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Each text alone (how far the cursor must walk to fill the first screen).
 void BM_TeclaTexto(benchmark::State& st) {

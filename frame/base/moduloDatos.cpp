@@ -10,6 +10,8 @@ Tdm* dm = nullptr;
 
 Tdm::Tdm(QObject* parent) : QObject(parent), imagenes(datos), transacion({&datos, &dbinformes}) {
     if (!dm) dm = this;
+    // 16,384 pages of 8 KB: 128 MB, enough to keep the large tables of an office in memory.
+    datos.setPaginasCache(16384);
 }
 
 Tdm::~Tdm() {

@@ -71,6 +71,7 @@ QByteArray BaseDatos::dpb(bool creando) const {
     b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     b->insertInt(&st, isc_dpb_sql_dialect, 3);
     if (creando) {
+        if (paginasCache_ > 0) b->insertInt(&st, isc_dpb_set_page_buffers, paginasCache_);
         b->insertString(&st, isc_dpb_set_db_charset, "UTF8");
         b->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);
         b->insertInt(&st, isc_dpb_page_size, 8192);

@@ -36,6 +36,11 @@ public:
     void setCadena(const QString& cadena) { cadena_ = cadena; }
     const QString& cadena() const { return cadena_; }
     void setUsuario(const QString& usuario, const QString& clave) { usuario_ = usuario; clave_ = clave; }
+    // Pages of the engine's cache that a database created by crear() keeps in its header
+    // (0: the engine's default). The lists walk their indexes in the list's order, which
+    // visits the table's pages at random; a cache that holds the whole table keeps that walk
+    // off the disk. A server's own setting for the database takes the place of this one.
+    void setPaginasCache(int paginas) { paginasCache_ = paginas; }
 
     void conectar();
     // Creates a new database file: dialect 3, UTF8 with the default binary collation.
@@ -55,6 +60,7 @@ private:
     QString cadena_;
     QString usuario_ = "SYSDBA";
     QString clave_;
+    int paginasCache_ = 0;
     Firebird::IAttachment* att_ = nullptr;
 };
 

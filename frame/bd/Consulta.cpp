@@ -180,7 +180,9 @@ void Consulta::prepare() {
     for (unsigned i = 0; i < n; ++i) {
         InfoCampo& c = campos_[i];
         const char* alias = metaSalida_->getAlias(&st, i);
-        c.nombre = QString::fromUtf8(alias && *alias ? alias : metaSalida_->getField(&st, i)).toUpper();
+        const char* columna = metaSalida_->getField(&st, i);
+        c.columna = QString::fromUtf8(columna ? columna : "").toUpper();
+        c.nombre = alias && *alias ? QString::fromUtf8(alias).toUpper() : c.columna;
         c.tipo = metaSalida_->getType(&st, i);
         c.escala = metaSalida_->getScale(&st, i);
         c.longitud = metaSalida_->getLength(&st, i);

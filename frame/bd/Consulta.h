@@ -86,6 +86,7 @@ public:
     // Raw access for the field decoding of Campo.
     struct InfoCampo {
         QString nombre;
+        QString columna;        // the table column it comes from; empty for an expression
         unsigned tipo = 0;      // SQL_* without the null flag
         int escala = 0;
         unsigned longitud = 0;

@@ -1,6 +1,7 @@
 #include "ModeloConsulta.h"
 #include "FormatoRegion.h"
 #include <QSet>
+#include <algorithm>
 
 ModeloConsulta::ModeloConsulta(BaseDatos& db, Transaccion& tr, QObject* parent)
     : QAbstractTableModel(parent), db_(db), tr_(tr) {}
@@ -13,9 +14,32 @@ void ModeloConsulta::bind(const QString& parametro, const QVariant& valor) {
 
 void ModeloConsulta::limpiarParametros() { params_.clear(); }
 
+bool FiltroContiene::pasa(const QVector<QVariant>& fila) const {
+    for (int i : columnas) {
+        const QVariant& v = fila[i];
+        if (v.isNull()) continue;
+        const QString s = v.toString();
+        for (const auto& t : textos)
+            if (s.contains(t)) return true;
+    }
+    return false;
+}
+
+bool FiltroContiene::pasa(const Consulta& q) const {
+    for (int i : columnas) {
+        const Campo c = q.campo(i);
+        if (c.isNull()) continue;
+        const QString s = c.asString();
+        for (const auto& t : textos)
+            if (s.contains(t)) return true;
+    }
+    return false;
+}
+
 void ModeloConsulta::abrir() {
     beginResetModel();
     filas_.clear();
+    filtro_ = {};
     agotado_ = true;
     try {
         q_ = std::make_unique<Consulta>(db_, tr_, sql_);
@@ -46,7 +70,7 @@ void ModeloConsulta::abrir() {
         throw;
     }
     endResetModel();
-    fetchMore({});
+    traer(kPrimerBloque);
 }
 
 void ModeloConsulta::cerrar() {
@@ -128,16 +152,21 @@ bool ModeloConsulta::canFetchMore(const QModelIndex& parent) const {
 }
 
 void ModeloConsulta::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
+    if (!parent.isValid()) traer(kBloque);
+}
+
+void ModeloConsulta::traer(int cuantas) {
+    if (!canFetchMore({})) return;
     QVector<QVector<QVariant>> nuevas;
-    nuevas.reserve(kBloque);
+    nuevas.reserve(cuantas);
     const int n = int(campos_.size());
-    while (nuevas.size() < kBloque) {
+    while (nuevas.size() < cuantas) {
         if (!q_->next()) {
             agotado_ = true;
             q_->close();
             break;
         }
+        if (!filtro_.vacio() && !filtro_.pasa(*q_)) continue;
         QVector<QVariant> fila(n);
         for (int i = 0; i < n; ++i) fila[i] = q_->campo(i).toVariant();
         nuevas << std::move(fila);
@@ -146,6 +175,16 @@ void ModeloConsulta::fetchMore(const QModelIndex& parent) {
     beginInsertRows({}, int(filas_.size()), int(filas_.size() + nuevas.size() - 1));
     filas_ += nuevas;
     endInsertRows();
+}
+
+void ModeloConsulta::filtrar(const FiltroContiene& filtro) {
+    beginResetModel();
+    filtro_ = filtro;
+    if (!filtro_.vacio())
+        filas_.erase(std::remove_if(filas_.begin(), filas_.end(),
+                                    [&](const QVector<QVariant>& f) { return !filtro_.pasa(f); }),
+                     filas_.end());
+    endResetModel();
 }
 
 void ModeloConsulta::fetchAll() {

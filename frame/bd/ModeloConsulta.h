@@ -8,6 +8,16 @@
 #include <functional>
 #include <memory>
 
+// Rows kept by the program on top of a query's own condition: a row passes when one of the
+// columns (by index in the query) holds one of the texts, compared character for character.
+struct FiltroContiene {
+    QVector<int> columnas;
+    QStringList textos;
+    bool vacio() const { return columnas.isEmpty(); }
+    bool pasa(const QVector<QVariant>& fila) const;
+    bool pasa(const Consulta& q) const;   // on the row in the cursor's buffer
+};
+
 class ModeloConsulta : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,6 +45,8 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     void fetchAll();
+    // Reads rows until `filas` more are shown (that pass the filter) or the cursor ends.
+    void traer(int filas);
 
     int columnaDe(const QString& campo) const;           // visible column of a field, -1
     QStringList campos() const { return campos_; }
@@ -42,6 +54,14 @@ public:
     QVariant valor(int fila, int campo) const;            // by field index
     int buscarFila(const QString& campo, const QVariant& valor); // fetching as needed
 
+    // Narrows the rows shown without a new query: the rows read and those still to come from
+    // the open cursor are kept only when they pass the filter. The filter replaces any earlier
+    // one, so it must select a subset of what that one let through. abrir() drops it.
+    void filtrar(const FiltroContiene& filtro);
+
+    // Rows read on opening (about a screen: the view asks for more to fill itself) and on
+    // each further fetch.
+    static constexpr int kPrimerBloque = 64;
     static constexpr int kBloque = 256;
 
 private:
@@ -60,4 +80,5 @@ private:
     QVector<int> visibles_;
     QVector<QVector<QVariant>> filas_;
     bool agotado_ = true;
+    FiltroContiene filtro_;
 };

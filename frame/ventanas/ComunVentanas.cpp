@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QTimer>
 
 PrevisionTeclas::PrevisionTeclas(QWidget* ventana, std::function<bool(QKeyEvent*)> manejador)
     : QObject(ventana), ventana_(ventana), manejador_(std::move(manejador)) {
@@ -71,6 +72,14 @@ void EnlazarRejilla(QTableView* rejilla, DatosLista* datos) {
 DatosLista* DatosDeRejilla(QTableView* rejilla) {
     if (!rejilla) return nullptr;
     return qobject_cast<DatosLista*>(rejilla->property(kPropDatos).value<QObject*>());
+}
+
+void ContarAlAbrir(QObject* dueno, DatosLista* datos, std::function<void()> accion) {
+    auto* t = new QTimer(dueno);
+    t->setSingleShot(true);
+    QObject::connect(t, &QTimer::timeout, dueno, std::move(accion));
+    QObject::connect(datos, &DatosLista::abierta, t,
+                     [t, datos] { t->start(datos->puedeTraerMas() ? kPausaConteoMs : 0); });
 }
 
 bool Proteger(const std::function<void()>& accion) {

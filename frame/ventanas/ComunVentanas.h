@@ -44,6 +44,12 @@ public:
 void EnlazarRejilla(QTableView* rejilla, DatosLista* datos);
 DatosLista* DatosDeRejilla(QTableView* rejilla);
 
+// Runs `accion` (the row count under a grid) each time the dataset opens: at once when every
+// row is read, as the count is then theirs; otherwise once the user pauses typing, so that a
+// search typed letter by letter does not count the whole query at each letter.
+void ContarAlAbrir(QObject* dueno, DatosLista* datos, std::function<void()> accion);
+inline constexpr int kPausaConteoMs = 300;
+
 // Runs a user's action; a database error reaches the user as the database's message (the
 // program's general error handling), never as a crash or a silent stop.
 bool Proteger(const std::function<void()>& accion);

@@ -85,6 +85,19 @@ QString NombreColumna(const QString& campo) {
     return c.toUpper();
 }
 
+namespace {
+// "%" and "_" in the typed text are LIKE's wildcards: such a pattern is left to the database.
+bool sinComodines(const QString& t) { return !t.contains('%') && !t.contains('_'); }
+}
+
+bool CondicionBusqueda::reduce(const CondicionBusqueda& otra) const {
+    if (!enMemoria() || !otra.enMemoria() || columnas != otra.columnas || textos.size() != otra.textos.size())
+        return false;
+    for (qsizetype i = 0; i < textos.size(); ++i)
+        if (!textos[i].contains(otra.textos[i])) return false;
+    return true;
+}
+
 CondicionBusqueda CondicionLike(const QString& campo, TipoCampoBusqueda tipo, const QString& texto,
                                 VacioEnTexto vacio) {
     const QString t = texto.trimmed().toUpper();
@@ -93,6 +106,10 @@ CondicionBusqueda CondicionLike(const QString& campo, TipoCampoBusqueda tipo, co
         if (t.isEmpty() && vacio == VacioEnTexto::SinCondicion) return r;
         r.sql = campo + " LIKE :" + kParametroBusqueda;
         r.parametros.push_back({kParametroBusqueda, "%" + t + "%"});
+        if (sinComodines(t)) {
+            r.columnas = {NombreColumna(campo)};
+            r.textos = {t};
+        }
     } else {
         if (t.isEmpty()) return r;
         // The field is compared as text, as its value would be written (begins with).
@@ -113,9 +130,17 @@ CondicionBusqueda CondicionPropietario(const QString& campo, TipoCampoBusqueda t
         r.sql = QString("((MAIL LIKE :%1) OR (MAIL LIKE :%2))").arg(kParametroBusqueda, kParametroBusquedaMin);
         r.parametros.push_back({kParametroBusqueda, "%" + t.toUpper() + "%"});
         r.parametros.push_back({kParametroBusquedaMin, "%" + t.toLower() + "%"});
+        r.columnas = {"MAIL"};
+        r.textos = {t.toUpper(), t.toLower()};
     } else {
         r.sql = QString("((TEL LIKE :%1) OR (FAX LIKE :%1))").arg(kParametroBusqueda);
         r.parametros.push_back({kParametroBusqueda, "%" + t.toUpper() + "%"});
+        r.columnas = {"TEL", "FAX"};
+        r.textos = {t.toUpper()};
+    }
+    if (!sinComodines(t)) {
+        r.columnas.clear();
+        r.textos.clear();
     }
     return r;
 }

@@ -47,7 +47,16 @@ enum class TipoCampoBusqueda { Texto, Entero, Otro };
 struct CondicionBusqueda {
     QString sql;   // empty: no condition
     QVector<QPair<QString, QVariant>> parametros;
+    // The same test made on rows already read: a row passes when one of these result columns
+    // holds one of these texts (exact characters, as the binary collation compares them). No
+    // columns: only the database can make the test (patterns with wildcards, numbers).
+    QStringList columnas;
+    QStringList textos;
     bool vacia() const { return sql.isEmpty(); }
+    bool enMemoria() const { return !columnas.isEmpty(); }
+    // True when every row that passes this condition also passes `otra` (both made in memory
+    // over the same columns, each text of this one holding the text of `otra`).
+    bool reduce(const CondicionBusqueda& otra) const;
 };
 
 // Name of the parameter that carries the typed text (chosen not to meet a list's own).

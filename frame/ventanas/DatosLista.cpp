@@ -169,6 +169,7 @@ QString DatosLista::campoClave() const {
 
 void DatosLista::open() {
     if (editando()) cancelar();
+    ultimaBusqueda = {};
     origen_->limpiarParametros();
     for (const auto& n : ParametrizarSql(sql_).nombres) {
         if (params_.contains(n)) origen_->bind(n, params_.value(n));
@@ -197,6 +198,28 @@ void DatosLista::open() {
         throw;
     }
     estado_ = Estado::Navegando;
+    actual_ = numFilas() > 0 ? 0 : -1;
+    emit estadoCambiado();
+    emit abierta();
+    emit conteoCambiado();
+    emit filaCambiada(actual_);
+}
+
+bool DatosLista::puedeReducir() const {
+    return activo() && !editando() && cambios_.empty() && orden_.empty();
+}
+
+void DatosLista::reducir(const QString& sql, const FiltroContiene& filtro) {
+    if (!puedeReducir()) throw ErrorBD("La lista no se puede reducir sin volver a leerla");
+    ultimaBusqueda = {};
+    sql_ = sql;
+    origen_->setSql(sql);
+    origen_->filtrar(filtro);
+    // As on opening: the first screen of rows.
+    if (origen_->rowCount() < ModeloConsulta::kPrimerBloque)
+        origen_->traer(ModeloConsulta::kPrimerBloque - origen_->rowCount());
+    contado_ = false;
+    conteos_.clear();
     actual_ = numFilas() > 0 ? 0 : -1;
     emit estadoCambiado();
     emit abierta();
@@ -308,7 +331,8 @@ void DatosLista::bindTodo(Consulta& q) const {
 
 void DatosLista::contar() {
     conteos_.clear();
-    if (activo()) {
+    // With every row read the count is theirs; otherwise the database counts the query.
+    if (activo() && puedeTraerMas()) {
         try {
             Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sql_).cuerpo, contados_));
             bindTodo(q);
@@ -318,6 +342,8 @@ void DatosLista::contar() {
             // A select the count cannot wrap (repeated column names): count what is fetched.
             conteos_.clear();
         }
+    }
+    if (activo()) {
         if (conteos_.isEmpty()) {
             traerTodo();
             conteos_ << origen_->rowCount();
@@ -349,16 +375,21 @@ int DatosLista::indiceCampo(const QString& campo) const {
     return int(origen_->campos().indexOf(campo.toUpper()));
 }
 
-DatosLista::InfoCampo DatosLista::info(const QString& campo) {
+const Consulta::InfoCampo& DatosLista::descripcion(const QString& campo) {
     if (!meta_ || sqlMeta_ != sql_) {
         meta_ = std::make_unique<Consulta>(db_, tr_, sql_);
         meta_->prepare();
         sqlMeta_ = sql_;
     }
-    const QString nombre = NombreColumna(campo);
-    const int i = meta_->indiceCampo(nombre);
+    const int i = meta_->indiceCampo(NombreColumna(campo));
     if (i < 0) throw ErrorBD(QString("El campo %1 no existe en la consulta").arg(campo));
-    const auto& c = meta_->infoCampo(i);
+    return meta_->infoCampo(i);
+}
+
+QString DatosLista::columnaOrigen(const QString& campo) { return descripcion(campo).columna; }
+
+DatosLista::InfoCampo DatosLista::info(const QString& campo) {
+    const auto& c = descripcion(campo);
     InfoCampo r;
     if (c.tipo == kTexto || c.tipo == kVarying) {
         r.tipo = TipoCampoBusqueda::Texto;
@@ -647,6 +678,20 @@ CondicionBusqueda CondicionLista(const QString& campo, TipoCampoBusqueda tipo, c
     return CondicionLike(campo, tipo, texto, VacioEnTexto::SinCondicion);
 }
 
+namespace {
+// The result columns of an in-memory test, by index, when each is a text column read straight
+// from a table column of the same name; empty otherwise.
+QVector<int> columnasEnMemoria(DatosLista& d, const CondicionBusqueda& c) {
+    QVector<int> r;
+    for (const auto& col : c.columnas) {
+        const int i = d.indiceCampo(col);
+        if (i < 0 || d.info(col).tipo != TipoCampoBusqueda::Texto || d.columnaOrigen(col) != col) return {};
+        r << i;
+    }
+    return r;
+}
+}  // namespace
+
 void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& campo,
                       const QString& texto, const ConstructorCondicion& condicion) {
     if (!EsReferenciaCampo(campo))
@@ -665,17 +710,28 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
     const CondicionBusqueda c = condicion(campo, inf.tipo, texto);
     const QString clave = d.campoClave();
     const QVariant actual = d.activo() && d.fila() >= 0 && !clave.isEmpty() ? d.valor(clave) : QVariant();
-    d.close();
+    const QString t = texto.trimmed().toUpper();
+    const DatosLista::UltimaBusqueda ultima = d.ultimaBusqueda;
+    // Typing narrows the search: the rows of a text that extends the last one are among the
+    // rows of its query, in the same order, so the open cursor goes on with a filter in the
+    // program instead of a new query walking the table again from the start.
+    const QVector<int> columnas = d.puedeReducir() && c.reduce(ultima.condicion) && previo == ultima.sql
+                                      ? columnasEnMemoria(d, c)
+                                      : QVector<int>();
     d.quitarParametro(kParametroBusqueda);
     d.quitarParametro(kParametroBusquedaMin);
     for (const auto& p : c.parametros) d.bind(p.first, p.second);
-    // Typing narrows the search: once a text's matches fit in one block, the texts that extend
-    // it are few too, and reading the table beats walking its index to fill the screen.
-    const QString t = texto.trimmed().toUpper();
-    const auto& ultima = d.ultimaBusqueda;
+    // Once a text's matches fit in one block, the texts that extend it are few too, and
+    // reading the table beats walking its index.
     const bool pocas = ultima.pocas && !ultima.texto.isEmpty() && t.contains(ultima.texto);
-    d.setSql(SqlConBusqueda(partes, c, pocas));
-    d.open();
-    d.ultimaBusqueda = {t, !c.vacia() && !d.puedeTraerMas()};
+    const QString sql = SqlConBusqueda(partes, c, pocas);
+    if (!columnas.isEmpty()) {
+        d.reducir(sql, {columnas, c.textos});
+    } else {
+        d.close();
+        d.setSql(sql);
+        d.open();
+    }
+    d.ultimaBusqueda = {t, c, !c.vacia() && !d.puedeTraerMas(), d.sql()};
     d.localizar(actual, false);
 }

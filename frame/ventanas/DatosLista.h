@@ -92,13 +92,22 @@ public:
     // Rows shown so far (fetched rows, less pending deletions, plus pending insertions).
     int numFilas() const;
     bool puedeTraerMas() const;
-    // The last live search: its text and whether all its matches fitted in the first block.
-    // A longer text that contains it can only match fewer rows.
+    // The live search that opened the list as it stands (cleared by any other opening): its
+    // text and condition, and whether all its matches fitted in the first block. A longer
+    // text that contains it can only match fewer rows.
     struct UltimaBusqueda {
         QString texto;
+        CondicionBusqueda condicion;
         bool pocas = false;
+        QString sql;   // the statement it left the list with
     };
     UltimaBusqueda ultimaBusqueda;
+    // Narrows the list to the rows that pass the filter, as if it had been reopened with `sql`
+    // (which must select the rows of the open query that pass it, in the same order), without
+    // running it: the rows read are filtered and the open cursor goes on feeding the rest
+    // through the filter. Only for a list without changes (puedeReducir).
+    bool puedeReducir() const;
+    void reducir(const QString& sql, const FiltroContiene& filtro);
     void traerMas();
     void traerTodo();
     bool vacio() const;   // true when the query has no row at all
@@ -126,6 +135,8 @@ public:
         int tamano = 0;
     };
     InfoCampo info(const QString& campo);
+    // The table column a result column is read from (empty for an expression).
+    QString columnaOrigen(const QString& campo);
 
     QVariant valor(const QString& campo) const;          // of the current row (being edited)
     QVariant valor(int fila, const QString& campo) const;
@@ -180,6 +191,7 @@ private:
     QVector<QVariant> valoresFila(int fila) const;
     void bindTodo(Consulta& q) const;
     void contar();
+    const Consulta::InfoCampo& descripcion(const QString& campo);
     void maestroMovido();
     bool localizarClave(const QVariant& clave, int hasta);
     void ejecutar(const QString& sql, const Cambio& c);

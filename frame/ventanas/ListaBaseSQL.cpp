@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 void AplicarFormatoMonedaEmpresa() {
@@ -56,11 +55,8 @@ TListaBaseSQL::TListaBaseSQL(QWidget* parent) : QDialog(parent) {
     });
     connect(edBuscar, &QLineEdit::textChanged, this, [this] { edBuscarChange(); });
     connect(cbCampos, qOverload<int>(&QComboBox::activated), this, [this] { cbCamposChange(); });
-    connect(qryDatos, &DatosLista::abierta, this, [this] {
-        rellenaMenuColumnas();
-        // The count runs once the first rows are on screen.
-        QTimer::singleShot(0, this, [this] { actualizarTotal(); });
-    });
+    connect(qryDatos, &DatosLista::abierta, this, [this] { rellenaMenuColumnas(); });
+    ContarAlAbrir(this, qryDatos, [this] { actualizarTotal(); });
     connect(qryDatos, &DatosLista::filaCambiada, this, [this] {
         if (!qryDatos->conteoPendiente()) actualizarTotal();
     });

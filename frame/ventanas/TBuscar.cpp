@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TCampos CamposBuscar;
@@ -61,8 +60,7 @@ TTfrmBuscar::TTfrmBuscar(QWidget* parent) : QDialog(parent) {
     connect(cxGrid1, &QTableView::doubleClicked, this, &TTfrmBuscar::FlatButton1Click);
     connect(edBuscar, &QLineEdit::textChanged, this, &TTfrmBuscar::edBuscarChange);
     connect(cbCampos, qOverload<int>(&QComboBox::activated), this, [this] { cbCamposChange(); });
-    connect(qrybuscar, &DatosLista::abierta, this,
-            [this] { QTimer::singleShot(0, this, [this] { actualizarPie(); }); });
+    ContarAlAbrir(this, qrybuscar, [this] { actualizarPie(); });
     edBuscar->installEventFilter(this);
     teclas_ = new PrevisionTeclas(this, [this](QKeyEvent* e) { return FormKeyDown(e); });
 }

@@ -81,6 +81,10 @@ TEST_F(AperturaLocal, CreaLasDosBasesDondeNoHayNingunaYLuegoLasAbre) {
     t.CargarRegionEmpresa();
     EXPECT_EQ(RegionEmpresa.Pais, QString::fromUtf8("España"));
     EXPECT_EQ(RegionEmpresa.Moneda, QString::fromUtf8("€"));
+    // The main database keeps a cache large enough for the big lists in its header.
+    Consulta b(t.datos, t.transacion, "select MON$PAGE_BUFFERS from MON$DATABASE");
+    ASSERT_TRUE(b.abrirPrimera());
+    EXPECT_EQ(b.campo(0).asInt(), 16384);
 }
 
 TEST_F(AperturaLocal, UnServidorQueNoRespondeDaSuMensaje) {

@@ -295,7 +295,7 @@ TEST_F(Datos, ModeloTraeFilasSegunSeNecesitan) {
     m.setTitulo("NOMBRE", "Nombre");
     m.setVisible("ID", false);
     m.abrir();
-    EXPECT_EQ(m.rowCount(), ModeloConsulta::kBloque);
+    EXPECT_EQ(m.rowCount(), ModeloConsulta::kPrimerBloque);
     EXPECT_TRUE(m.canFetchMore({}));
     EXPECT_EQ(m.columnCount(), 3);
     EXPECT_EQ(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Nombre");

@@ -96,6 +96,39 @@ TEST(CondicionBusqueda, PropietarioBuscaMailEnAmbosCasosYTelefonoEnFax) {
     EXPECT_EQ(CondicionPropietario("APEYNOM", TipoCampoBusqueda::Texto, "a").sql, "APEYNOM LIKE :TV_BUSCAR");
 }
 
+// Whether the rows of a text can be picked in memory out of those of an earlier text.
+TEST(CondicionBusqueda, UnTextoQueAlargaOtroReduceSusFilas) {
+    const auto texto = [](const char* campo, const char* t) {
+        return CondicionLike(campo, TipoCampoBusqueda::Texto, t);
+    };
+    const auto mail = [](const char* t) { return CondicionPropietario("mail", TipoCampoBusqueda::Texto, t); };
+    const auto tel = [](const char* t) { return CondicionPropietario("tel", TipoCampoBusqueda::Texto, t); };
+    struct Caso {
+        CondicionBusqueda nueva, anterior;
+        bool reduce;
+    } casos[] = {
+        {texto("C.APEYNOM", "gar"), texto("APEYNOM", "GA"), true},   // the same column, as typed
+        {texto("APEYNOM", "IA M"), texto("APEYNOM", "A"), true},     // contains it anywhere
+        {texto("APEYNOM", "GA"), texto("APEYNOM", "GAR"), false},    // shorter
+        {texto("APEYNOM", "GAS"), texto("APEYNOM", "GAR"), false},
+        {texto("NIF", "GAR"), texto("APEYNOM", "GA"), false},        // another field
+        {texto("APEYNOM", "GA_"), texto("APEYNOM", "GA"), false},    // wildcards are the database's
+        {texto("APEYNOM", "GA%R"), texto("APEYNOM", "GA"), false},
+        {CondicionLike("CODIGO", TipoCampoBusqueda::Entero, "12"),
+         CondicionLike("CODIGO", TipoCampoBusqueda::Entero, "1"), false},
+        {mail("Ana@"), mail("an"), true},
+        {mail("Ana@"), texto("MAIL", "AN"), false},
+        {tel("6001"), tel("600"), true},
+        {texto("APEYNOM", "GA"), CondicionBusqueda{}, false},        // no earlier condition
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nueva.sql.toStdString() + " / " + c.anterior.sql.toStdString());
+        EXPECT_EQ(c.nueva.reduce(c.anterior), c.reduce);
+    }
+    EXPECT_EQ(mail("Ana@").textos, QStringList({"ANA@", "ana@"}));
+    EXPECT_EQ(tel("600").columnas, QStringList({"TEL", "FAX"}));
+}
+
 TEST(CondicionBusqueda, SoloReferenciasDeColumna) {
     for (const char* ok : {"NOMBRE", "C.APEYNOM", "nif", "\"Nombre raro\"", "T.\"X Y\""})
         EXPECT_TRUE(EsReferenciaCampo(ok)) << ok;

@@ -194,6 +194,127 @@ TEST_F(Listas, UnaBusquedaQueYaDaPocasFilasLeeLaTablaEnSuOrdenNatural) {
     EXPECT_FALSE(w.qryDatos->sql().contains("0+0"));
 }
 
+class ListaPropietarios : public TwndMantenimientoSQL {
+public:
+    ListaPropietarios() { qryDatos->setSql("SELECT C.CODIGO, C.APEYNOM, C.NIF FROM CLIENTES C ORDER BY C.APEYNOM"); }
+    void FormShow() override {
+        Campos[0] = {"C.APEYNOM", "Apellidos y nombre"};
+        Campos[1] = {"CODIGO", "Código"};
+        Campos[2] = {"NIF", "NIF"};
+        TwndMantenimientoSQL::FormShow();
+    }
+};
+
+// Owners enough for several blocks: five surnames, four names, the number of the row.
+void sembrarPropietarios(int n) {
+    dm->datos.ejecutarDirecto(QString(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+        "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, NIF, DIR, POB, PROVINCIA, PAIS) VALUES "
+        "(10000 + :I, 1, DECODE(MOD(:I, 5), 0, 'RUIZ', 1, 'GIL', 2, 'DIAZ', 3, 'SOLER', 'MAS') || ' ' || "
+        "DECODE(MOD(:I / 5, 4), 0, 'ANA', 1, 'EVA', 2, 'LUIS', 'PEDRO') || ' ' || :I, "
+        "IIF(MOD(:I, 7) = 0, NULL, 'N' || :I), '', '', '', ''); I = I + 1; END END").arg(n),
+        dm->transacion.handle());
+}
+
+QList<int> esperados(const QString& patron, const QString& campo = "APEYNOM") {
+    QList<int> r;
+    Consulta q(dm->datos, dm->transacion,
+               "SELECT CODIGO FROM CLIENTES WHERE " + campo + " LIKE :P ORDER BY APEYNOM");
+    q.bind("P", patron).open();
+    while (q.next()) r << q.campo(0).asInt();
+    return r;
+}
+
+// The rows read so far, without reading more.
+QList<int> leidos(DatosLista* d) {
+    QList<int> r;
+    for (int f = 0; f < d->numFilas(); ++f) r << d->valor(f, "CODIGO").toInt();
+    return r;
+}
+
+TEST_F(Listas, AlargarElTextoFiltraLasFilasDelCursorAbierto) {
+    sembrarPropietarios(1200);
+    commit();
+    ListaPropietarios w;
+    w.qryDatos->open();
+    w.show();
+    // Each text that extends the last one is served by the cursor already open, through a filter
+    // in the program; a shorter text, another one or a wildcard run a new query. Either way the
+    // rows are those of the query, in its order, and the first screen is read.
+    const char* textos[] = {"S", "SO", "SOLER", "SOLER E", "SOLER EVA 1", "SOLER EVA 1_", "SOLER EVA",
+                            "OLE", "X", "", "A 11", "A 118", "A 1188"};
+    const auto comprobar = [&](const QString& campo) {
+        const QList<int> todos = esperados("%" + w.edBuscar->text() + "%", campo);
+        const QList<int> r = leidos(w.qryDatos);
+        EXPECT_EQ(r, todos.mid(0, r.size()));
+        EXPECT_GE(r.size(), std::min<qsizetype>(todos.size(), ModeloConsulta::kPrimerBloque));
+        if (r.size() < todos.size()) {
+            EXPECT_TRUE(w.qryDatos->puedeTraerMas());
+        }
+    };
+    for (const char* t : textos) {
+        SCOPED_TRACE(t);
+        w.edBuscar->setText(t);
+        comprobar("APEYNOM");
+    }
+    // A column with empty values: they never match.
+    w.cbCampos->setCurrentIndex(2);
+    emit w.cbCampos->activated(2);
+    for (const char* t : {"N", "N1", "N11", "N119"}) {
+        SCOPED_TRACE(t);
+        w.edBuscar->setText(t);
+        comprobar("NIF");
+    }
+    w.cbCampos->setCurrentIndex(0);
+    emit w.cbCampos->activated(0);
+    // Reading on through the filter gives the rest, and a refresh reruns the narrowed text.
+    w.edBuscar->setText("R");
+    w.edBuscar->setText("RUIZ");
+    EXPECT_EQ(codigos(w.qryDatos), esperados("%RUIZ%"));
+    w.qryDatos->refrescarConservandoPosicion();
+    EXPECT_EQ(codigos(w.qryDatos), esperados("%RUIZ%"));
+    EXPECT_EQ(w.qryDatos->parametro(kParametroBusqueda).toString(), "%RUIZ%");
+}
+
+TEST_F(Listas, UnaListaConCambiosOrdenadaOEnOtroCampoVuelveALeer) {
+    sembrarPropietarios(400);
+    commit();
+    ListaPropietarios w;
+    w.qryDatos->open();
+    w.show();
+    w.edBuscar->setText("GIL");
+    // A pending change keeps the list from being filtered in memory: the new query shows the
+    // database's rows, and the change is gone with the list it was made on.
+    w.qryDatos->setValor("APEYNOM", "GIL ZZZ");
+    w.qryDatos->post();
+    w.edBuscar->setText("GIL Z");
+    EXPECT_EQ(codigos(w.qryDatos), QList<int>());
+    // Sorted by a title click, the list is read again too.
+    w.edBuscar->setText("GIL");
+    w.qryDatos->modelo()->sort(1, Qt::DescendingOrder);
+    w.edBuscar->setText("GIL E");
+    EXPECT_EQ(codigos(w.qryDatos), esperados("%GIL E%"));
+}
+
+TEST_F(Listas, ElConteoDeUnaListaLargaEsperaAQueSeDejeDeEscribir) {
+    sembrarPropietarios(400);
+    commit();
+    ListaPropietarios w;
+    w.qryDatos->open();
+    w.show();
+    QTRY_COMPARE(w.lbTotal->text(), QString("404 registros"));
+    w.edBuscar->setText("A");
+    w.edBuscar->setText("AN");
+    QApplication::processEvents();
+    EXPECT_EQ(w.lbTotal->text(), QString("404 registros"));
+    QTRY_COMPARE(w.lbTotal->text(), QString("%1 registros").arg(esperados("%AN%").size()));
+    // A search whose rows are all read is counted at once.
+    w.edBuscar->setText("ANA 2");
+    ASSERT_FALSE(w.qryDatos->puedeTraerMas());
+    QApplication::processEvents();
+    EXPECT_EQ(w.lbTotal->text(), QString("%1 registros").arg(esperados("%ANA 2%").size()));
+}
+
 TEST_F(Listas, BusquedaMantieneElRegistroYCampoEnteroSoloDigitos) {
     ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
     w.qryDatos->open();

@@ -14,25 +14,21 @@ void ModeloConsulta::bind(const QString& parametro, const QVariant& valor) {
 
 void ModeloConsulta::limpiarParametros() { params_.clear(); }
 
+bool FiltroContiene::contiene(const QString& valor) const {
+    for (const auto& t : textos)
+        if (valor.contains(t)) return true;
+    return false;
+}
+
 bool FiltroContiene::pasa(const QVector<QVariant>& fila) const {
-    for (int i : columnas) {
-        const QVariant& v = fila[i];
-        if (v.isNull()) continue;
-        const QString s = v.toString();
-        for (const auto& t : textos)
-            if (s.contains(t)) return true;
-    }
+    for (int i : columnas)
+        if (!fila[i].isNull() && contiene(fila[i].toString())) return true;
     return false;
 }
 
 bool FiltroContiene::pasa(const Consulta& q) const {
-    for (int i : columnas) {
-        const Campo c = q.campo(i);
-        if (c.isNull()) continue;
-        const QString s = c.asString();
-        for (const auto& t : textos)
-            if (s.contains(t)) return true;
-    }
+    for (int i : columnas)
+        if (!q.campo(i).isNull() && contiene(q.campo(i).asString())) return true;
     return false;
 }
 

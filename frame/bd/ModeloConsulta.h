@@ -16,6 +16,9 @@ struct FiltroContiene {
     bool vacio() const { return columnas.isEmpty(); }
     bool pasa(const QVector<QVariant>& fila) const;
     bool pasa(const Consulta& q) const;   // on the row in the cursor's buffer
+
+private:
+    bool contiene(const QString& valor) const;
 };
 
 class ModeloConsulta : public QAbstractTableModel {

@@ -198,6 +198,10 @@ void DatosLista::open() {
         throw;
     }
     estado_ = Estado::Navegando;
+    anunciarApertura();
+}
+
+void DatosLista::anunciarApertura() {
     actual_ = numFilas() > 0 ? 0 : -1;
     emit estadoCambiado();
     emit abierta();
@@ -220,11 +224,7 @@ void DatosLista::reducir(const QString& sql, const FiltroContiene& filtro) {
         origen_->traer(ModeloConsulta::kPrimerBloque - origen_->rowCount());
     contado_ = false;
     conteos_.clear();
-    actual_ = numFilas() > 0 ? 0 : -1;
-    emit estadoCambiado();
-    emit abierta();
-    emit conteoCambiado();
-    emit filaCambiada(actual_);
+    anunciarApertura();
 }
 
 void DatosLista::close() {
@@ -343,16 +343,14 @@ void DatosLista::contar() {
             conteos_.clear();
         }
     }
-    if (activo()) {
-        if (conteos_.isEmpty()) {
-            traerTodo();
-            conteos_ << origen_->rowCount();
-            for (const auto& c : contados_) {
-                qint64 n = 0;
-                for (int f = 0; f < origen_->rowCount(); ++f)
-                    if (!origen_->valor(f, NombreColumna(c)).isNull()) ++n;
-                conteos_ << n;
-            }
+    if (activo() && conteos_.isEmpty()) {
+        traerTodo();
+        conteos_ << origen_->rowCount();
+        for (const auto& c : contados_) {
+            qint64 n = 0;
+            for (int f = 0; f < origen_->rowCount(); ++f)
+                if (!origen_->valor(f, NombreColumna(c)).isNull()) ++n;
+            conteos_ << n;
         }
     }
     contado_ = true;

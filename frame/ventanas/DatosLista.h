@@ -196,6 +196,8 @@ private:
     bool localizarClave(const QVariant& clave, int hasta);
     void ejecutar(const QString& sql, const Cambio& c);
     void emitirFila();
+    // The current row goes to the first one and the grid and window hear of the new rows.
+    void anunciarApertura();
 
     BaseDatos& db_;
     Transaccion& tr_;

@@ -61,8 +61,7 @@ TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
     edSufijo->setText(texto(datos_, "SUFIJO"));
     if (!alta_) {
         // The code is the key that accounts and branches refer to: it is not changed here.
-        edCodigo->setEnabled(false);
-        edCodigo->setStyleSheet(QStringLiteral("QLineEdit { background-color: #f4f4f4; color: #9a9a9a; }"));
+        FijarCampoClave(edCodigo);
     }
 
     connect(edCodigo, &QLineEdit::editingFinished, this, &TfrmAltaBancos::SalirCodigo);

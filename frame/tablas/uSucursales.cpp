@@ -53,8 +53,7 @@ TfrmSucursal::TfrmSucursal(DatosLista& datos, bool alta, const QString& banco, Q
     if (!alta_) {
         // A modified branch keeps its code: the duplicate test is made only for new ones,
         // and the accounts that name the branch would be left pointing nowhere.
-        edCodigo->setEnabled(false);
-        edCodigo->setStyleSheet(QStringLiteral("QLineEdit { background-color: #f4f4f4; color: #9a9a9a; }"));
+        FijarCampoClave(edCodigo);
     }
 
     connect(edCodigo, &QLineEdit::editingFinished, this, &TfrmSucursal::SalirCodigo);

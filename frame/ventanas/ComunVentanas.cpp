@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
 
@@ -80,6 +81,11 @@ void ContarAlAbrir(QObject* dueno, DatosLista* datos, std::function<void()> acci
     QObject::connect(t, &QTimer::timeout, dueno, std::move(accion));
     QObject::connect(datos, &DatosLista::abierta, t,
                      [t, datos] { t->start(datos->puedeTraerMas() ? kPausaConteoMs : 0); });
+}
+
+void FijarCampoClave(QLineEdit* ed) {
+    ed->setEnabled(false);
+    ed->setStyleSheet(QStringLiteral("QLineEdit { background-color: #f4f4f4; color: #9a9a9a; }"));
 }
 
 bool Proteger(const std::function<void()>& accion) {

@@ -50,6 +50,9 @@ DatosLista* DatosDeRejilla(QTableView* rejilla);
 void ContarAlAbrir(QObject* dueno, DatosLista* datos, std::function<void()> accion);
 inline constexpr int kPausaConteoMs = 300;
 
+// A key shown in a modify dialog, which cannot be changed there: disabled and greyed.
+void FijarCampoClave(QLineEdit* ed);
+
 // Runs a user's action; a database error reaches the user as the database's message (the
 // program's general error handling), never as a crash or a silent stop.
 bool Proteger(const std::function<void()>& accion);

@@ -15,21 +15,18 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+QString TextoCampo(const DatosLista& d, const char* campo) {
+    return d.valor(QString::fromLatin1(campo)).toString().trimmed();
+}
 
-QString texto(const DatosLista& d, const char* campo) { return d.valor(QString::fromLatin1(campo)).toString().trimmed(); }
+QVariant ValorOpcional(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-// An empty optional column is stored as NULL, as the data-aware controls leave it.
-QVariant valorColumna(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
-QLineEdit* editorMayusculas(QWidget* padre, int longitud) {
+QLineEdit* EditorMayusculas(QWidget* padre, int longitud) {
     auto* ed = new QLineEdit(padre);
     ed->setValidator(new ValidadorMayusculas(ed));
     ed->setMaxLength(longitud);
     return ed;
 }
-
-} // namespace
 
 TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
     : QDialog(parent), datos_(datos), alta_(alta) {
@@ -43,10 +40,10 @@ TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
     auto* f = new QFormLayout(tsEntidad);
     // Widths of the columns of COMUN_BANCOS; the suffix is stored with three characters, so
     // a longer one would be cut when padded.
-    edCodigo = editorMayusculas(tsEntidad, 6);
-    edNombre = editorMayusculas(tsEntidad, 32);
-    edSwift = editorMayusculas(tsEntidad, 11);
-    edSufijo = editorMayusculas(tsEntidad, 3);
+    edCodigo = EditorMayusculas(tsEntidad, 6);
+    edNombre = EditorMayusculas(tsEntidad, 32);
+    edSwift = EditorMayusculas(tsEntidad, 11);
+    edSufijo = EditorMayusculas(tsEntidad, 3);
     f->addRow(QStringLiteral("Código Banco"), edCodigo);
     f->addRow(QStringLiteral("Nombre del banco"), edNombre);
     f->addRow(QStringLiteral("Codigo BIC-SWIFT"), edSwift);
@@ -55,10 +52,10 @@ TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
 
     l->addLayout(FilaAceptarCerrar(this, btnAceptar, btnCerrar, false));
 
-    edCodigo->setText(texto(datos_, "CODBANCO"));
-    edNombre->setText(texto(datos_, "DESBANCO"));
-    edSwift->setText(texto(datos_, "SWIFT"));
-    edSufijo->setText(texto(datos_, "SUFIJO"));
+    edCodigo->setText(TextoCampo(datos_, "CODBANCO"));
+    edNombre->setText(TextoCampo(datos_, "DESBANCO"));
+    edSwift->setText(TextoCampo(datos_, "SWIFT"));
+    edSufijo->setText(TextoCampo(datos_, "SUFIJO"));
     if (!alta_) {
         // The code is the key that accounts and branches refer to: it is not changed here.
         FijarCampoClave(edCodigo);
@@ -106,8 +103,8 @@ void TfrmAltaBancos::Aceptar() {
         if (!datos_.editando()) throw ErrorBD(QStringLiteral("No hay ningún banco en edición"));
         if (alta_) datos_.setValor(QStringLiteral("CODBANCO"), b.codigo);
         datos_.setValor(QStringLiteral("DESBANCO"), b.nombre);
-        datos_.setValor(QStringLiteral("SWIFT"), valorColumna(b.swift));
-        datos_.setValor(QStringLiteral("SUFIJO"), valorColumna(b.sufijo));
+        datos_.setValor(QStringLiteral("SWIFT"), ValorOpcional(b.swift));
+        datos_.setValor(QStringLiteral("SUFIJO"), ValorOpcional(b.sufijo));
         datos_.post();
     });
     if (ok) accept();

@@ -53,3 +53,10 @@ private:
 // Shows the first item of a check (an OK message of its kind) and puts the focus on the edit
 // of its field when that edit is enabled. True when there was nothing to show.
 bool MostrarPrimerAviso(const AvisosCampo& avisos, const std::function<QLineEdit*(const QString&)>& editorDe);
+
+// Pieces of the bank and branch dialogs: a field of the row being edited as trimmed text, an
+// empty optional column as NULL (as the data-aware controls leave it), and an upper-casing
+// edit of the column's width.
+QString TextoCampo(const DatosLista& d, const char* campo);
+QVariant ValorOpcional(const QString& s);
+QLineEdit* EditorMayusculas(QWidget* padre, int longitud);

@@ -14,20 +14,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-
-QString texto(const DatosLista& d, const char* campo) { return d.valor(QString::fromLatin1(campo)).toString().trimmed(); }
-
-QVariant valorColumna(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
-QLineEdit* editorMayusculas(QWidget* padre, int longitud) {
-    auto* ed = new QLineEdit(padre);
-    ed->setValidator(new ValidadorMayusculas(ed));
-    ed->setMaxLength(longitud);
-    return ed;
-}
-
-} // namespace
 
 TfrmSucursal::TfrmSucursal(DatosLista& datos, bool alta, const QString& banco, QWidget* parent)
     : QDialog(parent), datos_(datos), alta_(alta), banco_(banco.trimmed()) {
@@ -36,9 +22,9 @@ TfrmSucursal::TfrmSucursal(DatosLista& datos, bool alta, const QString& banco, Q
 
     auto* l = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    edCodigo = editorMayusculas(this, 4);
-    edNombre = editorMayusculas(this, 30);
-    edPostal = editorMayusculas(this, 5);
+    edCodigo = EditorMayusculas(this, 4);
+    edNombre = EditorMayusculas(this, 30);
+    edPostal = EditorMayusculas(this, 5);
     f->addRow(QStringLiteral("Código Sucursal"), edCodigo);
     f->addRow(QStringLiteral("Descripción"), edNombre);
     f->addRow(QStringLiteral("Código Postal"), edPostal);
@@ -46,10 +32,10 @@ TfrmSucursal::TfrmSucursal(DatosLista& datos, bool alta, const QString& banco, Q
 
     l->addLayout(FilaAceptarCerrar(this, btnAceptar, btnCerrar, false));
 
-    if (banco_.isEmpty()) banco_ = texto(datos_, "CODBANCO");
-    edCodigo->setText(texto(datos_, "CODSUCUR"));
-    edNombre->setText(texto(datos_, "DESSUCUR"));
-    edPostal->setText(texto(datos_, "CODPOSTAL"));
+    if (banco_.isEmpty()) banco_ = TextoCampo(datos_, "CODBANCO");
+    edCodigo->setText(TextoCampo(datos_, "CODSUCUR"));
+    edNombre->setText(TextoCampo(datos_, "DESSUCUR"));
+    edPostal->setText(TextoCampo(datos_, "CODPOSTAL"));
     if (!alta_) {
         // A modified branch keeps its code: the duplicate test is made only for new ones,
         // and the accounts that name the branch would be left pointing nowhere.
@@ -95,7 +81,7 @@ void TfrmSucursal::Aceptar() {
             datos_.setValor(QStringLiteral("CODSUCUR"), s.codigo);
         }
         datos_.setValor(QStringLiteral("DESSUCUR"), s.nombre);
-        datos_.setValor(QStringLiteral("CODPOSTAL"), valorColumna(s.codPostal));
+        datos_.setValor(QStringLiteral("CODPOSTAL"), ValorOpcional(s.codPostal));
         datos_.post();
     });
     if (ok) accept();

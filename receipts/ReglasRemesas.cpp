@@ -104,14 +104,16 @@ FalloRemesa ValidarRemesa(const QString& texto, const QString& textoCargo, const
 // full. Tenant billed for the community part only: the tenant's community receipt (not in a
 // consumption-only batch), then always the owner's consumption receipt. Tenant billed for the
 // consumption only: the tenant's consumption receipt, then (not in a consumption-only batch) the
-// owner's community receipt.
+// owner's community receipt. In a consumption-only batch every receipt is a consumption receipt.
 std::vector<ReciboPrevisto> RecibosDelInmueble(const QString& tieneInquilino, const QString& facturaInquilino,
                                                const QString& facturaInquilinoConsumo,
                                                const QString& soloConsumosRemesa) {
     const bool fi = esS(facturaInquilino), fc = esS(facturaInquilinoConsumo);
     const bool soloConsumos = esS(soloConsumosRemesa);
-    if (!esS(tieneInquilino) || (!fi && !fc)) return {{Destinatario::Propietario, "", ""}};
-    if (fi && fc) return {{Destinatario::Inquilino, "", ""}};
+    // A consumption-only batch carries only consumption, whoever the receipt goes to.
+    const QString consumo = soloConsumos ? "S" : "";
+    if (!esS(tieneInquilino) || (!fi && !fc)) return {{Destinatario::Propietario, consumo, ""}};
+    if (fi && fc) return {{Destinatario::Inquilino, consumo, ""}};
     std::vector<ReciboPrevisto> r;
     if (fi) {
         if (!soloConsumos) r.push_back({Destinatario::Inquilino, "", "S"});

@@ -48,7 +48,8 @@
 -- a history line "Cobro automático de caja". Then SPRELLENA_TOTAL. Running it again records
 -- nothing more.
 --
--- SPBORRA_REMESAS_VACIAS: deletes the batches that hold no receipt. A batch that another
+-- SPBORRA_REMESAS_VACIAS: deletes the batches that hold no receipt, live or kept by a
+-- settlement (LIQUIDACIONES_VOLUNTA). A batch that another
 -- workstation is filling at that moment (its receipts not yet committed) is left alone: the
 -- delete of each batch runs in its own block and a conflict skips it.
 --
@@ -330,6 +331,7 @@ DECLARE VARIABLE REMESA INTEGER;
 BEGIN
     FOR SELECT R.CODREMESAS FROM REMESAS R
         WHERE NOT EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODREMESAS = R.CODREMESAS)
+          AND NOT EXISTS (SELECT 1 FROM LIQUIDACIONES_VOLUNTA L WHERE L.CODREMESAS = R.CODREMESAS)
         INTO :REMESA
     DO BEGIN
         DELETE FROM REMESAS WHERE CODREMESAS = :REMESA;

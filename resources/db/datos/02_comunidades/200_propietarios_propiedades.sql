@@ -85,9 +85,13 @@ CREATE TABLE LIQUIDACIONES_VOLUNTA (
 CREATE INDEX IX_LIQ_VOLUNTA_COMUNIDAD ON LIQUIDACIONES_VOLUNTA (CODCOMUNIDAD);
 CREATE INDEX IX_LIQ_VOLUNTA_RECIBO ON LIQUIDACIONES_VOLUNTA (CODRECAUDACION);
 
--- Owner and property numbers typed by the user are unique in their community (NULLs apart).
-ALTER TABLE CLIENTES ADD CONSTRAINT UQ_CLIENTES_NUMERO UNIQUE (CODCOMUNIDAD, CODIGOCLIENTE);
-ALTER TABLE INMUEBLES ADD CONSTRAINT UQ_INMUEBLES_NUMERO UNIQUE (CODCOMUNIDAD, CODIGOFINCA);
+-- Owner and property numbers typed by the user are unique in their community. Rows without a
+-- number may be many: the indexed value is NULL for them (a unique key over the two columns
+-- would take (community, NULL) twice as a clash).
+CREATE UNIQUE INDEX UQ_CLIENTES_NUMERO ON CLIENTES COMPUTED BY
+    (IIF(CODIGOCLIENTE IS NULL, NULL, CAST(CODCOMUNIDAD AS BIGINT) * 4294967296 + CODIGOCLIENTE));
+CREATE UNIQUE INDEX UQ_INMUEBLES_NUMERO ON INMUEBLES COMPUTED BY
+    (IIF(CODIGOFINCA IS NULL, NULL, CAST(CODCOMUNIDAD AS BIGINT) * 4294967296 + CODIGOFINCA));
 
 -- Rows in use cannot be deleted: an owner named by properties or by receipts (open or kept by a
 -- settlement), a property named by receipt lines, a property type named by properties. Removing

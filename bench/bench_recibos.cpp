@@ -3,6 +3,7 @@
 // first page.
 #include "InformePreparado.h"
 #include "ReglasPresupuestos.h"
+#include "defines.h"
 #include "moduloDatos.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
+        CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
         tdm.AbrirBasesDatos(dir.path());
         auto x = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ORDENANZA, TIPOFACTURACION) VALUES (1, 'PRESUPUESTO', 'PRESUPUESTO', 1)");
@@ -75,10 +77,10 @@ void BM_RepartoImportes(benchmark::State& state) {
 BENCHMARK(BM_RepartoImportes)->Unit(benchmark::kMillisecond);
 
 void BM_DetallePresupuestoPrimeraPagina(benchmark::State& state) {
-    Entorno& e = entorno();
+    entorno();
     for (auto _ : state) {
-        auto informe = PrepararDetallePresupuesto(1);
-        benchmark::DoNotOptimize(informe.get());
+        auto informe = Presupuestos::PrepararDetallePresupuesto(1);
+        benchmark::DoNotOptimize(informe.numPaginas());
     }
 }
 BENCHMARK(BM_DetallePresupuestoPrimeraPagina)->Unit(benchmark::kMillisecond);

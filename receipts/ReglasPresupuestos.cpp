@@ -314,6 +314,40 @@ std::unique_ptr<TfrmImprimir> PrepararDetalle(int codPresupuesto) {
 
 InformePreparado PrepararDetallePresupuesto(int codPresupuesto) { return PrepararDetalle(codPresupuesto)->Preparar(); }
 
+namespace {
+std::unique_ptr<TfrmImprimir> ListadoLineas(int codPresupuesto, const QVector<int>* grupos, const char* plantilla) {
+    QString sql = "SELECT G.CODCONCEPTO, P.DESCRIPCION AS DESGRUPO, G.DESCRIPCION, G.CUENTACONTABLE, G.EUROIMPORTE, "
+                  "C.NOMBRE, PR.TITULO FROM PRESUPUESTO_GASTOSCOMUNIDAD G "
+                  "JOIN COMUNIDAD C ON C.CODIGO = G.CODCOMUNIDAD "
+                  "JOIN PRESUPUESTOS PR ON PR.CODIGO = G.CODPRESUPUESTO "
+                  "LEFT JOIN PRESUPUESTO_CONCEPTO P ON P.CODCOMUNIDAD = G.CODCOMUNIDAD "
+                  "AND P.CODPRESUPUESTO = G.CODPRESUPUESTO AND P.CODIGO = G.CODCONCEPTO WHERE G.CODPRESUPUESTO = :p";
+    if (grupos) {
+        QStringList marcas;
+        for (int i = 0; i < grupos->size(); ++i) marcas << QString(":g%1").arg(i);
+        sql += " AND G.CODCONCEPTO IN (" + marcas.join(", ") + ")";
+    }
+    sql += " ORDER BY G.CODCONCEPTO, G.DESCRIPCION";
+    auto q = Q(sql);
+    q->bind("p", codPresupuesto);
+    if (grupos)
+        for (int i = 0; i < grupos->size(); ++i) q->bind(QString("g%1").arg(i), (*grupos)[i]);
+    auto imp = std::make_unique<TfrmImprimir>();
+    FuenteConsulta f(*q);
+    imp->Publicar("fsListadoColumnas", TablaInforme::copiar(f));
+    imp->CargarPlantilla(plantilla);
+    return imp;
+}
+}  // namespace
+
+std::unique_ptr<TfrmImprimir> PrepararResumenGrupos(int codPresupuesto, const QVector<int>& grupos) {
+    return ListadoLineas(codPresupuesto, &grupos, "PrespuestoColumna");
+}
+
+std::unique_ptr<TfrmImprimir> PrepararRelacionCuentas(int codPresupuesto) {
+    return ListadoLineas(codPresupuesto, nullptr, "PrespuestoCuentas");
+}
+
 // ---------------------------------------------------------------- quota table export
 
 QStringList RotulosCuadro(int codComunidad) {

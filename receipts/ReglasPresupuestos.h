@@ -114,6 +114,11 @@ DatosDetalle LeerDetallePresupuesto(int codPresupuesto);
 std::unique_ptr<TfrmImprimir> PrepararDetalle(int codPresupuesto);
 InformePreparado PrepararDetallePresupuesto(int codPresupuesto);
 
+// "Resumen de gastos por grupo" (the chosen group numbers, bound one by one) and "Relación de
+// cuentas" (every line): the carrier with fsListadoColumnas and its template loaded.
+std::unique_ptr<TfrmImprimir> PrepararResumenGrupos(int codPresupuesto, const QVector<int>& grupos);
+std::unique_ptr<TfrmImprimir> PrepararRelacionCuentas(int codPresupuesto);
+
 // ---------------------------------------------------------------- quota table export
 // Captions of GRUPO1..GRUPO35 (index 0..34): the active budget's groups, or the receipt
 // concepts when the community has none, trimmed and in lower case; empty for no name.

@@ -130,7 +130,25 @@ std::function<void(const QString&)>& abridor() {
 
 }  // namespace
 
-void InstalarAbridorFicheros(std::function<void(const QString&)> f) { abridor() = std::move(f); }
+namespace {
+bool& abridorPropio() {
+    static bool instalado = false;
+    return instalado;
+}
+}  // namespace
+
+void InstalarAbridorFicheros(std::function<void(const QString&)> f) {
+    abridor() = std::move(f);
+    abridorPropio() = true;
+}
+
+bool AbrirFicheroEscritorio(const QString& fichero) {
+    if (abridorPropio()) {
+        abridor()(fichero);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
+}
 
 namespace ExportarInforme {
 

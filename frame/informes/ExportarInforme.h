@@ -40,3 +40,6 @@ QString ExportarRejilla(FuenteInforme& fuente, FormatoRejilla formato, const QSt
 // The desktop's opening of a written file (tests put their own).
 #include <functional>
 void InstalarAbridorFicheros(std::function<void(const QString&)> f);
+// Opens a written file with the desktop's application (an argument list, never a shell line),
+// or with the opener installed above; false when the desktop could not start one.
+bool AbrirFicheroEscritorio(const QString& fichero);

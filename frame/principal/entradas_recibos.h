@@ -15,6 +15,20 @@ inline constexpr const char* kVentanaCajaHistorico = "frmCajaHistorico";
 
 // Budgets of the community. Refused by PROHIBIR_MODIFICAR_PRESU (before the community question).
 inline Entrada<void()> AbrirPresupuestos{"AbrirPresupuestos", Contrato{true, nullptr, Permiso::EntrarPresupuestos}};
+// In: community code. The budgets of that community, without the picker; same permission.
+inline Entrada<void(int)> AbrirPresupuestosComunidad{"AbrirPresupuestosComunidad", Contrato{false, nullptr, Permiso::EntrarPresupuestos}};
+// In: budget code, model (1 the printed detail, any other the summary by group). Prints one
+// budget without showing the budgets window.
+inline Entrada<void(int, int)> ImprimirPresupuesto{"ImprimirPresupuesto"};
+// In: community code. "Gestor de presupuestos"; true when a budget was loaded (commits).
+inline Entrada<bool(int)> CargarPresupuesto{"CargarPresupuesto"};
+// In: community code, concept code, concept description. Raises or lowers every amount of the
+// concept by a percentage (commits).
+inline Entrada<void(int, int, const QString&)> AplicarPorcentajeConcepto{"AplicarPorcentajeConcepto"};
+// In: community code. The quota table (after GENERA_CUADRO) as a spreadsheet opened on the
+// desktop: the budget detail, or the full table with arrears and payments on account.
+inline Entrada<void(int)> ExportarDetallePresupuestoExcel{"ExportarDetallePresupuestoExcel"};
+inline Entrada<void(int)> ExportarCuadroCuotasExcel{"ExportarCuadroCuotasExcel"};
 // Budget coefficients; metered consumption.
 inline Entrada<void()> AbrirCoeficientes{"AbrirCoeficientes", Contratos::comunidad()};
 inline Entrada<void()> AbrirConsumos{"AbrirConsumos", Contratos::comunidad()};

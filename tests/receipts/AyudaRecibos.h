@@ -3,7 +3,10 @@
 // owners that the budgets and quotas work on.
 #include "BdPrueba.h"
 #include "Money.h"
+#include "defines.h"
 #include "moduloDatos.h"
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -105,6 +108,13 @@ protected:
         auto p = dm->NuevoProcedimiento(nombre);
         for (const auto& [n, v] : args) p->bind(n, v);
         p->ejecutar();
+    }
+    // The program's templates in the test's own folder, which CarpetaPrograma names.
+    void plantillas() {
+        QDir().mkpath(carpeta() + "/informes");
+        for (const QString& f : QDir(QString(TV_SOURCE_DIR) + "/resources/informes").entryList({"*.xml"}))
+            QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/" + f, carpeta() + "/informes/" + f);
+        CarpetaPrograma = carpeta();
     }
     static QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
 };

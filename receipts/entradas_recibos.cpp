@@ -1,9 +1,17 @@
 #include "entradas_recibos.h"
+#include "uimprecibos.h"
+#include "uimprimirRecibo.h"
 
 namespace Entradas {
 
 void RegistrarEntradasRecibos() {
     // The windows of the receipts subsystem register here as they are built.
+    AbrirImpresionRecibos.registrar(&::AbrirImpresionRecibos);
+    ImprimirRecibo.registrar([](int recibo, const QString& formato) { return ::ImprimirRecibo(recibo, formato); });
+    ImprimirReciboHistorico.registrar(
+        [](int recibo, const QString& formato) { return ::ImprimirReciboHistorico(recibo, formato); });
+    ExportarReciboPDF.registrar(&::ExportarReciboPDF);
+    TieneInteresRecibo.registrar(&::TieneInteresRecibo);
 }
 
 }  // namespace Entradas

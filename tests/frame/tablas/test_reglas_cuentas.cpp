@@ -42,6 +42,7 @@ public:
         q->execute();
     }
     void usarEnRecibo(const QString& cuenta) {
+        dm->NuevaConsulta("UPDATE OR INSERT INTO ATRIVAR_R (CODTRIVAR_R) VALUES (1)")->execute();
         auto q = dm->NuevaConsulta("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE) VALUES (1, 1, :CUENTA)");
         q->bind("CUENTA", cuenta);
         q->execute();

@@ -245,6 +245,7 @@ TEST_F(VentanaCuentas, NuevaCuentaDuplicadaYCuentaSinCambios) {
 }
 
 TEST_F(VentanaCuentas, UnaCuentaEnUsoNiSeBorraNiCambiaDeNumero) {
+    Ejecutar("INSERT INTO ATRIVAR_R (CODTRIVAR_R) VALUES (1)");
     Ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE) VALUES (1, 1, '6280001')");
     Ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, CERRADA) VALUES (7, 2, 'N')");
     commit();

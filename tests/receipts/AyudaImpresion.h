@@ -23,6 +23,8 @@ protected:
         BdPrueba::SetUp();
         FormatoRegion::aplicar(QString::fromUtf8("España"), QString::fromUtf8("€"));
         resp = std::make_unique<Respondedor>();
+        programa_ = CarpetaPrograma;
+        CarpetaPrograma = carpeta();
         TfrmImprimir::InstalarVisor([this](const InformePreparado& inf, QWidget*, TfrmImprimir::Repreparar) {
             mostrados.push_back(inf);
         });
@@ -35,6 +37,7 @@ protected:
     }
     void TearDown() override {
         TfrmImprimir::InstalarVisor(nullptr);
+        CarpetaPrograma = programa_;
         resp.reset();
         BdPrueba::TearDown();
     }
@@ -178,4 +181,5 @@ protected:
 
     std::unique_ptr<Respondedor> resp;
     std::vector<InformePreparado> mostrados;
+    QString programa_;
 };

@@ -10,6 +10,8 @@
 #include "umensajes.h"
 #include "utildb.h"
 #include "moduloDatos.h"
+#include "uimprecibos.h"
+#include "uimprimirRecibo.h"
 
 namespace {
 
@@ -80,6 +82,12 @@ void RegistrarEntradasRecibos() {
     AplicarPorcentajeConcepto.registrar(&::AplicarPorcentaje);
     ExportarDetallePresupuestoExcel.registrar([](int c) { ExportarCuadro(c, false); });
     ExportarCuadroCuotasExcel.registrar([](int c) { ExportarCuadro(c, true); });
+    AbrirImpresionRecibos.registrar(&::AbrirImpresionRecibos);
+    ImprimirRecibo.registrar([](int recibo, const QString& formato) { return ::ImprimirRecibo(recibo, formato); });
+    ImprimirReciboHistorico.registrar(
+        [](int recibo, const QString& formato) { return ::ImprimirReciboHistorico(recibo, formato); });
+    ExportarReciboPDF.registrar(&::ExportarReciboPDF);
+    TieneInteresRecibo.registrar(&::TieneInteresRecibo);
 }
 
 }  // namespace Entradas

@@ -54,8 +54,15 @@ inline Entrada<void()> AbrirRecibosPropiedad{"AbrirRecibosPropiedad"};
 inline Entrada<void()> AbrirListadoPendientes{"AbrirListadoPendientes"};
 inline Entrada<void()> AbrirResumenDeudas{"AbrirResumenDeudas"};
 inline Entrada<void()> AbrirRecibosCobradosFechas{"AbrirRecibosCobradosFechas"};
-// In: community code and owner code as texts, empty for all. Mass receipt printing.
+// In: community name and owner name, empty for all. Mass receipt printing.
 inline Entrada<void(const QString&, const QString&)> AbrirImpresionRecibos{"AbrirImpresionRecibos"};
+// One receipt (CODRECAUDACION) in a receipt layout (template name): shown in the preview after
+// the late-interest question; false when nothing was shown (the reason already reported).
+inline Entrada<bool(int, const QString&)> ImprimirRecibo{"ImprimirRecibo"};
+inline Entrada<bool(int, const QString&)> ImprimirReciboHistorico{"ImprimirReciboHistorico"};
+// In: receipt, layout, PDF file. Writes the file; throws ErrorInforme / ErrorBD.
+inline Entrada<void(int, const QString&, const QString&)> ExportarReciboPDF{"ExportarReciboPDF"};
+inline Entrada<bool(int)> TieneInteresRecibo{"TieneInteresRecibo"};
 
 // In: community code, text, SOLOCONSUMOS, charge date, issue date, use-alternative-text flag
 // ("S"), PAGOAUTOMATICO, alternative text. Inserts a batch; returns its code. No commit.

@@ -6,9 +6,7 @@
 #include "moduloDatos.h"
 #include "ulistadocomunidades.h"
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -20,15 +18,7 @@ namespace {
 struct Base {
     QTemporaryDir dir;
     std::unique_ptr<Tdm> d;
-    Base() {
-        const QString plantilla = BdPruebaPlantilla::carpetaPlantilla();
-        QDir().mkpath(dir.path() + "/DATOS");
-        for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
-            QFile::copy(plantilla + "/DATOS/" + f, dir.path() + "/DATOS/" + f);
-        d = std::make_unique<Tdm>();
-        dm = d.get();
-        d->AbrirBasesDatos(dir.path());
-    }
+    Base() : d(BdPruebaPlantilla::AbrirCopia(dir.path())) {}
     ~Base() { d->CerrarBasesDatos(); }
 };
 

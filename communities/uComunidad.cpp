@@ -13,6 +13,7 @@
 #include "uMunicipios.h"
 #include "uPresidencia.h"
 #include "umensajes.h"
+#include "utiles.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -534,6 +535,9 @@ AltaComunidadResultado AltaComunidad() {
     // The code saved may differ from the one proposed (a typed or a taken code).
     if (r.aceptado && w->qryDatos->fila() >= 0) r.codigo = w->qryDatos->valor("CODIGO").toInt();
     w->qryDatos->close();
+    // The map, when open, shows the new community.
+    if (FormularioAbierto("frmgeolocaliza") && Entradas::AbrirGeolocalizacion.disponible())
+        Proteger([] { Entradas::AbrirGeolocalizacion(); });
     return r;
 }
 

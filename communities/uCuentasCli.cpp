@@ -4,6 +4,7 @@
 #include "ModeloDataset.h"
 #include "ReglasCuentasComunidad.h"
 #include "defines.h"
+#include "iban.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -12,6 +13,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +98,17 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget* parent) : TfrmHijoM(parent) {
     botones->addWidget(btnCancelar);
     l->addLayout(botones);
 
+    // Spanish accounts take digits only; the suffix letters and digits.
+    for (QLineEdit* e : {edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3, edSufijo}) e->installEventFilter(this);
+    // A new account's suffix is completed to three characters.
+    connect(edSufijo, &QLineEdit::editingFinished, this, [this] {
+        if (qryDatos->estado() != DatasetEditable::Estado::Insertando) return;
+        const QString s = qryDatos->valor("SUFIJO").toString().trimmed();
+        if (!s.isEmpty() && s.size() < 3) {
+            qryDatos->setValor("SUFIJO", RellenarIzquierdaIban(s, 3, '0'));
+            dsDatos->refrescar();
+        }
+    });
     connect(btnAceptar, &QPushButton::clicked, this, &TfrmCuentasCli::AceptarClick);
     connect(btnCancelar, &QPushButton::clicked, this, [this] {
         aceptado = false;
@@ -120,6 +133,21 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget* parent) : TfrmHijoM(parent) {
     connect(pcCuentas, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 0 && EnEdicion()) pcCuentas->setCurrentIndex(1);
     });
+}
+
+bool TfrmCuentasCli::eventFilter(QObject* o, QEvent* e) {
+    const bool numero = o == edBanco || o == edSucursal || o == edCuenta1 || o == edCuenta2 || o == edCuenta3;
+    if (e->type() == QEvent::KeyPress && (numero || o == edSufijo)) {
+        const QString t = static_cast<QKeyEvent*>(e)->text();
+        if (!t.isEmpty() && t.at(0).isPrint()) {
+            const QChar c = t.at(0);
+            const bool sufijo = o == edSufijo;
+            const bool espanola = edIban->text().trimmed().toUpper().startsWith("ES");
+            if ((sufijo && !(c.isDigit() || (c.unicode() < 128 && c.isLetter()))) || (!sufijo && espanola && !c.isDigit()))
+                return true;
+        }
+    }
+    return TfrmHijoM::eventFilter(o, e);
 }
 
 void TfrmCuentasCli::AbrirComunidad(int codigo) {

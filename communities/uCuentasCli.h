@@ -49,6 +49,7 @@ protected:
     void AntesDeGrabar() override;
     void NuevaFila(DatasetEditable& ds) override;
     void DespuesDeInsertar() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void Estado();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -247,4 +248,39 @@ TEST_F(VentanaComunidad, CambiarElMetodoQuitaElPresupuestoYGraba) {
     EXPECT_EQ(r.ultimo().texto, T(TextosEditor::kGrabar));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 5 AND ORDENANZA = 'IMPORTE MANUAL' "
                      "AND CODPRESUPUESTO IS NULL"), 1);
+}
+
+TEST_F(VentanaComunidad, UnaCuentaNuevaSeGrabaYSeElige) {
+    Respondedor r;
+    CuandoAbra<TfrmCuentasCli>([&](TfrmCuentasCli* c) {
+        // Focus moves as a user's clicks move it only in the active window.
+        c->activateWindow();
+        QApplication::setActiveWindow(c);
+        c->btnInsert->trigger();
+        EXPECT_EQ(c->pcCuentas->currentIndex(), 1);
+        EXPECT_FALSE(c->btnAceptar->isEnabled()) << "no choosing while an account is typed";
+        EXPECT_FALSE(c->edSaldo->isReadOnly());
+        QTest::keyClicks(c->edIban, "es91");
+        QTest::keyClicks(c->edBanco, "21a00");   // a Spanish account takes digits only
+        EXPECT_EQ(c->edBanco->text(), "2100");
+        QTest::keyClicks(c->edSucursal, "0418");
+        QTest::keyClicks(c->edCuenta1, "4502");
+        QTest::keyClicks(c->edCuenta2, "0005");
+        QTest::keyClicks(c->edCuenta3, "1332");
+        c->edSufijo->setFocus();
+        QTest::keyClicks(c->edSufijo, "1-");
+        c->edAlias->setFocus();
+        EXPECT_EQ(c->edSufijo->text(), "001");
+        Escribir(c->edSaldo, "150,25");
+        c->edAlias->setFocus();
+        r.responder(mrSi);
+        c->btnpost->trigger();
+        EXPECT_TRUE(c->btnAceptar->isEnabled());
+        c->btnAceptar->click();
+    });
+    const auto e = DameCuentaComunidad(5);
+    ASSERT_TRUE(e.aceptado);
+    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTE WHERE CODIGO = %1 AND CODCOMUNIDAD = 5 "
+                             "AND IBAN = 'ES91' AND DC = '45' AND CUENTA = '0200051332' AND SUFIJO = '001' "
+                             "AND SALDO = 150.25 AND SALDO_MOVIMIENTOS = 150.25 AND AGREGADA = 'N'").arg(e.codigo)), 1);
 }

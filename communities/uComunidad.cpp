@@ -3,6 +3,7 @@
 #include "ComunVentanas.h"
 #include "Consulta.h"
 #include "DatasetEditable.h"
+#include "EditorNotas.h"
 #include "ErrorBD.h"
 #include "ReglasComunidad.h"
 #include "ValidarNif.h"
@@ -10,6 +11,7 @@
 #include "entradas_bancos.h"
 #include "entradas_comunidades.h"
 #include "moduloDatos.h"
+#include "uBuscaComu.h"
 #include "uMunicipios.h"
 #include "uPresidencia.h"
 #include "umensajes.h"
@@ -181,9 +183,15 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     edFalta = dsDatos->fecha(new QDateEdit(recibos), "FALTA");
     fr->addRow("Inicio ejercicio activo", edInicioEjercicio);
     fr->addRow("Fin ejercicio activo", edFinEjercicio);
-    fr->addRow(T("Método de cálculo"), cbOrdenanza);
-    fr->addRow(T("Periodo generación recibos"), cbPeriodo);
-    fr->addRow("Fecha Inicio", edFalta);
+    // These captions answer a click with the community picker.
+    for (auto [texto, campo] : {std::pair<const char*, QWidget*>{"Método de cálculo", cbOrdenanza},
+                                {"Periodo generación recibos", cbPeriodo}, {"Fecha Inicio", edFalta}}) {
+        auto* l = new QLabel(T(texto), recibos);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        etiquetasComunidad_ << l;
+        fr->addRow(l, campo);
+    }
     g->addWidget(recibos, 2, 0);
 
     auto* intereses = new QGroupBox("Intereses", tsGenerales);
@@ -202,8 +210,9 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     fi->addRow("Desde", edInteresesDesde);
     fi->addRow("Porcentaje", edPorcentaje);
     g->addWidget(intereses, 2, 1);
-    edObservaciones = dsDatos->memo(new QPlainTextEdit(tsGenerales), "OBSERVACIONES");
-    g->addWidget(edObservaciones, 3, 0, 1, 2);
+    notas = new EditorNotas(*qryDatos, "OBSERVACIONES", tsGenerales);
+    edObservaciones = notas->texto;
+    g->addWidget(notas, 3, 0, 1, 2);
     pcDatos->addTab(tsGenerales, T("1º) Datos Generales"));
 
     // The working pages of the community, filled by their own modules.
@@ -312,6 +321,24 @@ void TfrmComunidad::showEvent(QShowEvent* e) {
     semaforo = 1;
     DatosCambiados();
     edNombre->setFocus();
+}
+
+bool TfrmComunidad::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && etiquetasComunidad_.contains(o)) {
+        IrAOtraComunidad();
+        return true;
+    }
+    return TfrmHijoM::eventFilter(o, e);
+}
+
+void TfrmComunidad::IrAOtraComunidad() {
+    if (EnEdicion()) return;
+    QString campo = "CODIGO";
+    bool aceptado = false;
+    BuscarComunidad(campo, aceptado);
+    if (!aceptado) return;
+    pcDatos->setCurrentWidget(tsGenerales);
+    qryDatos->localizar("CODIGO", campo.toInt());
 }
 
 void TfrmComunidad::NuevaFila(DatasetEditable& ds) { ValoresNuevaComunidad(ds, QDate::currentDate()); }

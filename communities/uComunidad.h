@@ -11,7 +11,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -76,7 +76,8 @@ public:
     QLineEdit* edInteresesDias = nullptr;
     QDateEdit* edInteresesDesde = nullptr;
     QLineEdit* edPorcentaje = nullptr;
-    QPlainTextEdit* edObservaciones = nullptr;
+    class EditorNotas* notas = nullptr;   // OBSERVACIONES, rich text
+    QTextEdit* edObservaciones = nullptr;
 
     QLineEdit* edSms = nullptr;
 
@@ -95,8 +96,12 @@ public:
     void DatosCambiados();
 
     void bPostClick() override;
+    // The captions of the receipt settings: the community picker, and the record moves to
+    // the chosen community when it is among those it shows (not while one is being typed).
+    void IrAOtraComunidad();
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     void NuevaFila(DatasetEditable& ds) override;
     void DespuesDeCancelar() override;
     void showEvent(QShowEvent* e) override;
@@ -107,6 +112,7 @@ private:
     void MostrarFalla(const struct FallaComunidad& f);
     void MostrarListas();
     bool mostrando_ = false;
+    QList<QObject*> etiquetasComunidad_;
 };
 
 // Entry routines of the community file.

@@ -2,6 +2,7 @@
 // message answered.
 #include "AyudaComunidades.h"
 #include "DatasetEditable.h"
+#include "EditorNotas.h"
 #include "ReglasComunidad.h"
 #include "ReglasCuentasComunidad.h"
 #include "Respondedor.h"
@@ -15,7 +16,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTabWidget>
@@ -283,4 +286,36 @@ TEST_F(VentanaComunidad, UnaCuentaNuevaSeGrabaYSeElige) {
     EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTE WHERE CODIGO = %1 AND CODCOMUNIDAD = 5 "
                              "AND IBAN = 'ES91' AND DC = '45' AND CUENTA = '0200051332' AND SUFIJO = '001' "
                              "AND SALDO = 150.25 AND SALDO_MOVIMIENTOS = 150.25 AND AGREGADA = 'N'").arg(e.codigo)), 1);
+}
+
+TEST_F(VentanaComunidad, LasNotasSeGuardanConSuFormato) {
+    NuevaCuenta(70, 5);
+    Ejecutar("UPDATE COMUNIDAD SET CODCUENTACOBRO = 70 WHERE CODIGO = 5");
+    commit();
+    Respondedor r;
+    CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
+        EditorNotas* n = w->notas;
+        n->texto->setFocus();
+        n->acNegrita->trigger();
+        n->AplicarColor(EditorNotas::Colores()[9], false);   // red
+        QTest::keyClicks(n->texto, "PORTAL");
+        EXPECT_TRUE(w->EnEdicion());
+        n->mnColor->popup(QPoint());
+        QAction* marcada = nullptr;
+        for (QAction* a : n->mnColor->actions())
+            if (a->isChecked()) marcada = a;
+        n->mnColor->hide();
+        ASSERT_NE(marcada, nullptr);
+        EXPECT_EQ(marcada->text(), "Red");
+        r.responder(mrSi);
+        w->btnpost->trigger();
+        w->close();
+    });
+    EXPECT_TRUE(AbrirComunidad("5"));
+    auto q = dm->NuevaConsulta("SELECT OBSERVACIONES FROM COMUNIDAD WHERE CODIGO = 5");
+    ASSERT_TRUE(q->abrirPrimera());
+    const QString html = QString::fromUtf8(q->campo(0).asBlob());
+    EXPECT_TRUE(html.contains("PORTAL")) << html.toStdString();
+    EXPECT_TRUE(html.contains("font-weight:700") || html.contains("font-weight:600")) << html.toStdString();
+    EXPECT_TRUE(html.contains("#ff0000")) << html.toStdString();
 }

@@ -87,3 +87,14 @@ QVariant BdPrueba::valor(const QString& sql) {
     Consulta q(dm->datos, dm->transacion, sql);
     return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
 }
+
+std::unique_ptr<Tdm> BdPruebaPlantilla::AbrirCopia(const QString& carpeta) {
+    const QString plantilla = carpetaPlantilla();
+    QDir().mkpath(carpeta + "/DATOS");
+    for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
+        QFile::copy(plantilla + "/DATOS/" + f, carpeta + "/DATOS/" + f);
+    auto d = std::make_unique<Tdm>();
+    dm = d.get();
+    d->AbrirBasesDatos(carpeta);
+    return d;
+}

@@ -31,4 +31,7 @@ protected:
 namespace BdPruebaPlantilla {
 // Folder holding DATOS/ with the template databases for this binary (built on first use).
 QString carpetaPlantilla();
+// A copy of the template databases in DATOS/ of the folder, opened by a data module of its own
+// (which becomes dm): for benchmarks and tools that build their own data.
+std::unique_ptr<Tdm> AbrirCopia(const QString& carpeta);
 }

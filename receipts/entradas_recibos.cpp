@@ -1,6 +1,13 @@
 #include "entradas_recibos.h"
 #include "ReglasRemesas.h"
 #include "defines.h"
+#include "uCambiaTitular.h"
+#include "uDarCobro.h"
+#include "uDevolucion.h"
+#include "uDomiRecibo.h"
+#include "uEntregas.h"
+#include "uEntregasAutomaticas.h"
+#include "uHistoricoVolunta.h"
 #include "uRemesa.h"
 #include "ErrorBD.h"
 #include "ExportarInforme.h"
@@ -67,6 +74,11 @@ void ExportarCuadro(int codComunidad, bool completo) {
 }
 
 }  // namespace
+#include "udivide.h"
+#include "ulistadodetallado.h"
+#include "useleccionaLiquidacion.h"
+#include "uimprecibos.h"
+#include "uimprimirRecibo.h"
 
 namespace Entradas {
 
@@ -88,6 +100,25 @@ void RegistrarEntradasRecibos() {
         [](int recibo, const QString& formato) { return ::ImprimirReciboHistorico(recibo, formato); });
     ExportarReciboPDF.registrar(&::ExportarReciboPDF);
     TieneInteresRecibo.registrar(&::TieneInteresRecibo);
+    // Payments, payments on account, returns and the changes of one receipt.
+    DarCobroRecibo.registrar(&::DarCobroRecibo);
+    DarPagoGasto.registrar(&::DarPagoGasto);
+    PedirEliminarPagos.registrar(&::PedirEliminarPagos);
+    AbrirEntregas.registrar([] { ::AbrirEntregasComunidad(CodigoComunidadActual); });
+    AbrirEntregasComunidad.registrar(&::AbrirEntregasComunidad);
+    AbrirEntregaAutomatica.registrar(&::AbrirEntregaAutomatica);
+    PedirDevolucion.registrar([](int recibo, int comunidad, int cuenta, const QDate& emision) {
+        const ResultadoDevolucion r = ::PedirDevolucion(recibo, comunidad, cuenta, emision);
+        return DevolucionPedida{r.aceptado, r.fecha, r.motivo};
+    });
+    CambiarTitularRecibo.registrar(&::CambiarTitularRecibo);
+    CambiarDomiciliacionRecibo.registrar(&::CambiarDomiciliacionRecibo);
+    AbrirHistoricoRecibo.registrar(&::AbrirHistoricoRecibo);
+    AbrirHistorialPagos.registrar(&::AbrirHistorialPagos);
+    DividirRecibo.registrar(&::DividirRecibo);
+    ImprimirListadoDetallado.registrar(&::ImprimirListadoDetallado);
+    ExportarListadoDetalladoPDF.registrar(&::ExportarListadoDetalladoPDF);
+    ElegirModeloLiquidacion.registrar(&::ElegirModeloLiquidacion);
 }
 
 }  // namespace Entradas

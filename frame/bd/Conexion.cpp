@@ -262,10 +262,12 @@ GuardaSavepoint::GuardaSavepoint(Transaccion& tr) : tr_(tr) {
     static QAtomicInteger<int> contador;
     nombre_ = QString("SP_TV_%1").arg(++contador);
     tr_.savepoint(nombre_);
+    ++tr_.unidades_;
 }
 
 GuardaSavepoint::~GuardaSavepoint() {
     if (hecho_) return;
+    --tr_.unidades_;
     try {
         tr_.rollbackSavepoint(nombre_);
         tr_.liberarSavepoint(nombre_);
@@ -275,6 +277,7 @@ GuardaSavepoint::~GuardaSavepoint() {
 
 void GuardaSavepoint::confirmar() {
     if (hecho_) return;
-    tr_.liberarSavepoint(nombre_);
     hecho_ = true;
+    --tr_.unidades_;
+    tr_.liberarSavepoint(nombre_);
 }

@@ -90,9 +90,19 @@ public:
     void liberarSavepoint(const QString& nombre);
     void rollbackSavepoint(const QString& nombre);
 
+    // True while a GuardaSavepoint is open: a caller holds a unit of its own, and a routine
+    // that would commit at its end leaves the commit to that caller.
+    bool enUnidad() const { return unidades_ > 0; }
+    // Commit-retaining, unless a caller's unit is open (then its commit covers this work).
+    void commitRetainingFueraDeUnidad() {
+        if (!enUnidad()) commitRetaining();
+    }
+
 private:
+    friend class GuardaSavepoint;
     std::vector<BaseDatos*> bases_;
     Firebird::ITransaction* tr_ = nullptr;
+    int unidades_ = 0;
 };
 
 // All or nothing for a multi-step action: rolls back to its savepoint unless confirmar()

@@ -4,6 +4,7 @@
 // shared transaction without a commit of its own, and lets database errors (ErrorBD) reach
 // the caller. "Asks for the community" and permission guards are applied by Entrada.
 #include "Entrada.h"
+#include "Money.h"
 #include <QDate>
 #include <QStringList>
 
@@ -75,6 +76,42 @@ inline Entrada<void(int, const QString&)> AbrirModificaRemesa{"AbrirModificaReme
 inline Entrada<void(int)> AbrirImprimirRecibos{"AbrirImprimirRecibos"};
 // Choice of receipts of several batches to mail; out: the receipt codes (empty: cancelled).
 inline Entrada<QStringList()> SeleccionarRecibosMail{"SeleccionarRecibosMail"};
+
+// ---- Payments, returns and changes of one receipt --------------------------------------------
+// Each of these writes one unit with one commit at its end, unless the caller holds a unit of its
+// own (an open savepoint): then the caller's commit covers it.
+// In: community, collecting account, receipt, owner. The payment window; true when a payment
+// was recorded (an excess window cancelled is not).
+inline Entrada<bool(int, int, int, int)> DarCobroRecibo{"DarCobroRecibo"};
+// In: community, account to preselect, expense, the expense's total (not used). True when paid.
+inline Entrada<bool(int, int, int, const Money&)> DarPagoGasto{"DarPagoGasto"};
+// Out: accepted; and whether every payment outside a closing goes (else only the last).
+inline Entrada<std::pair<bool, bool>()> PedirEliminarPagos{"PedirEliminarPagos"};
+// In: community code as text. The payments on account of the community.
+inline Entrada<void(const QString&)> AbrirEntregasComunidad{"AbrirEntregasComunidad"};
+// In: receipt, owner, community, collecting account, payment date, amount typed. True when the
+// debt was paid and the excess recorded as a payment on account.
+inline Entrada<bool(int, int, int, int, const QDate&, const Money&)> AbrirEntregaAutomatica{"AbrirEntregaAutomatica"};
+struct DevolucionPedida {
+    bool aceptado = false;
+    QDate fecha;
+    QString motivo;
+};
+// In: receipt, community, collecting account, issue date. Writes the return costs.
+inline Entrada<DevolucionPedida(int, int, int, const QDate&)> PedirDevolucion{"PedirDevolucion"};
+// In: receipt, community / receipt. Modal changes of holder and of direct-debit account.
+inline Entrada<void(int, int)> CambiarTitularRecibo{"CambiarTitularRecibo"};
+inline Entrada<void(int)> CambiarDomiciliacionRecibo{"CambiarDomiciliacionRecibo"};
+// In: receipt. Its history / its payments, read only.
+inline Entrada<void(int)> AbrirHistoricoRecibo{"AbrirHistoricoRecibo"};
+inline Entrada<void(int)> AbrirHistorialPagos{"AbrirHistorialPagos"};
+// In: receipt. True when a property was split off into a receipt of its own.
+inline Entrada<bool(int)> DividirRecibo{"DividirRecibo"};
+// In: receipt, closed-year flag / receipt, PDF file. The detailed listing of one receipt.
+inline Entrada<void(int, bool)> ImprimirListadoDetallado{"ImprimirListadoDetallado"};
+inline Entrada<void(int, const QString&)> ExportarListadoDetalladoPDF{"ExportarListadoDetalladoPDF"};
+// The settlement layout (1, 2 or 3) of the batch printouts.
+inline Entrada<int()> ElegirModeloLiquidacion{"ElegirModeloLiquidacion"};
 
 void RegistrarEntradasRecibos();
 

@@ -1,0 +1,440 @@
+// Payments by hand, the excess as a payment on account, payments on account, return costs, the
+// changes of holder and account, and the split of a receipt, on a real database.
+#include "AyudaRecibos.h"
+#include "CuandoAbra.h"
+#include "ErrorBD.h"
+#include "Permisos.h"
+#include "ReglasCobros.h"
+#include "ReglasRecibo.h"
+#include "Respondedor.h"
+#include "defines.h"
+#include "uDarCobro.h"
+#include "uDevolucion.h"
+#include "uEntregasAutomaticas.h"
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Cobros : public Recibos {
+protected:
+    void SetUp() override {
+        Recibos::SetUp();
+        dm->CargarRegionEmpresa();
+        PermisosUsuario = PermisosSinProhibiciones();
+        comunidad(1);
+        tipo(1, 1, "PISO");
+        a = finca(1, 1, 1, "50");
+        b = finca(1, 2, 1, "50");
+        ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
+                 "CUENTA3, ALIAS, SALDO) VALUES (7, 1, 'ES91', '2100', '0418', '4502', '0005', '1332', 'PRINCIPAL', 0)");
+        ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('4380000', 'ANTICIPOS')");
+        ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS')");
+        // Receipt 500 of owner of property a: 100.00 (VAT 10.00) in two lines 60.00 (a) and 40.00 (b).
+        recibo(500, 100000 + a, "100", "10", "2024-03-01");
+        linea(500, 5001, a, "60");
+        linea(500, 5002, b, "40");
+        commit();
+        resp = std::make_unique<Respondedor>();
+    }
+    void TearDown() override {
+        resp.reset();
+        Recibos::TearDown();
+    }
+    void recibo(int cod, int cliente, const char* importe, const char* iva, const char* emision) {
+        ejecutar("INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, CODCLIENTE, APEYNOM, EUROIMPORTE, EUROIVA, "
+                 "EUROPRINCIPAL, FECHAEMISION, CODCUENTACOBRO) VALUES (:p1, 1, :p2, 'PROPIETARIO 1', :p3, :p4, :p5, "
+                 ":p6, 7)",
+                 {cod, cliente, M(importe), M(iva), QVariant::fromValue(Money::of(importe) - Money::of(iva)),
+                  QDate::fromString(emision, Qt::ISODate)});
+    }
+    void linea(int rec, int cod, int inmueble, const char* importe) {
+        ejecutar("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, CODCONCEPTO, DESCONCEPTO, "
+                 "EUROIMPORTE) VALUES (:p1, :p2, :p3, 1, 'CUOTA', :p4)",
+                 {cod, rec, inmueble, M(importe)});
+        ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE, "
+                 "AEUROIMPORTE) VALUES (:p1, 1, '7000000', 'CUOTA', :p2, 0)",
+                 {cod, M(importe)});
+    }
+    PeticionCobro pago(const char* importe, const QDate& fecha = QDate(2024, 3, 5)) {
+        PeticionCobro p;
+        p.recibo = 500;
+        p.comunidad = 1;
+        p.cliente = 100000 + a;
+        p.cuenta = 7;
+        p.fecha = fecha;
+        p.importe = Money::of(importe);
+        return p;
+    }
+    Money pagado(int rec = 500) { return dinero("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :p1", {rec}); }
+    Money item(int linea) {
+        return dinero("SELECT AEUROIMPORTE FROM ATRIVAR_GASTOS WHERE CODTRIVAR_R = :p1", {linea});
+    }
+    int contar(const QString& sql) { return uno(sql).toInt(); }
+    std::unique_ptr<Respondedor> resp;
+    int a = 0, b = 0;
+};
+
+TEST_F(Cobros, PagosParcialYCompletoSeRepartenPorLasPartidasConSuLineaDeHistoria) {
+    EXPECT_TRUE(DarCobro(pago("70"), nullptr));
+    EXPECT_EQ(pagado(), Money::of("70"));
+    EXPECT_EQ(item(5001), Money::of("60"));
+    EXPECT_EQ(item(5002), Money::of("10"));
+    EXPECT_EQ(PendienteRecibo(500), Money::of("30"));
+    EXPECT_EQ(dinero("SELECT AEUROPRINCIPAL FROM VOLUNTA WHERE CODRECAUDACION = 500"), Money::of("70"));
+    EXPECT_TRUE(DarCobro(pago("30"), nullptr));
+    EXPECT_EQ(item(5002), Money::of("40"));
+    EXPECT_EQ(dinero("SELECT AEUROIVA FROM VOLUNTA WHERE CODRECAUDACION = 500"), Money::of("10"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = 500"), 2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = 500 AND MOVIMIENTO = "
+                     "'Cobro manual' AND CODCUENTACOBRO = 7"),
+              2);
+    // Committed: another workstation sees it.
+    Tdm& otro = otroPuesto();
+    EXPECT_EQ(PendienteRecibo(500, otro), Money());
+    // Nothing left to pay.
+    EXPECT_THROW(DarCobro(pago("1"), nullptr), ErrorCobro);
+}
+
+TEST_F(Cobros, LasNegativasDelCobro) {
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2024-03-10', 'S')");
+    commit();
+    struct Caso {
+        const char* importe;
+        QDate fecha;
+        bool prohibido;
+        const char* mensaje;
+    } casos[] = {
+        {"10", QDate(2024, 3, 11), true, TextosCobros::kSinPermiso},
+        {"10", QDate(2024, 2, 29), false, TextosCobros::kAnteriorEmision},
+        {"0", QDate(2024, 3, 11), false, TextosCobros::kSinImporte},
+        {"-5", QDate(2024, 3, 11), false, TextosCobros::kNegativo},
+        {"0.004", QDate(2024, 3, 11), false, TextosCobros::kSinImporte},
+        {"10", QDate(2024, 3, 10), false, TextosCobros::kCerrada},
+    };
+    for (const auto& c : casos) {
+        PermisosUsuario.PROHIBIR_DAR_PAGOS = c.prohibido ? "S" : "N";
+        try {
+            DarCobro(pago(c.importe, c.fecha), nullptr);
+            ADD_FAILURE() << c.mensaje;
+        } catch (const ErrorCobro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(c.mensaje));
+        }
+    }
+    EXPECT_EQ(pagado(), Money());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO"), 0);
+    // The day after the closing, and the issue date itself, are allowed.
+    PermisosUsuario.PROHIBIR_DAR_PAGOS = "N";
+    EXPECT_TRUE(DarCobro(pago("10", QDate(2024, 3, 11)), nullptr));
+}
+
+TEST_F(Cobros, ElExcesoPasaAEntregaACuentaOCanceladoNoDejaNada) {
+    // Cancelled: not done and nothing written.
+    EXPECT_FALSE(DarCobro(pago("150"), [](const Money&) { return false; }));
+    EXPECT_EQ(pagado(), Money());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPENSACIONES"), 0);
+    // Accepted: the debt of 100.00 paid, 50.00 on account for the receipt's highest property.
+    Money deudaVista;
+    EXPECT_TRUE(DarCobro(pago("150"), [&](const Money& deuda) {
+        deudaVista = deuda;
+        GrabarEntregaAutomatica(500, 100000 + a, 1, 7, QDate(2024, 3, 5), Money::of("150"), "4380000");
+        return true;
+    }));
+    EXPECT_EQ(deudaVista, Money::of("100"));
+    EXPECT_EQ(pagado(), Money::of("100"));
+    EXPECT_EQ(dinero("SELECT IMPORTE FROM VOLUNTA_HISTORICO WHERE MOVIMIENTO = 'Cobro manual'"), Money::of("100"));
+    auto q = dm->NuevaConsulta("SELECT IMPORTEENTREGA, SALDO, CODINMUEBLE, CONTABILIZAR, COMENTARIO, CODCUENTACOBRO, "
+                               "CODIGO FROM COMPENSACIONES");
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asMoney(), Money::of("50"));
+    EXPECT_EQ(q->campo(1).asMoney(), Money::of("50"));
+    EXPECT_EQ(q->campo(2).asInt(), std::max(a, b));
+    EXPECT_EQ(q->campo(3).asString(), "S");
+    EXPECT_EQ(q->campo(4).asString(), "ENTREGA A CUENTA");
+    EXPECT_EQ(q->campo(5).asInt(), 7);
+    // One generator behind both key sources.
+    const int siguiente = salida("EXECUTE PROCEDURE CODCOMPENSACIONES");
+    EXPECT_EQ(siguiente, q->campo(6).asInt() + 1);
+    EXPECT_EQ(uno("SELECT NEXT VALUE FOR GEN_COMPENSACIONES_ID FROM RDB$DATABASE").toInt(), siguiente + 1);
+}
+
+TEST_F(Cobros, LaVentanaDeCobroConExcesoYCancelacion) {
+    // Through the windows: 150 typed, the excess window cancelled.
+    resp->responder(mrOk);
+    CuandoAbra<TfrmDarcobro>([](TfrmDarcobro* f) {
+        f->edtImporte->setText("150,00");
+        f->edtFecha->setDate(QDate(2024, 3, 5));
+        CuandoAbra<TfrmEntregaAutomatica>([](TfrmEntregaAutomatica* e) { e->btnCancelar->click(); });
+        f->btnCobrar->click();
+    });
+    EXPECT_FALSE(DarCobroRecibo(1, 7, 500, 100000 + a));
+    EXPECT_TRUE(resp->vio("cancelado por el usuario"));
+    EXPECT_EQ(pagado(), Money());
+    // The excess accepted with the proposed account typed in.
+    resp->responder(mrOk);
+    CuandoAbra<TfrmDarcobro>([](TfrmDarcobro* f) {
+        EXPECT_EQ(f->edtCuenta->text(), "ES91 2100 0418 4502 0005 1332");
+        f->edtImporte->setText("150,00");
+        f->edtFecha->setDate(QDate(2024, 3, 5));
+        CuandoAbra<TfrmEntregaAutomatica>([](TfrmEntregaAutomatica* e) {
+            e->edtCuenta->setText("4380000");
+            e->btnCobrar->click();
+        });
+        f->btnCobrar->click();
+    });
+    EXPECT_TRUE(DarCobroRecibo(1, 7, 500, 100000 + a));
+    EXPECT_TRUE(resp->vio("Entrega grabada correctamente"));
+    EXPECT_EQ(pagado(), Money::of("100"));
+    EXPECT_EQ(dinero("SELECT SALDO FROM COMPENSACIONES"), Money::of("50"));
+}
+
+TEST_F(Cobros, DosPuestosCobrandoElMismoReciboNoLoCobranDosVeces) {
+    Tdm& otro = otroPuesto();
+    // The other workstation is inside its unit (row locked, not yet committed).
+    GuardaSavepoint suyo(otro.transacion);
+    EXPECT_TRUE(DarCobro(pago("100"), nullptr, otro));
+    try {
+        DarCobro(pago("100"), nullptr);
+        ADD_FAILURE();
+    } catch (const ErrorCobro& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosCobros::kOtroPuesto));
+    }
+    suyo.confirmar();
+    otro.CommitRetaining();
+    // Once it has committed the receipt is paid: a second payment is refused on the fresh amount.
+    try {
+        DarCobro(pago("100"), nullptr);
+        ADD_FAILURE();
+    } catch (const ErrorCobro& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosCobros::kYaPagado));
+    }
+    EXPECT_EQ(pagado(), Money::of("100"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE"), 1);
+}
+
+TEST_F(Cobros, PagoDeUnGastoSinPasarDelPendienteNiCambiarDeSigno) {
+    ejecutar("INSERT INTO GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, CODCOMUNIDAD, CUENTACONTABLE, "
+             "EUROPRINCIPAL, EUROIVA, EUROIRPF, EUROIMPORTE) VALUES (900, 'GASTO', 'LUZ', DATE '2024-03-01', 1, "
+             "'6260000', 100, 21, 0, 121)");
+    commit();
+    PeticionCobro p;
+    p.gasto = 900;
+    p.comunidad = 1;
+    p.cuenta = 7;
+    p.fecha = QDate(2024, 2, 28);
+    p.importe = Money::of("60.50");
+    for (auto [fecha, importe, mensaje] :
+         {std::tuple{QDate(2024, 2, 28), "60.50", TextosCobros::kAnteriorAlta},
+          std::tuple{QDate(2024, 3, 2), "121.01", TextosCobros::kMayorPendiente},
+          std::tuple{QDate(2024, 3, 2), "-1", TextosCobros::kSignoGasto}}) {
+        p.fecha = fecha;
+        p.importe = Money::of(importe);
+        try {
+            DarCobro(p, nullptr);
+            ADD_FAILURE() << mensaje;
+        } catch (const ErrorCobro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(mensaje));
+        }
+    }
+    // Through the window of the expenses' entry.
+    CuandoAbra<TfrmDarcobro>([](TfrmDarcobro* f) {
+        EXPECT_EQ(f->ImportePendiente, Money::of("121"));
+        f->edtImporte->setText("60,50");
+        f->edtFecha->setDate(QDate(2024, 3, 2));
+        f->btnCobrar->click();
+    });
+    EXPECT_TRUE(DarPagoGasto(1, 7, 900, Money::of("121")));
+    auto q = dm->NuevaConsulta("SELECT AEUROIMPORTE, AEUROPRINCIPAL, AEUROIVA, FECHACOBRO FROM GASTOSINGRESOS");
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asMoney(), Money::of("60.50"));
+    EXPECT_EQ(q->campo(1).asMoney(), Money::of("50"));
+    EXPECT_EQ(q->campo(2).asMoney(), Money::of("10.50"));
+    EXPECT_EQ(q->campo(3).asDate(), QDate(2024, 3, 2));
+    EXPECT_EQ(PendienteGasto(900), Money::of("60.50"));
+    EXPECT_EQ(salida("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), 0);
+}
+
+TEST_F(Cobros, EntregaACuentaGrabadaImpresaYBorrada) {
+    DatosEntrega d;
+    d.fechaTexto = "05/03/2024";
+    d.propietario = 100000 + a;
+    d.propiedad = a;
+    d.comentario = "ADELANTO";
+    d.importe = Money::of("80");
+    d.cuentaContable = "4380000";
+    d.comunidad = 1;
+    d.cuentaBancaria = 7;
+    // The checks in their order.
+    for (auto [cambio, mensaje] : std::initializer_list<std::pair<std::function<void(DatosEntrega&)>, const char*>>{
+             {[](DatosEntrega& x) { x.fechaTexto = "32/13/2024"; }, TextosCobros::kFechaInvalida},
+             {[](DatosEntrega& x) { x.propiedad = 0; }, TextosCobros::kSinPropiedad},
+             {[](DatosEntrega& x) { x.importe = Money(); }, TextosCobros::kSinImporteEntrega},
+             {[](DatosEntrega& x) { x.importe = Money::of("-1"); }, TextosCobros::kEntregaNegativa},
+             {[](DatosEntrega& x) { x.cuentaBancaria = 0; }, TextosCobros::kSinCuentaBancaria}}) {
+        DatosEntrega x = d;
+        cambio(x);
+        try {
+            GrabarEntrega(x, 0);
+            ADD_FAILURE() << mensaje;
+        } catch (const ErrorCobro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(mensaje));
+        }
+    }
+    const int codigo = GrabarEntrega(d, 0);
+    EXPECT_EQ(dinero("SELECT SALDO FROM COMPENSACIONES WHERE CODIGO = :p1", {codigo}), Money::of("80"));
+    EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), Money::of("80"));
+    // Applied to a receipt it can no longer be deleted.
+    ejecutar("INSERT INTO COMPENSACIONES_DETALLE (CODCOMPENSACION, CODRECAUDACION, IMPORTECOMPENSADO) "
+             "VALUES (:p1, 500, 10)", {codigo});
+    EXPECT_THROW(BorrarEntrega(codigo, 1), ErrorCobro);
+    ejecutar("DELETE FROM COMPENSACIONES_DETALLE");
+    BorrarEntrega(codigo, 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPENSACIONES"), 0);
+    EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), Money());
+}
+
+TEST_F(Cobros, GastosDeDevolucionConSuNumeroDeDocumentoEnLaUnidadDelLlamador) {
+    DatosDevolucion d;
+    d.recibo = 500;
+    d.comunidad = 1;
+    d.cuentaCobro = 7;
+    d.fechaEmision = QDate(2024, 3, 1);
+    d.fechaTexto = "29/02/2024";
+    EXPECT_THROW(ValidarDevolucion(d), ErrorCobro);
+    d.fechaTexto = "01/03/2024";
+    d.cuentaContable = "6260000";
+    d.grabarGasto = true;
+    d.descripcion = "GASTOS DEVOLUCION BANCO";
+    try {
+        ValidarDevolucion(d);
+        ADD_FAILURE();
+    } catch (const ErrorCobro& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosCobros::kSinImporteDevolucion));
+    }
+    d.importe = Money::of("3.5");
+    d.fechaAlta = QDate(2024, 3, 6);
+    ValidarDevolucion(d);
+    // An existing document of the year: the counter follows it.
+    ejecutar("INSERT INTO GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, CODCOMUNIDAD, CUENTACONTABLE, "
+             "EUROIMPORTE, CONTADOR_DOCUMENTO) VALUES (9999, 'GASTO', 'X', DATE '2024-01-01', 1, '6260000', 1, '24000041')");
+    // A caller's unit rolled back: nothing stays, and the number drawn is not given again.
+    {
+        GuardaSavepoint llamador(dm->transacion);
+        EXPECT_GT(GrabarGastosDevolucion(d, nullptr), 0);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM GASTOSINGRESOS WHERE CONTADOR_DOCUMENTO = '24000042'"), 1);
+    }
+    EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = 500"), Money::of("100"));
+    int pagadoGasto = 0;
+    const int gasto = GrabarGastosDevolucion(d, [&](int g) {
+        pagadoGasto = g;
+        PeticionCobro p;
+        p.gasto = g;
+        p.comunidad = 1;
+        p.cuenta = 7;
+        p.fecha = QDate(2024, 3, 6);
+        p.importe = Money::of("3.5");
+        return DarCobro(p, nullptr);
+    });
+    EXPECT_EQ(pagadoGasto, gasto);
+    EXPECT_EQ(uno("SELECT CONTADOR_DOCUMENTO FROM GASTOSINGRESOS WHERE CODIGO = :p1", {gasto}).toString(), "24000043");
+    EXPECT_EQ(dinero("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = :p1", {gasto}), Money::of("3.5"));
+    EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = 500"), Money::of("103.5"));
+    auto q = dm->NuevaConsulta("SELECT R.DESCONCEPTO, G.CUENTACONTABLE, G.EUROIMPORTE FROM ATRIVAR_R R JOIN "
+                               "ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R WHERE R.CODRECAUDACION = 500 AND "
+                               "R.CODCONCEPTO = :C");
+    q->bind("C", kConceptoGastoDevolucion);
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asString(), "GASTOS DE DEVOLUCION");
+    EXPECT_EQ(q->campo(1).asString(), "6260000");
+    EXPECT_EQ(q->campo(2).asMoney(), Money::of("3.5"));
+}
+
+TEST_F(Cobros, CambioDeTitularEntreDosPropietariosDelMismoNombre) {
+    ejecutar("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, POB, PROVINCIA, PAIS, NIF) "
+             "VALUES (801, 1, 81, 'GARCIA ANA', 'C', 'P', 'V', 'ESPAÑA', '1A')");
+    ejecutar("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, POB, PROVINCIA, PAIS, NIF) "
+             "VALUES (802, 1, 82, 'GARCIA ANA', 'OTRA', 'P', 'V', 'ESPAÑA', '2B')");
+    int segunda = 0;
+    for (const auto& p : PropietariosComunidad(1))
+        if (p.nombre == "GARCIA ANA") segunda = p.codigo;
+    ASSERT_EQ(segunda, 802);
+    CambiarTitular(500, segunda, " PROPIETARIO 1 ");
+    EXPECT_EQ(uno("SELECT CODCLIENTE FROM VOLUNTA WHERE CODRECAUDACION = 500").toInt(), 802);
+    EXPECT_EQ(uno("SELECT NIF FROM VOLUNTA WHERE CODRECAUDACION = 500").toString(), "2B");
+    EXPECT_EQ(uno("SELECT MOVIMIENTO FROM VOLUNTA_HISTORICO WHERE MAQUINA = 'CAMBIO TITULAR,ANTERIOR TITULAR:'")
+                  .toString(),
+              "PROPIETARIO 1");
+    // An owner of another community is refused and nothing of the change stays.
+    ejecutar("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (2, 'OTRA', 'S')");
+    ejecutar("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, DIR, POB, PROVINCIA, PAIS) VALUES "
+             "(900, 2, 'X', 'C', 'P', 'V', 'ESPAÑA')");
+    EXPECT_THROW(CambiarTitular(500, 900, "GARCIA ANA"), ErrorBD);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO"), 1);
+}
+
+TEST_F(Cobros, CambioDeDomiciliacionConSuLineaDeHistoria) {
+    CuentaRecibo c{"ES91", "2100", "418", "4502", "5", "1332"};
+    ASSERT_TRUE(ValidarCuentaRecibo(c));
+    EXPECT_EQ(c.sucursal, "0418");
+    EXPECT_EQ(c.cuenta2, "0005");
+    CuentaRecibo mala{"ES00", "2100", "0418", "4502", "0005", "1332"};
+    EXPECT_FALSE(ValidarCuentaRecibo(mala));
+    CuentaRecibo vacia{"", "", "", "", "", ""};
+    EXPECT_TRUE(ValidarCuentaRecibo(vacia));
+    GrabarDomiciliacion(500, c);
+    auto q = dm->NuevaConsulta("SELECT SUCURSAL, DC, CUENTA, REFDOMICI, TITULAR FROM VOLUNTA WHERE CODRECAUDACION = 500");
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asString(), "0418");
+    EXPECT_EQ(q->campo(1).asString(), "45");
+    EXPECT_EQ(q->campo(2).asString(), "0200051332");
+    EXPECT_FALSE(q->campo(3).asString().isEmpty());
+    EXPECT_EQ(q->campo(4).asString(), "");
+    EXPECT_EQ(uno("SELECT MOVIMIENTO FROM VOLUNTA_HISTORICO").toString(),
+              QString::fromUtf8("Cambio Domiciliación 2100 0418 4502 0005 1332"));
+    // The longest text (a ten-character third group) fits its column.
+    CuentaRecibo larga{"DE89", "3704", "0044", "0532", "0130", "0000123456"};
+    GrabarDomiciliacion(500, larga);
+    EXPECT_EQ(uno("SELECT FIRST 1 CHAR_LENGTH(MOVIMIENTO) FROM VOLUNTA_HISTORICO ORDER BY CODIGO DESC").toInt(), 51);
+}
+
+TEST_F(Cobros, DivisionCuyasPartesSumanElOriginalAlCentimo) {
+    recibo(600, 100000 + a, "100.01", "10.01", "2024-03-01");
+    linea(600, 6001, a, "33.34");
+    linea(600, 6002, b, "66.67");
+    ASSERT_EQ(PropiedadesRecibo(600).size(), 2u);
+    EXPECT_EQ(PropiedadDeLinea(LineaPropiedad(PropiedadesRecibo(600)[0])), a);
+    const int nuevo = SegregarPropiedad(600, b);
+    ASSERT_TRUE(nuevo > 0 && nuevo != 600);
+    const Money original = dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = 600");
+    const Money parte = dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :p1", {nuevo});
+    EXPECT_EQ(parte, Money::of("66.67"));
+    EXPECT_EQ(original + parte, Money::of("100.01"));
+    EXPECT_EQ(dinero("SELECT EUROIVA FROM VOLUNTA WHERE CODRECAUDACION = 600") +
+                  dinero("SELECT EUROIVA FROM VOLUNTA WHERE CODRECAUDACION = :p1", {nuevo}),
+              Money::of("10.01"));
+    EXPECT_EQ(uno("SELECT DEPARTAMENTO FROM VOLUNTA WHERE CODRECAUDACION = :p1", {nuevo}).toString(), "PISO 2");
+    // The only property left cannot go, and a paid receipt is not split.
+    EXPECT_THROW(SegregarPropiedad(600, a), ErrorBD);
+    DarCobro(pago("10"), nullptr);
+    EXPECT_THROW(SegregarPropiedad(500, b), ErrorBD);
+}
+
+TEST(ListadoDetallado, TextoDeLasLineasConYSinLecturas) {
+    EXPECT_EQ(DescripcionLineaDetallada("AGUA", QVariant::fromValue(Money::of("10")),
+                                        QVariant::fromValue(Money::of("25.5")), QVariant::fromValue(Money::of("15.5"))),
+              QString("L.ANT:10.00 L.ACT:25.50=15.50").leftJustified(40, ' '));
+    EXPECT_EQ(DescripcionLineaDetallada("CUOTA", QVariant(), QVariant(), QVariant()), "CUOTA");
+}
+
+TEST(ModeloLiquidacion, RecuerdaLaUltimaEleccion) {
+    QTemporaryDir dir;
+    EXPECT_EQ(LeerModeloLiquidacion(dir.path()), 1);
+    GuardarModeloLiquidacion(dir.path(), 3);
+    EXPECT_EQ(LeerModeloLiquidacion(dir.path()), 3);
+}
+
+}  // namespace

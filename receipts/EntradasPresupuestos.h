@@ -1,0 +1,6 @@
+#pragma once
+// Registration of the budget and quota entry routines, called by RegistrarEntradasRecibos.
+
+namespace Entradas {
+void RegistrarEntradasPresupuestos();
+}

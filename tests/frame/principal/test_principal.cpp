@@ -256,12 +256,39 @@ TEST_F(VentanaPrincipal, PrimeraPresentacionSinUsuarios) {
     EXPECT_GE(f.areaMdi->subWindowList().size(), 1);   // the background
 }
 
-TEST_F(VentanaPrincipal, DocumentosEnRedCuandoDocuRedEsS) {
+TEST_F(VentanaPrincipal, DocumentosEnRedCuandoDocuRedEsSYLaCarpetaExiste) {
     Consulta q(dm->datos, dm->transacion, "update configuracion set docu_red = 'S'");
     q.execute();
     commit();
-    arrancar();
-    EXPECT_EQ(CarpetaDocumentos, carpeta() + "/red");
+    struct Caso {
+        const char* que;
+        QString derivada;
+        bool crear;
+        bool aviso;
+    };
+    const std::vector<Caso> casos = {
+        {"la carpeta compartida montada", carpeta() + "/red", true, false},
+        {"una ruta de red sin montar", "\\\\SERVIDOR\\TORNAVELA", false, true},
+        {"una carpeta que no existe", carpeta() + "/no_existe", false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.crear) QDir().mkpath(c.derivada);
+        frm_.reset();
+        ProgramaIniciado = 0;
+        CarpetaDocumentos = c.derivada;
+        Respondedor r;
+        if (c.aviso) r.responder(mrOk);
+        arrancar();
+        // Never the network text as a folder: the installation's own one, with a warning.
+        EXPECT_EQ(CarpetaDocumentos, c.aviso ? carpeta() : c.derivada);
+        EXPECT_EQ(r.numVistos(), c.aviso ? 1 : 0);
+        if (c.aviso && r.numVistos() == 1) {
+            EXPECT_EQ(r.ultimo().tipo, tmAtencion);
+            EXPECT_TRUE(r.ultimo().texto.contains(QDir::toNativeSeparators(c.derivada)));
+        }
+        if (!dm->Conectado()) dm->AbrirBasesDatos(carpeta());
+    }
 }
 
 TEST_F(VentanaPrincipal, PrimeraPresentacionConEntradaYCambioDeUsuario) {

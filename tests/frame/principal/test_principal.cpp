@@ -393,6 +393,44 @@ TEST_F(VentanaPrincipal, UnaBaseIlegibleTerminaConElMensajeDeLaBase) {
     EXPECT_FALSE(dm->Conectado());
 }
 
+// The first show with a location that goes wrong: the recovery's message says why, the
+// program ends, and no database is created anywhere.
+TEST_F(VentanaPrincipal, UnaUbicacionQueFallaAlArrancarNoCreaNingunaBase) {
+    dm->CerrarBasesDatos();
+    UbicacionNueva = false;
+    struct Caso {
+        const char* que;
+        QString ubicacion;
+        std::vector<int> respuestas;   // the questions and messages, in order
+        const char* fragmento;
+    };
+    QDir().mkpath(carpeta() + "/vacia");
+    const std::vector<Caso> casos = {
+        {"una carpeta que no existe", "LOCALHOST:" + carpeta() + "/sin_montar", {mrOk}, "no existe o no está accesible"},
+        {"basura en fincas.sys", QString::fromLatin1("\x05\xfe#basura"), {mrOk}, "no es válida"},
+        {"una carpeta sin bases, sin confirmar", "LOCALHOST:" + carpeta() + "/vacia", {mrNo, mrOk},
+         "No se encuentran las bases de datos"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QStringList antes = QDir(carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        UbicacionDatos = c.ubicacion;
+        ProgramaIniciado = 0;
+        Respondedor r;
+        for (int x : c.respuestas) r.responder(x);
+        frm_.reset();
+        Tmainform& f = ventana();
+        f.FormShow();
+        EXPECT_TRUE(f.Cerrado());
+        ASSERT_EQ(r.numVistos(), int(c.respuestas.size()));
+        EXPECT_TRUE(r.ultimo().texto.startsWith("Imposible conectar con la base de datos: "));
+        EXPECT_TRUE(r.ultimo().texto.contains(QString::fromUtf8(c.fragmento))) << r.ultimo().texto.toStdString();
+        EXPECT_FALSE(dm->Conectado());
+        EXPECT_EQ(QDir(carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        EXPECT_TRUE(QDir(carpeta() + "/vacia").isEmpty());
+    }
+}
+
 TEST(CorregirUbicacion, Casos) {
     struct Caso { const char* en; const char* sale; };
     for (const Caso& c : {Caso{"D:\\tornavela", "LOCALHOST:D:\\tornavela"},

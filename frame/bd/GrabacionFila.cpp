@@ -97,8 +97,17 @@ QString SentenciaModificacion(const QString& sql, const FilaGrabada& fila) {
             algunCambio = true;
         }
         const QString origen = fila.columnas.isEmpty() ? fila.campos[i] : fila.columnas.value(i);
-        if (!origen.isEmpty() && origen.compare(columna, Qt::CaseInsensitive) == 0)
-            comprobadas << QString("%1 IS NOT DISTINCT FROM :OLD_%2").arg(s.captured(1).trimmed(), fila.campos[i]);
+        if (origen.isEmpty() || origen.compare(columna, Qt::CaseInsensitive) != 0) continue;
+        const QString col = s.captured(1).trimmed();
+        QString igual = QString("%1 IS NOT DISTINCT FROM :OLD_%2").arg(col, fila.campos[i]);
+        // A moment is read to the millisecond; the column may hold a tenth of one more.
+        const int tipo = fila.originales[i].metaType().id();
+        if (tipo == QMetaType::QDateTime || tipo == QMetaType::QTime) {
+            const QString t = tipo == QMetaType::QTime ? "TIME" : "TIMESTAMP";
+            igual = QString("(%1 OR (%3 >= CAST(:OLD_%2 AS %4) AND %3 < DATEADD(MILLISECOND, 1, CAST(:OLD_%2 AS %4))))")
+                        .arg(igual, fila.campos[i], col, t);
+        }
+        comprobadas << igual;
     }
     if (!algunCambio) return {};
     QString r = sql.left(inicioSet) + escritas.join(", ");

@@ -14,11 +14,12 @@ protected:
         BdPrueba::SetUp();
         dm->datos.ejecutarDirecto(
             "create table FICHA (ID integer not null primary key, TELEFONO varchar(20), FAX varchar(20), "
-            "NOMBRE varchar(10), LOGO blob sub_type 0, NOTA blob sub_type 1, GRUPO integer)");
+            "NOMBRE varchar(10), LOGO blob sub_type 0, NOTA blob sub_type 1, GRUPO integer, MOMENTO timestamp)");
         dm->datos.ejecutarDirecto(
             "create table LINEA (ID integer not null primary key, FICHA integer not null references FICHA(ID))");
         Consulta q(dm->datos, dm->transacion,
-                   "insert into FICHA (ID, TELEFONO, FAX, NOMBRE, LOGO, NOTA, GRUPO) values (:ID, '1', '2', 'x', :LOGO, 'nota', 1)");
+                   "insert into FICHA (ID, TELEFONO, FAX, NOMBRE, LOGO, NOTA, GRUPO, MOMENTO) values "
+                   "(:ID, '1', '2', 'x', :LOGO, 'nota', 1, cast('2024-05-06 10:11:12.3456' as timestamp))");
         for (int id : {1, 2}) q.bind("ID", id).bind("LOGO", QByteArray("\x01\x02logo", 6)).execute();
         commit();
     }
@@ -27,7 +28,7 @@ protected:
         auto ds = std::make_unique<DatasetEditable>(d.datos, d.transacion);
         ds->setSelectSql("select * from FICHA order by ID");
         ds->setModifySql("update FICHA set ID = :ID, TELEFONO = :TELEFONO, FAX = :FAX, NOMBRE = :NOMBRE, "
-                         "LOGO = :LOGO, NOTA = :NOTA where ID = :OLD_ID");
+                         "LOGO = :LOGO, NOTA = :NOTA, MOMENTO = :MOMENTO where ID = :OLD_ID");
         ds->setDeleteSql("delete from FICHA where ID = :OLD_ID");
         ds->setCampoClave("ID");
         ds->open();
@@ -93,7 +94,8 @@ TEST_F(Puestos, UnaCopiaAntiguaNoDeshaceLoQueGraboOtroPuesto) {
 }
 
 TEST_F(Puestos, SoloSeEscribeLoCambiadoYLasColumnasLeidasSeComprueban) {
-    // A blob among the columns checked and written back unchanged does not stop a save.
+    // A blob, and a moment finer than the millisecond it is read with, among the columns checked
+    // and written back unchanged do not stop a save.
     auto a = editor(*dm);
     a->setValor("NOMBRE", "nuevo");
     a->aplicarCambios();

@@ -127,6 +127,7 @@ TEST_F(AperturaLocal, UnaUbicacionQueFallaLoDiceYNoCreaNada) {
         for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
             QFile::copy(plantilla + "/DATOS/" + f, carpeta + "/DATOS/" + f);
     };
+    QProcess otroPrograma;
     struct Caso {
         const char* que;
         std::function<QString(const QString&)> preparar;   // the location, given the test's folder
@@ -154,6 +155,17 @@ TEST_F(AperturaLocal, UnaUbicacionQueFallaLoDiceYNoCreaNada) {
              return "LOCALHOST:" + d;
          },
          "no puede escribir"},
+        {"una base abierta por otro programa",
+         [&](const QString& d) {
+             copiar(d);
+             // Another process's engine holds the file for itself while its session lasts.
+             otroPrograma.start("isql-fb", {"-user", "SYSDBA", d + "/DATOS/datsp78.IB"});
+             if (!otroPrograma.waitForStarted(5000)) return QString();
+             otroPrograma.write("select 1 from rdb$database;\n");
+             if (!otroPrograma.waitForReadyRead(10000)) return QString();
+             return "LOCALHOST:" + d;
+         },
+         "abierto por otro programa"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
@@ -163,7 +175,7 @@ TEST_F(AperturaLocal, UnaUbicacionQueFallaLoDiceYNoCreaNada) {
         const QString ubicacion = c.preparar(dir.path());
         if (ubicacion.isEmpty()) {
             QDir::setCurrent(anterior);
-            continue;   // the file system cannot make a file read-only here
+            continue;   // this system cannot make the case (no immutable files, no isql-fb)
         }
         const QStringList antes = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const QStringList datosAntes = QDir(dir.filePath("DATOS")).entryList(QDir::Files);
@@ -180,6 +192,10 @@ TEST_F(AperturaLocal, UnaUbicacionQueFallaLoDiceYNoCreaNada) {
         EXPECT_EQ(QDir(dir.filePath("DATOS")).entryList(QDir::Files), datosAntes);
         if (QFile::exists(dir.filePath("DATOS/datsp78.IB")))
             QProcess::execute("chattr", {"-i", dir.filePath("DATOS/datsp78.IB")});
+        if (otroPrograma.state() != QProcess::NotRunning) {
+            otroPrograma.closeWriteChannel();
+            if (!otroPrograma.waitForFinished(10000)) otroPrograma.kill();
+        }
         QDir::setCurrent(anterior);
     }
 }

@@ -90,7 +90,14 @@ void BaseDatos::conectar() {
     att_ = fb::provider()->attachDatabase(&st, cadena_.toUtf8().constData(), unsigned(p.size()),
                                           reinterpret_cast<const unsigned char*>(p.constData()));
     if (st.w.getState() & IStatus::STATE_ERRORS) att_ = nullptr;
-    st.comprobar();
+    try {
+        st.comprobar();
+    } catch (const ErrorBD& e) {
+        // A network error before there was any connection: the server was never reached.
+        if (!e.esConexionPerdida()) throw;
+        throw ErrorBD(QString::fromUtf8(TextosErrorBD::kSinServidor).arg("\"" + cadena_ + "\""), e.codigos(),
+                      e.sqlcode(), e.detalle());
+    }
 }
 
 void BaseDatos::crear(int tamanoPagina) {

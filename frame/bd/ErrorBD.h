@@ -64,6 +64,9 @@ inline constexpr const char* kDemasiadoLargo =
 inline constexpr const char* kConexionPerdida =
     "Se ha perdido la conexión con la base de datos. Compruebe la red y el servidor y vuelva a "
     "abrir el programa; lo que no se había grabado no se ha guardado.";
+inline constexpr const char* kSinServidor =
+    "No se puede conectar con el servidor de la base de datos %1. Compruebe que el servidor está "
+    "encendido y en la red, y que su servicio de base de datos está en marcha.";
 inline constexpr const char* kCambiadoEnOtroPuesto =
     "El registro ha sido modificado o eliminado en otro puesto de trabajo después de leerlo, y no "
     "se ha grabado nada. Sus datos siguen en pantalla: pulse Cancelar para volver a leer el "

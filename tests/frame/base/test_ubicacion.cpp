@@ -214,7 +214,11 @@ TEST_F(AperturaLocal, UnServidorQueNoRespondeDaSuMensaje) {
         t.AbrirBasesDatos("127.0.0.1/1:/no/existe");
         FAIL();
     } catch (const ErrorBD& e) {
-        EXPECT_FALSE(e.mensaje().isEmpty());
+        // Never reached: not a connection "lost", and the server's words as detail.
+        EXPECT_TRUE(e.explicacion().startsWith(QString::fromUtf8(TextosErrorBD::kSinServidor).section('%', 0, 0)))
+            << e.mensaje().toStdString();
+        EXPECT_TRUE(e.explicacion().contains("127.0.0.1/1"));
+        EXPECT_FALSE(e.detalle().isEmpty());
     }
     EXPECT_FALSE(t.Conectado());
 }

@@ -25,13 +25,8 @@ void DatasetEditable::open() {
         else q.bindNull(n);
     }
     q.open();
-    QStringList campos, columnas;
-    for (int i = 0; i < q.numCampos(); ++i) {
-        campos << q.nombreCampo(i);
-        // A field read straight from a column keeps that column's name; an expression none.
-        const auto& info = q.infoCampo(i);
-        columnas << (info.tabla.isEmpty() ? QString() : info.columna);
-    }
+    QStringList campos;
+    for (int i = 0; i < q.numCampos(); ++i) campos << q.nombreCampo(i);
     QVector<Fila> filas;
     while (q.next()) {
         Fila f;
@@ -41,6 +36,10 @@ void DatasetEditable::open() {
         filas << f;
     }
     q.close();
+    // A field read straight from a column keeps that column's name; an expression none.
+    QStringList columnas;
+    for (int i = 0; i < q.numCampos(); ++i)
+        columnas << (q.infoCampo(i).tabla.isEmpty() ? QString() : q.infoCampo(i).columna);
     campos_ = campos;
     columnas_ = columnas;
     filas_ = filas;

@@ -97,7 +97,6 @@ private:
     QString select_, insert_, modify_, delete_;
     QHash<QString, QVariant> params_;
     QStringList campos_;
-    QStringList columnas_;    // per field, the table column it was read from
     QVector<Fila> filas_;
     Fila antesDeEditar_;
     int actual_ = -1;
@@ -105,4 +104,5 @@ private:
     QString clave_;
     DatasetEditable* maestro_ = nullptr;
     bool desfasado_ = false;
+    QStringList columnas_;    // per field, the table column it was read from
 };

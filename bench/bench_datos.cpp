@@ -17,7 +17,7 @@ struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
-        tdm.AbrirBasesDatos(dir.path());
+        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         tdm.datos.ejecutarDirecto("create table BENCH (ID integer not null primary key, NOMBRE varchar(60), "
                                   "IMPORTE numeric(18,4), FECHA date)");
         Consulta q(tdm.datos, tdm.transacion,

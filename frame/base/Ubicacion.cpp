@@ -50,6 +50,26 @@ ConexionDatos ResolverUbicacion(const QString& ubicacion) {
     return r;
 }
 
+QString MotivoUbicacionNoValida(const QString& ubicacion) {
+    const QString u = ubicacion.trimmed();
+    if (u.isEmpty()) return QString::fromUtf8("está vacía");
+    for (QChar c : u)
+        if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter || c == QChar(0))
+            return QString::fromUtf8("contiene caracteres que no pueden formar parte de una ruta");
+    static const QRegularExpression prohibidos("[*?\"<>|]");
+    if (prohibidos.match(u).hasMatch())
+        return QString::fromUtf8("contiene caracteres que no pueden formar parte de una ruta (* ? \" < > |)");
+    const ConexionDatos c = ResolverUbicacion(u);
+    static const QRegularExpression servidor("^[A-Za-z0-9][A-Za-z0-9._-]*(/[0-9]+)?$");
+    if (!c.local && !servidor.match(c.servidor).hasMatch())
+        return QString::fromUtf8("no empieza por un nombre de servidor válido seguido de dos puntos");
+    const QString& carpeta = c.carpeta;
+    const bool absoluta = esRutaUnidad(carpeta) || carpeta.startsWith('/') || carpeta.startsWith("\\\\");
+    if (!absoluta)
+        return QString::fromUtf8("no indica una carpeta completa (debe empezar por la unidad, por \"/\" o por \"\\\\servidor\")");
+    return {};
+}
+
 Credenciales LeerCredenciales(const QString& carpetaBase) {
     Credenciales c;
     if (!carpetaBase.isEmpty()) {

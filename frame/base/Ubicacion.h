@@ -14,6 +14,13 @@ struct ConexionDatos {
 // A Windows drive path ("D:\x") counts as local; so does any path that begins with "/".
 ConexionDatos ResolverUbicacion(const QString& ubicacion);
 
+// Why a location cannot name the databases' folder, or empty when it can: the folder must be
+// an absolute path (a drive path, one that begins with "/", or a network path "\\server\..."),
+// after "LOCALHOST:" or a server name (letters, digits, ".", "-", "_", an optional "/port"),
+// without control characters or the characters no file name holds (* ? " < > |). A relative
+// folder would put the databases wherever the program happens to run.
+QString MotivoUbicacionNoValida(const QString& ubicacion);
+
 // Database user and password of the installation: the environment (TORNAVELA_DB_USER,
 // TORNAVELA_DB_PASSWORD) or the file "conexion.conf" beside fincas.sys, which only its owner
 // may read (lines usuario=..., clave=...). The in-process engine needs none.

@@ -14,6 +14,7 @@ QString UnidadPrograma;
 QString CarpetaBase;
 QString CarpetaPrograma;
 QString UbicacionDatos;
+bool UbicacionNueva = false;
 QString CarpetaDocumentos;
 QString IdiomaCatalan;
 int IndiceIdioma = 0;
@@ -62,6 +63,7 @@ void valoresIniciales() {
     CarpetaBase.clear();
     CarpetaPrograma.clear();
     UbicacionDatos.clear();
+    UbicacionNueva = false;
     CarpetaDocumentos.clear();
     IdiomaCatalan.clear();
     UsuarioActual.clear();
@@ -188,6 +190,7 @@ QString InicializarDefines(const QString& ejecutable) {
             if (nuevo) f.remove();  // leave no half-written location behind
             return textoError("No se ha podido escribir", propio, motivo);
         }
+        UbicacionNueva = true;
     }
 
     CarpetaDocumentos = AplicarCarpetaRed(DerivarCarpetaDocumentos(UbicacionDatos), LeerCarpetaRed(CarpetaBase));

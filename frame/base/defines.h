@@ -58,6 +58,9 @@ extern QString UnidadPrograma;     // "/" (or "X:\" when the executable's path h
 extern QString CarpetaBase;        // installation folder: fincas.sys, bin, manual
 extern QString CarpetaPrograma;    // templates root; the main window appends "cat" for Catalan
 extern QString UbicacionDatos;     // first line of fincas.sys
+// True when this start wrote fincas.sys because there was none: a new installation, the one
+// case in which the data module creates the databases without asking.
+extern bool UbicacionNueva;
 extern QString CarpetaDocumentos;  // shared documents folder (attachments under ARCHIVOS)
 extern QString IdiomaCatalan;      // "S" / "N", empty until the main window sets it
 extern int IndiceIdioma;           // 0 Spanish, 1 Catalan

@@ -2,8 +2,12 @@
 #include "Esquema.h"
 #include "FormatoRegion.h"
 #include "Ubicacion.h"
+#include "defines.h"
+#include "umensajes.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 TRegion RegionEmpresa;
 Tdm* dm = nullptr;
@@ -12,6 +16,8 @@ Tdm::Tdm(QObject* parent) : QObject(parent), imagenes(datos), transacion({&datos
     if (!dm) dm = this;
     // 16,384 pages of 8 KB: 128 MB, enough to keep the large tables of an office in memory.
     datos.setPaginasCache(16384);
+    setSegundosInactividad(segundosInactividad_);
+    connect(&inactividad_, &QTimer::timeout, this, &Tdm::comprobarInactividad);
 }
 
 Tdm::~Tdm() {
@@ -25,37 +31,126 @@ void Tdm::PrepararConexiones(const QString& ubicacion) {
     dbinformes.setCadena(c.informes);
 }
 
-namespace {
-// Opens a database file, creating it with the schema when a local location has none.
-void abrirLocal(BaseDatos& db, const QString& fichero, Esquema::Base base, const Credenciales& cr) {
-    db.setUsuario(cr.usuario, cr.clave);
-    db.setCadena(fichero);
-    if (!QFileInfo::exists(fichero)) {
-        QDir().mkpath(QFileInfo(fichero).absolutePath());
-        db.crear();
-        return;
+void Tdm::setSegundosInactividad(int segundos) {
+    segundosInactividad_ = std::max(0, segundos);
+    // Looked at a few times within the period, and never more than every 15 seconds.
+    inactividad_.setInterval(std::clamp(segundosInactividad_ * 250, 200, 15000));
+}
+
+void Tdm::comprobarInactividad() {
+    if (segundosInactividad_ <= 0 || !Conectado()) return;
+    if (transacion.msSinActividad() < qint64(segundosInactividad_) * 1000) return;
+    try {
+        RenovarTransaccion();
+    } catch (const ErrorBD&) {
+        // A connection that fails here fails again, with its message, at the user's next step.
     }
+}
+
+namespace {
+QString nativa(const QString& f) { return QDir::toNativeSeparators(f); }
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// The cause of a local file that the engine does not open, in the user's words.
+QString causaApertura(const ErrorBD& e) {
+    const QString t = e.detalle().isEmpty() ? e.mensaje() : e.detalle();
+    if (t.contains("Permission denied", Qt::CaseInsensitive) || t.contains("Operation not permitted", Qt::CaseInsensitive) ||
+        t.contains("read-only", Qt::CaseInsensitive) || t.contains("Access is denied", Qt::CaseInsensitive) ||
+        t.contains("no permission for read-write", Qt::CaseInsensitive))
+        return u8("el programa no puede escribir en el fichero o en su carpeta (es de solo lectura o no "
+                  "tiene permiso). Pida que le den permiso de escritura sobre la carpeta DATOS");
+    if (t.contains("lock", Qt::CaseInsensitive) || t.contains("in use", Qt::CaseInsensitive) ||
+        t.contains("being used", Qt::CaseInsensitive) || t.contains("exclusive", Qt::CaseInsensitive))
+        return u8("el fichero está abierto por otro programa que no lo comparte. Cierre ese programa y "
+                  "vuelva a intentarlo");
+    if (t.contains("not a valid database", Qt::CaseInsensitive) || t.contains("unsupported on-disk", Qt::CaseInsensitive))
+        return u8("el fichero no es una base de datos del programa o está dañado. Recupérelo de su copia "
+                  "de seguridad");
+    return u8("el motor de la base de datos no ha podido abrirlo");
+}
+
+// Opens a local database file with the in-process engine, or through the local server when
+// that holds it. When neither opens it, the engine's own cause is what the user reads, not
+// the refusal of a local server that is not there.
+void conectarLocal(BaseDatos& db, const QString& fichero) {
+    db.setCadena(fichero);
     try {
         db.conectar();
-    } catch (const ErrorBD&) {
-        // The local server may hold the files; go through it.
+        return;
+    } catch (const ErrorBD& directo) {
         db.setCadena("localhost:" + fichero);
-        db.conectar();
+        try {
+            db.conectar();
+            return;
+        } catch (const ErrorBD& servidor) {
+            db.setCadena(fichero);
+            const ErrorBD& causa = servidor.esConexionPerdida() ? directo : servidor;
+            throw ErrorBD(QString(u8("No se puede abrir la base de datos \"%1\": %2."))
+                              .arg(nativa(fichero), causaApertura(causa)),
+                          causa.codigos(), causa.sqlcode(),
+                          causa.detalle().isEmpty() ? causa.mensaje() : causa.detalle());
+        }
     }
+}
+
+void crearLocal(BaseDatos& db, const QString& fichero) {
+    const QString carpeta = QFileInfo(fichero).absolutePath();
+    if (!QDir().mkpath(carpeta))
+        throw ErrorBD(QString(u8("No se puede crear la carpeta de los datos \"%1\": compruebe que existe y que "
+                                 "el programa puede escribir en ella."))
+                          .arg(nativa(carpeta)));
+    db.setCadena(fichero);
+    try {
+        db.crear();
+    } catch (const ErrorBD& e) {
+        QFile::remove(fichero);   // nothing half-made stays behind
+        throw ErrorBD(QString(u8("No se puede crear la base de datos \"%1\": %2.")).arg(nativa(fichero), causaApertura(e)),
+                      e.codigos(), e.sqlcode(), e.detalle().isEmpty() ? e.mensaje() : e.detalle());
+    }
+}
+
+// A location as the messages show it: garbage stays readable and short.
+QString legible(const QString& u) {
+    QString r;
+    for (QChar c : u) r += (c.isPrint() ? c : QChar('?'));
+    return r.size() > 80 ? r.left(77) + "..." : r;
 }
 }
 
 void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCredenciales) {
+    AbrirBasesDatos(ubicacion, carpetaCredenciales, UbicacionNueva ? CreacionBases::Crear : CreacionBases::Preguntar);
+}
+
+void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCredenciales, CreacionBases creacion) {
     CerrarBasesDatos();
+    const QString motivo = MotivoUbicacionNoValida(ubicacion);
+    if (!motivo.isEmpty())
+        throw ErrorBD(QString(u8("La ubicación de los datos \"%1\" no es válida: %2. Corrija la primera línea del "
+                                 "fichero %3 con la carpeta de los datos (por ejemplo LOCALHOST:/srv/tornavela o "
+                                 "SERVIDOR:D:\\tornavela)."))
+                          .arg(legible(ubicacion), motivo, u8(kFicheroUbicacion)));
     ConexionDatos c = ResolverUbicacion(ubicacion);
     Credenciales cr = LeerCredenciales(carpetaCredenciales);
+    datos.setUsuario(cr.usuario, cr.clave);
+    dbinformes.setUsuario(cr.usuario, cr.clave);
     try {
         if (c.local) {
-            abrirLocal(datos, c.principal, Esquema::Base::Datos, cr);
-            abrirLocal(dbinformes, c.informes, Esquema::Base::Informes, cr);
+            const bool hayDatos = QFileInfo::exists(c.principal);
+            const bool hayInformes = QFileInfo::exists(c.informes);
+            if (!hayDatos && !hayInformes) {
+                decidirCreacion(c.carpeta, creacion);
+                crearLocal(datos, c.principal);
+                crearLocal(dbinformes, c.informes);
+            } else if (!hayDatos || !hayInformes) {
+                throw ErrorBD(QString(u8("Falta la base de datos \"%1\" (la otra base de datos de la carpeta sí "
+                                         "está). No se crea una vacía en su lugar: recupere el fichero de su copia "
+                                         "de seguridad o corrija la ubicación de los datos."))
+                                  .arg(nativa(hayDatos ? c.informes : c.principal)));
+            } else {
+                conectarLocal(datos, c.principal);
+                conectarLocal(dbinformes, c.informes);
+            }
         } else {
-            datos.setUsuario(cr.usuario, cr.clave);
-            dbinformes.setUsuario(cr.usuario, cr.clave);
             datos.setCadena(c.principal);
             dbinformes.setCadena(c.informes);
             datos.conectar();
@@ -68,6 +163,8 @@ void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCreden
         datos.desconectar();
         throw;
     }
+    // The installation has its databases now: from here on a missing file is a fault.
+    UbicacionNueva = false;
     transacion.iniciar();
     tbEmpresa = std::make_unique<DatasetEditable>(datos, transacion);
     tbEmpresa->setSelectSql("SELECT * FROM EMPRESA");
@@ -79,9 +176,33 @@ void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCreden
         datos, transacion, "select max(fecha_mandato) -1 from inmuebles where refdomici =:refdomici");
     qryConceptos_recibo = std::make_unique<Consulta>(
         datos, transacion, "SELECT * FROM CONCEPTOS_RECIBOS where codrecaudacion =:codrecaudacion");
+    inactividad_.start();
+}
+
+void Tdm::decidirCreacion(const QString& carpeta, CreacionBases creacion) {
+    if (creacion == CreacionBases::Crear) return;
+    const QString nombre = nativa(carpeta);
+    if (!QFileInfo(carpeta).isDir())
+        throw ErrorBD(QString(u8("La carpeta de los datos \"%1\" no existe o no está accesible. Compruebe que la "
+                                 "unidad o la carpeta compartida está conectada, o corrija la ubicación de los "
+                                 "datos."))
+                          .arg(nombre));
+    const QString noHay = QString(u8("No se encuentran las bases de datos del programa en la carpeta \"%1\" "
+                                     "(DATOS\\datsp78.IB y DATOS\\LISTADOSM.IB). Compruebe la ubicación de los datos."))
+                              .arg(nombre);
+    const QString clave = QFileInfo(carpeta).absoluteFilePath();
+    if (creacion == CreacionBases::Nunca || creacionRechazada_.contains(clave)) throw ErrorBD(noHay);
+    if (MostrarMensaje(QString(u8("No existen las bases de datos del programa en la carpeta \"%1\".\r\n¿Desea "
+                                  "crear en ella unas bases de datos nuevas y vacías?"))
+                           .arg(nombre),
+                       tmConfirmacion, bmSi | bmNo) == mrSi)
+        return;
+    creacionRechazada_.insert(clave);
+    throw ErrorBD(noHay);
 }
 
 void Tdm::CerrarBasesDatos() {
+    inactividad_.stop();
     tbEmpresa.reset();
     qryTrabajo.reset();
     qryDatos_Swift.reset();

@@ -6,6 +6,8 @@
 #include "Procedimiento.h"
 #include "DatasetEditable.h"
 #include <QObject>
+#include <QSet>
+#include <QTimer>
 #include <memory>
 
 // The company's country and currency, which fix the money and date formats.
@@ -38,11 +40,20 @@ public:
     // Sets both connection strings from a location ("LOCALHOST:folder", "folder",
     // "SERVER:path") and the installation's credentials.
     void PrepararConexiones(const QString& ubicacion);
-    // Opens datos, then dbinformes, then starts the transaction. A local location without
-    // database files gets both created with the whole schema; an older schema is brought up
-    // to date; a newer one is refused (ErrorBD). The credentials come from the environment
-    // or from conexion.conf in carpetaCredenciales (the folder of fincas.sys).
+    // When a local location holds no database files.
+    enum class CreacionBases {
+        Nunca,       // refused (ErrorBD): the connection recovery takes over
+        Preguntar,   // in a folder that exists the user is asked; a missing folder is refused
+        Crear,       // a new installation: both are created with the whole schema
+    };
+    // Opens datos, then dbinformes, then starts the transaction. A location that is not a
+    // valid path is refused. Without database files the rule `creacion` applies (by default
+    // Crear for a new installation, UbicacionNueva, else Preguntar); a folder that holds only
+    // one of the two files is refused, never completed with an empty one. An older schema is
+    // brought up to date; a newer one is refused (ErrorBD). The credentials come from the
+    // environment or from conexion.conf in carpetaCredenciales (the folder of fincas.sys).
     void AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCredenciales = {});
+    void AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCredenciales, CreacionBases creacion);
     // Commits the transaction and closes datos, then dbinformes.
     void CerrarBasesDatos();
     bool Conectado() const { return datos.conectada(); }
@@ -61,6 +72,21 @@ public:
 
     // Shorthand for a commit that keeps the transaction open.
     void CommitRetaining() { transacion.commitRetaining(); }
+
+    // An idle workstation must not hold the server's oldest active transaction: once nothing
+    // has been written for a while (SegundosInactividad, 300 by default; 0 stops it) and
+    // nothing is pending, the transaction is ended for real and a new one started, the open
+    // lists carrying on over their cursors. A timer checks every few seconds.
+    bool RenovarTransaccion() { return Conectado() && transacion.renovar(); }
+    void setSegundosInactividad(int segundos);
+    int SegundosInactividad() const { return segundosInactividad_; }
+
+private:
+    void comprobarInactividad();
+    void decidirCreacion(const QString& carpeta, CreacionBases creacion);
+    QTimer inactividad_;
+    int segundosInactividad_ = 300;
+    QSet<QString> creacionRechazada_;   // folders where the user declined new databases
 };
 
 extern Tdm* dm;

@@ -2,6 +2,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <QAtomicInteger>
+#include <QObject>
 
 using namespace Firebird;
 
@@ -39,7 +40,7 @@ void comprobar(IStatus* st) {
     int sqlcode = int(isc_sqlcode(st->getErrors()));
     QString texto = QString::fromUtf8(buf).trimmed();
     st->init();
-    throw ErrorBD(texto, std::move(codigos), sqlcode);
+    throw ErrorBD::delServidor(texto, std::move(codigos), sqlcode);
 }
 
 }  // namespace fb
@@ -89,7 +90,14 @@ void BaseDatos::conectar() {
     att_ = fb::provider()->attachDatabase(&st, cadena_.toUtf8().constData(), unsigned(p.size()),
                                           reinterpret_cast<const unsigned char*>(p.constData()));
     if (st.w.getState() & IStatus::STATE_ERRORS) att_ = nullptr;
-    st.comprobar();
+    try {
+        st.comprobar();
+    } catch (const ErrorBD& e) {
+        // A network error before there was any connection: the server was never reached.
+        if (!e.esConexionPerdida()) throw;
+        throw ErrorBD(QString::fromUtf8(TextosErrorBD::kSinServidor).arg("\"" + cadena_ + "\""), e.codigos(),
+                      e.sqlcode(), e.detalle());
+    }
 }
 
 void BaseDatos::crear(int tamanoPagina) {
@@ -197,6 +205,11 @@ void Transaccion::iniciar() {
     }
     if (st.w.getState() & IStatus::STATE_ERRORS) tr_ = nullptr;
     st.comprobar();
+    escritura_ = false;
+    savepoints_ = 0;
+    cursores_ = 0;
+    ++generacion_;
+    actividad();
 }
 
 ITransaction* Transaccion::handle() {
@@ -208,7 +221,12 @@ void Transaccion::commit() {
     if (!tr_) return;
     Estado st;
     tr_->commit(&st);
-    if (!(st.w.getState() & IStatus::STATE_ERRORS)) tr_ = nullptr;
+    if (!(st.w.getState() & IStatus::STATE_ERRORS)) {
+        tr_ = nullptr;
+        escritura_ = false;
+        savepoints_ = 0;
+        actividad();
+    }
     st.comprobar();
 }
 
@@ -217,6 +235,9 @@ void Transaccion::commitRetaining() {
     Estado st;
     tr_->commitRetaining(&st);
     st.comprobar();
+    escritura_ = false;
+    savepoints_ = 0;
+    actividad();
 }
 
 void Transaccion::rollback() {
@@ -229,6 +250,8 @@ void Transaccion::rollback() {
         tr_->release();
     }
     tr_ = nullptr;
+    escritura_ = false;
+    savepoints_ = 0;
 }
 
 void Transaccion::rollbackRetaining() {
@@ -236,18 +259,22 @@ void Transaccion::rollbackRetaining() {
     Estado st;
     tr_->rollbackRetaining(&st);
     st.comprobar();
+    escritura_ = false;
+    savepoints_ = 0;
 }
 
 void Transaccion::savepoint(const QString& nombre) {
     ITransaction* t = handle();
     for (auto* b : bases_)
         if (b->conectada()) b->ejecutarDirecto("SAVEPOINT " + nombre, t);
+    ++savepoints_;
 }
 
 void Transaccion::liberarSavepoint(const QString& nombre) {
     if (!tr_) return;
     for (auto* b : bases_)
         if (b->conectada()) b->ejecutarDirecto("RELEASE SAVEPOINT " + nombre, tr_);
+    if (savepoints_ > 0) --savepoints_;
 }
 
 void Transaccion::rollbackSavepoint(const QString& nombre) {
@@ -256,18 +283,66 @@ void Transaccion::rollbackSavepoint(const QString& nombre) {
         if (b->conectada()) b->ejecutarDirecto("ROLLBACK TO SAVEPOINT " + nombre, tr_);
 }
 
+void Transaccion::anotarEscritura() {
+    escritura_ = true;
+    actividad();
+}
+
+void Transaccion::anotarReapertura(QObject* dueno, Reapertura antes) {
+    quitarReapertura(dueno);
+    auto c = std::make_shared<QMetaObject::Connection>(
+        QObject::connect(dueno, &QObject::destroyed, [this, dueno] { quitarReapertura(dueno); }));
+    std::shared_ptr<void> desconectar(nullptr, [c](void*) { QObject::disconnect(*c); });
+    reaperturas_.push_back({dueno, std::move(antes), std::move(desconectar)});
+}
+
+void Transaccion::quitarReapertura(QObject* dueno) {
+    // The entry may be the one whose owner is being destroyed: keep it alive past the erase.
+    std::vector<Anotada> quitadas;
+    for (auto it = reaperturas_.begin(); it != reaperturas_.end();) {
+        if (it->dueno == dueno) {
+            quitadas.push_back(std::move(*it));
+            it = reaperturas_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Transaccion::renovar() {
+    if (!tr_ || escritura_ || savepoints_ > 0) return false;
+    // Copies: a holder may come or go while its cursor is re-opened.
+    auto lista = reaperturas_;
+    std::vector<std::function<void()>> despues;
+    for (auto& r : lista)
+        if (auto d = r.antes()) despues.push_back(std::move(d));
+    bool hecho = false;
+    if (cursores_ == 0) {
+        // Nothing is pending: the commit writes nothing, it only ends the transaction.
+        commit();
+        iniciar();
+        hecho = true;
+    }
+    for (auto& d : despues) {
+        try {
+            d();
+        } catch (...) {
+            // A list that cannot be re-opened now reads again when it is next used.
+        }
+    }
+    return hecho;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 GuardaSavepoint::GuardaSavepoint(Transaccion& tr) : tr_(tr) {
     static QAtomicInteger<int> contador;
     nombre_ = QString("SP_TV_%1").arg(++contador);
     tr_.savepoint(nombre_);
-    ++tr_.unidades_;
 }
 
 GuardaSavepoint::~GuardaSavepoint() {
     if (hecho_) return;
-    --tr_.unidades_;
     try {
         tr_.rollbackSavepoint(nombre_);
         tr_.liberarSavepoint(nombre_);
@@ -278,6 +353,5 @@ GuardaSavepoint::~GuardaSavepoint() {
 void GuardaSavepoint::confirmar() {
     if (hecho_) return;
     hecho_ = true;
-    --tr_.unidades_;
     tr_.liberarSavepoint(nombre_);
 }

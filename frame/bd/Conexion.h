@@ -3,9 +3,13 @@
 #include "ErrorBD.h"
 #include <QByteArray>
 #include <QString>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QObject;
 
 namespace Firebird {
 class IAttachment;
@@ -89,20 +93,55 @@ public:
     void savepoint(const QString& nombre);
     void liberarSavepoint(const QString& nombre);
     void rollbackSavepoint(const QString& nombre);
+    // Savepoints set and not yet released: an action's unit is in progress while above 0.
+    int savepointsAbiertos() const { return savepoints_; }
 
-    // True while a GuardaSavepoint is open: a caller holds a unit of its own, and a routine
+    // Bookkeeping of the work in the transaction, kept by the statements themselves.
+    // A statement that may have written and is not committed yet:
+    void anotarEscritura();
+    bool escrituraPendiente() const { return escritura_; }
+    // Cursors open on the transaction (a cursor dies with the transaction that opened it, so
+    // a close counts only in the transaction where its cursor was opened).
+    int cursorAbierto() { ++cursores_; return generacion_; }
+    void cursorCerrado(int generacion) { if (generacion == generacion_ && cursores_ > 0) --cursores_; }
+    int cursoresAbiertos() const { return cursores_; }
+    // Milliseconds since the last write or commit (or since the transaction started).
+    qint64 msSinActividad() const { return actividad_.isValid() ? actividad_.elapsed() : 0; }
+
+    // Ending the transaction for real, so that the server's oldest active transaction moves
+    // on. Holders of a cursor (the lists) are told before and after: `antes` lets go of the
+    // cursor and gives back what re-opens it on the same rows once the new transaction runs.
+    using Reapertura = std::function<std::function<void()>()>;
+    // `dueno`'s entry goes away with it.
+    void anotarReapertura(QObject* dueno, Reapertura antes);
+    void quitarReapertura(QObject* dueno);
+    // Commits and starts anew when nothing is pending: no uncommitted write, no unit in
+    // progress, no cursor held by anyone but a registered holder. False when it did nothing.
+    bool renovar();
+
+    // True while a savepoint is open: a caller holds a unit of its own, and a routine
     // that would commit at its end leaves the commit to that caller.
-    bool enUnidad() const { return unidades_ > 0; }
+    bool enUnidad() const { return savepoints_ > 0; }
     // Commit-retaining, unless a caller's unit is open (then its commit covers this work).
     void commitRetainingFueraDeUnidad() {
         if (!enUnidad()) commitRetaining();
     }
 
 private:
-    friend class GuardaSavepoint;
+    void actividad() { actividad_.start(); }
     std::vector<BaseDatos*> bases_;
     Firebird::ITransaction* tr_ = nullptr;
-    int unidades_ = 0;
+    bool escritura_ = false;
+    int savepoints_ = 0;
+    int cursores_ = 0;
+    int generacion_ = 0;
+    QElapsedTimer actividad_;
+    struct Anotada {
+        QObject* dueno;
+        Reapertura antes;
+        std::shared_ptr<void> conexion;   // disconnects the owner's destroyed() when it goes
+    };
+    std::vector<Anotada> reaperturas_;
 };
 
 // All or nothing for a multi-step action: rolls back to its savepoint unless confirmar()

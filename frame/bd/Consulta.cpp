@@ -182,6 +182,8 @@ void Consulta::prepare() {
         const char* alias = metaSalida_->getAlias(&st, i);
         const char* columna = metaSalida_->getField(&st, i);
         c.columna = QString::fromUtf8(columna ? columna : "").toUpper();
+        const char* tabla = metaSalida_->getRelation(&st, i);
+        c.tabla = QString::fromUtf8(tabla ? tabla : "").toUpper();
         c.nombre = alias && *alias ? QString::fromUtf8(alias).toUpper() : c.columna;
         c.tipo = metaSalida_->getType(&st, i);
         c.escala = metaSalida_->getScale(&st, i);
@@ -380,6 +382,7 @@ void Consulta::open() {
                           metaSalida_, 0);
     if (st.error()) rs_ = nullptr;
     st.comprobar();
+    generacionCursor_ = tr_.cursorAbierto();
     eof_ = false;
 }
 
@@ -404,6 +407,7 @@ void Consulta::close() {
         rs_->close(&st);
         if (st.error()) rs_->release();
         rs_ = nullptr;
+        tr_.cursorCerrado(generacionCursor_);
     }
     eof_ = true;
 }
@@ -416,6 +420,9 @@ void Consulta::execute() {
     bool conFila = metaSalida_ && !campos_.empty();
     st_->execute(&st, tr_.handle(), metaEntrada_, entrada_.empty() ? nullptr : entrada_.data(),
                  conFila ? metaSalida_ : nullptr, conFila ? salida_.data() : nullptr);
+    // Anything but a plain select may have written: the transaction holds work to commit.
+    if (tipoSentencia_ != isc_info_sql_stmt_select && tipoSentencia_ != isc_info_sql_stmt_savepoint)
+        tr_.anotarEscritura();
     st.comprobar();
     afectadas_ = int64_t(st_->getAffectedRecords(&st));
     if (st.error()) { st.w.init(); afectadas_ = 0; }
@@ -430,6 +437,7 @@ bool Consulta::abrirPrimera() {
         rs_->close(&st);
         if (st.error()) rs_->release();
         rs_ = nullptr;
+        tr_.cursorCerrado(generacionCursor_);
     }
     eof_ = !hay;
     return hay;

@@ -87,6 +87,7 @@ public:
     struct InfoCampo {
         QString nombre;
         QString columna;        // the table column it comes from; empty for an expression
+        QString tabla;          // the table (or view) of that column; empty for an expression
         unsigned tipo = 0;      // SQL_* without the null flag
         int escala = 0;
         unsigned longitud = 0;
@@ -137,6 +138,7 @@ private:
     bool eof_ = true;
     int64_t afectadas_ = 0;
     unsigned tipoSentencia_ = 0;
+    int generacionCursor_ = 0;
 };
 
 // Splits ":name" parameters out of an SQL text (outside quotes and comments) into "?".

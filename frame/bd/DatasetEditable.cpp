@@ -1,4 +1,5 @@
 #include "DatasetEditable.h"
+#include "GrabacionFila.h"
 
 DatasetEditable::DatasetEditable(BaseDatos& db, Transaccion& tr, QObject* parent)
     : QObject(parent), db_(db), tr_(tr) {}
@@ -35,8 +36,14 @@ void DatasetEditable::open() {
         filas << f;
     }
     q.close();
+    // A field read straight from a column keeps that column's name; an expression none.
+    QStringList columnas;
+    for (int i = 0; i < q.numCampos(); ++i)
+        columnas << (q.infoCampo(i).tabla.isEmpty() ? QString() : q.infoCampo(i).columna);
     campos_ = campos;
+    columnas_ = columnas;
     filas_ = filas;
+    desfasado_ = false;
     estado_ = Estado::Navegando;
     actual_ = filas_.isEmpty() ? -1 : 0;
     emit estadoCambiado();
@@ -201,27 +208,23 @@ bool DatasetEditable::cambiosPendientes() const {
 }
 
 void DatasetEditable::ejecutarCambio(const QString& sql, const Fila& f) {
-    if (sql.trimmed().isEmpty()) throw ErrorBD("No hay sentencia para guardar este cambio");
-    Consulta q(db_, tr_, sql);
-    for (const auto& n : q.nombresParametros()) {
-        if (n.startsWith("OLD_")) {
-            int c = indiceCampo(n.mid(4));
-            q.bind(n, c >= 0 ? f.originales[c] : QVariant());
-        } else {
-            int c = indiceCampo(n);
-            if (c >= 0) q.bind(n, f.valores[c]);
-            else if (params_.contains(n)) q.bind(n, params_.value(n));
-            else if (maestro_ && maestro_->indiceCampo(n) >= 0) q.bind(n, maestro_->valor(n));
-            else q.bindNull(n);
-        }
-    }
-    q.execute();
+    const TipoCambioFila tipo = f.estado == EstadoFila::Insertada   ? TipoCambioFila::Insercion
+                                : f.estado == EstadoFila::Modificada ? TipoCambioFila::Modificacion
+                                                                     : TipoCambioFila::Borrado;
+    GrabarCambioFila(db_, tr_, tipo, sql, FilaGrabada{campos_, f.valores, f.originales, columnas_},
+                     [this](const QString& n) -> QVariant {
+                         if (params_.contains(n)) return params_.value(n);
+                         if (maestro_ && maestro_->indiceCampo(n) >= 0) return maestro_->valor(n);
+                         return {};
+                     });
 }
 
 void DatasetEditable::aplicarCambios() {
     post();
     if (!cambiosPendientes()) return;
-    {
+    // A caller's unit in progress commits as a whole; alone, the apply is its own unit.
+    const bool solo = tr_.savepointsAbiertos() == 0;
+    try {
         GuardaSavepoint sp(tr_);
         for (const auto& f : filas_) {
             switch (f.estado) {
@@ -232,7 +235,11 @@ void DatasetEditable::aplicarCambios() {
             }
         }
         sp.confirmar();
+    } catch (const ErrorBD& e) {
+        if (e.esCambiadoEnOtroPuesto()) desfasado_ = true;
+        throw;
     }
+    if (solo) tr_.commitRetaining();
     for (int i = int(filas_.size()) - 1; i >= 0; --i) {
         if (filas_[i].estado == EstadoFila::Borrada) { filas_.remove(i); continue; }
         filas_[i].estado = EstadoFila::SinCambios;
@@ -242,7 +249,17 @@ void DatasetEditable::aplicarCambios() {
     emit datosCambiados();
 }
 
+void DatasetEditable::releer() {
+    if (!activo()) return;
+    estado_ = Estado::Navegando;
+    refresh();
+}
+
 void DatasetEditable::cancelarCambios() {
+    if (desfasado_) {
+        releer();
+        return;
+    }
     if (estado_ == Estado::Editando || estado_ == Estado::Insertando) cancelar();
     for (int i = int(filas_.size()) - 1; i >= 0; --i) {
         Fila& f = filas_[i];

@@ -2,7 +2,8 @@
 // An editable dataset with cached updates, as the record editors use it: rows are read from
 // a select, edited in memory, and written back by the insert, modify and delete statements
 // when the updates are applied. Parameters of the statements name the fields (":CODIGO"),
-// and ":OLD_CODIGO" the value the row had when it was read.
+// and ":OLD_CODIGO" the value the row had when it was read. A modification writes only the
+// columns that changed and only while the row still holds what was read (GrabacionFila.h).
 #include "Consulta.h"
 #include <QObject>
 #include <QVector>
@@ -57,9 +58,19 @@ public:
     void borrar();                        // marks the current row deleted (cached)
     bool cambiosPendientes() const;       // posted but not applied, or a row in edit
     // Writes every cached change with the statements, inside a savepoint: all or nothing.
-    // On failure the cache keeps every change and the error is thrown.
+    // On failure the cache keeps every change and the error is thrown. A row changed or
+    // deleted at another workstation since it was read fails the whole apply with ErrorBD
+    // (esCambiadoEnOtroPuesto). When the apply is not part of a larger unit (no savepoint of
+    // the caller is open) it ends with commit-retaining, so the change is durable at once.
     void aplicarCambios();
-    void cancelarCambios();               // back to the rows as read
+    // Back to the rows as read; after an apply that met a row changed elsewhere, the rows
+    // are read again from the database instead (the copy in memory is known to be stale).
+    void cancelarCambios();
+    // Drops every cached change and reads the rows again, back on the row with the same key.
+    void releer();
+    // True after an apply that met a row changed or deleted elsewhere, until the rows are
+    // read again.
+    bool desfasado() const { return desfasado_; }
 
     // Called before a new row is shown for editing (default values, a key from a procedure).
     std::function<void(DatasetEditable&)> alNuevaFila;
@@ -92,4 +103,6 @@ private:
     Estado estado_ = Estado::Inactivo;
     QString clave_;
     DatasetEditable* maestro_ = nullptr;
+    bool desfasado_ = false;
+    QStringList columnas_;    // per field, the table column it was read from
 };

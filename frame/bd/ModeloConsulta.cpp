@@ -4,7 +4,36 @@
 #include <algorithm>
 
 ModeloConsulta::ModeloConsulta(BaseDatos& db, Transaccion& tr, QObject* parent)
-    : QAbstractTableModel(parent), db_(db), tr_(tr) {}
+    : QAbstractTableModel(parent), db_(db), tr_(tr) {
+    // When the transaction is renewed the open cursor dies with it: the rows already shown
+    // stay, and the cursor is opened again past them, so that scrolling goes on from there.
+    tr_.anotarReapertura(this, [this]() -> std::function<void()> {
+        if (!q_ || !q_->activa() || agotado_) return {};
+        q_->close();
+        const qint64 saltar = leidas_;
+        return [this, saltar] { reanudar(saltar); };
+    });
+}
+
+void ModeloConsulta::reanudar(qint64 saltar) {
+    if (!q_) return;
+    try {
+        q_->open();
+        leidas_ = 0;
+        while (leidas_ < saltar) {
+            if (!q_->next()) {
+                agotado_ = true;
+                q_->close();
+                return;
+            }
+            ++leidas_;
+        }
+    } catch (...) {
+        // Nothing more can be fetched; the rows shown stay.
+        agotado_ = true;
+        throw;
+    }
+}
 
 void ModeloConsulta::setSql(const QString& sql) { sql_ = sql; }
 
@@ -37,6 +66,7 @@ void ModeloConsulta::abrir() {
     filas_.clear();
     filtro_ = {};
     agotado_ = true;
+    leidas_ = 0;
     try {
         q_ = std::make_unique<Consulta>(db_, tr_, sql_);
         for (const auto& n : q_->nombresParametros()) q_->bind(n, params_.value(n));
@@ -162,6 +192,7 @@ void ModeloConsulta::traer(int cuantas) {
             q_->close();
             break;
         }
+        ++leidas_;
         if (!filtro_.vacio() && !filtro_.pasa(*q_)) continue;
         QVector<QVariant> fila(n);
         for (int i = 0; i < n; ++i) fila[i] = q_->campo(i).toVariant();

@@ -70,6 +70,7 @@ public:
 private:
     int campoDeColumna(int col) const { return visibles_[col]; }
     void recalcularVisibles();
+    void reanudar(qint64 saltar);
 
     BaseDatos& db_;
     Transaccion& tr_;
@@ -83,5 +84,6 @@ private:
     QVector<int> visibles_;
     QVector<QVector<QVariant>> filas_;
     bool agotado_ = true;
+    qint64 leidas_ = 0;      // rows taken from the cursor, shown or filtered out
     FiltroContiene filtro_;
 };

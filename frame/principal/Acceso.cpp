@@ -1,6 +1,7 @@
 #include "Acceso.h"
 #include "Contrasena.h"
 #include "moduloDatos.h"
+#include <algorithm>
 
 namespace Acceso {
 
@@ -37,6 +38,34 @@ Resultado ValidarCredenciales(const QString& usuario, const QString& contrasena)
         dm->transacion.commitRetaining();
     }
     return Resultado::Correcto;
+}
+
+qint64 EsperaTrasFallos(int fallos) {
+    if (fallos <= 0) return 0;
+    if (fallos > 20) return kEsperaMaximaMs;
+    return std::min(kEsperaMaximaMs, qint64(1000) << (fallos - 1));
+}
+
+qint64 FrenoIntentos::restante() const {
+    if (espera_ <= 0 || !desde_.isValid()) return 0;
+    return std::max<qint64>(0, espera_ - desde_.elapsed());
+}
+
+void FrenoIntentos::fallo() {
+    ++fallos_;
+    espera_ = EsperaTrasFallos(fallos_);
+    desde_.start();
+}
+
+void FrenoIntentos::exito() {
+    fallos_ = 0;
+    espera_ = 0;
+    desde_.invalidate();
+}
+
+FrenoIntentos& FrenoEntrada() {
+    static FrenoIntentos f;
+    return f;
 }
 
 }

@@ -4,6 +4,7 @@
 #include "moduloDatos.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
@@ -18,6 +19,22 @@ bool EsErrorVersion(const ErrorBD& e) {
 QString LeerDocuRed() {
     Consulta q(dm->datos, dm->transacion, "select docu_red from configuracion");
     return q.abrirPrimera() ? q.campo(0).asString() : QString();
+}
+
+QString ResolverCarpetaDocumentos(const QString& docuRed, const QString& derivada, const QString& carpetaBase,
+                                  QString* aviso) {
+    if (aviso) aviso->clear();
+    if (docuRed.trimmed() != "S") return carpetaBase;
+    const QString d = derivada.trimmed();
+    const bool real = !d.isEmpty() && QDir::isAbsolutePath(d) && QFileInfo(d).isDir()
+#ifndef Q_OS_WIN
+                      && !d.startsWith(QLatin1String("\\\\"))
+#endif
+        ;
+    if (real) return d;
+    if (aviso)
+        *aviso = QString::fromUtf8(kSinCarpetaRed).arg(QDir::toNativeSeparators(d), QDir::toNativeSeparators(carpetaBase));
+    return carpetaBase;
 }
 
 QString CorregirUbicacion(const QString& ubicacion) {

@@ -18,6 +18,18 @@ bool EsErrorVersion(const ErrorBD& e);
 // Throws ErrorBD when the database lacks what this version reads (an older schema).
 QString LeerDocuRed();
 
+// The shared documents folder once the configuration is read. Without DOCU_RED "S" it is the
+// installation's own folder. With it, the folder derived from the location (or where its
+// network path is mounted: documentos_red of conexion.conf, TORNAVELA_DOCS_RED) when that is
+// a folder of this system; otherwise `aviso` gets a warning and the installation's folder is
+// used, never a network path's text taken as a folder relative to wherever the program runs.
+QString ResolverCarpetaDocumentos(const QString& docuRed, const QString& derivada, const QString& carpetaBase,
+                                  QString* aviso);
+inline constexpr const char* kSinCarpetaRed =
+    "La documentación adjunta se comparte en red, pero la carpeta \"%1\" no existe en este puesto. "
+    "Indique dónde está montada la carpeta compartida (documentos_red= en conexion.conf o la variable "
+    "TORNAVELA_DOCS_RED). Mientras tanto se usa la carpeta de la instalación \"%2\".";
+
 // The location with which the connection is tried again: a bare local path (a drive path, or
 // on this system one that begins with "/") gets "LOCALHOST:" in front; a location that holds
 // "LOCALHOST" loses every "LOCALHOST:"; anything else (a server) stays as it is.

@@ -1,5 +1,6 @@
 #include "main.h"
 #include "Arranque.h"
+#include "ClaveCorreo.h"
 #include "Permisos.h"
 #include "Utilidades.h"
 #include "defines.h"
@@ -282,13 +283,19 @@ void Tmainform::FormShow() {
         return;
     }
     try {
-        // Without shared documents the attachments live beside the program, not on the server.
-        if (docuRed.trimmed() != "S") CarpetaDocumentos = CarpetaBase;
+        // Without shared documents the attachments live beside the program, not on the server;
+        // shared ones need a real folder of this system.
+        QString aviso;
+        CarpetaDocumentos = Arranque::ResolverCarpetaDocumentos(docuRed, CarpetaDocumentos, CarpetaBase, &aviso);
+        if (!aviso.isEmpty()) MostrarMensaje(aviso, tmAtencion, bmOk);
         if (!IdentificarUsuario()) {
             terminar(true);
             return;
         }
         dm->CargarRegionEmpresa();
+        // A workstation without the office's key hears it now, not when mail is sent.
+        if (const QString aviso = AvisoClaveCorreo(dm->datos, dm->transacion); !aviso.isEmpty())
+            MostrarMensaje(aviso, tmAtencion, bmOk);
         IndiceIdioma = edidioma->currentIndex();
         if (IndiceIdioma == 1) {
             IdiomaCatalan = "S";

@@ -49,6 +49,9 @@ TfrmEntrada::TfrmEntrada(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     marco->addWidget(edUsuario);
     marco->addWidget(lc);
     marco->addWidget(edContrasena);
+    lbEspera = new QLabel(this);
+    lbEspera->setObjectName("lbEspera");
+    marco->addWidget(lbEspera);
 
     auto* botones = new QHBoxLayout;
     bAceptar = new QPushButton("&Entrar", this);
@@ -69,6 +72,18 @@ TfrmEntrada::TfrmEntrada(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     connect(bCancelar, &QPushButton::clicked, this, &TfrmEntrada::bCancelarClick);
     edUsuario->installEventFilter(this);
     edContrasena->installEventFilter(this);
+    espera_ = new QTimer(this);
+    espera_->setInterval(250);
+    connect(espera_, &QTimer::timeout, this, &TfrmEntrada::ActualizarEspera);
+    ActualizarEspera();
+}
+
+void TfrmEntrada::ActualizarEspera() {
+    const qint64 ms = Acceso::FrenoEntrada().restante();
+    bAceptar->setEnabled(ms == 0);
+    lbEspera->setText(ms == 0 ? QString() : QString::fromUtf8(Acceso::kEspere).arg((ms + 999) / 1000));
+    if (ms == 0) espera_->stop();
+    else if (!espera_->isActive()) espera_->start();
 }
 
 void TfrmEntrada::showEvent(QShowEvent* e) {
@@ -98,6 +113,11 @@ bool TfrmEntrada::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool TfrmEntrada::ValidarAcceso() {
+    // While the brake holds, an attempt is not even looked at.
+    if (Acceso::FrenoEntrada().restante() > 0) {
+        ActualizarEspera();
+        return false;
+    }
     Acceso::Resultado r;
     try {
         r = Acceso::ValidarCredenciales(edUsuario->text(), edContrasena->text());
@@ -107,12 +127,14 @@ bool TfrmEntrada::ValidarAcceso() {
         return false;
     }
     switch (r) {
-    case Acceso::Resultado::Correcto: return true;
+    case Acceso::Resultado::Correcto: Acceso::FrenoEntrada().exito(); return true;
     case Acceso::Resultado::FaltanDatos:
         MostrarMensaje(QString::fromUtf8(Acceso::kFaltanDatos), tmAtencion, bmOk);
         edUsuario->setFocus();
         return false;
     case Acceso::Resultado::Incorrecto:
+        Acceso::FrenoEntrada().fallo();
+        ActualizarEspera();
         MostrarMensaje(QString::fromUtf8(Acceso::kIncorrecta), tmAtencion, bmOk);
         edUsuario->clear();
         edContrasena->clear();

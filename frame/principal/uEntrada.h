@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 class TfrmEntrada : public QDialog {
     Q_OBJECT
@@ -16,6 +18,8 @@ public:
     QLineEdit* edContrasena = nullptr;
     QPushButton* bAceptar = nullptr;
     QPushButton* bCancelar = nullptr;
+    // How long until the next attempt, after a failed one.
+    QLabel* lbEspera = nullptr;
 
     // True once "&Entrar" accepted the user (PermisosUsuario then holds his flags).
     bool Respuesta() const { return respuesta_; }
@@ -31,7 +35,9 @@ protected:
 
 private:
     bool ValidarAcceso();
+    void ActualizarEspera();
     bool respuesta_ = false;
+    QTimer* espera_ = nullptr;
 };
 
 // Asks for the user when USUARIOS has any row; with none, the answer is true at once, as

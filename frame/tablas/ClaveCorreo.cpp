@@ -3,6 +3,7 @@
 #include "defines.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -27,21 +28,33 @@ QByteArray leerLlave(const QByteArray& b64, const QString& origen) {
 }
 }
 
-QByteArray LlaveInstalacion(const QString& carpeta, bool crear) {
-    const QByteArray entorno = qgetenv(kVariableClaveCorreo);
-    if (!entorno.isEmpty()) return leerLlave(entorno, kVariableClaveCorreo);
+QString CarpetaClaveOficina() {
+    const QString carpeta = AplicarCarpetaRed(DerivarCarpetaDocumentos(UbicacionDatos), LeerCarpetaRed(CarpetaBase));
+#ifndef Q_OS_WIN
+    // A Windows network path is no folder of this system until it is mounted.
+    if (carpeta.startsWith(QLatin1String("\\\\"))) return {};
+#endif
+    return carpeta;
+}
 
-    const QString ruta = QDir(carpeta.isEmpty() ? CarpetaBase : carpeta).filePath(kFicheroClaveCorreo);
+namespace {
+QString sinLlave(const QString& ruta) {
+    return QString::fromUtf8("Este puesto no encuentra la clave de cifrado de la oficina (%1), con la que se guarda "
+                             "la contraseña del correo de la empresa. Conecte la carpeta compartida de los datos, o "
+                             "copie en ella el fichero %2 del puesto donde se guardó la contraseña (o indique la "
+                             "clave en la variable %3).")
+        .arg(ruta.isEmpty() ? QString::fromUtf8("la carpeta compartida de los datos no está accesible")
+                            : QDir::toNativeSeparators(ruta),
+             QString::fromLatin1(kFicheroClaveCorreo), QString::fromLatin1(kVariableClaveCorreo));
+}
+
+QByteArray leerFichero(const QString& ruta) {
     QFile f(ruta);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) fallo(QString("No se puede leer la clave de cifrado %1").arg(ruta));
-        return leerLlave(f.readAll(), ruta);
-    }
-    if (!crear) fallo(QString("No existe la clave de cifrado %1").arg(ruta));
+    if (!f.open(QIODevice::ReadOnly)) fallo(QString("No se puede leer la clave de cifrado %1").arg(ruta));
+    return leerLlave(f.readAll(), ruta);
+}
 
-    QByteArray llave(kLargoLlave, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(llave.data()), kLargoLlave) != 1)
-        fallo("No se ha podido generar la clave de cifrado");
+void escribirLlave(const QString& ruta, const QByteArray& llave) {
     QSaveFile nuevo(ruta);
     if (!nuevo.open(QIODevice::WriteOnly)) fallo(QString("No se puede crear la clave de cifrado %1").arg(ruta));
     // Owner-only before any byte of the key is written.
@@ -49,6 +62,33 @@ QByteArray LlaveInstalacion(const QString& carpeta, bool crear) {
     nuevo.write(llave.toBase64() + "\n");
     if (!nuevo.commit()) fallo(QString("No se puede crear la clave de cifrado %1").arg(ruta));
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+}
+
+QByteArray LlaveInstalacion(const QString& carpeta, bool crear) {
+    const QByteArray entorno = qgetenv(kVariableClaveCorreo);
+    if (!entorno.isEmpty()) return leerLlave(entorno, kVariableClaveCorreo);
+
+    const QString oficina = carpeta.isEmpty() ? CarpetaClaveOficina() : carpeta;
+    if (oficina.isEmpty() || !QFileInfo(oficina).isDir()) fallo(sinLlave(oficina));
+    const QString ruta = QDir(oficina).filePath(kFicheroClaveCorreo);
+    if (QFileInfo::exists(ruta)) return leerFichero(ruta);
+
+    // An older version kept the key beside fincas.sys: the office takes that one.
+    const QString antigua = QDir(CarpetaBase).filePath(kFicheroClaveCorreo);
+    if (carpeta.isEmpty() && !CarpetaBase.isEmpty() && QFileInfo(antigua).absoluteFilePath() != QFileInfo(ruta).absoluteFilePath() &&
+        QFileInfo::exists(antigua)) {
+        const QByteArray llave = leerFichero(antigua);
+        escribirLlave(ruta, llave);
+        QFile::remove(antigua);
+        return llave;
+    }
+    if (!crear) fallo(sinLlave(ruta));
+
+    QByteArray llave(kLargoLlave, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(llave.data()), kLargoLlave) != 1)
+        fallo("No se ha podido generar la clave de cifrado");
+    escribirLlave(ruta, llave);
     return llave;
 }
 
@@ -100,20 +140,42 @@ QString DescifrarClaveCorreo(const QString& guardado, const QByteArray& llave) {
         EVP_DecryptUpdate(ctx.get(), u(claro), &n, c(cifrado), int(cifrado.size())) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kLargoEtiqueta, u(etiqueta)) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), u(claro) + n, &fin) != 1)
-        fallo("La contraseña guardada no se puede descifrar con la clave de esta instalación");
+        fallo("La contraseña del correo guardada no se puede descifrar con la clave de cifrado que tiene este puesto: no es la clave de la oficina con la que se guardó. Copie en este puesto el fichero clave_correo.key de la carpeta compartida de los datos");
     claro.resize(n + fin);
     return QString::fromUtf8(claro);
 }
 
+namespace {
+QString claveGuardada(BaseDatos& db, Transaccion& tr) {
+    Consulta q(db, tr, "SELECT M_CLAVE FROM EMPRESA ORDER BY CODIGO");
+    if (!q.abrirPrimera() || q["M_CLAVE"].isNull()) return {};
+    return q["M_CLAVE"].asString();
+}
+}
+
 void GrabarClaveCorreo(BaseDatos& db, Transaccion& tr, const QString& clave, const QString& carpeta) {
-    const QString cifrada = clave.isEmpty() ? QString() : CifrarClaveCorreo(clave, LlaveInstalacion(carpeta, true));
+    QString cifrada;
+    if (!clave.isEmpty()) {
+        // A key is made only while no password depends on the office's existing one.
+        const bool crear = claveGuardada(db, tr).isEmpty();
+        cifrada = CifrarClaveCorreo(clave, LlaveInstalacion(carpeta, crear));
+    }
     Consulta q(db, tr, "UPDATE EMPRESA SET M_CLAVE = :CLAVE");
     q.bind("CLAVE", cifrada.isEmpty() ? QVariant() : QVariant(cifrada));
     q.execute();
 }
 
 QString LeerClaveCorreo(BaseDatos& db, Transaccion& tr, const QString& carpeta) {
-    Consulta q(db, tr, "SELECT M_CLAVE FROM EMPRESA ORDER BY CODIGO");
-    if (!q.abrirPrimera() || q["M_CLAVE"].isNull() || q["M_CLAVE"].asString().isEmpty()) return {};
-    return DescifrarClaveCorreo(q["M_CLAVE"].asString(), LlaveInstalacion(carpeta, false));
+    const QString guardada = claveGuardada(db, tr);
+    if (guardada.isEmpty()) return {};
+    return DescifrarClaveCorreo(guardada, LlaveInstalacion(carpeta, false));
+}
+
+QString AvisoClaveCorreo(BaseDatos& db, Transaccion& tr, const QString& carpeta) {
+    try {
+        LeerClaveCorreo(db, tr, carpeta);
+    } catch (const ErrorClaveCorreo& e) {
+        return e.mensaje();
+    }
+    return {};
 }

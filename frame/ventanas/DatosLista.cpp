@@ -1,4 +1,5 @@
 #include "DatosLista.h"
+#include "GrabacionFila.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include <QColor>
@@ -581,22 +582,18 @@ bool DatosLista::cambiosPendientes() const {
 }
 
 void DatosLista::ejecutar(const QString& sql, const Cambio& c) {
-    if (sql.trimmed().isEmpty()) throw ErrorBD("No hay sentencia para guardar este cambio");
-    Consulta q(db_, tr_, sql);
-    for (const auto& n : q.nombresParametros()) {
-        if (n.startsWith("OLD_")) {
-            const int i = indiceCampo(n.mid(4));
-            q.bind(n, i >= 0 ? c.originales[i] : QVariant());
-            continue;
-        }
-        const int i = indiceCampo(n);
-        if (i >= 0) q.bind(n, c.valores[i]);
-        else if (params_.contains(n)) q.bind(n, params_.value(n));
-        else if (maestro_ && maestro_->activo() && maestro_->indiceCampo(n) >= 0)
-            q.bind(n, maestro_->valor(n));
-        else q.bindNull(n);
-    }
-    q.execute();
+    // Only what changed is written, and only while the row still holds what was read.
+    const QStringList campos = origen_->campos();
+    const TipoCambioFila tipo = c.tipo == Tipo::Insertada    ? TipoCambioFila::Insercion
+                                : c.tipo == Tipo::Modificada ? TipoCambioFila::Modificacion
+                                                             : TipoCambioFila::Borrado;
+    GrabarCambioFila(db_, tr_, tipo, sql, FilaGrabada{campos, c.valores, c.originales, {}},
+                     [this](const QString& n) -> QVariant {
+                         if (params_.contains(n)) return params_.value(n);
+                         if (maestro_ && maestro_->activo() && maestro_->indiceCampo(n) >= 0)
+                             return maestro_->valor(n);
+                         return {};
+                     });
 }
 
 void DatosLista::aplicarCambios() {

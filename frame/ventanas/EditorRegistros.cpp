@@ -221,8 +221,9 @@ void TfrmEditorRegistros::bDeleteClick() {
     try {
         qryDatos->borrar();
         qryDatos->aplicarCambios();
-        // TfrmHijo3 leaves the commit to the next write or to the close.
-        if (variante_ == Variante::M) dm->CommitRetaining();
+        // Both variants commit at once: a deletion left open would hold the row's lock against
+        // the other workstations and come back after a crash.
+        dm->CommitRetaining();
     } catch (const std::exception& e) {
         qryDatos->cancelarCambios();
         qryDatos->irA(fila);

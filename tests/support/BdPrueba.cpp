@@ -36,7 +36,7 @@ QString carpetaPlantilla() {
         QDir(dir + "/DATOS").removeRecursively();
         {
             Tdm t;
-            t.AbrirBasesDatos(dir);
+            t.AbrirBasesDatos(dir, {}, Tdm::CreacionBases::Crear);
             t.CerrarBasesDatos();
         }
         QFile marca(dir + "/lista");

@@ -1,5 +1,9 @@
 #include "BdPrueba.h"
 #include "Ubicacion.h"
+#include "Respondedor.h"
+#include "defines.h"
+#include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -61,11 +65,14 @@ TEST(Credenciales, FicheroDeLaInstalacionYEntorno) {
 
 class AperturaLocal : public ::testing::Test {};
 
-TEST_F(AperturaLocal, CreaLasDosBasesDondeNoHayNingunaYLuegoLasAbre) {
+TEST_F(AperturaLocal, CreaLasDosBasesParaUnaInstalacionNuevaYLuegoLasAbre) {
     QTemporaryDir dir;
     {
         Tdm t;
+        // fincas.sys has just been written: a new installation.
+        UbicacionNueva = true;
         t.AbrirBasesDatos("LOCALHOST:" + dir.path());
+        EXPECT_FALSE(UbicacionNueva) << "the databases are made once";
         EXPECT_TRUE(t.Conectado());
         EXPECT_TRUE(QFile::exists(dir.filePath("DATOS/datsp78.IB")));
         EXPECT_TRUE(QFile::exists(dir.filePath("DATOS/LISTADOSM.IB")));
@@ -87,13 +94,131 @@ TEST_F(AperturaLocal, CreaLasDosBasesDondeNoHayNingunaYLuegoLasAbre) {
     EXPECT_EQ(b.campo(0).asInt(), 16384);
 }
 
+TEST_F(AperturaLocal, EnUnaCarpetaExistenteSinBasesSoloCreaSiElUsuarioLoConfirma) {
+    QTemporaryDir dir;
+    UbicacionNueva = false;
+    Respondedor r;
+    Tdm t;
+    r.responder(mrNo);
+    EXPECT_THROW(t.AbrirBasesDatos(dir.path()), ErrorBD);
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.ultimo().tipo, tmConfirmacion);
+    EXPECT_TRUE(r.ultimo().texto.contains(QDir::toNativeSeparators(dir.path())));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("DATOS")));
+    // The retry of the connection recovery does not ask twice for the same folder.
+    EXPECT_THROW(t.AbrirBasesDatos("LOCALHOST:" + dir.path()), ErrorBD);
+    EXPECT_EQ(r.numVistos(), 1);
+    EXPECT_THROW(t.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Nunca), ErrorBD);
+
+    Tdm otro;
+    r.responder(mrSi);
+    otro.AbrirBasesDatos(dir.path());
+    EXPECT_TRUE(otro.Conectado());
+    EXPECT_TRUE(QFile::exists(dir.filePath("DATOS/LISTADOSM.IB")));
+}
+
+// A location that goes wrong at start: each gets a message that says what is wrong, and no
+// database is created anywhere.
+TEST_F(AperturaLocal, UnaUbicacionQueFallaLoDiceYNoCreaNada) {
+    UbicacionNueva = false;
+    const QString plantilla = BdPruebaPlantilla::carpetaPlantilla();
+    auto copiar = [&](const QString& carpeta) {
+        QDir().mkpath(carpeta + "/DATOS");
+        for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
+            QFile::copy(plantilla + "/DATOS/" + f, carpeta + "/DATOS/" + f);
+    };
+    QProcess otroPrograma;
+    struct Caso {
+        const char* que;
+        std::function<QString(const QString&)> preparar;   // the location, given the test's folder
+        const char* fragmento;
+    };
+    const std::vector<Caso> casos = {
+        {"una carpeta que no existe (una unidad sin montar)",
+         [](const QString& d) { return "LOCALHOST:" + d + "/no_montada"; }, "no existe o no está accesible"},
+        {"un fichero de ubicación con basura", [](const QString&) { return QString::fromLatin1("ÿþ basura##"); },
+         "no es válida"},
+        {"una carpeta sin ruta completa", [](const QString&) { return QString("datos"); }, "no es válida"},
+        {"la base de informes borrada",
+         [&](const QString& d) {
+             copiar(d);
+             QFile::remove(d + "/DATOS/LISTADOSM.IB");
+             return "LOCALHOST:" + d;
+         },
+         "LISTADOSM.IB"},
+        {"una carpeta de solo lectura",
+         [&](const QString& d) {
+             copiar(d);
+             // Immutable: not even the administrator may write it.
+             const QString f = d + "/DATOS/datsp78.IB";
+             if (QProcess::execute("chattr", {"+i", f}) != 0) return QString();
+             return "LOCALHOST:" + d;
+         },
+         "no puede escribir"},
+        {"una base abierta por otro programa",
+         [&](const QString& d) {
+             copiar(d);
+             // Another process's engine holds the file for itself while its session lasts.
+             otroPrograma.start("isql-fb", {"-user", "SYSDBA", d + "/DATOS/datsp78.IB"});
+             if (!otroPrograma.waitForStarted(5000)) return QString();
+             otroPrograma.write("select 1 from rdb$database;\n");
+             if (!otroPrograma.waitForReadyRead(10000)) return QString();
+             return "LOCALHOST:" + d;
+         },
+         "abierto por otro programa"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QTemporaryDir dir;
+        const QString anterior = QDir::currentPath();
+        QDir::setCurrent(dir.path());   // where a relative location would land
+        const QString ubicacion = c.preparar(dir.path());
+        if (ubicacion.isEmpty()) {
+            QDir::setCurrent(anterior);
+            continue;   // this system cannot make the case (no immutable files, no isql-fb)
+        }
+        const QStringList antes = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList datosAntes = QDir(dir.filePath("DATOS")).entryList(QDir::Files);
+        Tdm t;
+        try {
+            t.AbrirBasesDatos(ubicacion);
+            ADD_FAILURE() << "se abrió";
+        } catch (const ErrorBD& e) {
+            EXPECT_TRUE(e.mensaje().contains(QString::fromUtf8(c.fragmento))) << e.mensaje().toStdString();
+            EXPECT_FALSE(e.explicacion().contains("network request")) << e.mensaje().toStdString();
+        }
+        EXPECT_FALSE(t.Conectado());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        EXPECT_EQ(QDir(dir.filePath("DATOS")).entryList(QDir::Files), datosAntes);
+        if (QFile::exists(dir.filePath("DATOS/datsp78.IB")))
+            QProcess::execute("chattr", {"-i", dir.filePath("DATOS/datsp78.IB")});
+        if (otroPrograma.state() != QProcess::NotRunning) {
+            otroPrograma.closeWriteChannel();
+            if (!otroPrograma.waitForFinished(10000)) otroPrograma.kill();
+        }
+        QDir::setCurrent(anterior);
+    }
+}
+
+TEST(UbicacionValida, SoloRutasCompletas) {
+    for (const char* u : {"LOCALHOST:/srv/tv", "/srv/tv", "D:\\tornavela", "SERVIDOR:D:\\tornavela", "srv-1.oficina/3051:/datos",
+                          "\\\\SERVIDOR\\tornavela"})
+        EXPECT_EQ(MotivoUbicacionNoValida(QString::fromUtf8(u)), QString()) << u;
+    for (const char* u : {"", "datos", "LOCALHOST:datos", "SERV IDOR:/datos", "/srv/t*v", "SERVIDOR:datos"})
+        EXPECT_NE(MotivoUbicacionNoValida(QString::fromUtf8(u)), QString()) << u;
+}
+
 TEST_F(AperturaLocal, UnServidorQueNoRespondeDaSuMensaje) {
     Tdm t;
     try {
         t.AbrirBasesDatos("127.0.0.1/1:/no/existe");
         FAIL();
     } catch (const ErrorBD& e) {
-        EXPECT_FALSE(e.mensaje().isEmpty());
+        // Never reached: not a connection "lost", and the server's words as detail.
+        EXPECT_TRUE(e.explicacion().startsWith(QString::fromUtf8(TextosErrorBD::kSinServidor).section('%', 0, 0)))
+            << e.mensaje().toStdString();
+        EXPECT_TRUE(e.explicacion().contains("127.0.0.1/1"));
+        EXPECT_FALSE(e.detalle().isEmpty());
     }
     EXPECT_FALSE(t.Conectado());
 }

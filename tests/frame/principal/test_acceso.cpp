@@ -5,8 +5,10 @@
 #include "ReglasUsuarios.h"
 #include "Respondedor.h"
 #include "uEntrada.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -16,6 +18,13 @@ protected:
         BdPrueba::SetUp();
         PermisosUsuario = {};
         UsuarioActual.clear();
+        Acceso::FrenoEntrada().exito();
+    }
+    // Until the log-in window takes attempts again after a failed one.
+    static void esperarBoton(TfrmEntrada& f, int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        while (!f.bAceptar->isEnabled() && t.elapsed() < ms) QTest::qWait(50);
     }
     void TearDown() override {
         QuitarRespondedorEntrada();
@@ -64,6 +73,7 @@ TEST_F(Entrada, ContrasenaIncorrectaVaciaLosCamposYLaVentanaSigue) {
     InstalarRespondedorEntrada([&](TfrmEntrada& f) {
         teclear(f, "ana", "mala");
         seguia = f.result() == 0 && f.edUsuario->text().isEmpty() && f.edContrasena->text().isEmpty();
+        esperarBoton(f);
         teclear(f, "nadie", "buena");   // an unknown user gets the same answer
         f.bCancelar->click();
     });
@@ -73,6 +83,47 @@ TEST_F(Entrada, ContrasenaIncorrectaVaciaLosCamposYLaVentanaSigue) {
     EXPECT_EQ(r.vistos()[0].texto, QString::fromUtf8("Contraseña incorrecta"));
     EXPECT_EQ(r.vistos()[1].texto, QString::fromUtf8("Contraseña incorrecta"));
     EXPECT_NE(PermisosUsuario.Usuario, "ana");
+}
+
+TEST_F(Entrada, CadaFalloDoblaLaEsperaAntesDelSiguienteIntento) {
+    for (auto [fallos, ms] : std::vector<std::pair<int, qint64>>{
+             {0, 0}, {1, 1000}, {2, 2000}, {3, 4000}, {9, 256000}, {10, Acceso::kEsperaMaximaMs}, {64, Acceso::kEsperaMaximaMs}})
+        EXPECT_EQ(Acceso::EsperaTrasFallos(fallos), ms) << fallos;
+
+    CrearUsuario("ana", "buena");
+    Respondedor r;
+    r.aceptarTodo();
+    InstalarRespondedorEntrada([&](TfrmEntrada& f) {
+        teclear(f, "ana", "mala");
+        EXPECT_FALSE(f.bAceptar->isEnabled());
+        EXPECT_FALSE(f.lbEspera->text().isEmpty());
+        // Neither the button nor a direct call gets an attempt through during the wait, not
+        // even with the right password, and nothing is asked of the database.
+        const int vistos = r.numVistos();
+        f.edUsuario->setText("ana");
+        f.edContrasena->setText("buena");
+        f.bAceptarClick();
+        EXPECT_FALSE(f.Respuesta());
+        EXPECT_EQ(r.numVistos(), vistos);
+        esperarBoton(f);
+        ASSERT_TRUE(f.bAceptar->isEnabled());
+        teclear(f, "ana", "otra");
+        // The second failure in a row waits twice as long.
+        EXPECT_GT(Acceso::FrenoEntrada().restante(), 1000);
+        EXPECT_LE(Acceso::FrenoEntrada().restante(), 2000);
+        f.bCancelar->click();
+    });
+    EXPECT_FALSE(IdentificarUsuario());
+    // The brake holds for the next log-in window too (a change of user); a success clears it.
+    EXPECT_EQ(Acceso::FrenoEntrada().fallos(), 2);
+    InstalarRespondedorEntrada([&](TfrmEntrada& f) {
+        EXPECT_FALSE(f.bAceptar->isEnabled());
+        esperarBoton(f);
+        teclear(f, "ana", "buena");
+    });
+    EXPECT_TRUE(IdentificarUsuario());
+    EXPECT_EQ(Acceso::FrenoEntrada().fallos(), 0);
+    EXPECT_EQ(Acceso::FrenoEntrada().restante(), 0);
 }
 
 TEST_F(Entrada, CamposVaciosPidenUsuarioYContrasena) {

@@ -256,12 +256,39 @@ TEST_F(VentanaPrincipal, PrimeraPresentacionSinUsuarios) {
     EXPECT_GE(f.areaMdi->subWindowList().size(), 1);   // the background
 }
 
-TEST_F(VentanaPrincipal, DocumentosEnRedCuandoDocuRedEsS) {
+TEST_F(VentanaPrincipal, DocumentosEnRedCuandoDocuRedEsSYLaCarpetaExiste) {
     Consulta q(dm->datos, dm->transacion, "update configuracion set docu_red = 'S'");
     q.execute();
     commit();
-    arrancar();
-    EXPECT_EQ(CarpetaDocumentos, carpeta() + "/red");
+    struct Caso {
+        const char* que;
+        QString derivada;
+        bool crear;
+        bool aviso;
+    };
+    const std::vector<Caso> casos = {
+        {"la carpeta compartida montada", carpeta() + "/red", true, false},
+        {"una ruta de red sin montar", "\\\\SERVIDOR\\TORNAVELA", false, true},
+        {"una carpeta que no existe", carpeta() + "/no_existe", false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.crear) QDir().mkpath(c.derivada);
+        frm_.reset();
+        ProgramaIniciado = 0;
+        CarpetaDocumentos = c.derivada;
+        Respondedor r;
+        if (c.aviso) r.responder(mrOk);
+        arrancar();
+        // Never the network text as a folder: the installation's own one, with a warning.
+        EXPECT_EQ(CarpetaDocumentos, c.aviso ? carpeta() : c.derivada);
+        EXPECT_EQ(r.numVistos(), c.aviso ? 1 : 0);
+        if (c.aviso && r.numVistos() == 1) {
+            EXPECT_EQ(r.ultimo().tipo, tmAtencion);
+            EXPECT_TRUE(r.ultimo().texto.contains(QDir::toNativeSeparators(c.derivada)));
+        }
+        if (!dm->Conectado()) dm->AbrirBasesDatos(carpeta());
+    }
 }
 
 TEST_F(VentanaPrincipal, PrimeraPresentacionConEntradaYCambioDeUsuario) {
@@ -364,6 +391,44 @@ TEST_F(VentanaPrincipal, UnaBaseIlegibleTerminaConElMensajeDeLaBase) {
     EXPECT_EQ(ProgramaIniciado, 1);
     // The fixture's own close must find nothing to do.
     EXPECT_FALSE(dm->Conectado());
+}
+
+// The first show with a location that goes wrong: the recovery's message says why, the
+// program ends, and no database is created anywhere.
+TEST_F(VentanaPrincipal, UnaUbicacionQueFallaAlArrancarNoCreaNingunaBase) {
+    dm->CerrarBasesDatos();
+    UbicacionNueva = false;
+    struct Caso {
+        const char* que;
+        QString ubicacion;
+        std::vector<int> respuestas;   // the questions and messages, in order
+        const char* fragmento;
+    };
+    QDir().mkpath(carpeta() + "/vacia");
+    const std::vector<Caso> casos = {
+        {"una carpeta que no existe", "LOCALHOST:" + carpeta() + "/sin_montar", {mrOk}, "no existe o no está accesible"},
+        {"basura en fincas.sys", QString::fromLatin1("\x05\xfe#basura"), {mrOk}, "no es válida"},
+        {"una carpeta sin bases, sin confirmar", "LOCALHOST:" + carpeta() + "/vacia", {mrNo, mrOk},
+         "No se encuentran las bases de datos"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QStringList antes = QDir(carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        UbicacionDatos = c.ubicacion;
+        ProgramaIniciado = 0;
+        Respondedor r;
+        for (int x : c.respuestas) r.responder(x);
+        frm_.reset();
+        Tmainform& f = ventana();
+        f.FormShow();
+        EXPECT_TRUE(f.Cerrado());
+        ASSERT_EQ(r.numVistos(), int(c.respuestas.size()));
+        EXPECT_TRUE(r.ultimo().texto.startsWith("Imposible conectar con la base de datos: "));
+        EXPECT_TRUE(r.ultimo().texto.contains(QString::fromUtf8(c.fragmento))) << r.ultimo().texto.toStdString();
+        EXPECT_FALSE(dm->Conectado());
+        EXPECT_EQ(QDir(carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        EXPECT_TRUE(QDir(carpeta() + "/vacia").isEmpty());
+    }
 }
 
 TEST(CorregirUbicacion, Casos) {

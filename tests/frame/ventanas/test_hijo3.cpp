@@ -95,7 +95,7 @@ TEST_F(Hijo3, GrabarContestadoNoDescartaLosCambios) {
     EXPECT_TRUE(w->btnInsert->isEnabled());
 }
 
-TEST_F(Hijo3, BorrarReferenciadoYBorrarSinConfirmarHastaCerrar) {
+TEST_F(Hijo3, BorrarReferenciadoYBorrarQueOtroPuestoVeEnSeguida) {
     Respondedor r;
     w->cxGrid1->setCurrentIndex(celda(1, "NOMBRE"));
     r.responder(mrSi).responder(mrOk);
@@ -113,10 +113,9 @@ TEST_F(Hijo3, BorrarReferenciadoYBorrarSinConfirmarHastaCerrar) {
     tecla(Qt::Key_F10);
     EXPECT_EQ(modelo().rowCount(), 2);
     EXPECT_EQ(cuenta("select count(*) from PADRE where ID = 3"), 0);
-    // The delete waits for the next commit: the close's.
-    EXPECT_EQ(otroVe("select count(*) from PADRE where ID = 3").toInt(), 1);
-    w->close();
+    // The delete is committed at once: another workstation no longer sees the row.
     EXPECT_EQ(otroVe("select count(*) from PADRE where ID = 3").toInt(), 0);
+    w->close();
     EXPECT_FALSE(w->testAttribute(Qt::WA_DeleteOnClose));   // the opener's decision
 }
 

@@ -1,0 +1,136 @@
+// The frame's record windows at two workstations: a window whose copy of the row is older
+// than what another workstation saved refuses to save, says so, keeps what was typed, and
+// reads the row again on "Cancelar".
+#include "AyudaUsuarios.h"
+#include "BdPrueba.h"
+#include "DatasetEditable.h"
+#include "DatosLista.h"
+#include "EditorRegistros.h"
+#include "Respondedor.h"
+#include "uEmpresa.h"
+#include "uUsuarios.h"
+#include "uconfigura.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+class PuestosVentanas : public BdPrueba {
+protected:
+    void SetUp() override {
+        BdPrueba::SetUp();
+        Consulta(dm->datos, dm->transacion,
+                 "UPDATE EMPRESA SET NOMBRE = 'FINCAS SA', DIRECCION = 'MAYOR 1', MUNICIPIO = 'MADRID', "
+                 "PROVINCIA = 'MADRID', CODPOSTAL = '28001', CIF = 'B12345674', TELEFONO = '900', FAX = '800'")
+            .execute();
+        commit();
+        dm->CargarRegionEmpresa();
+        PermisosUsuario = PermisosSinProhibiciones();
+    }
+    // What the other workstation saves and commits.
+    void otroGraba(const QString& sql) {
+        Tdm& o = otroPuesto();
+        Consulta(o.datos, o.transacion, sql).execute();
+        o.transacion.commitRetaining();
+    }
+    QString ahora(const QString& sql) {
+        commit();
+        return valor(sql).toString();
+    }
+    static bool avisoDeOtroPuesto(const Respondedor& r) {
+        return r.numVistos() > 0 &&
+               r.ultimo().texto.contains(QString::fromUtf8(TextosErrorBD::kCambiadoEnOtroPuesto).left(60));
+    }
+};
+
+void Escribir(QLineEdit* e, const QString& texto) {
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, texto);
+}
+}
+
+TEST_F(PuestosVentanas, LaEmpresaConUnaCopiaAntiguaNoBorraElTelefonoDeOtroPuesto) {
+    auto* w = new TfrmEmpresa;
+    w->AbrirDatos();
+    w->show();
+    otroGraba("UPDATE EMPRESA SET TELEFONO = '911' WHERE CODIGO = 1");
+
+    Escribir(w->edFax, "822");
+    Respondedor r;
+    r.responder(mrSi).responder(mrOk);
+    w->btnpost->trigger();
+    EXPECT_TRUE(avisoDeOtroPuesto(r)) << (r.numVistos() ? r.ultimo().texto.toStdString() : "");
+    EXPECT_EQ(ahora("SELECT TELEFONO || '/' || FAX FROM EMPRESA"), "911/800");
+    // What was typed stays, still to be saved.
+    EXPECT_EQ(w->edFax->text(), "822");
+    EXPECT_TRUE(w->btnpost->isEnabled());
+
+    // "Cancelar" reads the row again: the other workstation's phone is now on screen.
+    r.responder(mrSi);
+    w->btncancel->trigger();
+    EXPECT_EQ(w->edTelefono->text(), "911");
+    EXPECT_EQ(w->edFax->text(), "800");
+    Escribir(w->edFax, "822");
+    r.responder(mrSi);
+    w->btnpost->trigger();
+    EXPECT_EQ(ahora("SELECT TELEFONO || '/' || FAX FROM EMPRESA"), "911/822");
+    delete w;
+}
+
+TEST_F(PuestosVentanas, UnaVentanaDeUsuariosAntiguaNoDeshaceUnaProhibicion) {
+    CrearUsuario("admin", "a");
+    CrearUsuario("luis", "l");
+    auto* frm = new TfrmUsuarios;
+    frm->AbrirDatos();
+    ASSERT_TRUE(frm->qryDatos->localizar("USUARIO", "luis"));
+    frm->dsDatos->refrescar();
+    // The administrator forbids luis to delete communities at another workstation.
+    otroGraba("UPDATE USUARIOS SET PROHIBIR_ELIMINAR_COMU = 'S' WHERE USUARIO = 'luis'");
+
+    frm->Casilla("PROHIBIR_DAR_PAGOS")->click();
+    Respondedor r;
+    r.responder(mrSi).responder(mrOk);
+    frm->btnpost->trigger();
+    EXPECT_TRUE(avisoDeOtroPuesto(r)) << (r.numVistos() ? r.ultimo().texto.toStdString() : "");
+    EXPECT_EQ(ahora("SELECT PROHIBIR_ELIMINAR_COMU || PROHIBIR_DAR_PAGOS FROM USUARIOS WHERE USUARIO = 'luis'"), "SN");
+    delete frm;
+}
+
+TEST_F(PuestosVentanas, LosAjustesConUnaCopiaAntiguaNoSeGraban) {
+    TfrmConfigura w;
+    w.AbrirDatos();
+    otroGraba("UPDATE CONFIGURACION SET SALTOPAGINA = 7");
+    w.casillas.value("DOCU_RED")->click();
+    Respondedor r;
+    r.responder(mrOk);
+    EXPECT_FALSE(w.Grabar());
+    EXPECT_TRUE(avisoDeOtroPuesto(r)) << (r.numVistos() ? r.ultimo().texto.toStdString() : "");
+    EXPECT_EQ(ahora("SELECT SALTOPAGINA || DOCU_RED FROM CONFIGURACION"), "7N");
+}
+
+TEST_F(PuestosVentanas, UnaListaConUnaCopiaAntiguaNoSobrescribe) {
+    Consulta(dm->datos, dm->transacion, "INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (1, 'GENERAL', 21)")
+        .execute();
+    commit();
+    DatosLista lista(dm->datos, dm->transacion);
+    lista.setSql("select * from COMUN_IVA");
+    lista.setCampoClave("CODIGO");
+    lista.actualizacion().ModifySQL =
+        "update COMUN_IVA set CODIGO = :CODIGO, DESCRIPCION = :DESCRIPCION, PORCENTAJE = :PORCENTAJE where CODIGO = :OLD_CODIGO";
+    lista.open();
+    ASSERT_TRUE(lista.irA(0));
+    otroGraba("UPDATE COMUN_IVA SET DESCRIPCION = 'NORMAL' WHERE CODIGO = 1");
+    lista.setValor("PORCENTAJE", 10.0);
+    lista.post();
+    try {
+        lista.aplicarCambios();
+        FAIL() << "la copia antigua se grabó";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.esCambiadoEnOtroPuesto());
+    }
+    EXPECT_TRUE(lista.cambiosPendientes());
+    EXPECT_EQ(ahora("SELECT DESCRIPCION || '/' || CAST(PORCENTAJE AS INTEGER) FROM COMUN_IVA"), "NORMAL/21");
+}

@@ -31,9 +31,10 @@ QLabel* nuevaImagen(QWidget* padre, QStyle::StandardPixmap cual) {
 QPushButton* nuevoBoton(QWidget* padre, const QString& texto, const char* nombre) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QLatin1String(nombre));
-    // Reached by mouse, by its accelerator or by Enter; never by the tab key.
-    b->setFocusPolicy(Qt::ClickFocus);
-    b->setAutoDefault(false);
+    // Reached by mouse, by its accelerator, by the tab key and by Enter. A focused button is
+    // drawn as the default one, so the user sees what Enter will press.
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(true);
     b->setDefault(false);
     b->setMinimumWidth(90);
     b->hide();
@@ -154,7 +155,17 @@ void TfrmMensajes::Preparar(const QString& texto, int tipo, int botones) {
 void TfrmMensajes::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     CentrarEnPantalla(this);
-    if (!bOk->isHidden()) bOk->setFocus(Qt::OtherFocusReason);
+    if (QPushButton* b = BotonPorDefecto()) {
+        b->setDefault(true);
+        b->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QPushButton* TfrmMensajes::BotonPorDefecto() const {
+    // The default answer: "&Si" when it is offered, else "&Ok", else "&No".
+    for (QPushButton* b : {bYes, bOk, bNo})
+        if (!b->isHidden()) return b;
+    return nullptr;
 }
 
 bool TfrmMensajes::eventFilter(QObject* o, QEvent* e) {
@@ -170,12 +181,10 @@ bool TfrmMensajes::eventFilter(QObject* o, QEvent* e) {
 
 void TfrmMensajes::keyPressEvent(QKeyEvent* e) {
     if (esIntro(e->key())) {
-        if (!bYes->isHidden()) {
-            bYes->click();
-        } else if (auto* b = qobject_cast<QPushButton*>(focusWidget());
-                   b && !b->isHidden() && (b == bOk || b == bNo)) {
-            b->click();
-        }
+        // Enter presses the focused button; with the focus elsewhere, the default answer.
+        auto* b = qobject_cast<QPushButton*>(focusWidget());
+        if (!b || b->isHidden() || (b != bYes && b != bOk && b != bNo)) b = BotonPorDefecto();
+        if (b) b->click();
         e->accept();
         return;
     }

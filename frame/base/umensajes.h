@@ -33,6 +33,10 @@ public:
     // Prepares texts, caption, picture and buttons as MostrarMensaje does.
     void Preparar(const QString& texto, int tipo, int botones);
     static QString TextoSinSaltos(const QString& texto);
+    // The button of the default answer, which has the focus when the dialog shows: "&Si" when
+    // shown, else "&Ok", else "&No". Enter presses the focused button, so after Tab moves the
+    // focus to another one Enter presses that one.
+    QPushButton* BotonPorDefecto() const;
 
     QLabel* lbTitulo = nullptr;
     QLabel* imgInformacion = nullptr;

@@ -44,6 +44,36 @@ QPushButton* nuevoBoton(QWidget* padre, const QString& texto, const char* nombre
 bool esIntro(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
 }  // namespace
 
+namespace {
+bool gFinDeSesion = false;
+}
+
+void AvisarFinDeSesion(bool terminando) { gFinDeSesion = terminando; }
+bool FinDeSesion() { return gFinDeSesion; }
+
+int RespuestaFinDeSesion(int botones) {
+    if (botones & (bmNo | bmNo2)) return mrNo;
+    if (botones & bmOk) return mrOk;
+    if (botones & bmSi) return mrSi;
+    return mrOk;
+}
+
+namespace {
+int ResponderSinUsuario(const QString& texto, int botones) {
+    const int r = RespuestaFinDeSesion(botones);
+    qWarning("%s [%d]", qUtf8Printable(TfrmMensajes::TextoSinSaltos(texto)), r);
+    return r;
+}
+}
+
+void TfrmMensajes::TerminarPorFinDeSesion() {
+    int botones = 0;
+    if (!bYes->isHidden()) botones |= bmSi;
+    if (!bNo->isHidden()) botones |= bmNo;
+    if (!bOk->isHidden()) botones |= bmOk;
+    done(ResponderSinUsuario(edLibro->toPlainText(), botones));
+}
+
 void InstalarRespondedorMensajes(RespondedorMensajes r) { respondedor() = std::move(r); }
 void QuitarRespondedorMensajes() { respondedor() = nullptr; }
 RespondedorMensajes RespondedorMensajesActual() { return respondedor(); }
@@ -203,6 +233,7 @@ int MostrarMensaje(const QString& texto, int tipo, int botones) {
         RespondedorMensajes r = respondedor();
         return r(TfrmMensajes::TextoSinSaltos(texto), tipo, botones);
     }
+    if (gFinDeSesion) return ResponderSinUsuario(texto, botones);
     TfrmMensajes dlg;
     dlg.Preparar(texto, tipo, botones);
     return dlg.exec();

@@ -8,7 +8,7 @@
 namespace Entradas {
 
 // Communities browser; reuses its window.
-inline Entrada<void()> AbrirListadoComunidades{"AbrirListadoComunidades", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirListadoComunidades{"AbrirListadoComunidades", Contratos::reutiliza("frmListadocomunidades")};
 // Division of the community into properties.
 inline Entrada<void()> AbrirDivision{"AbrirDivision", Contratos::comunidad()};
 // Owners file of the community.
@@ -18,7 +18,7 @@ inline Entrada<void(int, int)> AbrirPropietariosComunidad{"AbrirPropietariosComu
 // Owners, tenants and representatives of the properties.
 inline Entrada<void()> AbrirClienteFinca{"AbrirClienteFinca", Contratos::comunidad()};
 // Map of the communities; reuses its window.
-inline Entrada<void()> AbrirGeolocalizacion{"AbrirGeolocalizacion", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirGeolocalizacion{"AbrirGeolocalizacion", Contratos::reutiliza("frmgeolocaliza")};
 // Owners listing.
 inline Entrada<void()> AbrirListadoPropietarios{"AbrirListadoPropietarios"};
 // Deactivated communities. Refused by PROHIBIR_COMU_INAC.

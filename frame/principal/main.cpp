@@ -55,8 +55,7 @@ const char* kConfirmarIntereses =
 const char* kProcesoFinalizado = "Proceso finalizado correctamente";
 const char* kFicheroIncorrecto = "El fichero no es un formato de devoluciones correcto";
 const char* kCambioIdioma = "La aplicación se cerrará para que el cambio se realice";
-const char* kSinManual =
-    "No se ha podido iniciar el manual de ayuda, necesita tener \r\ninstalado el programa Adobe Reader.";
+const char* kSinManual = "No se ha podido iniciar el manual de ayuda: ";
 const char* kNombreOrdenador = "El nombre de este ordenador es: ";
 const char* kCompactando = "Compactando, espere ...";
 const char* kCerrando = "Cerrando Aplicación ...";
@@ -551,8 +550,9 @@ void Tmainform::AbrirManual() {
     ventana->setWindowTitle("Manual");
     auto* vista = new QPdfView(ventana.get());
     auto* doc = new QPdfDocument(ventana.get());
-    if (!QFileInfo::exists(fichero) || doc->load(fichero) != QPdfDocument::Error::None) {
-        MostrarMensaje(u8(kSinManual), tmInformacion, bmOk);
+    const QString causa = Principal::CausaManualIlegible(fichero, doc);
+    if (!causa.isEmpty()) {
+        MostrarMensaje(u8(kSinManual) + causa, tmInformacion, bmOk);
         return;
     }
     auto* l = new QVBoxLayout(ventana.get());

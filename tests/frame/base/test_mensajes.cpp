@@ -4,6 +4,8 @@
 #include "uProgreso.h"
 #include "umensajes.h"
 #include "uproceso.h"
+#include "Pantalla.h"
+#include <QGuiApplication>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -319,4 +321,17 @@ TEST(VentanasEspera, SeMuestranCentradasYEncima) {
     progreso.lbTexto2->setText("3 de 10");
     QApplication::processEvents();
     EXPECT_TRUE(progreso.Progreso->isVisible());
+}
+
+TEST(Pantalla, UnaVentanaNoSeAbreMayorQueLaPantalla) {
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Caso { QSize deseado; bool cabe; };
+    for (const Caso& c : {Caso{QSize(900, 1000), false}, Caso{QSize(200, 150), true},
+                          Caso{zona.size() + QSize(500, 0), false}}) {
+        QWidget w;
+        AjustarAPantalla(&w, c.deseado);
+        EXPECT_LE(w.width(), zona.width());
+        EXPECT_LE(w.height(), zona.height());
+        if (c.cabe) EXPECT_EQ(w.size(), c.deseado);
+    }
 }

@@ -23,6 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfSelection>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -493,13 +496,24 @@ TEST_F(VentanaPrincipal, NombreDelOrdenadorYManual) {
         EXPECT_TRUE(r.ultimo().texto.startsWith("El nombre de este ordenador es: "));
         EXPECT_GT(r.ultimo().texto.size(), 32);
     }
-    {
+    // Not there, then not a PDF: the message names the cause and the file.
+    const QString fichero = QDir::toNativeSeparators(carpeta() + "/manual/manual.pdf");
+    QDir().mkpath(carpeta() + "/manual");
+    for (const char* causa : {"no se encuentra el fichero", "no es un PDF legible"}) {
+        SCOPED_TRACE(causa);
+        if (QLatin1String(causa).startsWith(QLatin1String("no es"))) {
+            QFile roto(fichero);
+            ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+            roto.write("esto no es un pdf");
+        }
         Respondedor r;
         r.responder(mrOk);
         f.Accion("UTILIDADES", "Manual")->trigger();
-        EXPECT_TRUE(r.ultimo().texto.startsWith("No se ha podido iniciar el manual de ayuda"));
+        EXPECT_TRUE(r.ultimo().texto.startsWith("No se ha podido iniciar el manual de ayuda: ")) << r.ultimo().texto.toStdString();
+        EXPECT_TRUE(r.ultimo().texto.contains(QString::fromUtf8(causa))) << r.ultimo().texto.toStdString();
+        EXPECT_TRUE(r.ultimo().texto.contains(fichero));
     }
-    QDir().mkpath(carpeta() + "/manual");
+    QFile::remove(fichero);
     {
         QPdfWriter pdf(carpeta() + "/manual/manual.pdf");
         QPainter p(&pdf);
@@ -680,4 +694,19 @@ TEST_F(VentanaPrincipal, UnaEntradaQueReutilizaSuVentanaLaTraeAlFrente) {
     a->trigger();
     EXPECT_EQ(creadas, 2);
     AbrirListadoComunidades.quitar();
+}
+
+TEST(Manual, ElManualConstruidoSeAbreYTieneSusCapitulos) {
+    // The build renders manual/manual.md beside the program, where "Manual" looks for it.
+    const QString fichero = QCoreApplication::applicationDirPath() + "/manual/manual.pdf";
+    QPdfDocument doc;
+    ASSERT_EQ(::Principal::CausaManualIlegible(fichero, &doc), QString());
+    ASSERT_GT(doc.pageCount(), 2);
+    QString texto;
+    for (int i = 0; i < doc.pageCount(); ++i) texto += doc.getAllText(i).text() + "\n";
+    texto.replace(QRegularExpression("\\s+"), " ");
+    for (const char* capitulo : {"Instalación", "El primer arranque", "Usuario: TODOS", "Crear el primer usuario",
+                                 "Usuarios y permisos", "Tablas maestras", "Búsquedas y listas",
+                                 "Impresión y exportación", "Capítulos de los módulos"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(capitulo))) << capitulo;
 }

@@ -10,3 +10,15 @@ void CentrarEnPantalla(QWidget* w) {
         w->move(r.topLeft());
     }
 }
+
+void AjustarAPantalla(QWidget* w, const QSize& deseado) {
+    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) {
+        w->resize(deseado);
+        return;
+    }
+    // The frame is not known before the first show: leave room for a usual one.
+    const QSize marco = w->isVisible() ? w->frameGeometry().size() - w->size() : QSize(16, 40);
+    const QSize cabe = s->availableGeometry().size() - marco;
+    w->resize(deseado.boundedTo(cabe));
+}

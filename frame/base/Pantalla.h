@@ -4,3 +4,9 @@ class QWidget;
 
 // Centres the window on its screen (or the primary one), frame included.
 void CentrarEnPantalla(QWidget* w);
+
+// Gives the window the wished size, or as much of it as the work area of its screen (the
+// primary one when it has none yet) holds, frame included, so that a window never opens
+// larger than a small screen.
+class QSize;
+void AjustarAPantalla(QWidget* w, const QSize& deseado);

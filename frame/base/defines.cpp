@@ -197,6 +197,17 @@ QString InicializarDefines(const QString& ejecutable) {
     return {};
 }
 
+QString EscritorioActual() {
+    // The Wayland display when there is one, else the X display without its screen number
+    // (":0" and ":0.0" are one desktop); a session without either counts as one desktop.
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY").trimmed();
+    if (!wayland.isEmpty()) return QStringLiteral("wayland-") + QFileInfo(wayland).fileName();
+    QString x = qEnvironmentVariable("DISPLAY").trimmed();
+    static const QRegularExpression pantalla(QStringLiteral("\\.\\d+$"));
+    x.remove(pantalla);
+    return x.isEmpty() ? QStringLiteral("sin-escritorio") : x;
+}
+
 namespace {
 std::map<QString, std::unique_ptr<QLockFile>>& guardas() {
     static std::map<QString, std::unique_ptr<QLockFile>> g;
@@ -208,8 +219,8 @@ QString ficheroGuarda(const QString& nombre) {
     // the user's id in the name.
     QString carpeta = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir()) carpeta = QDir::tempPath();
-    QString limpio = nombre;
-    limpio.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    QString limpio = nombre + QLatin1Char('@') + EscritorioActual();
+    limpio.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.@-]")), QStringLiteral("_"));
     return QDir(carpeta).filePath(QStringLiteral("%1-%2.lock").arg(limpio).arg(uint(::getuid())));
 }
 }  // namespace

@@ -105,8 +105,12 @@ QString AplicarCarpetaRed(const QString& derivada, const QString& montada);
 // conexion.conf in carpetaBase; empty when neither is set.
 QString LeerCarpetaRed(const QString& carpetaBase);
 
-// True when another process of this user already holds the guard of that name (or the guard
-// cannot be taken at all). Otherwise this process takes it and holds it until it ends, or
+// The desktop this process shows on: the Wayland or X display it was started for.
+QString EscritorioActual();
+
+// True when another process of this user on the same desktop (EscritorioActual) already holds
+// the guard of that name (or the guard cannot be taken at all); a copy on another desktop of
+// the same user does not count. Otherwise this process takes it and holds it until it ends, or
 // until LiberarInstanciaUnica. The guard of a process that died does not count.
 bool InstanciaUnica(const QString& nombre);
 void LiberarInstanciaUnica(const QString& nombre);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
 
 QImage ImagenFondo(const QSize& tamano) {
     QImage img(tamano, QImage::Format_RGB32);
@@ -52,12 +53,10 @@ void Tfrmfondo::paintEvent(QPaintEvent*) {
 
 bool Tfrmfondo::event(QEvent* e) {
     // Being activated only lets pending events run.
-    static bool dentro = false;
-    if (e->type() == QEvent::WindowActivate && !dentro) {
-        dentro = true;
-        QCoreApplication::processEvents();
-        dentro = false;
-    }
+    // Run after the activation has been delivered: events processed in the middle of its
+    // delivery to the widget tree could remove widgets the delivery still has to reach.
+    if (e->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [] { QCoreApplication::processEvents(); });
     return QWidget::event(e);
 }
 

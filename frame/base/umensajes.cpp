@@ -31,9 +31,10 @@ QLabel* nuevaImagen(QWidget* padre, QStyle::StandardPixmap cual) {
 QPushButton* nuevoBoton(QWidget* padre, const QString& texto, const char* nombre) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QLatin1String(nombre));
-    // Reached by mouse, by its accelerator or by Enter; never by the tab key.
-    b->setFocusPolicy(Qt::ClickFocus);
-    b->setAutoDefault(false);
+    // Reached by mouse, by its accelerator, by the tab key and by Enter. A focused button is
+    // drawn as the default one, so the user sees what Enter will press.
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(true);
     b->setDefault(false);
     b->setMinimumWidth(90);
     b->hide();
@@ -42,6 +43,36 @@ QPushButton* nuevoBoton(QWidget* padre, const QString& texto, const char* nombre
 
 bool esIntro(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
 }  // namespace
+
+namespace {
+bool gFinDeSesion = false;
+}
+
+void AvisarFinDeSesion(bool terminando) { gFinDeSesion = terminando; }
+bool FinDeSesion() { return gFinDeSesion; }
+
+int RespuestaFinDeSesion(int botones) {
+    if (botones & (bmNo | bmNo2)) return mrNo;
+    if (botones & bmOk) return mrOk;
+    if (botones & bmSi) return mrSi;
+    return mrOk;
+}
+
+namespace {
+int ResponderSinUsuario(const QString& texto, int botones) {
+    const int r = RespuestaFinDeSesion(botones);
+    qWarning("%s [%d]", qUtf8Printable(TfrmMensajes::TextoSinSaltos(texto)), r);
+    return r;
+}
+}
+
+void TfrmMensajes::TerminarPorFinDeSesion() {
+    int botones = 0;
+    if (!bYes->isHidden()) botones |= bmSi;
+    if (!bNo->isHidden()) botones |= bmNo;
+    if (!bOk->isHidden()) botones |= bmOk;
+    done(ResponderSinUsuario(edLibro->toPlainText(), botones));
+}
 
 void InstalarRespondedorMensajes(RespondedorMensajes r) { respondedor() = std::move(r); }
 void QuitarRespondedorMensajes() { respondedor() = nullptr; }
@@ -154,7 +185,17 @@ void TfrmMensajes::Preparar(const QString& texto, int tipo, int botones) {
 void TfrmMensajes::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     CentrarEnPantalla(this);
-    if (!bOk->isHidden()) bOk->setFocus(Qt::OtherFocusReason);
+    if (QPushButton* b = BotonPorDefecto()) {
+        b->setDefault(true);
+        b->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QPushButton* TfrmMensajes::BotonPorDefecto() const {
+    // The default answer: "&Si" when it is offered, else "&Ok", else "&No".
+    for (QPushButton* b : {bYes, bOk, bNo})
+        if (!b->isHidden()) return b;
+    return nullptr;
 }
 
 bool TfrmMensajes::eventFilter(QObject* o, QEvent* e) {
@@ -170,12 +211,10 @@ bool TfrmMensajes::eventFilter(QObject* o, QEvent* e) {
 
 void TfrmMensajes::keyPressEvent(QKeyEvent* e) {
     if (esIntro(e->key())) {
-        if (!bYes->isHidden()) {
-            bYes->click();
-        } else if (auto* b = qobject_cast<QPushButton*>(focusWidget());
-                   b && !b->isHidden() && (b == bOk || b == bNo)) {
-            b->click();
-        }
+        // Enter presses the focused button; with the focus elsewhere, the default answer.
+        auto* b = qobject_cast<QPushButton*>(focusWidget());
+        if (!b || b->isHidden() || (b != bYes && b != bOk && b != bNo)) b = BotonPorDefecto();
+        if (b) b->click();
         e->accept();
         return;
     }
@@ -194,6 +233,7 @@ int MostrarMensaje(const QString& texto, int tipo, int botones) {
         RespondedorMensajes r = respondedor();
         return r(TfrmMensajes::TextoSinSaltos(texto), tipo, botones);
     }
+    if (gFinDeSesion) return ResponderSinUsuario(texto, botones);
     TfrmMensajes dlg;
     dlg.Preparar(texto, tipo, botones);
     return dlg.exec();

@@ -2,6 +2,7 @@
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
 #include "umensajes.h"
+#include "Pantalla.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -77,7 +78,7 @@ TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
     : QDialog(parent), inf_(std::move(inf)), repreparar_(std::move(repreparar)) {
     setObjectName("frmVistaPrevia");
     setWindowTitle(inf_.titulo.isEmpty() ? QString("Vista previa") : inf_.titulo);
-    resize(900, 1000);
+    AjustarAPantalla(this, QSize(900, 1000));
     auto* vl = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
     auto boton = [&](const QString& texto, const QString& tip, auto slot) {

@@ -7,6 +7,9 @@
 #include "entradas_frame.h"
 #include "entradas_honorarios.h"
 #include "entradas_recibos.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Entradas;
 
@@ -195,4 +198,98 @@ std::vector<ItemCinta> ItemsCinta(AccionesPrincipales& a) {
     item("Miscelania", "", "Obtener nombre del ordenador", propia([&a] { a.NombreOrdenador(); }));
     item("Miscelania", "", "Compactar carpetas vacias", propia([&a] { a.CompactarCarpetas(); }));
     return t;
+}
+
+namespace {
+struct IconoPorPalabra {
+    const char* palabra;   // compared without regard to case, within the caption
+    const char* icono;
+};
+// The first word found decides; the order puts the more telling words first.
+const IconoPorPalabra kIconos[] = {
+    {"manual", "help-contents"},
+    {"usuario", "system-users"},
+    {"ordenador", "preferences-desktop-display"},
+    {"compactar", "system-file-manager"},
+    {"escanear", "insert-image"},
+    {"localizar", "system-search"},
+    {"geolocaliz", "web-browser"},
+    {"agenda", "appointment-new"},
+    {"asamblea", "system-users"},
+    {"contactos", "address-book-new"},
+    {"sms", "mail-message-new"},
+    {"mail", "mail-send"},
+    {"circular", "mail-send"},
+    {"correos", "mail-send"},
+    {"diseñar", "accessories-text-editor"},
+    {"editor", "accessories-text-editor"},
+    {"etiquetas", "document-print"},
+    {"impresión", "document-print"},
+    {"imprimir", "document-print"},
+    {"histórico", "document-open-recent"},
+    {"interes", "accessories-calculator"},
+    {"presupuesto", "accessories-calculator"},
+    {"coeficiente", "accessories-calculator"},
+    {"consumos", "view-refresh"},
+    {"cierre", "changes-prevent"},
+    {"modelo", "document-save-as"},
+    {"devoluc", "document-revert"},
+    {"devuelto", "document-revert"},
+    {"fichero", "document-send"},
+    {"csb", "document-send"},
+    {"transferencia", "mail-send-receive"},
+    {"domicilia", "document-send"},
+    {"remesa", "document-send"},
+    {"bancari", "preferences-system-network"},
+    {"bancos", "preferences-system-network"},
+    {"cuentas", "preferences-system-network"},
+    {"generar", "document-new"},
+    {"listado", "applications-office"},
+    {"informe", "applications-office"},
+    {"balance", "applications-office"},
+    {"resumen", "applications-office"},
+    {"detalle", "applications-office"},
+    {"saldo", "applications-office"},
+    {"recibos", "document-new"},
+    {"gastos", "accessories-calculator"},
+    {"honorarios", "accessories-calculator"},
+    {"entregas", "accessories-calculator"},
+    {"pagos", "accessories-calculator"},
+    {"proveedor", "emblem-package"},
+    {"gestiones", "task-due"},
+    {"notificación", "mail-mark-important"},
+    {"configurar", "preferences-system"},
+    {"tipos", "preferences-other"},
+    {"municipios", "go-home"},
+    {"comunidad", "go-home"},
+    {"división", "view-restore"},
+    {"propiedad", "view-restore"},
+    {"propietario", "system-users"},
+    {"empresa", "preferences-desktop-personal"},
+};
+}  // namespace
+
+QString NombreIconoCinta(const ItemCinta& it) {
+    for (const QString& texto : {it.titulo, it.submenu, it.grupo}) {
+        for (const auto& i : kIconos)
+            if (texto.contains(QString::fromUtf8(i.palabra), Qt::CaseInsensitive)) return QString::fromLatin1(i.icono);
+    }
+    return QStringLiteral("applications-office");
+}
+
+QIcon IconoCinta(const ItemCinta& it) { return QIcon::fromTheme(NombreIconoCinta(it)); }
+
+void PrepararTemaIconos() {
+    // Without a desktop's platform theme Qt looks only inside the program: add the system's
+    // icon folders (XDG data folders).
+    QStringList rutas = QIcon::themeSearchPaths();
+    for (const QString& datos : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString iconos = QDir(datos).filePath(QStringLiteral("icons"));
+        if (!rutas.contains(iconos) && QFileInfo(iconos).isDir()) rutas << iconos;
+    }
+    QIcon::setThemeSearchPaths(rutas);
+    const QString instalado = QStringLiteral("Adwaita");
+    const QString tema = QIcon::themeName();
+    if (tema.isEmpty() || tema == QLatin1String("hicolor")) QIcon::setThemeName(instalado);
+    QIcon::setFallbackThemeName(instalado);
 }

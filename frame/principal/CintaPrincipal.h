@@ -1,6 +1,7 @@
 #pragma once
 // The items of the main window's ribbon: tab, group, sub-menu and caption of each, and what it
 // runs. A table of data, so that the ribbon widget only lays it out and tests can read it.
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,3 +37,12 @@ QStringList PestanasCinta();
 // selector of the tab "TABLAS" (group "Mas", caption "Idioma") is not a button and is not in
 // this table.
 std::vector<ItemCinta> ItemsCinta(AccionesPrincipales& a);
+
+// The name in the desktop's icon theme of the item's picture (chosen from the caption, and the
+// group or sub-menu when the caption says little), and the picture itself. PrepararTemaIconos
+// must have run for the theme to be found.
+QString NombreIconoCinta(const ItemCinta& it);
+QIcon IconoCinta(const ItemCinta& it);
+// Takes the desktop's icon theme; when the desktop names none (or only the bare "hicolor"), the
+// theme installed with the program ("Adwaita") is used, and it is the fallback of any other.
+void PrepararTemaIconos();

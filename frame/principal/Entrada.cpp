@@ -1,5 +1,8 @@
 #include "Entrada.h"
 #include "uBuscaComu.h"
+#include "utiles.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace Entradas {
 namespace {
@@ -17,5 +20,33 @@ bool PreguntarComunidad() {
     bool aceptado = false;
     ::BuscarComunidad(campo, aceptado);
     return aceptado;
+}
+
+QWidget* TraerAlFrente(const QString& nombre) {
+    QWidget* w = VentanaAbierta(nombre);
+    if (!w) return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        if (sub->isMinimized()) sub->showMaximized();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        QWidget* ventana = w->window();
+        if (ventana->isMinimized()) ventana->showNormal();
+        ventana->raise();
+        ventana->activateWindow();
+    }
+    return w;
+}
+
+void MostrarVentanaModulo(QWidget* w, const QString& nombre) {
+    if (!nombre.isEmpty()) w->setObjectName(nombre);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiArea* area = AreaMdi()) {
+        QMdiSubWindow* sub = area->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+        return;
+    }
+    w->show();
 }
 }

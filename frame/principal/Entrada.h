@@ -11,10 +11,14 @@
 //  - a permission guard shows its refusal and the routine is not called;
 //  - "asks for the community": the community picker BuscarComunidad runs first (it sets
 //    CodigoComunidadActual / NombreComunidadActual); when the user cancels, nothing happens.
-// "Reuses its window" is the implementation's part: it brings forward the open MDI child of
-// that object name (FormularioAbierto) instead of creating another; the name is recorded here.
+//  - "reuses its window": when a window of the contract's object name is open (found through
+//    the windows-by-name service, VentanaAbierta), it is brought forward before the routine
+//    runs; the routine takes it with `ventana<T>(crear)`, which hands back that window and
+//    creates (and shows) one only when none is open, so a second copy is never opened. The
+//    routine then fills the reused window as it would a new one (a new community, a reload).
 #include "Permisos.h"
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +44,15 @@ using PreguntaComunidad = std::function<bool()>;
 void InstalarPreguntaComunidad(PreguntaComunidad f);
 bool HayPreguntaComunidad();
 bool PreguntarComunidad();
+
+// The open window of that object name (an MDI child of the main window, else a visible
+// top-level window), brought forward: restored when minimised, activated and raised. nullptr
+// when none is open or the name is empty.
+QWidget* TraerAlFrente(const QString& nombre);
+// Shows a newly created module window under that object name: a maximised MDI child of the
+// main window, or a top-level window when the main window has no work area (tests). The
+// window is freed when it is closed.
+void MostrarVentanaModulo(QWidget* w, const QString& nombre);
 }
 
 template <typename Firma>
@@ -66,7 +79,22 @@ public:
         if (!disponible()) throw EntradaNoDisponible(nombre_);
         if (contrato_.permiso && !ComprobarPermiso(*contrato_.permiso)) return vacio();
         if (contrato_.pideComunidad && !Entradas::PreguntarComunidad()) return vacio();
+        if (reutiliza()) Entradas::TraerAlFrente(QString::fromUtf8(contrato_.reutilizaVentana));
         return rutina_(std::forward<A>(args)...);
+    }
+
+    bool reutiliza() const { return contrato_.reutilizaVentana && *contrato_.reutilizaVentana; }
+
+    // For the routine of a contract that reuses its window: the open window of that name as T
+    // (brought forward), else the one `crear()` returns, named and shown as a module window.
+    // A window of that name but of another class is not taken: nullptr.
+    template <class T, class Crear>
+    T* ventana(Crear crear) const {
+        const QString nombre = QString::fromUtf8(contrato_.reutilizaVentana ? contrato_.reutilizaVentana : "");
+        if (QWidget* w = Entradas::TraerAlFrente(nombre)) return qobject_cast<T*>(w);
+        T* nueva = crear();
+        if (nueva) Entradas::MostrarVentanaModulo(nueva, nombre);
+        return nueva;
     }
 
 private:

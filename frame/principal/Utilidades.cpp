@@ -1,6 +1,8 @@
 #include "Utilidades.h"
 #include "utiles.h"
 #include <QDir>
+#include <QFileInfo>
+#include <QtPdf/QPdfDocument>
 #include <QStandardPaths>
 
 namespace Principal {
@@ -16,6 +18,23 @@ void CompactarCarpetasVacias(const QString& carpetaDocumentos) {
 
 void AutorizarAplicacionFirewall(const QString&) {}
 void AbrirPuertoFirewall(int, const QString&) {}
+
+QString CausaManualIlegible(const QString& fichero, QPdfDocument* doc) {
+    const QFileInfo info(fichero);
+    if (!info.exists()) return QStringLiteral("no se encuentra el fichero ") + QDir::toNativeSeparators(fichero) + '.';
+    if (!info.isReadable())
+        return QStringLiteral("no hay permiso para leer el fichero ") + QDir::toNativeSeparators(fichero) + '.';
+    switch (doc->load(fichero)) {
+    case QPdfDocument::Error::None:
+        return {};
+    case QPdfDocument::Error::IncorrectPassword:
+        return QStringLiteral("el fichero ") + QDir::toNativeSeparators(fichero) + QStringLiteral(" está protegido con contraseña.");
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return QStringLiteral("el fichero ") + QDir::toNativeSeparators(fichero) + QStringLiteral(" usa un cifrado no admitido.");
+    default:
+        return QStringLiteral("el fichero ") + QDir::toNativeSeparators(fichero) + QStringLiteral(" no es un PDF legible o está dañado.");
+    }
+}
 
 QString ProgramaCalculadora() {
     for (const char* p : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {

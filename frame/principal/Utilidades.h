@@ -2,6 +2,8 @@
 // Small routines of the main window's own items, apart from the window.
 #include <QString>
 
+class QPdfDocument;
+
 namespace Principal {
 
 // Removes the empty subfolders, at any depth, of the attachment folders of the documents
@@ -14,6 +16,10 @@ void CompactarCarpetasVacias(const QString& carpetaDocumentos);
 // here they do nothing (their errors were never to stop the start anyway).
 void AutorizarAplicacionFirewall(const QString& nombre);
 void AbrirPuertoFirewall(int puerto, const QString& nombre);
+
+// Loads the manual into `doc`; empty when it loaded, else the cause in the user's words: the
+// file is missing (with its path), cannot be read, or is not a readable PDF.
+QString CausaManualIlegible(const QString& fichero, QPdfDocument* doc);
 
 // The desktop's calculator program, empty when there is none.
 QString ProgramaCalculadora();

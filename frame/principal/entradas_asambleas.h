@@ -7,10 +7,10 @@
 namespace Entradas {
 
 // In: history flag (false the agenda, true its history); reuses its window.
-inline Entrada<void(bool)> MostrarAgenda{"MostrarAgenda", Contratos::reutiliza("")};
+inline Entrada<void(bool)> MostrarAgenda{"MostrarAgenda", Contratos::reutiliza("frmAgenda")};
 // Meetings and incidents browsers, prefilled with the current community; reuse their window.
-inline Entrada<void()> AbrirListadoAsambleas{"AbrirListadoAsambleas", Contratos::reutiliza("")};
-inline Entrada<void()> AbrirListadoGestiones{"AbrirListadoGestiones", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirListadoAsambleas{"AbrirListadoAsambleas", Contratos::reutiliza("frmlistadoasambleas")};
+inline Entrada<void()> AbrirListadoGestiones{"AbrirListadoGestiones", Contratos::reutiliza("frmListadoGestiones")};
 // In: incident code, community code. The incident window; sets the current community.
 inline Entrada<void(int, int)> AbrirGestion{"AbrirGestion"};
 inline Entrada<void()> AbrirContactos{"AbrirContactos"};
@@ -18,7 +18,7 @@ inline Entrada<void()> AbrirTiposNotificacion{"AbrirTiposNotificacion"};
 inline Entrada<void()> AbrirTiposGestion{"AbrirTiposGestion"};
 // Agenda settings (working hours); visit types of the agenda (reuses its window).
 inline Entrada<void()> AbrirConfiguraAgenda{"AbrirConfiguraAgenda"};
-inline Entrada<void()> AbrirTiposVisitas{"AbrirTiposVisitas", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirTiposVisitas{"AbrirTiposVisitas", Contratos::reutiliza("frmTiposVisitas")};
 
 void RegistrarEntradasAsambleas();
 

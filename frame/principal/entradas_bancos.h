@@ -32,7 +32,7 @@ inline Entrada<void(const QString&)> CargarFicheroDevoluciones{"CargarFicheroDev
 inline Entrada<void()> AbrirDiscoDevolucion{"AbrirDiscoDevolucion", Contratos::comunidad()};
 inline Entrada<void()> AbrirDevueltos{"AbrirDevueltos", Contratos::comunidad()};
 // Import of Norm 43 statements; reuses its window.
-inline Entrada<void()> AbrirListadoCSB43{"AbrirListadoCSB43", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirListadoCSB43{"AbrirListadoCSB43", Contratos::reutiliza("frmlistadocsb43")};
 // The community's CSB57 settings.
 inline Entrada<void()> AbrirConfiguraCSB57{"AbrirConfiguraCSB57", Contratos::comunidad()};
 // Modal: movements of the communities' bank accounts, on CodigoComunidadActual when set.

@@ -8,7 +8,7 @@
 namespace Entradas {
 
 // Communities browser; reuses its window.
-inline Entrada<void()> AbrirListadoComunidades{"AbrirListadoComunidades", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirListadoComunidades{"AbrirListadoComunidades", Contratos::reutiliza("frmListadocomunidades")};
 // Division of the community into properties.
 inline Entrada<void()> AbrirDivision{"AbrirDivision", Contratos::comunidad()};
 // In: community code, property key (INMUEBLES.CODIGO, 0 for none). Makes that community the
@@ -32,7 +32,7 @@ inline Entrada<void()> AbrirClienteFinca{"AbrirClienteFinca", Contratos::comunid
 // In: community code, community name. The same window for that community.
 inline Entrada<void(int, const QString&)> AbrirClienteFincaComunidad{"AbrirClienteFincaComunidad"};
 // Map of the communities; reuses its window.
-inline Entrada<void()> AbrirGeolocalizacion{"AbrirGeolocalizacion", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirGeolocalizacion{"AbrirGeolocalizacion", Contratos::reutiliza("frmgeolocaliza")};
 // Owners listing.
 inline Entrada<void()> AbrirListadoPropietarios{"AbrirListadoPropietarios"};
 // Deactivated communities. Refused by PROHIBIR_COMU_INAC.

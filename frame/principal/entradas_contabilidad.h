@@ -12,9 +12,9 @@ inline constexpr const char* kVentanaDiario = "frmdiario";
 inline constexpr const char* kVentanaHistoricoGastos = "frmHistoricoGastos";
 
 // Suppliers browser; reuses its window.
-inline Entrada<void()> AbrirListadoProveedores{"AbrirListadoProveedores", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirListadoProveedores{"AbrirListadoProveedores", Contratos::reutiliza("frmListadoproveedores")};
 // Contracts and due dates, the community range prefilled with the current community.
-inline Entrada<void()> AbrirListadoContratos{"AbrirListadoContratos", Contratos::reutiliza("")};
+inline Entrada<void()> AbrirListadoContratos{"AbrirListadoContratos", Contratos::reutiliza("frmListadoContratos")};
 // In: contract code, community code. The contract window on that contract.
 inline Entrada<void(int, int)> AbrirContrato{"AbrirContrato"};
 // In: supplier code. The supplier file on that supplier.
@@ -22,7 +22,7 @@ inline Entrada<void(int)> AbrirProveedor{"AbrirProveedor"};
 // Table of supplier service types.
 inline Entrada<void()> AbrirServiciosProveedor{"AbrirServiciosProveedor"};
 // The community's expense and income invoices, maximised; reuses its window.
-inline Entrada<void()> AbrirGastos{"AbrirGastos", Contratos::comunidadReutiliza("")};
+inline Entrada<void()> AbrirGastos{"AbrirGastos", Contratos::comunidadReutiliza("frmGastos")};
 // Expenses and incomes of closed years; reuses its window.
 inline Entrada<void()> AbrirHistoricoGastos{"AbrirHistoricoGastos", Contratos::comunidadReutiliza(kVentanaHistoricoGastos)};
 // Year-end closing and balances ("Cierre de Ejercicio, Balances Comunidad " + name).

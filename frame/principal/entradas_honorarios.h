@@ -9,10 +9,10 @@ namespace Entradas {
 
 // Fee-invoice browser, maximised; reuses its window. Refused by PROHIBIR_HONORARIOS.
 inline Entrada<void()> AbrirListadoHonorarios{"AbrirListadoHonorarios",
-                                             Contrato{false, "", Permiso::Honorarios}};
+                                             Contrato{false, "frmListadohonorario", Permiso::Honorarios}};
 // Fee-invoice bank remittances; reuses its window. Refused by PROHIBIR_HONORARIOS.
 inline Entrada<void()> AbrirListadoDiscoHonorarios{"AbrirListadoDiscoHonorarios",
-                                                  Contrato{false, "", Permiso::Honorarios}};
+                                                  Contrato{false, "frmlistadodiscohonorarios", Permiso::Honorarios}};
 // Listing of fees per community. Refused by PROHIBIR_HONORARIOS.
 inline Entrada<void()> AbrirInformeHonorarios{"AbrirInformeHonorarios", Contratos::permiso(Permiso::Honorarios)};
 // Fee invoices between dates. Refused by PROHIBIR_HONORARIOS.

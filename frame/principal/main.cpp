@@ -18,13 +18,18 @@
 #include "utiles.h"
 #include "uBuscaContri.h"
 #include "FormatoRegion.h"
+#include "ValidarNif.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -51,12 +56,14 @@ const char* kConfirmarIntereses =
 const char* kProcesoFinalizado = "Proceso finalizado correctamente";
 const char* kFicheroIncorrecto = "El fichero no es un formato de devoluciones correcto";
 const char* kCambioIdioma = "La aplicación se cerrará para que el cambio se realice";
-const char* kSinManual =
-    "No se ha podido iniciar el manual de ayuda, necesita tener \r\ninstalado el programa Adobe Reader.";
+const char* kSinManual = "No se ha podido iniciar el manual de ayuda: ";
 const char* kNombreOrdenador = "El nombre de este ordenador es: ";
 const char* kCompactando = "Compactando, espere ...";
 const char* kCerrando = "Cerrando Aplicación ...";
 const char* kVentanaManual = "frmManual";
+
+// Rows of small buttons in a ribbon group before the next column starts.
+constexpr int kFilasGrupo = 3;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 }
@@ -65,6 +72,7 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent) {
     setObjectName("mainform");
     setWindowTitle(u8(kTituloAplicacion));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    PrepararTemaIconos();
 
     auto* centro = new QWidget(this);
     auto* v = new QVBoxLayout(centro);
@@ -83,11 +91,15 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent) {
     construirCinta();
     construirMenuAplicacion();
 
-    // Status bar "Estado": program, database location, date, user.
+    // Status bar "Estado": program, database location, date, user. The location gives way
+    // (cut, whole in its tip) so that a long path never widens the window.
     statusBar()->setObjectName("Estado");
     statusBar()->addWidget(new QLabel(u8("TornaVela"), this));
-    statusBar()->addWidget(new QLabel(UbicacionDatos, this), 1);
-    statusBar()->addWidget(new QLabel(QDate::currentDate().toString("dd/MM/yyyy"), this));
+    auto* ubicacion = new QLabel(UbicacionDatos, this);
+    ubicacion->setToolTip(UbicacionDatos);
+    ubicacion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(ubicacion, 1);
+    statusBar()->addPermanentWidget(new QLabel(QDate::currentDate().toString("dd/MM/yyyy"), this));
     panelUsuario = new QLabel("Usuario: ", this);
     panelUsuario->setObjectName("panelUsuario");
     statusBar()->addPermanentWidget(panelUsuario);
@@ -104,28 +116,44 @@ Tmainform::~Tmainform() {
 }
 
 void Tmainform::construirCinta() {
+    // Each tab is a row of groups; a group lays its items in columns of up to kFilasGrupo
+    // small buttons (icon beside the caption), as office ribbons do. The row scrolls sideways
+    // when it is wider than the window, so the window's width never follows the ribbon and
+    // every item stays reachable on a small screen.
     const QStringList pestanas = PestanasCinta();
     std::vector<ItemCinta> items = ItemsCinta(*this);
+    int alto = 0;
+    QList<QScrollArea*> paginas;
     for (const QString& p : pestanas) {
-        auto* pagina = new QWidget(cinta);
+        auto* pagina = new QWidget;
         auto* h = new QHBoxLayout(pagina);
         h->setContentsMargins(4, 2, 4, 2);
+        h->setSpacing(4);
         QGroupBox* grupo = nullptr;
+        QGridLayout* rejilla = nullptr;
+        int enGrupo = 0;
         QString grupoActual;
         bool primero = true;
         QHash<QString, QMenu*> submenus;
+        auto colocar = [&](QWidget* w) {
+            rejilla->addWidget(w, enGrupo % kFilasGrupo, enGrupo / kFilasGrupo);
+            ++enGrupo;
+        };
         for (auto& it : items) {
             if (it.pestana != p) continue;
             if (primero || it.grupo != grupoActual) {
                 primero = false;
                 grupoActual = it.grupo;
                 grupo = new QGroupBox(it.grupo, pagina);
-                auto* gl = new QHBoxLayout(grupo);
-                gl->setContentsMargins(2, 2, 2, 2);
+                rejilla = new QGridLayout(grupo);
+                rejilla->setContentsMargins(2, 2, 2, 2);
+                rejilla->setSpacing(1);
+                rejilla->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                enGrupo = 0;
                 h->addWidget(grupo);
                 submenus.clear();
             }
-            auto* accion = new QAction(it.titulo, this);
+            auto* accion = new QAction(IconoCinta(it), it.titulo, this);
             accion->setObjectName(it.pestana + "/" + it.grupo + "/" + it.titulo);
             auto ejecutar = it.ejecutar;
             connect(accion, &QAction::triggered, this, [ejecutar] {
@@ -138,29 +166,39 @@ void Tmainform::construirCinta() {
             if (it.submenu.isEmpty()) {
                 auto* b = new QToolButton(grupo);
                 b->setDefaultAction(accion);
-                b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                b->setIconSize(QSize(16, 16));
                 b->setAutoRaise(true);
-                grupo->layout()->addWidget(b);
+                b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+                colocar(b);
+                botonesItem_[accion] = b;
             } else {
                 QMenu*& m = submenus[it.submenu];
                 if (!m) {
                     auto* b = new QToolButton(grupo);
                     b->setText(it.submenu);
+                    b->setObjectName(it.pestana + "/" + it.grupo + "/" + it.submenu);
+                    b->setIcon(accion->icon());
+                    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                    b->setIconSize(QSize(16, 16));
                     b->setPopupMode(QToolButton::InstantPopup);
                     b->setAutoRaise(true);
+                    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
                     m = new QMenu(b);
                     b->setMenu(m);
-                    grupo->layout()->addWidget(b);
+                    colocar(b);
+                    submenus_.push_back(b);
                 }
                 m->addAction(accion);
+                botonesItem_[accion] = m->parentWidget() ? qobject_cast<QToolButton*>(m->parentWidget()) : nullptr;
             }
             items_.emplace_back(std::move(it), accion);
         }
         if (p == "TABLAS" && grupo) {
             // The language selector closes the group "Mas".
             auto* caja = new QWidget(grupo);
-            auto* cl = new QVBoxLayout(caja);
-            cl->setContentsMargins(0, 0, 0, 0);
+            auto* cl = new QHBoxLayout(caja);
+            cl->setContentsMargins(4, 0, 0, 0);
             cl->addWidget(new QLabel("Idioma", caja));
             edidioma = new QComboBox(caja);
             edidioma->setObjectName("edidioma");
@@ -168,12 +206,42 @@ void Tmainform::construirCinta() {
             edidioma->addItem(u8("Catalán"));
             edidioma->setCurrentIndex(CarpetaBase.isEmpty() ? 0 : Arranque::LeerIdioma(CarpetaBase));
             cl->addWidget(edidioma);
-            grupo->layout()->addWidget(caja);
+            colocar(caja);
             connect(edidioma, &QComboBox::currentIndexChanged, this, &Tmainform::edidiomaChange);
         }
         h->addStretch();
-        cinta->addTab(pagina, p);
+        auto* desliza = new QScrollArea(cinta);
+        desliza->setObjectName("pagina/" + p);
+        desliza->setFrameShape(QFrame::NoFrame);
+        desliza->setWidgetResizable(true);
+        desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        desliza->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        desliza->setWidget(pagina);
+        alto = std::max(alto, pagina->sizeHint().height());
+        paginas << desliza;
+        cinta->addTab(desliza, p);
     }
+    // Every tab as tall as the tallest, with room for the sideways scroll bar.
+    for (QScrollArea* d : paginas)
+        d->setFixedHeight(alto + d->horizontalScrollBar()->sizeHint().height());
+    cinta->setUsesScrollButtons(true);
+}
+
+QWidget* Tmainform::BotonItem(QAction* a) const {
+    auto it = botonesItem_.find(a);
+    return it == botonesItem_.end() ? nullptr : it->second;
+}
+
+bool Tmainform::MostrarEnCinta(QWidget* w) {
+    // The tab that holds it comes forward and its row scrolls until the widget is in view.
+    for (int i = 0; i < cinta->count(); ++i) {
+        auto* d = qobject_cast<QScrollArea*>(cinta->widget(i));
+        if (!d || !d->widget() || !d->widget()->isAncestorOf(w)) continue;
+        cinta->setCurrentIndex(i);
+        d->ensureWidgetVisible(w, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void Tmainform::construirMenuAplicacion() {
@@ -208,6 +276,8 @@ void Tmainform::construirMenuAplicacion() {
 
     bCalculadora = new QToolButton(cinta);
     bCalculadora->setText("Calculadora");
+    bCalculadora->setIcon(QIcon::fromTheme("accessories-calculator"));
+    bCalculadora->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bCalculadora->setAutoRaise(true);
     const QString calc = Principal::ProgramaCalculadora();
     bCalculadora->setEnabled(!calc.isEmpty());
@@ -232,6 +302,12 @@ void Tmainform::ActualizarCinta() {
         }
         a->setEnabled(d);
     }
+    // A sub-menu button is live while one of its items is.
+    for (QToolButton* b : submenus_) {
+        bool alguno = false;
+        for (QAction* a : b->menu()->actions()) alguno = alguno || a->isEnabled();
+        b->setEnabled(alguno);
+    }
     if (acUsuarios) acUsuarios->setEnabled(AbrirUsuarios.disponible());
     if (acEscanear) acEscanear->setEnabled(AbrirEscaner.disponible());
 }
@@ -251,7 +327,10 @@ void Tmainform::changeEvent(QEvent* e) {
         FormatoRegion::aplicar(RegionEmpresa.Pais, RegionEmpresa.Moneda);
 }
 
-void Tmainform::mostrarUsuario() { panelUsuario->setText("Usuario: " + PermisosUsuario.Usuario); }
+void Tmainform::mostrarUsuario() {
+    // Who is working: the logged user, or "TODOS" while the office has no users.
+    panelUsuario->setText("Usuario: " + UsuarioActual);
+}
 
 void Tmainform::terminar(bool minimizar) {
     if (minimizar && isVisible()) showMinimized();
@@ -359,7 +438,9 @@ bool Tmainform::cerrarVentanasHijas() {
 }
 
 void Tmainform::closeEvent(QCloseEvent* e) {
-    if (!cerrarVentanasHijas()) {
+    // At the end of the session a window that would keep the program open cannot: the
+    // program ends with what the windows' close handling applied.
+    if (!cerrarVentanasHijas() && !FinDeSesion()) {
         e->ignore();
         return;
     }
@@ -457,7 +538,7 @@ void Tmainform::CargarDevoluciones() {
 }
 
 void Tmainform::CuentasBancariasComunidades() {
-    if (RegionEmpresa.Pais == u8("España"))
+    if (RegionEmpresa.Pais.trimmed().compare(Nif::kPaisEspana, Qt::CaseInsensitive) == 0)
         AbrirCuentasComunidad();
     else
         AbrirCuentasComunidadAmerica();
@@ -476,8 +557,9 @@ void Tmainform::AbrirManual() {
     ventana->setWindowTitle("Manual");
     auto* vista = new QPdfView(ventana.get());
     auto* doc = new QPdfDocument(ventana.get());
-    if (!QFileInfo::exists(fichero) || doc->load(fichero) != QPdfDocument::Error::None) {
-        MostrarMensaje(u8(kSinManual), tmInformacion, bmOk);
+    const QString causa = Principal::CausaManualIlegible(fichero, doc);
+    if (!causa.isEmpty()) {
+        MostrarMensaje(u8(kSinManual) + causa, tmInformacion, bmOk);
         return;
     }
     auto* l = new QVBoxLayout(ventana.get());

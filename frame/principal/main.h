@@ -8,6 +8,7 @@
 #include "ErrorBD.h"
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QAction;
@@ -44,8 +45,14 @@ public:
     // The ribbon item of that caption in that tab (and group, when given); nullptr if none.
     QAction* Accion(const QString& pestana, const QString& titulo, const QString& grupo = {}) const;
     const std::vector<std::pair<ItemCinta, QAction*>>& Items() const { return items_; }
-    // Enables the items whose module is built.
+    // Enables the items whose module is built, and the sub-menu buttons that hold one.
     void ActualizarCinta();
+    // The button that shows the item: its own, or the sub-menu button that holds it.
+    QWidget* BotonItem(QAction* a) const;
+    // Brings forward the ribbon tab that holds the widget and scrolls the tab's row until the
+    // widget is in view; false when the widget is not in the ribbon.
+    bool MostrarEnCinta(QWidget* w);
+    const std::vector<QToolButton*>& BotonesSubmenu() const { return submenus_; }
 
     // The connection recovery after a failed start (the error is the one that stopped it).
     void RecuperarConexion(const ErrorBD& error);
@@ -81,6 +88,8 @@ private:
     bool cerrarVentanasHijas();
 
     std::vector<std::pair<ItemCinta, QAction*>> items_;
+    std::vector<QToolButton*> submenus_;
+    std::map<QAction*, QWidget*> botonesItem_;
     QMdiSubWindow* fondo_ = nullptr;
     bool arrancado_ = false;
     bool cerrado_ = false;

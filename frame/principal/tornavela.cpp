@@ -5,6 +5,7 @@
 #include "moduloDatos.h"
 #include "unicio.h"
 #include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
 #include <pthread.h>
@@ -12,6 +13,11 @@
 #include <unistd.h>
 #include <QLocale>
 #include <QMessageBox>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QTranslator>
+#include "umensajes.h"
 
 namespace {
 // SIGTERM and SIGINT (the session ending, a kill) close the main window as the user would, so
@@ -27,36 +33,99 @@ int BloquearSenalesDeCierre() {
     return signalfd(-1, &senales, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-void CerrarConSenales(int fd, QWidget* principal) {
+// The main window, once it exists: the session's end closes it as the user's close would.
+QPointer<Tmainform> gPrincipal;
+
+void CerrarConSenales(int fd, QObject* dueno) {
     if (fd < 0) return;
-    auto* aviso = new QSocketNotifier(fd, QSocketNotifier::Read, principal);
-    QObject::connect(aviso, &QSocketNotifier::activated, principal, [fd, principal] {
+    auto* aviso = new QSocketNotifier(fd, QSocketNotifier::Read, dueno);
+    QObject::connect(aviso, &QSocketNotifier::activated, dueno, [fd] {
         signalfd_siginfo info;
         while (::read(fd, &info, sizeof info) == ssize_t(sizeof info)) {
         }
-        principal->close();
+        Sesion::TerminarSesion(gPrincipal);
     });
 }
+
+// A box of the start, before the message dialog exists; its text also goes to the error
+// output, so that a start that stops here says why without a desktop.
+void CajaArranque(QMessageBox::Icon icono, const QString& texto) {
+    qWarning("%s", qUtf8Printable(texto));
+    QMessageBox caja(icono, QString::fromUtf8(kTituloAplicacion), texto, QMessageBox::Ok);
+    caja.exec();
 }
+}
+
+bool InstalarTraduccionesQt(QCoreApplication& app) {
+    auto* qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return app.installTranslator(qt);
+}
+
+namespace Sesion {
+
+void CerrarVentanasModales() {
+    // Bounded: a window that comes back at once must not hold the end of the session.
+    for (int vuelta = 0; vuelta < 100; ++vuelta) {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        if (auto* d = qobject_cast<TfrmMensajes*>(m)) {
+            d->TerminarPorFinDeSesion();
+            continue;
+        }
+        if (m->close()) continue;
+        if (auto* dlg = qobject_cast<QDialog*>(m)) dlg->reject();
+        if (m->isVisible()) m->hide();
+    }
+}
+
+void TerminarSesion(Tmainform* principal) {
+    if (FinDeSesion()) return;
+    AvisarFinDeSesion(true);
+    CerrarVentanasModales();
+    if (!principal) {
+        // Still starting: the start routine sees FinDeSesion and goes no further.
+        QCoreApplication::exit(0);
+        return;
+    }
+    // Once the modal loops have unwound.
+    QPointer<Tmainform> p(principal);
+    QTimer::singleShot(0, principal, [p] {
+        CerrarVentanasModales();
+        if (p && !p->Cerrado()) p->close();
+        QCoreApplication::exit(0);
+    });
+}
+
+}  // namespace Sesion
 
 int EjecutarTornaVela(int argc, char** argv) {
     const int senales = BloquearSenalesDeCierre();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::system());
     app.setApplicationName("tornavela");
+    InstalarTraduccionesQt(app);
+    // From here on TERM ends the program, whatever window is open.
+    CerrarConSenales(senales, &app);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [](QSessionManager&) { Sesion::TerminarSesion(gPrincipal); });
 
     // A fincas.sys that cannot be read or written ends the start cleanly, with nothing touched.
     const QString error = InicializarDefines(QCoreApplication::applicationFilePath());
     if (!error.isEmpty()) {
-        QMessageBox::critical(nullptr, QString::fromUtf8(kTituloAplicacion), error);
+        CajaArranque(QMessageBox::Critical, error);
         return 1;
     }
     if (InstanciaUnica("tornavela")) {
-        QMessageBox::information(nullptr, QString::fromUtf8(kTituloAplicacion),
-                                 QString::fromUtf8(kTextoAplicacionArrancada));
+        CajaArranque(QMessageBox::Information, QString::fromUtf8(kTextoAplicacionArrancada));
         return 0;
     }
     MostrarPresentacion();
+    if (FinDeSesion()) return 0;
     app.setApplicationDisplayName(QString::fromUtf8(kTituloAplicacion));
 
     Tdm datos;
@@ -64,9 +133,10 @@ int EjecutarTornaVela(int argc, char** argv) {
     // Each module makes its ribbon items live by registering its entry routines.
     RegistrarEntradasFrame();
     Tmainform principal;
+    gPrincipal = &principal;
     principal.showMaximized();
-    CerrarConSenales(senales, &principal);
     const int r = app.exec();
+    gPrincipal = nullptr;
     dm = nullptr;
     return r;
 }

@@ -267,11 +267,16 @@ namespace {
 const char* const kRol = "TV_ROL_INSTANCIA";
 const char* const kNombre = "TV_NOMBRE_INSTANCIA";
 
-int hijo(const QString& rol, const QString& nombre) {
+// `display` (when given) is the X display the child is started for, as a second desktop.
+int hijo(const QString& rol, const QString& nombre, const QString& display = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kRol, rol);
     env.insert(kNombre, nombre);
+    if (!display.isEmpty()) {
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("DISPLAY", display);
+    }
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(),
             {"--gtest_filter=InstanciaUnica.EntreProcesos"});
@@ -303,6 +308,25 @@ TEST(InstanciaUnica, EntreProcesos) {
     ASSERT_EQ(hijo("abandonar", muerto), 0);
     EXPECT_FALSE(InstanciaUnica(muerto));
     LiberarInstanciaUnica(muerto);
+}
+
+TEST(InstanciaUnica, UnaCopiaPorEscritorio) {
+    // This process holds the guard on display :71; a copy on :72 starts, one on :71 (or :71.0,
+    // the same desktop) is refused.
+    const QByteArray antesX = qgetenv("DISPLAY"), antesW = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":71");
+    EXPECT_EQ(EscritorioActual(), ":71");
+    const QString nombre = nombreUnico("tvescritorio");
+    ASSERT_FALSE(InstanciaUnica(nombre));
+    EXPECT_EQ(hijo("probar", nombre, ":72"), 0) << "otro escritorio del mismo usuario arranca";
+    EXPECT_EQ(hijo("probar", nombre, ":71"), 1);
+    EXPECT_EQ(hijo("probar", nombre, ":71.0"), 1);
+    LiberarInstanciaUnica(nombre);
+    qputenv("WAYLAND_DISPLAY", "/run/user/1/wayland-0");
+    EXPECT_EQ(EscritorioActual(), "wayland-wayland-0");
+    for (auto [variable, valor] : {std::pair{"DISPLAY", antesX}, std::pair{"WAYLAND_DISPLAY", antesW}})
+        valor.isNull() ? qunsetenv(variable) : qputenv(variable, valor);
 }
 
 TEST(InstanciaUnica, MismoProcesoYNombresDistintos) {

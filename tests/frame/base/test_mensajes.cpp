@@ -4,6 +4,8 @@
 #include "uProgreso.h"
 #include "umensajes.h"
 #include "uproceso.h"
+#include "Pantalla.h"
+#include <QGuiApplication>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -84,12 +86,29 @@ TEST_F(Mensajes, ConfirmacionSiNoConIntroEsSi) {
     EXPECT_TRUE(pregunta);
 }
 
-TEST_F(Mensajes, IntroPulsaSiAunqueElFocoEsteEnNo) {
-    int r = Mostrar("x", tmConfirmacion, bmSi | bmNo, [](TfrmMensajes* d) {
-        d->bNo->setFocus();
-        Tecla(d, Qt::Key_Enter);
-    });
-    EXPECT_EQ(r, 6);
+TEST_F(Mensajes, IntroPulsaElBotonConFocoTrasElTabulador) {
+    // With no Tab, Enter gives the default answer; each Tab moves the focus to the next shown
+    // button, which is drawn as the default one, and Enter presses it.
+    struct Caso { int botones; int tabs; int esperado; const char* foco; };
+    for (const Caso& c : {Caso{bmSi | bmNo, 0, mrSi, "&Si"}, Caso{bmSi | bmNo, 1, mrNo, "&No"},
+                          Caso{bmSi | bmNo, 2, mrSi, "&Si"}, Caso{bmOk, 0, mrOk, "&Ok"},
+                          Caso{bmOk, 1, mrOk, "&Ok"}, Caso{bmNo | bmOk, 1, mrNo, "&No"},
+                          Caso{bmSi | bmOk, 0, mrSi, "&Si"}}) {
+        SCOPED_TRACE(testing::Message() << "botones " << c.botones << " tabs " << c.tabs);
+        QString foco;
+        bool resaltado = false;
+        int r = Mostrar("¿Borrar?", tmConfirmacion, c.botones, [&](TfrmMensajes* d) {
+            for (int i = 0; i < c.tabs; ++i) Tecla(d, Qt::Key_Tab);
+            if (auto* b = qobject_cast<QPushButton*>(d->focusWidget())) {
+                foco = b->text();
+                resaltado = b->isDefault();
+            }
+            Tecla(d, Qt::Key_Return);
+        });
+        EXPECT_EQ(r, c.esperado);
+        EXPECT_EQ(foco, c.foco);
+        EXPECT_TRUE(resaltado) << "the focused button must look like the one Enter presses";
+    }
 }
 
 TEST_F(Mensajes, SoloOkTomaElFocoEIntroDevuelveOk) {
@@ -157,18 +176,18 @@ TEST_F(Mensajes, EscYCerrarNoHacenNada) {
     EXPECT_EQ(r, 7);
 }
 
-TEST_F(Mensajes, ElTabuladorNoLlegaALosBotones) {
-    QStringList focos;  // the dialog is gone afterwards: keep the class names only
+TEST_F(Mensajes, ElTabuladorSoloRecorreLosBotonesVisibles) {
+    QStringList focos;  // the dialog is gone afterwards: keep the texts only
     int r = Mostrar("x", tmConfirmacion, bmSi | bmNo, [&](TfrmMensajes* d) {
         for (int i = 0; i < 4; ++i) {
             Tecla(d, Qt::Key_Tab);
-            QWidget* f = d->focusWidget();
-            focos << (f ? f->metaObject()->className() : "ninguno");
+            auto* b = qobject_cast<QPushButton*>(d->focusWidget());
+            focos << (b ? b->text() : "otro");
         }
         QTest::mouseClick(d->bNo, Qt::LeftButton);
     });
     EXPECT_EQ(r, 7);
-    EXPECT_FALSE(focos.contains("QPushButton")) << focos.join(", ").toStdString();
+    EXPECT_EQ(focos, QStringList({"&No", "&Si", "&No", "&Si"}));
 }
 
 TEST_F(Mensajes, SinBotonesMuestraOkParaPoderCerrar) {
@@ -302,4 +321,17 @@ TEST(VentanasEspera, SeMuestranCentradasYEncima) {
     progreso.lbTexto2->setText("3 de 10");
     QApplication::processEvents();
     EXPECT_TRUE(progreso.Progreso->isVisible());
+}
+
+TEST(Pantalla, UnaVentanaNoSeAbreMayorQueLaPantalla) {
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Caso { QSize deseado; bool cabe; };
+    for (const Caso& c : {Caso{QSize(900, 1000), false}, Caso{QSize(200, 150), true},
+                          Caso{zona.size() + QSize(500, 0), false}}) {
+        QWidget w;
+        AjustarAPantalla(&w, c.deseado);
+        EXPECT_LE(w.width(), zona.width());
+        EXPECT_LE(w.height(), zona.height());
+        if (c.cabe) EXPECT_EQ(w.size(), c.deseado);
+    }
 }

@@ -7,10 +7,13 @@
 #include "Utilidades.h"
 #include "entradas_bancos.h"
 #include "entradas_comunidades.h"
+#include "entradas_contabilidad.h"
 #include "entradas_frame.h"
 #include "entradas_honorarios.h"
 #include "entradas_recibos.h"
 #include "main.h"
+#include "../ventanas/AyudaVentanas.h"
+#include "uBuscaContri.h"
 #include "uEntrada.h"
 #include <QComboBox>
 #include <QDir>
@@ -20,8 +23,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfSelection>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <set>
@@ -248,7 +256,7 @@ TEST_F(VentanaPrincipal, PrimeraPresentacionSinUsuarios) {
     EXPECT_EQ(ProgramaIniciado, 1);
     EXPECT_TRUE(dm->Conectado());
     EXPECT_EQ(UsuarioActual, "TODOS");
-    EXPECT_EQ(f.panelUsuario->text(), "Usuario: ");
+    EXPECT_EQ(f.panelUsuario->text(), "Usuario: TODOS");   // who is working, even with no users
     EXPECT_EQ(IdiomaCatalan, "N");
     EXPECT_EQ(CarpetaPrograma, carpeta());
     // DOCU_RED "N": the attachments live beside the program.
@@ -553,13 +561,24 @@ TEST_F(VentanaPrincipal, NombreDelOrdenadorYManual) {
         EXPECT_TRUE(r.ultimo().texto.startsWith("El nombre de este ordenador es: "));
         EXPECT_GT(r.ultimo().texto.size(), 32);
     }
-    {
+    // Not there, then not a PDF: the message names the cause and the file.
+    const QString fichero = QDir::toNativeSeparators(carpeta() + "/manual/manual.pdf");
+    QDir().mkpath(carpeta() + "/manual");
+    for (const char* causa : {"no se encuentra el fichero", "no es un PDF legible"}) {
+        SCOPED_TRACE(causa);
+        if (QLatin1String(causa).startsWith(QLatin1String("no es"))) {
+            QFile roto(fichero);
+            ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+            roto.write("esto no es un pdf");
+        }
         Respondedor r;
         r.responder(mrOk);
         f.Accion("UTILIDADES", "Manual")->trigger();
-        EXPECT_TRUE(r.ultimo().texto.startsWith("No se ha podido iniciar el manual de ayuda"));
+        EXPECT_TRUE(r.ultimo().texto.startsWith("No se ha podido iniciar el manual de ayuda: ")) << r.ultimo().texto.toStdString();
+        EXPECT_TRUE(r.ultimo().texto.contains(QString::fromUtf8(causa))) << r.ultimo().texto.toStdString();
+        EXPECT_TRUE(r.ultimo().texto.contains(fichero));
     }
-    QDir().mkpath(carpeta() + "/manual");
+    QFile::remove(fichero);
     {
         QPdfWriter pdf(carpeta() + "/manual/manual.pdf");
         QPainter p(&pdf);
@@ -604,4 +623,155 @@ TEST_F(VentanaPrincipal, LasTablasDelMarcoQuedanVivasAlRegistrarse) {
     }
     // Modules not built yet stay visible but disabled.
     EXPECT_FALSE(f.Accion("FICHEROS", "Comunidades")->isEnabled());
+}
+
+TEST_F(VentanaPrincipal, CabeEnUnaPantallaDe1366x768YCadaElementoSeAlcanza) {
+    Tmainform& f = ventana();
+    arrancar();
+    EXPECT_LE(f.minimumSizeHint().width(), 1366);
+    EXPECT_LE(f.minimumSizeHint().height(), 768);
+    f.setGeometry(0, 0, 1366, 768);
+    f.showNormal();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_LE(f.width(), 1366);
+    // Whole in view: not clipped by the window, the tab or the scrolled row.
+    auto entero = [](QWidget* w) { return w->isVisible() && w->visibleRegion().boundingRect() == w->rect(); };
+    for (const auto& [it, a] : f.Items()) {
+        SCOPED_TRACE((it.pestana + " / " + it.titulo).toStdString());
+        QWidget* b = f.BotonItem(a);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(f.MostrarEnCinta(b));
+        QApplication::processEvents();
+        EXPECT_TRUE(entero(b));
+        EXPECT_FALSE(a->icon().isNull()) << NombreIconoCinta(it).toStdString();
+    }
+    ASSERT_TRUE(f.MostrarEnCinta(f.edidioma));
+    QApplication::processEvents();
+    EXPECT_TRUE(entero(f.edidioma));
+    for (QWidget* w : {static_cast<QWidget*>(f.panelUsuario), static_cast<QWidget*>(f.bCalculadora)})
+        EXPECT_TRUE(entero(w)) << w->objectName().toStdString();
+}
+
+TEST_F(VentanaPrincipal, UnSubmenuSeActivaCuandoAlgunoDeSusElementosLoEsta) {
+    Tmainform& f = ventana();
+    auto boton = [&](const QString& texto) -> QToolButton* {
+        for (QToolButton* b : f.BotonesSubmenu())
+            if (b->text() == texto) return b;
+        return nullptr;
+    };
+    ASSERT_FALSE(f.BotonesSubmenu().empty());
+    // Nothing of the other subsystems is built: only the sub-menu with an own item of the main
+    // window ("Cambiar de usuario") is live.
+    for (QToolButton* b : f.BotonesSubmenu()) EXPECT_EQ(b->isEnabled(), b->text() == "Utilidades") << b->text().toStdString();
+    AbrirListadoProveedores.registrar([] {});
+    f.ActualizarCinta();
+    EXPECT_TRUE(boton("Proveedores")->isEnabled());
+    AbrirListadoProveedores.quitar();
+    f.ActualizarCinta();
+    EXPECT_FALSE(boton("Proveedores")->isEnabled());
+}
+
+TEST_F(VentanaPrincipal, LocalizarUnPropietarioSinComunidadAbreSuComunidadEnEl) {
+    SembrarComunidades();
+    commit();
+    std::vector<std::pair<int, int>> abiertas;
+    AbrirPropietariosComunidad.registrar([&](int comunidad, int propietario) { abiertas.push_back({comunidad, propietario}); });
+    Tmainform& f = ventana();
+    arrancar();
+    QAction* a = f.Accion("FICHEROS", "Localizar un propietario sin conocer la comunidad");
+    ASSERT_TRUE(a->isEnabled());
+    QList<int> ofrecidos;
+    CuandoAbra<TfrmBuscaContri>([&](TfrmBuscaContri* b) {
+        b->qrybuscar->traerTodo();
+        for (int i = 0; i < b->qrybuscar->numFilas(); ++i) ofrecidos << b->qrybuscar->valor(i, "CODIGO").toInt();
+        QTest::keyClicks(b->edBuscar, "LOPEZ");
+        b->FlatButton1->click();
+    });
+    a->trigger();
+    // The owners of every active community were offered; the chosen one's community opens on him.
+    std::sort(ofrecidos.begin(), ofrecidos.end());
+    EXPECT_EQ(ofrecidos, (QList<int>{101, 102, 201}));
+    EXPECT_EQ(abiertas, (std::vector<std::pair<int, int>>{{2, 201}}));
+    CuandoAbra<TfrmBuscaContri>([](TfrmBuscaContri* b) { b->FlatButton2->click(); });
+    a->trigger();
+    EXPECT_EQ(abiertas.size(), 1u);   // cancelled: nothing opens
+    AbrirPropietariosComunidad.quitar();
+}
+
+TEST_F(VentanaPrincipal, CuentasBancariasSegunElPaisDeLaEmpresa) {
+    int espana = 0, otro = 0;
+    Entradas::InstalarPreguntaComunidad([] { return true; });
+    AbrirCuentasComunidad.registrar([&] { ++espana; });
+    AbrirCuentasComunidadAmerica.registrar([&] { ++otro; });
+    Tmainform& f = ventana();
+    f.ActualizarCinta();
+    QAction* a = f.Accion("FICHEROS", "Cuentas bancarias comunidades");
+    ASSERT_TRUE(a->isEnabled());
+    struct Caso { const char* pais; bool espana; };
+    for (const Caso& c : {Caso{"España", true}, Caso{"ESPAÑA", true}, Caso{" españa ", true},
+                          Caso{"Chile", false}, Caso{"Argentina", false}, Caso{"Espana", false}}) {
+        SCOPED_TRACE(c.pais);
+        RegionEmpresa.Pais = QString::fromUtf8(c.pais);
+        espana = otro = 0;
+        a->trigger();
+        EXPECT_EQ(espana, c.espana ? 1 : 0);
+        EXPECT_EQ(otro, c.espana ? 0 : 1);
+    }
+    AbrirCuentasComunidad.quitar();
+    AbrirCuentasComunidadAmerica.quitar();
+}
+
+TEST_F(VentanaPrincipal, UnaEntradaQueReutilizaSuVentanaLaTraeAlFrente) {
+    Tmainform& f = ventana();
+    arrancar();
+    int creadas = 0, llamadas = 0;
+    QWidget* ultima = nullptr;
+    AbrirListadoComunidades.registrar([&] {
+        ++llamadas;
+        ultima = AbrirListadoComunidades.ventana<QWidget>([&] { ++creadas; return new QWidget; });
+    });
+    f.ActualizarCinta();
+    QAction* a = f.Accion("FICHEROS", "Comunidades");
+    a->trigger();
+    ASSERT_NE(ultima, nullptr);
+    QWidget* primera = ultima;
+    EXPECT_EQ(primera->objectName(), "frmListadocomunidades");
+    // Another window comes in front, and the first is minimised: the item brings it back.
+    auto* otra = new QWidget;
+    otra->setObjectName("otra");
+    f.areaMdi->addSubWindow(otra)->show();
+    f.areaMdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(otra->parentWidget()));
+    primera->parentWidget()->showMinimized();
+    a->trigger();
+    EXPECT_EQ(llamadas, 2);
+    EXPECT_EQ(creadas, 1);
+    EXPECT_EQ(ultima, primera);
+    ASSERT_NE(f.areaMdi->activeSubWindow(), nullptr);
+    EXPECT_EQ(f.areaMdi->activeSubWindow()->widget(), primera);
+    EXPECT_FALSE(primera->parentWidget()->isMinimized());
+    int conEseNombre = 0;
+    for (QMdiSubWindow* s : f.areaMdi->subWindowList()) conEseNombre += s->widget()->objectName() == "frmListadocomunidades";
+    EXPECT_EQ(conEseNombre, 1);
+    // Once closed, the next call opens a new one.
+    primera->parentWidget()->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    a->trigger();
+    EXPECT_EQ(creadas, 2);
+    AbrirListadoComunidades.quitar();
+}
+
+TEST(Manual, ElManualConstruidoSeAbreYTieneSusCapitulos) {
+    // The build renders manual/manual.md beside the program, where "Manual" looks for it.
+    const QString fichero = QCoreApplication::applicationDirPath() + "/manual/manual.pdf";
+    QPdfDocument doc;
+    ASSERT_EQ(::Principal::CausaManualIlegible(fichero, &doc), QString());
+    ASSERT_GT(doc.pageCount(), 2);
+    QString texto;
+    for (int i = 0; i < doc.pageCount(); ++i) texto += doc.getAllText(i).text() + "\n";
+    texto.replace(QRegularExpression("\\s+"), " ");
+    for (const char* capitulo : {"Instalación", "El primer arranque", "Usuario: TODOS", "Crear el primer usuario",
+                                 "Usuarios y permisos", "Tablas maestras", "Búsquedas y listas",
+                                 "Impresión y exportación", "Capítulos de los módulos"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(capitulo))) << capitulo;
 }

@@ -2,6 +2,8 @@
 #include "ReglasRemesas.h"
 #include "defines.h"
 #include "uRemesa.h"
+#include "uConsumo.h"
+#include "ubuscainmueble.h"
 #include "ErrorBD.h"
 #include "ExportarInforme.h"
 #include "ReglasPresupuestos.h"
@@ -80,6 +82,12 @@ void RegistrarEntradasRecibos() {
     AplicarPorcentajeConcepto.registrar(&::AplicarPorcentaje);
     ExportarDetallePresupuestoExcel.registrar([](int c) { ExportarCuadro(c, false); });
     ExportarCuadroCuotasExcel.registrar([](int c) { ExportarCuadro(c, true); });
+    AbrirConsumos.registrar([] { AbrirConsumosComunidad(CodigoComunidadActual.toInt()); });
+    BuscarInmueble.registrar([](QString& campo, const QString& titulo, int comunidad) {
+        bool aceptado = false;
+        ::BuscarInmueble(campo, aceptado, titulo, comunidad);
+        return aceptado;
+    });
 }
 
 }  // namespace Entradas

@@ -32,6 +32,10 @@ inline Entrada<void(int)> ExportarCuadroCuotasExcel{"ExportarCuadroCuotasExcel"}
 // Budget coefficients; metered consumption.
 inline Entrada<void()> AbrirCoeficientes{"AbrirCoeficientes", Contratos::comunidad()};
 inline Entrada<void()> AbrirConsumos{"AbrirConsumos", Contratos::comunidad()};
+// In/out: field name (in) and its value in the chosen row (out); in: window title, community
+// code. The property picker of the community (CODIGO, CODIGOFINCA, DEPARTAMENTO); true when the
+// user chose one.
+inline Entrada<bool(QString&, const QString&, int)> BuscarInmueble{"BuscarInmueble"};
 // Issuing batches of one community / of several.
 inline Entrada<void()> AbrirRemesas{"AbrirRemesas", Contratos::comunidad()};
 inline Entrada<void()> AbrirRemesasMasivas{"AbrirRemesasMasivas"};

@@ -183,6 +183,15 @@ bool TTfrmBuscar::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
+bool TTfrmBuscar::Elegir(QString& campo) {
+    exec();
+    QString v;
+    const bool si = btnAceptar && ValorCampo(campo, v);
+    if (si) campo = v;
+    qrybuscar->close();
+    return si;
+}
+
 bool TTfrmBuscar::ValorCampo(const QString& campo, QString& valor) {
     try {
         const QString nombre = NombreColumna(campo);

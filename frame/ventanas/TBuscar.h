@@ -46,6 +46,9 @@ public:
     // The named field of the chosen row as text. A field the query lacks is reported
     // ("Ha ocurrido el siguiente error " + the data layer's message) and gives false.
     bool ValorCampo(const QString& campo, QString& valor);
+    // Shows the dialog modally; on acceptance campo := the chosen row's value of the field
+    // named by campo (ValorCampo) and true. Closes the query in every case.
+    bool Elegir(QString& campo);
 
 protected:
     virtual void FormShow();

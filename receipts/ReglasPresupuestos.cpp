@@ -349,6 +349,24 @@ std::unique_ptr<TfrmImprimir> PrepararRelacionCuentas(int codPresupuesto) {
     return ListadoLineas(codPresupuesto, nullptr, "PrespuestoCuentas");
 }
 
+std::unique_ptr<TfrmImprimir> PrepararCoeficientes(int codComunidad, int codPresupuesto) {
+    auto imp = std::make_unique<TfrmImprimir>();
+    auto coef = Q("SELECT I.CODIGOFINCA, I.DEPARTAMENTO, PC.CODCONCEPTO, P.DESCRIPCION AS DESCONCEPTO, PC.COEFICIENTE "
+                  "FROM PRESUPUESTO_COEFICIENTES PC JOIN INMUEBLES I ON I.CODIGO = PC.CODINMUEBLE "
+                  "JOIN PRESUPUESTO_CONCEPTO P ON P.CODCOMUNIDAD = PC.CODCOMUNIDAD "
+                  "AND P.CODPRESUPUESTO = PC.CODPRESUPUESTO AND P.CODIGO = PC.CODCONCEPTO "
+                  "WHERE PC.CODCOMUNIDAD = :c AND PC.CODPRESUPUESTO = :p ORDER BY PC.CODCONCEPTO, I.CODIGOFINCA");
+    coef->bind("c", codComunidad).bind("p", codPresupuesto);
+    FuenteConsulta fc(*coef);
+    imp->Publicar("fsDatosCoef", TablaInforme::copiar(fc));
+    auto com = Q("SELECT * FROM COMUNIDAD WHERE CODIGO = :c");
+    com->bind("c", codComunidad);
+    FuenteConsulta fm(*com);
+    imp->Publicar("fsComunidadCoef", TablaInforme::copiar(fm));
+    imp->CargarPlantilla("CoeficientesPresu");
+    return imp;
+}
+
 // ---------------------------------------------------------------- quota table export
 
 QStringList RotulosCuadro(int codComunidad) {
@@ -406,11 +424,12 @@ std::shared_ptr<TablaInforme> TablaCuadro(int codComunidad, bool completo) {
     return t;
 }
 
-QString EscribirCuadro(int codComunidad, bool completo) {
-    auto t = TablaCuadro(codComunidad, completo);
+QString EscribirCuadro(int codComunidad, bool completo) { return EscribirCuadro(*TablaCuadro(codComunidad, completo), completo); }
+
+QString EscribirCuadro(TablaInforme& t, bool completo) {
     const QString fichero = DameFicheroTemporal("xlsx");
     if (fichero.isEmpty()) return {};
-    ExportarDatos(*t, FormatoRejilla::Xlsx, fichero, completo ? T("Detalle de cuotas") : T("DETALLE DEL PRESUPUESTO"));
+    ExportarDatos(t, FormatoRejilla::Xlsx, fichero, completo ? T("Detalle de cuotas") : T("DETALLE DEL PRESUPUESTO"));
     return fichero;
 }
 

@@ -118,6 +118,9 @@ InformePreparado PrepararDetallePresupuesto(int codPresupuesto);
 // cuentas" (every line): the carrier with fsListadoColumnas and its template loaded.
 std::unique_ptr<TfrmImprimir> PrepararResumenGrupos(int codPresupuesto, const QVector<int>& grupos);
 std::unique_ptr<TfrmImprimir> PrepararRelacionCuentas(int codPresupuesto);
+// The coefficients of every group of the budget by group and property (fsDatosCoef) and the
+// community (fsComunidadCoef), with the template CoeficientesPresu loaded.
+std::unique_ptr<TfrmImprimir> PrepararCoeficientes(int codComunidad, int codPresupuesto);
 
 // ---------------------------------------------------------------- quota table export
 // Captions of GRUPO1..GRUPO35 (index 0..34): the active budget's groups, or the receipt
@@ -128,6 +131,7 @@ QStringList RotulosCuadro(int codComunidad);
 std::shared_ptr<TablaInforme> TablaCuadro(int codComunidad, bool completo);
 // Writes the table into a new temporary .xlsx file and returns its name (empty on failure).
 QString EscribirCuadro(int codComunidad, bool completo);
+QString EscribirCuadro(TablaInforme& tabla, bool completo);
 // Old temporary exports (".xlsx" files of the temporary folder made by this program) older
 // than `dias` days go; returns how many.
 int BorrarExportacionesAntiguas(const QString& carpeta, int dias = 3);

@@ -7,7 +7,13 @@
 #include "ErrorBD.h"
 #include "ExportarInforme.h"
 #include "ReglasPresupuestos.h"
+#include "uComunidadCuadro.h"
+#include "uCuotas.h"
 #include "uDialogosCuota.h"
+#include "uPresupuestos.h"
+#include "ComunCuotas.h"
+#include "defines.h"
+#include "Procedimiento.h"
 #include "uimprimir.h"
 #include "umensajes.h"
 #include "utildb.h"
@@ -15,7 +21,6 @@
 
 namespace {
 
-QString T(const char* s) { return QString::fromUtf8(s); }
 
 int CodComunidadDePresupuesto(int codPresupuesto) {
     auto q = dm->NuevaConsulta("SELECT CODCOMUNIDAD FROM PRESUPUESTOS WHERE CODIGO = :p");
@@ -59,11 +64,62 @@ void AplicarPorcentaje(int codComunidad, int codConcepto, const QString& descrip
     d.exec();
 }
 
-void ExportarCuadro(int codComunidad, bool completo) {
-    QString fichero;
-    ConMensaje([&] { fichero = Presupuestos::EscribirCuadro(codComunidad, completo); });
-    if (!fichero.isEmpty() && !AbrirFicheroEscritorio(fichero))
-        MostrarMensaje(T(Presupuestos::Textos::kSinExcel), tmInformacion, bmOk);
+// A modal window made by `crear` (null when it refuses to open), freed after it closes.
+template <typename F>
+void Modal(F crear) {
+    TfrmEditorRegistros* w = nullptr;
+    if (!Presupuestos::Intentar([&] { w = crear(); }) || !w) {
+        delete w;
+        return;
+    }
+    w->Ejecutar();
+    delete w;
+}
+
+void AbrirPresupuestosDe(int codComunidad) {
+    Modal([&] {
+        auto* w = new TfrmPresupuestos(codComunidad);
+        w->AbrirComunidad(codComunidad);
+        return w;
+    });
+}
+
+void AbrirCoeficientesDe(int codComunidad, bool buscar) {
+    Modal([&]() -> TfrmEditorRegistros* {
+        auto* w = new TfrmCoeficiente;
+        w->bBuscar->setEnabled(buscar);
+        w->bBuscar->setVisible(true);
+        if (!w->CargarComunidad(codComunidad)) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    });
+}
+
+void ImprimirCoeficientes(int codComunidad, int codPresupuesto) {
+    TfrmCoeficiente w;
+    w.CargarPresupuesto(codComunidad, codPresupuesto);
+    w.bBuscar->setEnabled(false);
+    w.bImprimirClick();
+}
+
+void AbrirCuotasDe(int codComunidad) {
+    Modal([&] {
+        for (const char* p : {"ACTUALIZA_TABLAIMP", "RELLENA_APEYNOM"}) {
+            auto pr = dm->NuevoProcedimiento(p);
+            pr->bind("CODCOMUNIDAD", codComunidad);
+            pr->ejecutar();
+        }
+        return new TfrmCuota(codComunidad);
+    });
+}
+
+void AbrirGastoRealDe(int codComunidad) {
+    Modal([&] {
+        Presupuestos::PrepararGastoReal(codComunidad);
+        return new TfrmGastoReal(codComunidad);
+    });
 }
 
 }  // namespace
@@ -80,8 +136,15 @@ void RegistrarEntradasRecibos() {
     ImprimirPresupuesto.registrar(&::ImprimirPresupuesto);
     CargarPresupuesto.registrar(&CargarPresupuestoComunidad);
     AplicarPorcentajeConcepto.registrar(&::AplicarPorcentaje);
-    ExportarDetallePresupuestoExcel.registrar([](int c) { ExportarCuadro(c, false); });
-    ExportarCuadroCuotasExcel.registrar([](int c) { ExportarCuadro(c, true); });
+    ExportarDetallePresupuestoExcel.registrar([](int c) { ExportarCuadroComunidad(c, false); });
+    ExportarCuadroCuotasExcel.registrar([](int c) { ExportarCuadroComunidad(c, true); });
+    AbrirPresupuestos.registrar([] { AbrirPresupuestosDe(CodigoComunidadActual.toInt()); });
+    AbrirPresupuestosComunidad.registrar(&AbrirPresupuestosDe);
+    AbrirCoeficientes.registrar([] { AbrirCoeficientesDe(CodigoComunidadActual.toInt(), true); });
+    AbrirCoeficientesComunidad.registrar([](int c) { AbrirCoeficientesDe(c, false); });
+    ImprimirCoeficientesPresupuesto.registrar(&ImprimirCoeficientes);
+    AbrirCuotas.registrar(&AbrirCuotasDe);
+    AbrirGastoReal.registrar(&AbrirGastoRealDe);
     AbrirConsumos.registrar([] { AbrirConsumosComunidad(CodigoComunidadActual.toInt()); });
     BuscarInmueble.registrar([](QString& campo, const QString& titulo, int comunidad) {
         bool aceptado = false;

@@ -31,6 +31,15 @@ inline Entrada<void(int)> ExportarDetallePresupuestoExcel{"ExportarDetallePresup
 inline Entrada<void(int)> ExportarCuadroCuotasExcel{"ExportarCuadroCuotasExcel"};
 // Budget coefficients; metered consumption.
 inline Entrada<void()> AbrirCoeficientes{"AbrirCoeficientes", Contratos::comunidad()};
+// In: community code. The coefficients of that community's active budget (no picker).
+inline Entrada<void(int)> AbrirCoeficientesComunidad{"AbrirCoeficientesComunidad"};
+// In: community code, budget code. Prints the budget's coefficients without the window.
+inline Entrada<void(int, int)> ImprimirCoeficientesPresupuesto{"ImprimirCoeficientesPresupuesto"};
+// In: community code. Quotas per property: groups, receipt concepts, amounts, distribution;
+// on closing the amounts are written and ACTUALIZAIMPORTES runs (commits).
+inline Entrada<void(int)> AbrirCuotas{"AbrirCuotas"};
+// In: community code. Real-expense distribution (discards the open settlements; commits).
+inline Entrada<void(int)> AbrirGastoReal{"AbrirGastoReal"};
 inline Entrada<void()> AbrirConsumos{"AbrirConsumos", Contratos::comunidad()};
 // In/out: field name (in) and its value in the chosen row (out); in: window title, community
 // code. The property picker of the community (CODIGO, CODIGOFINCA, DEPARTAMENTO); true when the

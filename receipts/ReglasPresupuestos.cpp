@@ -261,7 +261,8 @@ DatosDetalle LeerDetallePresupuesto(int codPresupuesto) {
                     "JOIN CLIENTES CL ON CL.CODIGO = I.CODCLIENTE WHERE I.CODCOMUNIDAD = :c "
                     "ORDER BY I.CODIGOFINCA, I.DEPARTAMENTO");
     fincas->bind("c", com);
-    auto cuota = Q("EXECUTE PROCEDURE CALCULACUOTA(:c, :f, :m, :a, 0, 'N', 'N', :fe)");
+    // The budget's quota, without metered consumption.
+    auto cuota = Q("EXECUTE PROCEDURE CALCULACUOTA(:c, :f, :m, :a, 0, 'N', 'S', :fe)");
     fincas->open();
     while (fincas->next()) {
         cuota->bind("c", com).bind("f", fincas->campo(0).asInt()).bind("m", QString("01").toInt())

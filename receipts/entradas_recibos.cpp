@@ -9,7 +9,9 @@
 #include "uEntregas.h"
 #include "uEntregasAutomaticas.h"
 #include "uHistoricoVolunta.h"
+#include "uConsumo.h"
 #include "uRemesa.h"
+#include "ubuscainmueble.h"
 #include "udivide.h"
 #include "ulistadodetallado.h"
 #include "useleccionaLiquidacion.h"
@@ -49,6 +51,13 @@ void RegistrarEntradasRecibos() {
     ImprimirListadoDetallado.registrar(&::ImprimirListadoDetallado);
     ExportarListadoDetalladoPDF.registrar(&::ExportarListadoDetalladoPDF);
     ElegirModeloLiquidacion.registrar(&::ElegirModeloLiquidacion);
+    // Metered consumption and the property picker.
+    AbrirConsumos.registrar([] { AbrirConsumosComunidad(CodigoComunidadActual.toInt()); });
+    BuscarInmueble.registrar([](QString& campo, const QString& titulo, int comunidad) {
+        bool aceptado = false;
+        ::BuscarInmueble(campo, aceptado, titulo, comunidad);
+        return aceptado;
+    });
 }
 
 }  // namespace Entradas

@@ -42,6 +42,10 @@ inline Entrada<void(int)> AbrirCuotas{"AbrirCuotas"};
 // In: community code. Real-expense distribution (discards the open settlements; commits).
 inline Entrada<void(int)> AbrirGastoReal{"AbrirGastoReal"};
 inline Entrada<void()> AbrirConsumos{"AbrirConsumos", Contratos::comunidad()};
+// In/out: field name (in) and its value in the chosen row (out); in: window title, community
+// code. The property picker of the community (CODIGO, CODIGOFINCA, DEPARTAMENTO); true when the
+// user chose one.
+inline Entrada<bool(QString&, const QString&, int)> BuscarInmueble{"BuscarInmueble"};
 // Issuing batches of one community / of several.
 inline Entrada<void()> AbrirRemesas{"AbrirRemesas", Contratos::comunidad()};
 inline Entrada<void()> AbrirRemesasMasivas{"AbrirRemesasMasivas"};

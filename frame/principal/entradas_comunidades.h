@@ -11,12 +11,26 @@ namespace Entradas {
 inline Entrada<void()> AbrirListadoComunidades{"AbrirListadoComunidades", Contratos::reutiliza("")};
 // Division of the community into properties.
 inline Entrada<void()> AbrirDivision{"AbrirDivision", Contratos::comunidad()};
+// In: community code, property key (INMUEBLES.CODIGO, 0 for none). Makes that community the
+// current one and opens its division on the property.
+inline Entrada<void(int, int)> AbrirDivisionComunidad{"AbrirDivisionComunidad"};
+// In: community code. Its property types.
+inline Entrada<void(int)> AbrirTiposFincaComunidad{"AbrirTiposFincaComunidad"};
+// In: community code. Modal editor of a new distribution group (COMUNIDAD_GRUPOS, number from
+// COD_COMUNIDAD_GRUPO); commits what it writes. The caller re-reads its groups afterwards.
+inline Entrada<void(int)> NuevoGrupoComunidad{"NuevoGrupoComunidad"};
+// In: community code, group code. Modal editor of that group; commits what it writes.
+inline Entrada<void(int, int)> ModificarGrupoComunidad{"ModificarGrupoComunidad"};
 // Owners file of the community.
 inline Entrada<void()> AbrirPropietarios{"AbrirPropietarios", Contratos::comunidad()};
 // In: community code, owner code (CLIENTES.CODIGO). The owners file of that community on him.
 inline Entrada<void(int, int)> AbrirPropietariosComunidad{"AbrirPropietariosComunidad"};
+// In: community code, owner code. The same, for the community file's "Añadir propietarios".
+inline Entrada<void(int, int)> AbrirPropietariosPorCodigo{"AbrirPropietariosPorCodigo"};
 // Owners, tenants and representatives of the properties.
 inline Entrada<void()> AbrirClienteFinca{"AbrirClienteFinca", Contratos::comunidad()};
+// In: community code, community name. The same window for that community.
+inline Entrada<void(int, const QString&)> AbrirClienteFincaComunidad{"AbrirClienteFincaComunidad"};
 // Map of the communities; reuses its window.
 inline Entrada<void()> AbrirGeolocalizacion{"AbrirGeolocalizacion", Contratos::reutiliza("")};
 // Owners listing.

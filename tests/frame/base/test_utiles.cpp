@@ -407,6 +407,8 @@ protected:
             q->bind("c", f.c).bind("n", f.n).bind("a", f.a).bind("t", f.t).bind("cc", f.cc);
             q->execute();
         }
+        // The properties below name type 1 of community 1.
+        dm->NuevaConsulta("insert into tipo_finca (codigo, codcomunidad, descripcion) values (1, 1, 'PISO')")->execute();
         commit();
     }
 

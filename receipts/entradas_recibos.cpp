@@ -1,4 +1,7 @@
 #include "entradas_recibos.h"
+#include "ReglasRemesas.h"
+#include "defines.h"
+#include "uRemesa.h"
 #include "uimprecibos.h"
 #include "uimprimirRecibo.h"
 
@@ -12,6 +15,9 @@ void RegistrarEntradasRecibos() {
         [](int recibo, const QString& formato) { return ::ImprimirReciboHistorico(recibo, formato); });
     ExportarReciboPDF.registrar(&::ExportarReciboPDF);
     TieneInteresRecibo.registrar(&::TieneInteresRecibo);
+    AbrirRemesas.registrar([] { AbrirRemesasComunidad(CodigoComunidadActual.toInt()); });
+    AbrirRemesasMasivas.registrar([] { AbrirRemesasTodas(); });
+    CrearRemesa.registrar(&::CrearRemesa);
 }
 
 }  // namespace Entradas

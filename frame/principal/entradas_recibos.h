@@ -4,6 +4,8 @@
 // shared transaction without a commit of its own, and lets database errors (ErrorBD) reach
 // the caller. "Asks for the community" and permission guards are applied by Entrada.
 #include "Entrada.h"
+#include <QDate>
+#include <QStringList>
 
 namespace Entradas {
 
@@ -47,6 +49,18 @@ inline Entrada<bool(int, const QString&)> ImprimirReciboHistorico{"ImprimirRecib
 // In: receipt, layout, PDF file. Writes the file; throws ErrorInforme / ErrorBD.
 inline Entrada<void(int, const QString&, const QString&)> ExportarReciboPDF{"ExportarReciboPDF"};
 inline Entrada<bool(int)> TieneInteresRecibo{"TieneInteresRecibo"};
+
+// In: community code, text, SOLOCONSUMOS, charge date, issue date, use-alternative-text flag
+// ("S"), PAGOAUTOMATICO, alternative text. Inserts a batch; returns its code. No commit.
+inline Entrada<int(int, const QString&, const QString&, const QDate&, const QDate&, const QString&, const QString&,
+                   const QString&)>
+    CrearRemesa{"CrearRemesa"};
+// In: batch code, its text. The batch text dialog; commits its change.
+inline Entrada<void(int, const QString&)> AbrirModificaRemesa{"AbrirModificaRemesa"};
+// In: batch code. Mass printing of the batch's receipts.
+inline Entrada<void(int)> AbrirImprimirRecibos{"AbrirImprimirRecibos"};
+// Choice of receipts of several batches to mail; out: the receipt codes (empty: cancelled).
+inline Entrada<QStringList()> SeleccionarRecibosMail{"SeleccionarRecibosMail"};
 
 void RegistrarEntradasRecibos();
 

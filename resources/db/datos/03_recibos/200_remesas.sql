@@ -15,7 +15,10 @@ CREATE TABLE REMESAS (
     SOLOCONSUMOS              D_SINO,
     PAGOAUTOMATICO            D_SINO,
     APLICADO_DOMI             D_SINO,
-    MARCA                     CHAR(1)
+    MARCA                     CHAR(1),
+    -- "S" once a full run has advanced the budget's payments for this batch (so that deleting
+    -- the batch puts back only what was advanced).
+    PRESUPUESTO_AVANZADO      D_SINO
 );
 
 CREATE DESCENDING INDEX IX_REMESAS_COMUNIDAD ON REMESAS (CODCOMUNIDAD, CODREMESAS);

@@ -1,0 +1,9 @@
+#include "PeriodoCerrado.h"
+#include "moduloDatos.h"
+
+bool FechaEnPeriodoCerrado(int comunidad, const QDate& fecha) {
+    auto q = dm->NuevaConsulta(
+        "SELECT COUNT(*) FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :C AND CERRADA = 'S' AND FECHAFIN >= :F");
+    q->bind("C", comunidad).bind("F", fecha);
+    return q->abrirPrimera() && q->campo(0).asInt() > 0;
+}

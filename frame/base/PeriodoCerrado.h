@@ -1,0 +1,8 @@
+#pragma once
+// The closed-period guard: a date on or before the end of a community's closed settlement
+// (LIQUIDACIONES with CERRADA "S") may not be written into. A query of its own on dm->datos and
+// the shared transaction; database errors (ErrorBD) go to the caller.
+#include <QDate>
+
+// True when the community has a closed settlement whose FECHAFIN is on or after the date.
+bool FechaEnPeriodoCerrado(int comunidad, const QDate& fecha);

@@ -1,0 +1,414 @@
+#include "ReglasRemesas.h"
+#include "FormatoRegion.h"
+#include "PeriodoCerrado.h"
+#include "moduloDatos.h"
+#include "utiles.h"
+#include <QDateTime>
+#include <limits>
+
+namespace {
+
+QString texto(const FilaInmueble& f, const char* campo) { return f.value(campo).toString().trimmed(); }
+bool esS(const QString& v) { return v.trimmed() == "S"; }
+
+// Columns of the generation query (INMUEBLES I, CLIENTES C, COMUNIDAD CO).
+const char* const kSqlInmuebles =
+    "SELECT I.CODIGO, I.CODCOMUNIDAD, I.CODCLIENTE, I.DEPARTAMENTO, I.CODTIPOFINCA, I.IBAN, I.BANCO, "
+    "I.SUCURSAL, I.DC, I.CUENTA, I.CUENTA1, I.CUENTA2, I.CUENTA3, I.DOMICILIACION_AMERICA, I.TITULAR, "
+    "I.REFDOMICI, I.DCREFDOMI, I.DESACTIVAR_CUENTA, I.TIENEINQUILINO, I.FACTURAINQUILINO, "
+    "I.FACTURAINQUILINOCONSUMO, I.CODINQUILINO, I.INQ_APEYNOM, I.INQ_NIF, I.INQ_DIRSIGLA, I.INQ_DIR, "
+    "I.INQ_DIRNUM, I.INQ_DIRPISO, I.INQ_DIRLETRA, I.INQ_PROVINCIA, I.INQ_POB, I.INQ_CP, I.INQ_IBAN, "
+    "I.INQ_BANCO, I.INQ_SUCURSAL, I.INQ_DC, I.INQ_CUENTA, I.INQ_CUENTA1, I.INQ_CUENTA2, I.INQ_CUENTA3, "
+    "I.INQ_TITULAR, C.APEYNOM, C.NIF, C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA, C.PROVINCIA, "
+    "C.POB, C.CP, CO.NOMBRE, CO.CODCUENTACOBRO, CO.CODPRESUPUESTO "
+    "FROM INMUEBLES I "
+    "JOIN CLIENTES C ON I.CODCLIENTE = C.CODIGO "
+    "JOIN COMUNIDAD CO ON I.CODCOMUNIDAD = CO.CODIGO AND CO.CODIGO = :CODCOMUNIDAD "
+    "ORDER BY I.CODTIPOFINCA, I.CODIGOFINCA, I.CODIGO";
+
+void ejecutarProcedimiento(const QString& sql, const QHash<QString, QVariant>& params) {
+    auto q = dm->NuevaConsulta(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) q->bind(it.key(), it.value());
+    q->execute();
+}
+
+}  // namespace
+
+// ---- Batches -------------------------------------------------------------------------------
+
+int CrearRemesa(int comunidad, const QString& texto, const QString& soloConsumos, const QDate& fechaCargo,
+                const QDate& fechaEmision, const QString& usarAlternativo, const QString& pagoAutomatico,
+                const QString& textoAlternativo) {
+    const int codigo = int(NuevaClave(dm->datos, dm->transacion, "CODREMESAS"));
+    const QString t = (usarAlternativo == "S" ? textoAlternativo : texto).left(50);
+    auto q = dm->NuevaConsulta(
+        "INSERT INTO REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, "
+        "FALTA, SOLOCONSUMOS, CODCOMUNIDAD, PAGOAUTOMATICO, APLICADO_DOMI) VALUES (:CODREMESAS, :TEXTO, "
+        ":EMISION, :CARGO, 0, 0, :HOY, :SOLO, :COMUNIDAD, :PAGO, 'N')");
+    q->bind("CODREMESAS", codigo).bind("TEXTO", t).bind("EMISION", fechaEmision).bind("CARGO", fechaCargo);
+    q->bind("HOY", QDate::currentDate()).bind("SOLO", soloConsumos == "S" ? "S" : "N");
+    q->bind("COMUNIDAD", comunidad).bind("PAGO", pagoAutomatico == "S" ? "S" : "N");
+    q->execute();
+    return codigo;
+}
+
+void BorrarRemesasVacias() { dm->NuevaConsulta("EXECUTE PROCEDURE SPBORRA_REMESAS_VACIAS")->execute(); }
+
+QString TextoCuenta(const QString& pais, const QStringList& partesEspana, const QString& cuentaAmerica) {
+    if (pais.trimmed().compare(QString::fromUtf8("España"), Qt::CaseInsensitive) != 0 && !pais.trimmed().isEmpty())
+        return cuentaAmerica.trimmed();
+    QStringList p;
+    for (const auto& s : partesEspana) p << s.trimmed();
+    return p.join(' ');
+}
+
+std::vector<CuentaCobro> CuentasCobroComunidad(int comunidad) {
+    auto q = dm->NuevaConsulta(
+        "SELECT CODIGO, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, CUENTA_AMERICA, ALIAS "
+        "FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = :C ORDER BY CODIGO");
+    q->bind("C", comunidad);
+    q->open();
+    std::vector<CuentaCobro> r;
+    while (q->next()) {
+        QStringList partes;
+        for (const char* c : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
+            partes << q->campo(c).asString();
+        r.push_back({q->campo("CODIGO").asInt(),
+                     TextoCuenta(RegionEmpresa.Pais, partes, q->campo("CUENTA_AMERICA").asString()),
+                     q->campo("ALIAS").asString()});
+    }
+    return r;
+}
+
+// ---- Checks ----------------------------------------------------------------------------------
+
+FalloRemesa ValidarRemesa(const QString& texto, const QString& textoCargo, const QString& textoEmision,
+                          int comunidad, int seleccionados, bool variasComunidades) {
+    using namespace TextosRemesas;
+    if (texto.trimmed().isEmpty()) return {kSinTexto, "texto"};
+    if (!EsFecha(textoCargo)) return {kFechaInvalida, "cargo"};
+    if (!EsFecha(textoEmision)) return {kFechaInvalida, "emision"};
+    const QDate cargo = *FormatoRegion::leerFecha(textoCargo);
+    const QDate emision = *FormatoRegion::leerFecha(textoEmision);
+    if (cargo < emision) return {kCargoAnterior, "cargo"};
+    if (!variasComunidades && comunidad > 0 && FechaEnPeriodoCerrado(comunidad, emision))
+        return {QString::fromUtf8(kCerrada), "emision"};
+    if (seleccionados <= 0)
+        return {QString::fromUtf8(variasComunidades ? kSinComunidad : kSinDepartamento), "", true};
+    return {};
+}
+
+// ---- Who receives a receipt ------------------------------------------------------------------
+
+// TIENEINQUILINO not "S", or neither flag: the owner, full. Tenant billed for both: the tenant,
+// full. Tenant billed for the community part only: the tenant's community receipt (not in a
+// consumption-only batch), then always the owner's consumption receipt. Tenant billed for the
+// consumption only: the tenant's consumption receipt, then (not in a consumption-only batch) the
+// owner's community receipt. In a consumption-only batch every receipt is a consumption receipt.
+std::vector<ReciboPrevisto> RecibosDelInmueble(const QString& tieneInquilino, const QString& facturaInquilino,
+                                               const QString& facturaInquilinoConsumo,
+                                               const QString& soloConsumosRemesa) {
+    const bool fi = esS(facturaInquilino), fc = esS(facturaInquilinoConsumo);
+    const bool soloConsumos = esS(soloConsumosRemesa);
+    // A consumption-only batch carries only consumption, whoever the receipt goes to.
+    const QString consumo = soloConsumos ? "S" : "";
+    if (!esS(tieneInquilino) || (!fi && !fc)) return {{Destinatario::Propietario, consumo, ""}};
+    if (fi && fc) return {{Destinatario::Inquilino, consumo, ""}};
+    std::vector<ReciboPrevisto> r;
+    if (fi) {
+        if (!soloConsumos) r.push_back({Destinatario::Inquilino, "", "S"});
+        r.push_back({Destinatario::Propietario, "S", ""});
+    } else {
+        r.push_back({Destinatario::Inquilino, "S", ""});
+        if (!soloConsumos) r.push_back({Destinatario::Propietario, "", "S"});
+    }
+    return r;
+}
+
+QString ReferenciaInquilino(const QString& refdomici) {
+    const QString t = refdomici.trimmed();
+    if (t.isEmpty()) return {};
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    constexpr qint64 kMaximo = 99999999999LL;   // eleven digits
+    if (!ok || v < 0)
+        throw ErrorRemesa(QString::fromUtf8("La referencia de domiciliación \"%1\" no es un número").arg(t));
+    if (v > kMaximo / 10000)
+        throw ErrorRemesa(QString::fromUtf8("La referencia de domiciliación %1 del inquilino (por 10000) no cabe "
+                                            "en los 11 caracteres de la referencia")
+                              .arg(t));
+    return RellenarIzquierda(QString::number(v * 10000), 11, '0');
+}
+
+const QStringList& ParametrosVoluntaI() {
+    static const QStringList p = {
+        "CODCLIENTE", "APEYNOM", "NIF", "DIRSIGLA", "DIR", "DIRNUM", "DIRPISO", "DIRLETRA", "PAIS", "PROVINCIA",
+        "POBLACION", "CODPOSTAL", "CODCOMUNIDAD", "CODINMUEBLE", "DEPARTAMENTO", "CODCUENTACOBRO", "BANCO",
+        "SUCURSAL", "DC", "CUENTA", "TITULAR", "REFDOMICI", "DCREFDOMI", "FECHAEMISION", "FECHACARGO",
+        "CODREMESAS", "MESEMISION", "ANOEMISION", "DESCOMUNIDAD", "CODPRESUPUESTO", "CUENTA_AMERICA",
+        "SOLOCONSUMO", "SOLOCOMUNIDAD", "IBAN", "CUENTA1", "CUENTA2", "CUENTA3"};
+    return p;
+}
+
+QHash<QString, QVariant> ParametrosVolunta(const FilaInmueble& f, const ReciboPrevisto& recibo,
+                                           const DatosEmision& d) {
+    QHash<QString, QVariant> p;
+    const bool inquilino = recibo.destinatario == Destinatario::Inquilino;
+    const bool sinCuenta = esS(texto(f, "DESACTIVAR_CUENTA"));
+    p["CODCLIENTE"] = f.value("CODCLIENTE");
+    auto dir = [&](const char* destino, const char* propio, const char* inq) {
+        p[destino] = texto(f, inquilino ? inq : propio);
+    };
+    dir("APEYNOM", "APEYNOM", "INQ_APEYNOM");
+    dir("NIF", "NIF", "INQ_NIF");
+    dir("DIRSIGLA", "DIRSIGLA", "INQ_DIRSIGLA");
+    dir("DIR", "DIR", "INQ_DIR");
+    dir("DIRNUM", "DIRNUM", "INQ_DIRNUM");
+    dir("DIRPISO", "DIRPISO", "INQ_DIRPISO");
+    dir("DIRLETRA", "DIRLETRA", "INQ_DIRLETRA");
+    dir("PROVINCIA", "PROVINCIA", "INQ_PROVINCIA");
+    dir("POBLACION", "POB", "INQ_POB");
+    dir("CODPOSTAL", "CP", "INQ_CP");
+    p["PAIS"] = QString::fromUtf8("ESPAÑA");
+    for (const char* c : {"IBAN", "BANCO", "SUCURSAL", "DC", "CUENTA", "CUENTA1", "CUENTA2", "CUENTA3"}) {
+        const QString col = inquilino ? QString("INQ_") + c : QString(c);
+        p[c] = sinCuenta ? QString() : f.value(col).toString().trimmed();
+    }
+    p["CUENTA_AMERICA"] = (sinCuenta || inquilino) ? QString() : texto(f, "DOMICILIACION_AMERICA");
+    // The holder goes with the account that the receipt is debited to: none when it has no
+    // bank (or the account is switched off), else the holder given, or the addressee.
+    const QString bancoCobro = p["BANCO"].toString();
+    const QString titular = texto(f, inquilino ? "INQ_TITULAR" : "TITULAR");
+    if (sinCuenta || bancoCobro.isEmpty()) p["TITULAR"] = QString();
+    else p["TITULAR"] = titular.isEmpty() ? p["APEYNOM"].toString() : titular;
+    p["REFDOMICI"] = inquilino ? ReferenciaInquilino(texto(f, "REFDOMICI")) : texto(f, "REFDOMICI");
+    p["DCREFDOMI"] = texto(f, "DCREFDOMI");
+    p["CODCOMUNIDAD"] = f.value("CODCOMUNIDAD");
+    p["DESCOMUNIDAD"] = texto(f, "NOMBRE");
+    p["CODINMUEBLE"] = f.value("CODIGO");
+    p["DEPARTAMENTO"] = texto(f, "DEPARTAMENTO");
+    p["CODCUENTACOBRO"] = d.codcuentacobro;
+    p["CODPRESUPUESTO"] = f.value("CODPRESUPUESTO");
+    p["FECHAEMISION"] = d.fechaEmision;
+    p["FECHACARGO"] = QDateTime(d.fechaCargo, QTime(0, 0));
+    p["CODREMESAS"] = d.codremesas;
+    p["MESEMISION"] = d.fechaEmision.month();
+    p["ANOEMISION"] = d.fechaEmision.year();
+    p["SOLOCONSUMO"] = recibo.soloConsumo;
+    p["SOLOCOMUNIDAD"] = recibo.soloComunidad;
+    return p;
+}
+
+// ---- Issuing ---------------------------------------------------------------------------------
+
+QString TextoProcesados(int hechos, int total) {
+    return QString("Procesados: %1 de %2").arg(hechos).arg(total);
+}
+
+int GrabaRecibos(int codremesas, int comunidad, const FiltroInmuebles& filtro, bool todos, int codcuentacobro,
+                 const QDate& fechaEmision, const QDate& fechaCargo, const QString& usuario,
+                 const AvisosEmision& avisos) {
+    QString soloConsumos;
+    {
+        auto q = dm->NuevaConsulta("SELECT SOLOCONSUMOS FROM REMESAS WHERE CODREMESAS = :R");
+        q->bind("R", codremesas);
+        if (q->abrirPrimera()) soloConsumos = q->campo(0).asString();
+    }
+    // The properties that take part, read before the first receipt is written.
+    std::vector<FilaInmueble> filas;
+    {
+        auto q = dm->NuevaConsulta(kSqlInmuebles);
+        q->bind("CODCOMUNIDAD", comunidad);
+        q->open();
+        while (q->next()) {
+            if (!filtro.todos && !filtro.codigos.contains(q->campo("CODIGO").asInt())) continue;
+            FilaInmueble f;
+            for (int i = 0; i < q->numCampos(); ++i) f.insert(q->nombreCampo(i), q->campo(i).toVariant());
+            filas.push_back(std::move(f));
+        }
+    }
+    const int total = int(filas.size());
+    const QString nombreComunidad = DameNombreComunidad(comunidad);
+    if (avisos.progreso && !avisos.progreso(0, total)) throw EmisionCancelada();
+
+    QStringList marcas;
+    for (const auto& n : ParametrosVoluntaI()) marcas << ":" + n;
+    auto volunta = dm->NuevaConsulta("EXECUTE PROCEDURE VOLUNTA_I(" + marcas.join(", ") + ")");
+    const DatosEmision datos{codremesas, codcuentacobro, fechaEmision, fechaCargo};
+    int hechos = 0;
+    for (const auto& f : filas) {
+        try {
+            for (const auto& r : RecibosDelInmueble(f.value("TIENEINQUILINO").toString(),
+                                                    f.value("FACTURAINQUILINO").toString(),
+                                                    f.value("FACTURAINQUILINOCONSUMO").toString(), soloConsumos)) {
+                const auto p = ParametrosVolunta(f, r, datos);
+                for (auto it = p.begin(); it != p.end(); ++it) volunta->bind(it.key(), it.value());
+                volunta->execute();
+            }
+        } catch (const ErrorBD& e) {
+            throw ErrorRemesa(QString::fromUtf8("Comunidad %1 (%2), propiedad %3 (%4): %5")
+                                  .arg(comunidad).arg(nombreComunidad).arg(f.value("CODIGO").toInt())
+                                  .arg(texto(f, "DEPARTAMENTO"), e.mensaje()));
+        } catch (const ErrorRemesa& e) {
+            throw ErrorRemesa(QString::fromUtf8("Comunidad %1 (%2), propiedad %3 (%4): %5")
+                                  .arg(comunidad).arg(nombreComunidad).arg(f.value("CODIGO").toInt())
+                                  .arg(texto(f, "DEPARTAMENTO"), e.texto()));
+        }
+        ++hechos;
+        if (avisos.progreso && !avisos.progreso(hechos, total)) throw EmisionCancelada();
+    }
+    if (avisos.panel) avisos.panel(QString::fromUtf8(TextosRemesas::kEspere));
+
+    // The readings just billed stop being current, when the office works that way.
+    auto cfg = dm->NuevaConsulta("SELECT DESENGANCHAR_LECTURAS FROM CONFIGURACION");
+    if (cfg->abrirPrimera() && cfg->campo(0).asString() == "S") {
+        auto q = dm->NuevaConsulta("UPDATE CONSUMO SET ACTIVA = 'N' WHERE CODCOMUNIDAD = :C AND ACTIVA = 'S'");
+        q->bind("C", comunidad);
+        q->execute();
+        if (q->filasAfectadas() > 0) ejecutarProcedimiento("EXECUTE PROCEDURE GRABA_CUOTA(:C)", {{"C", comunidad}});
+    }
+    ejecutarProcedimiento("EXECUTE PROCEDURE ACTUREMESAS(:R)", {{"R", codremesas}});
+    ejecutarProcedimiento("EXECUTE PROCEDURE SPREMESA_CONGELA(:R)", {{"R", codremesas}});
+    int recibos = 0;
+    {
+        auto q = dm->NuevaConsulta("SELECT NUMERORECIBOS FROM REMESAS WHERE CODREMESAS = :R");
+        q->bind("R", codremesas);
+        if (q->abrirPrimera()) recibos = q->campo(0).asInt();
+    }
+    if (recibos == 0 && avisos.informar)
+        avisos.informar(QString::fromUtf8(TextosRemesas::kSinRecibos) + nombreComunidad +
+                        QString::fromUtf8(TextosRemesas::kSinRecibosFin));
+    ejecutarProcedimiento("EXECUTE PROCEDURE DARCOBROREMESA(:R)", {{"R", codremesas}});
+    if (todos)
+        ejecutarProcedimiento("EXECUTE PROCEDURE SPRESPUESTO_ACTUALIZA(:R, 1, :U)",
+                              {{"R", codremesas}, {"U", usuario.trimmed()}});
+    return recibos;
+}
+
+std::vector<int> Generar(const std::vector<int>& comunidades, const QDate& fechaCargo, const QDate& fechaEmision,
+                         const QString& textoRemesa, const QString& soloConsumo, const QString& pagoAutomatico,
+                         const QString& usuario, const AvisosEmision& avisos) {
+    std::vector<int> remesas;
+    for (int c : comunidades) {
+        auto q = dm->NuevaConsulta("SELECT NOMBRE, CODCUENTACOBRO FROM COMUNIDAD WHERE CODIGO = :C AND CODIGO > 0");
+        q->bind("C", c);
+        if (!q->abrirPrimera()) continue;
+        const QString nombre = q->campo("NOMBRE").asString();
+        const int cuenta = q->campo("CODCUENTACOBRO").asInt();
+        ejecutarProcedimiento("EXECUTE PROCEDURE SPRELLENA_TOTAL(:C)", {{"C", c}});
+        const int r = CrearRemesa(c, nombre + " " + textoRemesa, soloConsumo, fechaCargo, fechaEmision, "N",
+                                  pagoAutomatico, {});
+        remesas.push_back(r);
+        GrabaRecibos(r, c, {}, true, cuenta, fechaEmision, fechaCargo, usuario, avisos);
+    }
+    return remesas;
+}
+
+std::vector<ComunidadRechazada> ComunidadesRechazadas(const std::vector<int>& comunidades, const QDate& fechaEmision) {
+    std::vector<ComunidadRechazada> r;
+    for (int c : comunidades) {
+        if (FechaEnPeriodoCerrado(c, fechaEmision))
+            r.push_back({c, DameNombreComunidad(c), QString::fromUtf8("liquidación cerrada")});
+        else if (CuentasCobroComunidad(c).empty())
+            r.push_back({c, DameNombreComunidad(c), QString::fromUtf8("sin cuentas de cobro")});
+    }
+    return r;
+}
+
+// ---- Deleting --------------------------------------------------------------------------------
+
+bool RemesaEnCierre(int codremesas) {
+    auto q = dm->NuevaConsulta(
+        "SELECT COUNT(*) FROM LIQUIDACIONES L JOIN LIQUIDACIONES_VOLUNTA LV ON L.CODIGO = LV.CODIGOLIQUIDACION "
+        "WHERE LV.CODREMESAS = :R AND L.CERRADA = 'S'");
+    q->bind("R", codremesas);
+    return q->abrirPrimera() && q->campo(0).asInt() >= 1;
+}
+
+bool PuedeBorrar(int codremesas) {
+    auto q = dm->NuevaConsulta(
+        "SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = :R AND TRUNC(COALESCE(AEUROIMPORTE, 0) * 100) > 0");
+    q->bind("R", codremesas);
+    return q->abrirPrimera() && q->campo(0).asInt() == 0;
+}
+
+int QuitarCobrosRemesa(int codremesas, const QDate& hoy) {
+    // A payment inside a closed period may not be removed: refused before anything changes.
+    {
+        auto q = dm->NuevaConsulta(
+            "SELECT COUNT(*) FROM COBRO_BASE B JOIN VOLUNTA V ON V.CODRECAUDACION = B.CODRECAUDACION "
+            "WHERE V.CODREMESAS = :R AND EXISTS (SELECT 1 FROM LIQUIDACIONES L WHERE L.CODCOMUNIDAD = V.CODCOMUNIDAD "
+            "AND L.CERRADA = 'S' AND L.FECHAFIN >= CAST(B.FECHACOBRO AS DATE))");
+        q->bind("R", codremesas);
+        if (q->abrirPrimera() && q->campo(0).asInt() > 0)
+            throw ErrorRemesa(QString::fromUtf8(TextosRemesas::kPagoEnCierre));
+    }
+    std::vector<std::pair<int, QString>> recibos;
+    {
+        auto q = dm->NuevaConsulta(
+            "SELECT CODRECAUDACION, APEYNOM FROM VOLUNTA WHERE CODREMESAS = :R AND COALESCE(AEUROIMPORTE, 0) > 0 "
+            "ORDER BY CODRECAUDACION");
+        q->bind("R", codremesas);
+        q->open();
+        while (q->next()) recibos.push_back({q->campo(0).asInt(), q->campo(1).asString()});
+    }
+    auto pagado = dm->NuevaConsulta("SELECT COALESCE(AEUROIMPORTE, 0) FROM VOLUNTA WHERE CODRECAUDACION = :C");
+    auto ultimo = dm->NuevaConsulta(
+        "SELECT FIRST 1 EUROIMPORTE, CODCUENTACOBRO FROM COBRO_BASE WHERE CODRECAUDACION = :C "
+        "ORDER BY CODCOBROBASE DESC");
+    auto elimina = dm->NuevaConsulta("EXECUTE PROCEDURE ELIMINACOBRO(:C, :F, 'N')");
+    auto historia = dm->NuevaConsulta("EXECUTE PROCEDURE SPVOLUNTA_HIST(:C, :F, :M, :T, :I, :CU)");
+    const QString equipo = DameNombreEquipo();
+    int quitados = 0;
+    for (const auto& [codigo, nombre] : recibos) {
+        pagado->bind("C", codigo);
+        Money antes = pagado->abrirPrimera() ? pagado->campo(0).asMoney() : Money();
+        while (antes > Money()) {
+            ultimo->bind("C", codigo);
+            Money importe;
+            QVariant cuenta;
+            if (ultimo->abrirPrimera()) {
+                importe = ultimo->campo(0).asMoney();
+                cuenta = ultimo->campo(1).toVariant();
+            }
+            elimina->bind("C", codigo).bind("F", hoy);
+            elimina->execute();
+            const Money despues = pagado->abrirPrimera() ? pagado->campo(0).asMoney() : Money();
+            if (despues >= antes) throw ErrorRemesa(QString::fromUtf8(TextosRemesas::kCobroNoBaja).arg(nombre));
+            historia->bind("C", codigo).bind("F", QDateTime::currentDateTime()).bind("M", equipo);
+            historia->bind("T", QString::fromUtf8(TextosRemesas::kAnulacionCobro)).bind("I", QVariant::fromValue(importe)).bind("CU", cuenta);
+            historia->execute();
+            ++quitados;
+            antes = despues;
+        }
+    }
+    if (quitados > 0) {
+        auto q = dm->NuevaConsulta("SELECT CODCOMUNIDAD FROM REMESAS WHERE CODREMESAS = :R");
+        q->bind("R", codremesas);
+        if (q->abrirPrimera()) ejecutarProcedimiento("EXECUTE PROCEDURE SPRELLENA_TOTAL(:C)", {{"C", q->campo(0).asInt()}});
+    }
+    return quitados;
+}
+
+void BorrarRemesa(int codremesas, const QString& usuario) {
+    int comunidad = 0;
+    {
+        auto q = dm->NuevaConsulta("SELECT CODCOMUNIDAD FROM REMESAS WHERE CODREMESAS = :R");
+        q->bind("R", codremesas);
+        if (q->abrirPrimera()) comunidad = q->campo(0).asInt();
+    }
+    ejecutarProcedimiento("EXECUTE PROCEDURE SPRESPUESTO_ACTUALIZA(:R, 0, :U)",
+                          {{"R", codremesas}, {"U", usuario.trimmed()}});
+    ejecutarProcedimiento("DELETE FROM REMESAS WHERE CODREMESAS = :R", {{"R", codremesas}});
+    ejecutarProcedimiento("EXECUTE PROCEDURE SPRELLENA_TOTAL(:C)", {{"C", comunidad}});
+}
+
+void BorrarRecibo(int codrecaudacion) {
+    auto q = dm->NuevaConsulta("SELECT CODREMESAS, COALESCE(AEUROIMPORTE, 0) FROM VOLUNTA WHERE CODRECAUDACION = :C");
+    q->bind("C", codrecaudacion);
+    if (!q->abrirPrimera()) return;
+    if (!q->campo(1).asMoney().isZero()) throw ErrorRemesa(QString::fromUtf8(TextosRemesas::kReciboCobrado));
+    const QVariant remesa = q->campo(0).toVariant();
+    ejecutarProcedimiento("DELETE FROM VOLUNTA WHERE CODRECAUDACION = :C", {{"C", codrecaudacion}});
+    ejecutarProcedimiento("EXECUTE PROCEDURE ACTUREMESAS(:R)", {{"R", remesa}});
+}

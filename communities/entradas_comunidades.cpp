@@ -7,6 +7,12 @@
 #include "uDivision.h"
 #include "uTipoFincas.h"
 #include "utiles.h"
+#include "entradas_bancos.h"
+#include "uComunidad.h"
+#include "uCuentasCli.h"
+#include "uHistoricoComu.h"
+#include "ulistadoClientes.h"
+#include "ulistadocomunidades.h"
 
 namespace Entradas {
 
@@ -38,6 +44,13 @@ void RegistrarEntradasComunidades() {
     AbrirClienteFincaComunidad.registrar([](int comunidad, const QString& nombre) {
         AbrirClienteFincaDe(comunidad, QString::fromUtf8(TextosClienteFinca::kPrefijoTituloComunidad) + nombre);
     });
+    AbrirListadoComunidades.registrar(&::AbrirListadoComunidades);
+    AbrirComunidadesInactivas.registrar(&::AbrirComunidadesInactivas);
+    AbrirListadoPropietarios.registrar(&::AbrirListadoPropietarios);
+    AbrirListadoPropietariosComunidad.registrar(&::AbrirListadoPropietariosComunidad);
+    ConsultarComunidad.registrar(&::ConsultarComunidad);
+    // The account chooser of the community file, until the accounts module brings its own.
+    if (!DameCuenta.registrada()) DameCuenta.registrar(&::DameCuentaComunidad);
 }
 
 }  // namespace Entradas

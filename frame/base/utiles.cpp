@@ -35,6 +35,22 @@ QString RellenarDerecha(const QString& texto, int n, QChar c) {
     return t + QString(n - t.size(), c);
 }
 
+RangoNombres CondicionRangoNombres(const QString& columna, const QString& desde, const QString& hasta,
+                                   int ancho, const QString& prefijo) {
+    const QString d = desde.trimmed(), h = hasta.trimmed();
+    const QString pd = prefijo + "_DESDE", ph = prefijo + "_HASTA", pi = prefijo + "_INICIO";
+    RangoNombres r;
+    const QString inferior = RellenarDerecha(d, ancho, QLatin1Char(' '));
+    if (!d.isEmpty() && d == h) {
+        r.condicion = QString("(%1 >= :%2 AND %1 <= :%3)").arg(columna, pd, ph);
+        r.parametros = {{pd, inferior}, {ph, inferior}};
+        return r;
+    }
+    r.condicion = QString("(%1 >= :%2 AND (%1 <= :%3 OR %1 STARTING WITH :%4))").arg(columna, pd, ph, pi);
+    r.parametros = {{pd, inferior}, {ph, RellenarDerecha(h, ancho, QChar(0xDA))}, {pi, h}};
+    return r;
+}
+
 QString Espacios(int n) { return n < 1 ? QString() : QString(n, ' '); }
 
 namespace {

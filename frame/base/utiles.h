@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QDateTime>
 #include "SqlTexto.h"
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QMdiArea;
@@ -77,6 +79,21 @@ bool EsFechaVacia(const QDate& fecha);
 QString InsertarAntesDeOrder(const QString& sql, const QString& clausula);
 // True when the query has a WHERE of its own (top level, as above).
 bool TieneWhere(const QString& sql);
+
+// A range of names between two typed texts, as every listing with "Desde"/"Hasta" takes it:
+// from the lower text (trimmed, padded with blanks to the column's width) to every name that
+// begins with the upper text, whatever character follows it (a bound padded with "Ú" alone
+// misses a second letter that sorts after "Ú", as "MÜLLER" for "M"). Empty texts leave that
+// end open; equal non-empty texts take exactly that name and no longer one that starts with
+// it. `condicion` names the column (from the caller's fixed text) and the parameters
+// <prefijo>_DESDE, <prefijo>_HASTA and (unless the texts are equal) <prefijo>_INICIO, whose
+// values `parametros` gives in that order: the caller binds them, never pastes them.
+struct RangoNombres {
+    QString condicion;
+    QList<QPair<QString, QString>> parametros;
+};
+RangoNombres CondicionRangoNombres(const QString& columna, const QString& desde, const QString& hasta,
+                                   int ancho, const QString& prefijo = QStringLiteral("RANGO"));
 
 // ---- Lookups in the database -------------------------------------------------------------
 

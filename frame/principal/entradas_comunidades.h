@@ -40,6 +40,11 @@ inline Entrada<void()> AbrirComunidadesInactivas{"AbrirComunidadesInactivas",
                                                 Contratos::permiso(Permiso::ComunidadesInactivas)};
 // Property types of the community.
 inline Entrada<void()> AbrirTiposFinca{"AbrirTiposFinca", Contratos::comunidad()};
+// In: community code as text. The community file on that community, active or not; modal.
+inline Entrada<void(const QString&)> ConsultarComunidad{"ConsultarComunidad"};
+// In: community code. Prints the owners listing of that community at once (nothing when it
+// is not active: the empty-listing message).
+inline Entrada<void(int)> AbrirListadoPropietariosComunidad{"AbrirListadoPropietariosComunidad"};
 // Editor of the extended questionnaires.
 inline Entrada<void()> AbrirCuestionarioEditor{"AbrirCuestionarioEditor"};
 

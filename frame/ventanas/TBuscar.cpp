@@ -134,6 +134,15 @@ void TTfrmBuscar::actualizarPie() {
     });
 }
 
+bool TTfrmBuscar::Elegir(QString& campo) {
+    exec();
+    QString v;
+    const bool aceptado = btnAceptar && ValorCampo(campo, v);
+    if (aceptado) campo = v;
+    qrybuscar->close();
+    return aceptado;
+}
+
 void TTfrmBuscar::FlatButton1Click() {
     if (!qrybuscar->activo() || qrybuscar->fila() < 0) return;
     btnAceptar = true;

@@ -46,6 +46,10 @@ public:
     // The named field of the chosen row as text. A field the query lacks is reported
     // ("Ha ocurrido el siguiente error " + the data layer's message) and gives false.
     bool ValorCampo(const QString& campo, QString& valor);
+    // Shows the dialog modally; on acceptance campo := the chosen row's value of the field it
+    // names and true. A cancel, or a field that cannot be read (reported), gives false and
+    // leaves campo as it was. The query is closed afterwards.
+    bool Elegir(QString& campo);
 
 protected:
     virtual void FormShow();

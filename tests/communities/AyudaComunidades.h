@@ -1,14 +1,56 @@
 #pragma once
-// Helpers of the communities tests: statements, a community with types, properties and owners,
-// and acting on a modal window once it shows.
+// Helpers of the communities tests: statements, a configured company, communities with their
+// rows.
 #include "BdPrueba.h"
+#include "CuandoAbra.h"
+#include "moduloDatos.h"
 #include "DatasetEditable.h"
 #include "defines.h"
-#include <QApplication>
-#include <QTimer>
-#include <functional>
 
-inline void Ejecutar(const QString& sql) { dm->NuevaConsulta(sql)->execute(); }
+inline void Ejecutar(const QString& sql) {
+    auto q = dm->NuevaConsulta(sql);
+    q->execute();
+}
+
+inline int Contar(const QString& sql) {
+    auto q = dm->NuevaConsulta(sql);
+    return q->abrirPrimera() ? q->campo(0).asInt() : -1;
+}
+
+// The company record filled in (a community may only be created then), in Spain.
+inline void ConfigurarEmpresa(const char* pais = "España") {
+    auto q = dm->NuevaConsulta("UPDATE EMPRESA SET NOMBRE = 'FINCAS VELA SL', CIF = 'B12345674', PAIS = :PAIS, "
+                               "DIRECCION = 'MAYOR 1', CODPOSTAL = '28001', MUNICIPIO = 'MADRID', PROVINCIA = 'MADRID'");
+    q->bind("PAIS", QString::fromUtf8(pais));
+    q->execute();
+    dm->CommitRetaining();
+    dm->CargarRegionEmpresa();
+}
+
+// An active (or inactive) community with the address the record requires.
+inline void NuevaComunidad(int codigo, const QString& nombre, bool activa = true) {
+    auto q = dm->NuevaConsulta(
+        "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF, DIRSIGLA, DIR, DIRNUM, POB, PROVINCIA, CP, ACTIVA, ORDENANZA, "
+        "TIPOFACTURACION, INTERESES_COBRAR, FECHA_INICIO_EJERCICIO, FECHA_FIN_EJERCICIO) VALUES (:C, :N, :NIF, 'CL', "
+        "'MAYOR', '1', 'MADRID', 'MADRID', '28001', :A, 'PRESUPUESTO', 1, 'N', '2026-01-01', '2026-12-31')");
+    q->bind("C", codigo).bind("N", nombre).bind("NIF", QString("H%1").arg(codigo)).bind("A", activa ? "S" : "N");
+    q->execute();
+}
+
+inline void NuevoPropietario(int codigo, int comunidad, int numero, const QString& nombre) {
+    auto q = dm->NuevaConsulta("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, POB, PROVINCIA, "
+                               "PAIS, TEL, MAIL) VALUES (:C, :COM, :N, :A, 'PEZ', 'MADRID', 'MADRID', 'ESPAÑA', '91', 'x@y.es')");
+    q->bind("C", codigo).bind("COM", comunidad).bind("N", numero).bind("A", nombre);
+    q->execute();
+}
+
+inline void NuevaCuenta(int codigo, int comunidad, const char* alias = "PRINCIPAL") {
+    auto q = dm->NuevaConsulta(
+        "INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, "
+        "SUFIJO, ALIAS) VALUES (:C, :COM, 'ES91', '2100', '0418', '4502', '0005', '1332', '001', :A)");
+    q->bind("C", codigo).bind("COM", comunidad).bind("A", alias);
+    q->execute();
+}
 
 // Community 1 "SOL" (address CALLE MAYOR 12345 ...) and community 2 "LUNA", the owner 10
 // (GARCIA ANA, account ES91 2100 0418 4502 0005 1332) of community 1 with properties 100 and
@@ -28,22 +70,6 @@ inline void SembrarComunidad() {
                          "CODCLIENTE, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, DC, CUENTA) VALUES "
                          "(%1, 1, %2, '1%2', 1, 10, 'ES91', '2100', '0418', '4502', '0005', '1332', '45', "
                          "'0200051332')").arg(k).arg(k - 99));
-}
-
-template <class T>
-void CuandoAbra(std::function<void(T*)> f) {
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, f] {
-        T* w = nullptr;
-        for (QWidget* v : QApplication::topLevelWidgets())
-            if (auto* x = dynamic_cast<T*>(v); x && x->isVisible()) w = x;
-        if (!w) return;
-        t->stop();
-        t->deleteLater();
-        f(w);
-    });
-    t->start();
 }
 
 class BdComunidad : public BdPrueba {

@@ -290,6 +290,7 @@ TEST_F(Cuotas, ImportesManualesYGastoRealSumanLosConceptosActivos) {
         ejecutar("DELETE FROM COMUNIDAD_CONCEPTO_IMPORTES");
         ejecutar("DELETE FROM COMUNIDAD_CONCEPTOS");
         ejecutar("DELETE FROM INMUEBLES");
+        ejecutar("DELETE FROM CLIENTES");
         ejecutar("DELETE FROM TIPO_FINCA");
         ejecutar("DELETE FROM COMUNIDAD");
         comunidad(1, ordenanza);

@@ -1,0 +1,119 @@
+#pragma once
+// The community file: one community's record (name, address, president, default collecting
+// account, fiscal year, quota method, receipt period, late interest, portal options), always
+// shown modally. Its working pages (division, owners, quotas, questionnaires, attachments)
+// live on the tabs of "Datos" and are filled by their own modules.
+#include "HijoM.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+
+class TfrmComunidad : public TfrmHijoM {
+    Q_OBJECT
+public:
+    explicit TfrmComunidad(QWidget* parent = nullptr);
+
+    bool lacepta = false;
+    int semaforo = 0;
+
+    QTabWidget* pcPaginas = nullptr;   // "Datos", "Documentación Adjunta"
+    QTabWidget* pcDatos = nullptr;     // "1º) Datos Generales" ... "Zaguara"
+    QWidget* tsGenerales = nullptr;
+    QWidget* tsCuotas = nullptr;
+    QWidget* tsZaguara = nullptr;
+    QStackedWidget* pcCuotas = nullptr;   // "Presupuesto", "Tabla de Importes"
+    QWidget* tsPresupuesto = nullptr;
+    QWidget* tsTablaImportes = nullptr;
+    QPushButton* btnCargarPresupuesto = nullptr;
+    QPushButton* btnCoeficientes = nullptr;
+    QPushButton* btnCargarImportes = nullptr;
+
+    QLineEdit* edCodigo = nullptr;
+    QLineEdit* edNombre = nullptr;
+    QLineEdit* edNif = nullptr;
+    QPushButton* btnLetra = nullptr;
+    QLineEdit* edSigla = nullptr;
+    QLineEdit* edDir = nullptr;
+    QLineEdit* edNum = nullptr;
+    QLineEdit* edPob = nullptr;
+    QPushButton* btnMunicipio = nullptr;
+    QLineEdit* edCp = nullptr;
+    QLineEdit* edProvincia = nullptr;
+    QLineEdit* edHonorarios = nullptr;
+
+    QPushButton* btnPresidencia = nullptr;
+    QPushButton* btnVerFicha = nullptr;
+    QLineEdit* edPresiNombre = nullptr;
+    QLineEdit* edPresiTel = nullptr;
+    QLineEdit* edPresiMovil = nullptr;
+    QLineEdit* edDepartPresi = nullptr;
+
+    QGroupBox* gbCuenta = nullptr;
+    QPushButton* btnCuenta = nullptr;
+    QLineEdit* edCuenta = nullptr;
+    QLineEdit* edAlias = nullptr;
+    QLineEdit* edBic = nullptr;
+    QGroupBox* gbCuentaAmerica = nullptr;
+    QLineEdit* edDomiciliacionAmerica = nullptr;
+    QCheckBox* cbImprimirCuenta = nullptr;
+    QCheckBox* cbImprimirCuentaDomi = nullptr;
+
+    QDateEdit* edInicioEjercicio = nullptr;
+    QDateEdit* edFinEjercicio = nullptr;
+    QComboBox* cbOrdenanza = nullptr;
+    QComboBox* cbPeriodo = nullptr;
+    QDateEdit* edFalta = nullptr;
+
+    QCheckBox* cbIntereses = nullptr;
+    QLineEdit* edInteresesDias = nullptr;
+    QDateEdit* edInteresesDesde = nullptr;
+    QLineEdit* edPorcentaje = nullptr;
+    QPlainTextEdit* edObservaciones = nullptr;
+
+    QLineEdit* edSms = nullptr;
+
+    // Checks of the record (full and short); false after showing the first failure.
+    bool validar();
+    bool validar2();
+    // The default collecting account: saves the community first when it is being typed.
+    void anadir_cuenta();
+    // The president from the property picker.
+    void ElegirPresidente();
+    // "Letra": the tax identifier completed with its control character.
+    void LetraClick();
+    // The quota method chosen in the list: the active budget goes and the record is saved.
+    void CambiarOrdenanza(const QString& ordenanza);
+    // Runs when the current community changes (with semaforo 1).
+    void DatosCambiados();
+
+    void bPostClick() override;
+
+protected:
+    void NuevaFila(DatasetEditable& ds) override;
+    void DespuesDeCancelar() override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ComprobarCodigo();
+    void Habilitar();
+    void MostrarFalla(const struct FallaComunidad& f);
+    void MostrarListas();
+    bool mostrando_ = false;
+};
+
+// Entry routines of the community file.
+struct AltaComunidadResultado {
+    bool aceptado = false;
+    int codigo = 0;
+};
+AltaComunidadResultado AltaComunidad();
+bool AbrirComunidad(const QString& codigo);
+void ConsultarComunidad(const QString& codigo);

@@ -1,4 +1,15 @@
 #include "entradas_recibos.h"
+#include "ReglasListados.h"
+#include "ReglasRemesaImpresion.h"
+#include "entradas_contabilidad.h"
+#include "uCajaHistorico.h"
+#include "uImprimirRecibos.h"
+#include "uRemesaLiquidacion.h"
+#include "uSelecremesas.h"
+#include "ulistadoPendientes.h"
+#include "ulistadoRecibos.h"
+#include "umodificaremesas.h"
+#include "usaldos.h"
 #include "ReglasRemesas.h"
 #include "defines.h"
 #include "uRemesa.h"
@@ -18,6 +29,25 @@ void RegistrarEntradasRecibos() {
     AbrirRemesas.registrar([] { AbrirRemesasComunidad(CodigoComunidadActual.toInt()); });
     AbrirRemesasMasivas.registrar([] { AbrirRemesasTodas(); });
     CrearRemesa.registrar(&::CrearRemesa);
+    // Printouts of a batch, the listings, debts, certificate, closed years and balances.
+    AbrirImprimirRecibos.registrar(&::AbrirImprimirRecibos);
+    AbrirModificaRemesa.registrar(&::AbrirModificaRemesa);
+    SeleccionarRecibosMail.registrar([] { return ::SeleccionarRecibosMail(); });
+    AbrirRemesaLiquidacion.registrar(&::AbrirRemesaLiquidacion);
+    ExportarLiquidacionPDF.registrar(&::ExportarLiquidacionPDF);
+    AbrirListadoRecibos.registrar(&::AbrirListadoRecibos);
+    AbrirRecibosPropiedad.registrar(&::AbrirRecibosPropiedad);
+    AbrirRecibosCobradosFechas.registrar(&::AbrirRecibosCobradosFechas);
+    AbrirListadoPendientes.registrar(&::AbrirListadoPendientes);
+    AbrirResumenDeudas.registrar(&::AbrirResumenDeudas);
+    AbrirPagosDia.registrar(&::AbrirPagosDia);
+    ImprimirPendientesPropietario.registrar(&::ImprimirPendientesPropietario);
+    ImprimirPendientesComunidad.registrar(&::ImprimirPendientesComunidad);
+    AbrirLiquidacionesComunidad.registrar(&::AbrirLiquidacionesComunidad);
+    AbrirCajaHistorico.registrar(&::AbrirCajaHistorico);
+    AbrirSaldos.registrar(&::AbrirSaldos);
+    AbrirInformeComunidades.registrar(&::AbrirInformeComunidades);
+    AbrirListadoComunidadesCuentas.registrar(&::AbrirListadoComunidadesCuentas);
 }
 
 }  // namespace Entradas

@@ -131,6 +131,7 @@ std::function<void(const QString&)>& abridor() {
 }  // namespace
 
 void InstalarAbridorFicheros(std::function<void(const QString&)> f) { abridor() = std::move(f); }
+void AbrirFicheroExportado(const QString& fichero) { abridor()(fichero); }
 
 namespace ExportarInforme {
 

@@ -40,3 +40,5 @@ QString ExportarRejilla(FuenteInforme& fuente, FormatoRejilla formato, const QSt
 // The desktop's opening of a written file (tests put their own).
 #include <functional>
 void InstalarAbridorFicheros(std::function<void(const QString&)> f);
+// Hands a written file to the desktop's application (the opener above).
+void AbrirFicheroExportado(const QString& fichero);

@@ -32,7 +32,7 @@ struct Entorno {
         auto com = tdm.NuevaConsulta("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (:C, :N, 'S')");
         auto rec = tdm.NuevaConsulta(
             "INSERT INTO VOLUNTA (CODRECAUDACION, CODREMESAS, CODCOMUNIDAD, DESCOMUNIDAD, CODCLIENTE, APEYNOM, "
-            "DEPARTAMENTO, REFRECIBO, FECHAEMISION, EUROIMPORTE, AEUROIMPORTE) VALUES (:R, NULL, :C, :N, :R, :A, :D, :F, "
+            "DEPARTAMENTO, REFRECIBO, FECHAEMISION, EUROIMPORTE, AEUROIMPORTE) VALUES (:R, NULL, :C, :N, NULL, :A, :D, :F, "
             "DATE '2025-03-01', 85.40, 10)");
         for (int c = 1; c <= kComunidades; ++c) {
             const QString nombre = QString("COMUNIDAD %1").arg(c, 3, 10, QChar('0'));

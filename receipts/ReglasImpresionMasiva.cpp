@@ -109,7 +109,12 @@ QStringList RecibosImpresion(const FiltroImpresion& f) {
 }
 
 std::shared_ptr<TablaInforme> DatosReciboEsp(const FiltroImpresion& f, bool asteriscos) {
-    const CondicionRecibos c = CondicionImpresion(f);
+    return DatosReciboEsp(JoinsImpresion(f), CondicionImpresion(f), OrdenImpresion(f.orden) + ", g.CODTRIVAR_R, g.CODGASTO",
+                          asteriscos);
+}
+
+std::shared_ptr<TablaInforme> DatosReciboEsp(const QString& joins, const CondicionRecibos& c, const QString& orden,
+                                             bool asteriscos) {
     auto q = dm->NuevaConsulta(
         "SELECT r.TEXTOREMESA, v.EUROIMPORTE AS IMPORTE_RECIBO, v.AEUROIMPORTE AS IMPORTE_PAGADO, "
         "cc.IBAN AS COMUNIDAD_IBAN, cc.BANCO AS COMUNIDAD_BANCO, cc.SUCURSAL AS COMUNIDAD_SUCURSAL, "
@@ -118,14 +123,14 @@ std::shared_ptr<TablaInforme> DatosReciboEsp(const FiltroImpresion& f, bool aste
         "v.FECHACARGO, v.DIRSIGLA, v.DIR, v.DIRNUM, v.DIRPISO, v.DIRLETRA, v.CODPOSTAL, v.POBLACION, v.PROVINCIA, "
         "g.CODTRIVAR_R, g.CODGASTO, g.CUENTACONTABLE, g.DESCRIPCION, g.EUROIMPORTE, g.AEUROIMPORTE, g.ESCONSUMO, "
         "a.DESCONCEPTO, a.CODINMUEBLE, a.LECTURAANT, a.LECTURAACT, a.CONSUMO, i.DEPARTAMENTO "
-        "FROM VOLUNTA v" + JoinsImpresion(f) +
+        "FROM VOLUNTA v" + joins +
         " LEFT JOIN REMESAS r ON r.CODREMESAS = v.CODREMESAS"
         " JOIN COMUNIDAD p ON p.CODIGO = v.CODCOMUNIDAD"
         " JOIN ATRIVAR_R a ON a.CODRECAUDACION = v.CODRECAUDACION"
         " JOIN ATRIVAR_GASTOS g ON g.CODTRIVAR_R = a.CODTRIVAR_R"
         " LEFT JOIN INMUEBLES i ON i.CODIGO = a.CODINMUEBLE"
         " LEFT JOIN COMUN_CUENTASCLIENTE cc ON cc.CODIGO = v.CODCUENTACOBRO"
-        " WHERE 1 = 1" + c.sql + OrdenImpresion(f.orden) + ", g.CODTRIVAR_R, g.CODGASTO");
+        " WHERE 1 = 1" + c.sql + orden);
     c.aplicar(*q);
     FuenteConsulta fuente(*q);
     auto t = TablaInforme::copiar(fuente);
@@ -176,6 +181,25 @@ int ImprimirRecibosMasivos(const FiltroImpresion& f, int formato, const Progreso
             MostrarMensaje(QString::fromUtf8(kSinRegistros), tmConfirmacion, bmOk);
             return 0;
         }
+        return MostrarRecibos(codigos, fmt.plantilla, [&] { return DatosReciboEsp(f, LeerAsteriscos()); }, progreso,
+                              parent);
+    } catch (const ErrorBD& e) {
+        error = QString("Error al preparar el informe \"%1\": %2").arg(fmt.plantilla, e.mensaje());
+    }
+    MostrarMensaje(error, tmError, bmOk);
+    return 0;
+}
+
+bool LeerAsteriscos() {
+    auto q = dm->NuevaConsulta("SELECT CUENTAS_PONER_ASTERISCO FROM CONFIGURACION");
+    return q->abrirPrimera() && q->campo(0).asString().trimmed() == "S";
+}
+
+int MostrarRecibos(const QStringList& codigos, const QString& plantilla,
+                   const std::function<std::shared_ptr<TablaInforme>()>& reciboEsp, const ProgresoImpresion& progreso,
+                   QWidget* parent) {
+    QString error;
+    try {
         if (progreso.inicio) progreso.inicio(int(codigos.size()) + 25);
         QList<int> claves;
         const ImpRecibo::Resultado res = PrepararImpresionRecibo(codigos, claves, false, progreso.paso);
@@ -189,19 +213,15 @@ int ImprimirRecibosMasivos(const FiltroImpresion& f, int formato, const Progreso
         TfrmImprimir imp;
         DatosRecibo datos(imp);
         datos.Filas(claves.first(), claves.last());
-        if (QString(fmt.plantilla) == "Reciboesp") {
-            bool asteriscos = false;
-            auto q = dm->NuevaConsulta("SELECT CUENTAS_PONER_ASTERISCO FROM CONFIGURACION");
-            if (q->abrirPrimera()) asteriscos = q->campo(0).asString().trimmed() == "S";
-            imp.Publicar("fsReciboEsp", DatosReciboEsp(f, asteriscos));
-        }
-        imp.CargarPlantilla(fmt.plantilla);
+        if (plantilla.compare("Reciboesp", Qt::CaseInsensitive) == 0 && reciboEsp)
+            imp.Publicar("fsReciboEsp", reciboEsp());
+        imp.CargarPlantilla(plantilla);
         imp.MostrarPrevio(parent);
         return int(claves.size());
     } catch (const ErrorInforme& e) {
         error = e.texto();
     } catch (const ErrorBD& e) {
-        error = QString("Error al preparar el informe \"%1\": %2").arg(fmt.plantilla, e.mensaje());
+        error = QString("Error al preparar el informe \"%1\": %2").arg(plantilla, e.mensaje());
     }
     if (progreso.fin) progreso.fin();
     MostrarMensaje(error, tmError, bmOk);

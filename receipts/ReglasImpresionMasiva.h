@@ -62,6 +62,11 @@ QStringList RecibosImpresion(const FiltroImpresion& f);
 // The item-level dataset of the "Reciboesp" layout (one row per receipt item) with its three
 // calculated fields; `asteriscos` hides the owner's account number as every layout does.
 std::shared_ptr<TablaInforme> DatosReciboEsp(const FiltroImpresion& f, bool asteriscos);
+// The same over any selection of receipts v (its joins, conditions and ORDER BY).
+std::shared_ptr<TablaInforme> DatosReciboEsp(const QString& joins, const CondicionRecibos& c, const QString& orden,
+                                             bool asteriscos);
+// CONFIGURACION.CUENTAS_PONER_ASTERISCO is "S".
+bool LeerAsteriscos();
 
 // A print run: empties the print table, selects the receipts, prepares them (with the hook
 // called before each one: false cancels) and shows them in the layout of that index. On
@@ -74,6 +79,12 @@ struct ProgresoImpresion {
 };
 int ImprimirRecibosMasivos(const FiltroImpresion& f, int formato, const ProgresoImpresion& progreso,
                            QWidget* parent = nullptr);
+// The shared tail of every print run: prepares the receipts in that order and shows them in
+// the layout (`reciboEsp` gives the item dataset of "Reciboesp"); cancelling deletes what was
+// prepared. Errors are reported naming the layout. Returns the number shown.
+int MostrarRecibos(const QStringList& codigos, const QString& plantilla,
+                   const std::function<std::shared_ptr<TablaInforme>()>& reciboEsp, const ProgresoImpresion& progreso,
+                   QWidget* parent = nullptr);
 
 // The receipts ledger's filter (TfrmFiltro): the condition over v (VOLUNTA) and r (REMESAS).
 struct FiltroLibro {

@@ -1,5 +1,16 @@
 #include "entradas_recibos.h"
 #include "EntradasPresupuestos.h"
+#include "ReglasListados.h"
+#include "ReglasRemesaImpresion.h"
+#include "entradas_contabilidad.h"
+#include "uCajaHistorico.h"
+#include "uImprimirRecibos.h"
+#include "uRemesaLiquidacion.h"
+#include "uSelecremesas.h"
+#include "ulistadoPendientes.h"
+#include "ulistadoRecibos.h"
+#include "umodificaremesas.h"
+#include "usaldos.h"
 #include "ReglasRemesas.h"
 #include "defines.h"
 #include "uCambiaTitular.h"
@@ -58,6 +69,25 @@ void RegistrarEntradasRecibos() {
         ::BuscarInmueble(campo, aceptado, titulo, comunidad);
         return aceptado;
     });
+    // Printouts of a batch, the listings, debts, certificate, closed years and balances.
+    AbrirImprimirRecibos.registrar(&::AbrirImprimirRecibos);
+    AbrirModificaRemesa.registrar(&::AbrirModificaRemesa);
+    SeleccionarRecibosMail.registrar([] { return ::SeleccionarRecibosMail(); });
+    AbrirRemesaLiquidacion.registrar(&::AbrirRemesaLiquidacion);
+    ExportarLiquidacionPDF.registrar(&::ExportarLiquidacionPDF);
+    AbrirListadoRecibos.registrar(&::AbrirListadoRecibos);
+    AbrirRecibosPropiedad.registrar(&::AbrirRecibosPropiedad);
+    AbrirRecibosCobradosFechas.registrar(&::AbrirRecibosCobradosFechas);
+    AbrirListadoPendientes.registrar(&::AbrirListadoPendientes);
+    AbrirResumenDeudas.registrar(&::AbrirResumenDeudas);
+    AbrirPagosDia.registrar(&::AbrirPagosDia);
+    ImprimirPendientesPropietario.registrar(&::ImprimirPendientesPropietario);
+    ImprimirPendientesComunidad.registrar(&::ImprimirPendientesComunidad);
+    AbrirLiquidacionesComunidad.registrar(&::AbrirLiquidacionesComunidad);
+    AbrirCajaHistorico.registrar(&::AbrirCajaHistorico);
+    AbrirSaldos.registrar(&::AbrirSaldos);
+    AbrirInformeComunidades.registrar(&::AbrirInformeComunidades);
+    AbrirListadoComunidadesCuentas.registrar(&::AbrirListadoComunidadesCuentas);
 }
 
 }  // namespace Entradas

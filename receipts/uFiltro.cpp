@@ -1,4 +1,5 @@
 #include "uFiltro.h"
+#include "ComunListados.h"
 #include "ComunVentanas.h"
 #include "moduloDatos.h"
 #include "uBuscaContri.h"
@@ -17,16 +18,8 @@
 namespace {
 inline constexpr const char* kFechasFiltro = "La fecha desde debe ser menor o igual que la fecha hasta";
 
-QDateEdit* fecha(QWidget* p) {
-    auto* d = new QDateEdit(p);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setMinimumDate(QDate(1899, 12, 30));
-    d->setSpecialValueText(" ");
-    d->setDate(d->minimumDate());
-    return d;
-}
-QDate valor(QDateEdit* d) { return d->date() == d->minimumDate() ? QDate() : d->date(); }
+QDateEdit* fecha(QWidget* p) { return FechaVacia(p); }
+QDate valor(QDateEdit* d) { return FechaDe(d); }
 }  // namespace
 
 TfrmFiltro::TfrmFiltro(QWidget* parent) : QDialog(parent) {

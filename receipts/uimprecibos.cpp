@@ -1,4 +1,5 @@
 #include "uimprecibos.h"
+#include "ComunListados.h"
 #include "ComunVentanas.h"
 #include "moduloDatos.h"
 #include "uBuscaComu.h"
@@ -19,30 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QDateEdit* fechaVacia(QWidget* padre) {
-    auto* d = new QDateEdit(padre);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setMinimumDate(QDate(1899, 12, 30));
-    d->setSpecialValueText(" ");
-    d->setDate(d->minimumDate());
-    return d;
-}
-
-QWidget* conBoton(QWidget* padre, QLineEdit* ed, const std::function<void()>& pulsar) {
-    auto* w = new QWidget(padre);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    ed->setValidator(new ValidadorMayusculas(ed));
-    h->addWidget(ed);
-    auto* b = new QToolButton(w);
-    b->setText("...");
-    QObject::connect(b, &QToolButton::clicked, w, pulsar);
-    h->addWidget(b);
-    return w;
-}
-}  // namespace
 
 Tfrmimprecibos::Tfrmimprecibos(QWidget* parent) : QDialog(parent) {
     setObjectName("frmimprecibos");
@@ -70,12 +47,12 @@ Tfrmimprecibos::Tfrmimprecibos(QWidget* parent) : QDialog(parent) {
             if (ok) ed->setText(campo);
         };
     };
-    form->addRow("Desde la comunidad", conBoton(this, edDesdeComu, comunidad(edDesdeComu)));
-    form->addRow("Hasta la comunidad", conBoton(this, edHastaComu, comunidad(edHastaComu)));
-    form->addRow("Desde el Propietario", conBoton(this, edDesdeCliente, propietario(edDesdeCliente)));
-    form->addRow("Hasta el Propietario", conBoton(this, edHastaCliente, propietario(edHastaCliente)));
-    edDesdeFecha = fechaVacia(this);
-    edHastaFecha = fechaVacia(this);
+    form->addRow("Desde la comunidad", ConBoton(this, edDesdeComu, comunidad(edDesdeComu)));
+    form->addRow("Hasta la comunidad", ConBoton(this, edHastaComu, comunidad(edHastaComu)));
+    form->addRow("Desde el Propietario", ConBoton(this, edDesdeCliente, propietario(edDesdeCliente)));
+    form->addRow("Hasta el Propietario", ConBoton(this, edHastaCliente, propietario(edHastaCliente)));
+    edDesdeFecha = FechaVacia(this);
+    edHastaFecha = FechaVacia(this);
     form->addRow("Desde fecha Venci.", edDesdeFecha);
     form->addRow("Hasta Fecha Venci.", edHastaFecha);
     v->addLayout(form);
@@ -152,9 +129,8 @@ FiltroImpresion Tfrmimprecibos::Filtro() const {
     f.hastaComunidad = edHastaComu->text();
     f.desdePropietario = edDesdeCliente->text();
     f.hastaPropietario = edHastaCliente->text();
-    auto fecha = [](QDateEdit* d) { return d->date() == d->minimumDate() ? QDate() : d->date(); };
-    f.desde = fecha(edDesdeFecha);
-    f.hasta = fecha(edHastaFecha);
+    f.desde = FechaDe(edDesdeFecha);
+    f.hasta = FechaDe(edHastaFecha);
     f.cobrados = chkCobrado->isChecked();
     f.pendientes = chkPendiente->isChecked();
     f.domiciliados = chkDomiciliado->isChecked();

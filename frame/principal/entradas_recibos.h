@@ -125,6 +125,14 @@ inline Entrada<void(int, bool)> ImprimirListadoDetallado{"ImprimirListadoDetalla
 inline Entrada<void(int, const QString&)> ExportarListadoDetalladoPDF{"ExportarListadoDetalladoPDF"};
 // The settlement layout (1, 2 or 3) of the batch printouts.
 inline Entrada<int()> ElegirModeloLiquidacion{"ElegirModeloLiquidacion"};
+// In: community code, owner key (CLIENTES.CODIGO). Pending receipts of the owner, asking
+// whether to show the batch of each receipt.
+inline Entrada<void(int, int)> ImprimirPendientesPropietario{"ImprimirPendientesPropietario"};
+// In: community code, with-batch flag. Pending receipts of the community.
+inline Entrada<void(int, bool)> ImprimirPendientesComunidad{"ImprimirPendientesComunidad"};
+// In: batch, receipt, PDF file, settlement model (1 to 3). Writes one receipt's settlement
+// sheet; throws ErrorInforme / ErrorBD.
+inline Entrada<void(int, int, const QString&, int)> ExportarLiquidacionPDF{"ExportarLiquidacionPDF"};
 
 void RegistrarEntradasRecibos();
 

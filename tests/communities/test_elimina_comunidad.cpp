@@ -112,6 +112,8 @@ protected:
         const int b = c * 1000;
         NuevaComunidad(c, c == 1 ? "SOL" : "LUNA");
         NuevoPropietario(b + 1, c, 1, "GARCIA");
+        // The property's type first: the properties' foreign key asks for it.
+        Ejecutar(QString("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, %1, 'PISO')").arg(c));
         Ejecutar(QString("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, DEPARTAMENTO, CODTIPOFINCA, CODCLIENTE) "
                          "VALUES (%1, %2, '1A', 1, %1)").arg(b + 1).arg(c));
         for (int r = 1; r <= 3; ++r) {
@@ -124,7 +126,6 @@ protected:
         NuevaCuenta(b + 1, c);
         Ejecutar(QString("INSERT INTO COMUN_CUENTASCLIENTEMVTO (CODIGO, CODCUENTACLIENTE, TIPOMVTO, IMPORTE) "
                          "VALUES (%1, %1, 'COBRO', 10)").arg(b + 1));
-        Ejecutar(QString("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, %1, 'PISO')").arg(c));
         Ejecutar(QString("INSERT INTO COMUNIDAD_GRUPOS (CODCOMUNIDAD, CODIGO, DESCRIPCION) VALUES (%1, 1, 'GENERAL')").arg(c));
         Ejecutar(QString("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD) VALUES (%1, %2)").arg(b + 1).arg(c));
         Ejecutar(QString("INSERT INTO LIQUIDACIONES_GAS_ING (CODIGO, CODIGOLIQUIDACION, CODCOMUNIDAD) "

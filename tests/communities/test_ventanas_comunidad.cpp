@@ -43,6 +43,7 @@ protected:
         NuevaComunidad(5, "SOL");
         NuevoPropietario(51, 5, 1, "GARCIA ANA");
         NuevoPropietario(52, 5, 2, "PEREZ LUIS");
+        Ejecutar("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 5, 'PISO')");
         Ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, DEPARTAMENTO, CODTIPOFINCA, CODCLIENTE) VALUES (501, 5, '1A', 1, 51)");
         Ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, DEPARTAMENTO, CODTIPOFINCA, CODCLIENTE) VALUES (502, 5, '2B', 1, 52)");
         commit();

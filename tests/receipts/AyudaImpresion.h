@@ -71,6 +71,7 @@ protected:
                  "IMPRIMIR_NUMERO_CUENTA, IMPRIMIR_CUENTA_DOMI, INTERESES_COBRAR) "
                  "VALUES (:p1, :p2, 'H12345678', 'C/', 'MAYOR', '5', 'VALENCIA', '46001', 'VALENCIA', 'S', :p3, :p4, 'N')",
                  {c.codigo, c.nombre, c.imprimeCuenta ? "S" : "N", c.imprimeDomiciliacion ? "S" : "N"});
+        // Its properties are of type 1 (the properties' foreign key asks for the type).
         ejecutar("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, :p1, 'PISO')", {c.codigo});
         if (!c.emisora.isNull())
             ejecutar("INSERT INTO CSB57 (CODCOMUNIDAD, EMISORA, SUFIJO, PLAZO_PAGO, BANCOS) VALUES (:p1, :p2, :p3, :p4, "

@@ -1,0 +1,95 @@
+// The pending-receipts listing of 50,000 receipts (100 communities of 500): the query read into
+// the report's dataset, the layout of every page (what the preview needs before it shows its
+// first page) and the PDF written from it.
+#include "FuenteInforme.h"
+#include "ExportarInforme.h"
+#include "ReglasListados.h"
+#include "defines.h"
+#include "moduloDatos.h"
+#include "uimprimir.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+constexpr int kComunidades = 100;
+constexpr int kRecibos = 500;
+
+struct Entorno {
+    QTemporaryDir dir;
+    Tdm tdm;
+    Entorno() {
+        dm = &tdm;
+        tdm.AbrirBasesDatos(dir.path());
+        QDir().mkpath(dir.path() + "/informes");
+        const QString origen = QString(TV_SOURCE_DIR) + "/resources/informes/";
+        for (const char* f : {"RecibosPendientes.xml", "RecibosPendientes2.xml"})
+            QFile::copy(origen + f, dir.path() + "/informes/" + f);
+        CarpetaPrograma = dir.path();
+        auto com = tdm.NuevaConsulta("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (:C, :N, 'S')");
+        auto rec = tdm.NuevaConsulta(
+            "INSERT INTO VOLUNTA (CODRECAUDACION, CODREMESAS, CODCOMUNIDAD, DESCOMUNIDAD, CODCLIENTE, APEYNOM, "
+            "DEPARTAMENTO, REFRECIBO, FECHAEMISION, EUROIMPORTE, AEUROIMPORTE) VALUES (:R, NULL, :C, :N, NULL, :A, :D, :F, "
+            "DATE '2025-03-01', 85.40, 10)");
+        for (int c = 1; c <= kComunidades; ++c) {
+            const QString nombre = QString("COMUNIDAD %1").arg(c, 3, 10, QChar('0'));
+            com->bind("C", c).bind("N", nombre);
+            com->execute();
+            for (int r = 1; r <= kRecibos; ++r) {
+                const int cod = c * 1000 + r;
+                rec->bind("R", cod).bind("C", c).bind("N", nombre).bind("A", QString("PROPIETARIO %1").arg(cod));
+                rec->bind("D", QString("PISO %1").arg(r)).bind("F", QString("%1").arg(cod, 10, 10, QChar('0')));
+                rec->execute();
+            }
+        }
+        tdm.transacion.commitRetaining();
+    }
+};
+
+Entorno& entorno() {
+    static Entorno e;
+    return e;
+}
+
+double sPrimeraPagina = 0, sPdf = 0;
+int paginas = 0;
+
+void BM_PendientesPDF(benchmark::State& state) {
+    Entorno& e = entorno();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto q = AbrirListado(ConsultaPendientesRangos("", "", ""));
+        FuenteConsulta f(*q);
+        auto datos = TablaInforme::copiar(f);
+        q->close();
+        TfrmImprimir imp;
+        imp.Publicar("fsDatosPend", datos);
+        imp.Publicar("fsEmpresaPend", std::make_shared<TablaInforme>(QStringList{"NOMBRE"}));
+        imp.CargarPlantilla("RecibosPendientes");
+        InformePreparado inf = imp.Preparar();
+        sPrimeraPagina = t.nsecsElapsed() / 1e9;
+        paginas = inf.numPaginas();
+        ExportarInforme::pdf(inf, e.dir.path() + "/pendientes.pdf", 150);
+        sPdf = t.nsecsElapsed() / 1e9;
+        benchmark::DoNotOptimize(inf.paginas.size());
+    }
+    state.counters["pages"] = paginas;
+    state.counters["first_page_s"] = sPrimeraPagina;
+    state.counters["pdf_s"] = sPdf;
+}
+BENCHMARK(BM_PendientesPDF)->Unit(benchmark::kMillisecond)->Iterations(2);
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("50,000 pending receipts: %d pages, prepared (first page shown) in %.2f s, PDF written in %.2f s\n",
+                paginas, sPrimeraPagina, sPdf);
+    return 0;
+}

@@ -1,4 +1,5 @@
 #include "uRemesaLiquidacion.h"
+#include "useleccionaLiquidacion.h"
 #include "ComunListados.h"
 #include "ComunVentanas.h"
 #include "ReglasRemesaImpresion.h"
@@ -22,27 +23,9 @@ namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 }
 
-int ElegirModeloLiquidacion(QWidget* parent) {
+int ModeloLiquidacionRemesa() {
     if (RespuestaModeloLiquidacion) return RespuestaModeloLiquidacion();
-    QDialog d(parent);
-    d.setObjectName("frmSeleccionaLiquidacion");
-    d.setWindowTitle(T("Seleccione el modelo de liquidación"));
-    auto* v = new QVBoxLayout(&d);
-    auto* grupo = new QButtonGroup(&d);
-    const char* textos[] = {"Modelo 1: No detallar la relación de gastos",
-                            "Modelo 2: Detallar los gastos y agruparlos por grupos de reparto",
-                            "Modelo 3: Detallar los gastos y agruparlos por cuentas contables"};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(T(textos[i]), &d);
-        grupo->addButton(r, i + 1);
-        v->addWidget(r);
-        if (i == 0) r->setChecked(true);
-    }
-    auto* b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    QObject::connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    v->addWidget(b);
-    return d.exec() == QDialog::Accepted ? grupo->checkedId() : 0;
+    return ElegirModeloLiquidacion();
 }
 
 TfrmRemesaLiqui::TfrmRemesaLiqui(QWidget* parent) : TwndMantenimientoSQL(parent) {
@@ -115,14 +98,14 @@ int TfrmRemesaLiqui::RemesaActual() const {
 QString TfrmRemesaLiqui::ImprimirTodas() {
     const int r = RemesaActual();
     if (r <= 0) return {};
-    return ImprimirLiquidaciones(r, false, [this] { return ElegirModeloLiquidacion(this); }, this);
+    return ImprimirLiquidaciones(r, false, [] { return ModeloLiquidacionRemesa(); }, this);
 }
 
 QString TfrmRemesaLiqui::ImprimirSinMail() {
     const int r = RemesaActual();
     if (r <= 0) return {};
     // The sheets read their own receipts; the window's list stays as it is.
-    return ImprimirLiquidaciones(r, true, [this] { return ElegirModeloLiquidacion(this); }, this);
+    return ImprimirLiquidaciones(r, true, [] { return ModeloLiquidacionRemesa(); }, this);
 }
 
 void AbrirRemesaLiquidacion() {

@@ -24,7 +24,7 @@ public:
 
 // The model of a batch with expense detail (1, 2 or 3; 0 cancelled): the settlement layout
 // choice. Tests put their own answer.
-int ElegirModeloLiquidacion(QWidget* parent = nullptr);
+int ModeloLiquidacionRemesa();
 extern std::function<int()> RespuestaModeloLiquidacion;
 
 void AbrirRemesaLiquidacion();

@@ -2,7 +2,7 @@
 #include "ComunListados.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
-#include "uBuscaInmueble.h"
+#include "ubuscainmueble.h"
 #include "uimprimir.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -116,7 +116,7 @@ TfrmListadoRecibos2::TfrmListadoRecibos2(QWidget* parent) : QDialog(parent) {
             if (com == 0) return;
             QString campo = "DEPARTAMENTO";
             bool ok = false;
-            BuscarInmueble(campo, ok, com, T("División de la comunidad"));
+            BuscarInmueble(campo, ok, T("División de la comunidad"), com);
             if (ok) e->setText(campo.trimmed());
         });
     };

@@ -277,13 +277,13 @@ TEST_F(Listado, SettlementSheetsOfABatch) {
     // No budget and no detail: the manual template, without asking.
     ejecutar("INSERT INTO REMESA_COMUNIDAD_CONCEPTOS (CODREMESAS, CODCOMUNIDAD, CODIGO, DESCONCEPTO, TOTAL) VALUES "
              "(:p1, 1, 1, 'CUOTA ORDINARIA', 200)", {rem});
-    EXPECT_EQ(ImprimirLiquidaciones(rem, false, [] { return ElegirModeloLiquidacion(); }), "liquidacionmanuales");
+    EXPECT_EQ(ImprimirLiquidaciones(rem, false, [] { return ModeloLiquidacionRemesa(); }), "liquidacionmanuales");
     EXPECT_TRUE(pdfMostrado().contains("CUOTA ORDINARIA"));
     // With expense detail: the model is asked; model 3 groups by ledger account.
     ejecutar("INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (9901, '6299001', 'REPARACIONES')");
     ejecutar("INSERT INTO REMESA_COMUNIDAD_CONCEPTOS_DET (CODREMESAS, LINEA, FECHA, GRUPO, DESCONCEPTO, DESGASTO, "
              "CUENTACONTABLE, IMPORTE) VALUES (:p1, 1, DATE '2025-03-01', 1, 'GENERAL', 'ASCENSOR', '6299001', 150)", {rem});
-    EXPECT_EQ(ImprimirLiquidaciones(rem, false, [] { return ElegirModeloLiquidacion(); }), "liquidacionmanualesDet2");
+    EXPECT_EQ(ImprimirLiquidaciones(rem, false, [] { return ModeloLiquidacionRemesa(); }), "liquidacionmanualesDet2");
     EXPECT_EQ(preguntas, 1);
     QString t = pdfMostrado();
     EXPECT_TRUE(t.contains("REPARACIONES") && t.contains("ASCENSOR") && t.contains("GARCIA ANA")) << t.toStdString();

@@ -80,21 +80,19 @@ void TfrmHistoricoComu::Borrar() {
     if (!ConfirmarConAcceso(TextosHistoricoComu::kAvisoEliminar, nullptr)) return;
     const int codigo = CodigoActual();
     try {
-        // The procedure and the list's own delete are one unit, then the commit.
+        // The procedure removes the community with its row of this list; the list is read again.
         GuardaSavepoint sp(dm->transacion);
         auto p = dm->NuevoProcedimiento("ELIMINA_COMUNIDAD");
         p->bind("MAQUINA", MaquinaActual());
         p->bind("CODCOMUNIDAD", codigo);
         p->ejecutar();
-        qryDatos->borrar();
-        qryDatos->aplicarCambios();
         sp.confirmar();
     } catch (const ErrorBD& e) {
-        qryDatos->cancelarCambios();
         MostrarMensaje(e.mensaje(), tmError, bmOk);
         return;
     }
     dm->CommitRetaining();
+    qryDatos->refrescarConservandoPosicion();
     RefrescarVentanasComunidades();
 }
 

@@ -32,9 +32,59 @@ int FilasDe(const QString& tabla, int comunidad) {
     return q->campo(0).asInt();
 }
 
+// The foreign keys of a table: for each, its columns and the parent's columns, in order.
+struct ClaveAjena {
+    QString padre;
+    QStringList columnas, columnasPadre;
+};
+QList<ClaveAjena> ClavesAjenas(const QString& tabla) {
+    auto q = dm->NuevaConsulta(
+        "SELECT TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(P.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME), "
+        "TRIM(SP.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
+        "JOIN RDB$REF_CONSTRAINTS RF ON RF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
+        "JOIN RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = RF.RDB$CONST_NAME_UQ "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+        "JOIN RDB$INDEX_SEGMENTS SP ON SP.RDB$INDEX_NAME = P.RDB$INDEX_NAME "
+        "AND SP.RDB$FIELD_POSITION = S.RDB$FIELD_POSITION "
+        "WHERE RC.RDB$RELATION_NAME = :T AND RC.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' "
+        "ORDER BY 1, S.RDB$FIELD_POSITION");
+    q->bind("T", tabla);
+    q->open();
+    QMap<QString, ClaveAjena> r;
+    while (q->next()) {
+        ClaveAjena& c = r[q->campo(0).asString()];
+        c.padre = q->campo(1).asString();
+        c.columnas << q->campo(2).asString();
+        c.columnasPadre << q->campo(3).asString();
+    }
+    return r.values();
+}
+
+bool TieneComunidad(const QString& tabla) {
+    return Contar(QString("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
+                          "AND RDB$FIELD_NAME = 'CODCOMUNIDAD'").arg(tabla)) > 0;
+}
+
 // One row for the community in a table, every column given a value of its type (integers
-// drawn from a counter, so keys do not clash). A foreign key may refuse it: false.
+// drawn from a counter, so keys do not clash); the columns of a foreign key take the values of
+// a row of its parent (of the same community when the parent has one). A foreign key whose
+// parent has no such row yet refuses it: false.
 bool InsertarGenerica(const QString& tabla, int comunidad, int& contador) {
+    QMap<QString, QVariant> dePadre;
+    for (const ClaveAjena& k : ClavesAjenas(tabla)) {
+        if (k.padre == "COMUNIDAD") continue;
+        if (k.padre == tabla) {   // a row pointing at another of its table: none
+            for (const QString& c : k.columnas) dePadre[c] = QVariant();
+            continue;
+        }
+        auto p = dm->NuevaConsulta(QString("SELECT FIRST 1 %1 FROM \"%2\"%3")
+                                       .arg(k.columnasPadre.join(", "), k.padre,
+                                            TieneComunidad(k.padre) ? " WHERE CODCOMUNIDAD = :C" : ""));
+        if (TieneComunidad(k.padre)) p->bind("C", comunidad);
+        if (!p->abrirPrimera()) return false;
+        for (int i = 0; i < k.columnas.size(); ++i)
+            if (k.columnas[i] != "CODCOMUNIDAD") dePadre[k.columnas[i]] = p->campo(i).toVariant();
+    }
     auto c = dm->NuevaConsulta(
         "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, COALESCE(F.RDB$FIELD_SCALE, 0), "
         "COALESCE(F.RDB$CHARACTER_LENGTH, 0) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
@@ -50,6 +100,7 @@ bool InsertarGenerica(const QString& tabla, int comunidad, int& contador) {
         QVariant v;
         ++contador;
         if (nombre == "CODCOMUNIDAD") v = comunidad;
+        else if (dePadre.contains(nombre)) v = dePadre[nombre];
         else if ((tipo == 7 || tipo == 8 || tipo == 16) && escala < 0) v = QVariant::fromValue(Money::of("1"));
         else if (tipo == 7 || tipo == 8 || tipo == 16) v = contador % 30000 + 1;
         else if (tipo == 10 || tipo == 27) v = 1.0;
@@ -134,9 +185,13 @@ protected:
         Ejecutar(QString("INSERT INTO PRUEBA_B_HIJA (CODIGO, CODCOMUNIDAD, PADRE) VALUES (%1, %2, %1)").arg(b + 1).arg(c));
         Ejecutar(QString("INSERT INTO PRUEBA_COLGADA (CODIGO, PADRE) VALUES (%1, %1)").arg(b + 1));
         // Every other table with a community column gets a row of its own.
+        // In passes, so that a table whose parent is filled in a later pass gets its row too.
         int contador = b * 10;
-        for (const QString& t : TablasConComunidad())
-            if (FilasDe(t, c) == 0) InsertarGenerica(t, c, contador);
+        for (bool avance = true; avance;) {
+            avance = false;
+            for (const QString& t : TablasConComunidad())
+                if (FilasDe(t, c) == 0 && InsertarGenerica(t, c, contador)) avance = true;
+        }
     }
 
     QMap<QString, int> Filas(int c) {

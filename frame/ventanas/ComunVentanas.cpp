@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QHBoxLayout>
 #include "ErrorBD.h"
+#include "FormatoRegion.h"
 #include "umensajes.h"
 #include <QApplication>
 #include <QHash>
@@ -223,4 +224,30 @@ QHBoxLayout* FilaAceptarCerrar(QWidget* padre, QPushButton*& aceptar, QPushButto
     fila->addWidget(aceptar);
     fila->addWidget(cerrar);
     return fila;
+}
+
+namespace {
+class TeclaDecimal : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool tecladoNumerico = k->modifiers() & Qt::KeypadModifier;
+        const bool decimal = k->key() == Qt::Key_Period || k->key() == Qt::Key_Comma || k->text() == "." ||
+                             k->text() == ",";
+        auto* ed = qobject_cast<QLineEdit*>(o);
+        if (!ed || !tecladoNumerico || !decimal || ed->isReadOnly()) return false;
+        ed->insert(QString(FormatoRegion::actual().decimal));
+        return true;
+    }
+};
+}  // namespace
+
+void EntradaNumerica(QLineEdit* ed) {
+    if (!ed || ed->property("tv_entrada_numerica").toBool()) return;
+    ed->setProperty("tv_entrada_numerica", true);
+    ed->installEventFilter(new TeclaDecimal(ed));
 }

@@ -71,3 +71,8 @@ class QHBoxLayout;
 class QPushButton;
 QHBoxLayout* FilaAceptarCerrar(QWidget* padre, QPushButton*& aceptar, QPushButton*& cerrar,
                                bool enterAcepta);
+
+// A text box where a number is typed (amounts, rates, grid cells): the numeric keypad's
+// decimal key gives the region's decimal mark, whatever the keyboard layout sends, and the
+// text is read by FormatoRegion::leerImporte. Installed once per box.
+void EntradaNumerica(QLineEdit* ed);

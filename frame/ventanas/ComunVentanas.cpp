@@ -79,9 +79,28 @@ DatosLista* DatosDeRejilla(QTableView* rejilla) {
 void ContarAlAbrir(QObject* dueno, DatosLista* datos, std::function<void()> accion) {
     auto* t = new QTimer(dueno);
     t->setSingleShot(true);
-    QObject::connect(t, &QTimer::timeout, dueno, std::move(accion));
-    QObject::connect(datos, &DatosLista::abierta, t,
-                     [t, datos] { t->start(datos->puedeTraerMas() ? kPausaConteoMs : 0); });
+    QObject::connect(t, &QTimer::timeout, dueno, accion);
+    // The background count starts once the keys stop coming fast, so that a word typed at
+    // speed does not keep the server busy with counts nobody will see.
+    auto* fondo = new QTimer(dueno);
+    fondo->setSingleShot(true);
+    QObject::connect(fondo, &QTimer::timeout, dueno, [t, datos] {
+        if (!datos->activo()) return;
+        try {
+            datos->contarEnFondo();
+        } catch (const std::exception&) {
+            // A query the background cannot count is counted when the user pauses.
+            t->start(kPausaConteoMs);
+        }
+    });
+    QObject::connect(datos, &DatosLista::abierta, t, [t, fondo, datos] {
+        fondo->stop();
+        if (!datos->puedeTraerMas()) t->start(0);
+        else fondo->start(kPausaConteoFondoMs);
+    });
+    QObject::connect(datos, &DatosLista::conteoCambiado, dueno, [datos, accion] {
+        if (datos->activo() && !datos->conteoPendiente()) accion();
+    });
 }
 
 void FijarCampoClave(QLineEdit* ed) {

@@ -301,18 +301,22 @@ TEST_F(Listas, UnaListaConCambiosOrdenadaOEnOtroCampoVuelveALeer) {
     EXPECT_EQ(codigos(w.qryDatos), esperados("%GIL E%"));
 }
 
-TEST_F(Listas, ElConteoDeUnaListaLargaEsperaAQueSeDejeDeEscribir) {
+TEST_F(Listas, ElConteoDeUnaListaLargaSeHaceSinDetenerLaEscritura) {
     sembrarPropietarios(400);
     commit();
     ListaPropietarios w;
     w.qryDatos->open();
     w.show();
     QTRY_COMPARE(w.lbTotal->text(), QString("404 registros"));
+    // Each key's count is made in the background and the key returns before it: the label
+    // follows once it is in, and a count overtaken by the next key never shows.
     w.edBuscar->setText("A");
+    EXPECT_TRUE(w.qryDatos->puedeTraerMas());
+    EXPECT_TRUE(w.qryDatos->conteoPendiente());
     w.edBuscar->setText("AN");
-    QApplication::processEvents();
-    EXPECT_EQ(w.lbTotal->text(), QString("404 registros"));
+    EXPECT_TRUE(w.qryDatos->conteoPendiente());
     QTRY_COMPARE(w.lbTotal->text(), QString("%1 registros").arg(esperados("%AN%").size()));
+    EXPECT_EQ(w.qryDatos->total(), esperados("%AN%").size());
     // A search whose rows are all read is counted at once.
     w.edBuscar->setText("ANA 2");
     ASSERT_FALSE(w.qryDatos->puedeTraerMas());

@@ -303,6 +303,39 @@ TEST_F(VentanaCuentas, ElListadoEnPdfConLasCuentasEnOrden) {
     EXPECT_TRUE(texto.contains("Listado de Cuentas Contables"));
 }
 
+// The printed list follows the list as the window shows it, with the accounts added since
+// it was opened.
+TEST_F(VentanaCuentas, ElListadoSigueALaListaConLasCuentasNuevas) {
+    w->btnInsert->trigger();
+    QTest::keyClicks(w->edCuenta, "6290009");
+    QTest::keyClicks(w->edDescripcion, "JARDINERIA");
+    {
+        Respondedor r;
+        r.responder(mrSi);
+        w->btnpost->trigger();
+    }
+    const QStringList orden = cuentas();
+    ASSERT_TRUE(orden.contains("6290009"));
+    QDir().mkpath(carpeta() + "/informes");
+    ASSERT_TRUE(QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/conta_cuentas.xml",
+                            carpeta() + "/informes/conta_cuentas.xml"));
+    CarpetaPrograma = carpeta();
+    const QString pdf = carpeta() + "/nuevas.pdf";
+    ASSERT_TRUE(w->ExportarListado(pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    int antes = -1;
+    for (const QString& c : orden) {
+        if (c.startsWith("43")) continue;   // not on the list's page of accounts
+        const int en = texto.indexOf(c);
+        EXPECT_GT(en, antes) << c.toStdString();
+        antes = en;
+    }
+    EXPECT_TRUE(texto.contains("JARDINERIA"));
+}
+
 class SelectorDeCuentas : public BdPrueba {};
 
 TEST_F(SelectorDeCuentas, EscDevuelveLaCuentaDeLaFilaActual) {

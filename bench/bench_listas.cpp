@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -156,6 +158,92 @@ void BM_ConteoFilas(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_ConteoFilas)->Unit(benchmark::kMillisecond);
+
+// Owners of varied names for the keystroke benchmark: 40 surnames twice and 30 first names,
+// mixed so that every prefix leads somewhere else in the list.
+struct Variados {
+    Variados() {
+        base();
+        dm->datos.ejecutarDirecto(QString(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE A VARCHAR(400); DECLARE N VARCHAR(300); "
+            "BEGIN A = 'GARCIA    LOPEZ     PEREZ     SANCHEZ   MARTIN    GOMEZ     RUIZ      DIAZ      "
+            "HERNANDEZ JIMENEZ   MORENO    ALVAREZ   ROMERO    NAVARRO   TORRES    DOMINGUEZ VAZQUEZ   RAMOS     "
+            "GIL       SERRANO   BLANCO    MOLINA    MORALES   SUAREZ    ORTEGA    DELGADO   CASTRO    ORTIZ     "
+            "RUBIO     MARIN     SANZ      NUÑEZ     IGLESIAS  MEDINA    GARRIDO   CORTES    CASTILLO  SANTOS    "
+            "LOZANO    GUERRERO  '; N = 'ANA       LUIS      EVA       JUAN      MARIA     PEDRO     CARMEN    "
+            "JOSE      LAURA     PABLO     ELENA     JAVIER    LUCIA     DIEGO     SARA      ANTONIO   MARTA     "
+            "MANUEL    PAULA     RAUL      NURIA     SERGIO    ROSA      ALBERTO   ISABEL    FERNANDO  CRISTINA  "
+            "MIGUEL    SILVIA    ANDRES    '; "
+            "WHILE (I < %1) DO BEGIN UPDATE CLIENTES SET APEYNOM = "
+            "TRIM(SUBSTRING(:A FROM 1 + 10 * MOD(:I * 7, 40) FOR 10)) || ' ' || "
+            "TRIM(SUBSTRING(:A FROM 1 + 10 * MOD(:I / 40 * 13 + :I, 40) FOR 10)) || ' ' || "
+            "TRIM(SUBSTRING(:N FROM 1 + 10 * MOD(:I / 3, 30) FOR 10)) || ' ' || :I WHERE CODIGO = :I + 1; "
+            "I = I + 1; END END").arg(kPropietarios));
+        dm->transacion.commitRetaining();
+    }
+};
+
+// Keys pressed through the search box as a user types owners' names, each measured from the
+// moment it is pressed (or was due, when the program was still busy) to the grid painted
+// with its rows. st.range(0): milliseconds between keys (0: as fast as the program takes them).
+void BM_TeclasHastaLaRejilla(benchmark::State& st) {
+    static Variados variados;
+    Lista w;
+    w.qryDatos->open();
+    w.show();
+    w.pmbuscar->show();
+    w.edBuscar->setFocus();
+    QApplication::processEvents();
+    const int pausa = int(st.range(0));
+    const QStringList nombres = {"GARCIA LOPEZ MARIA", "SERRANO", "NUÑEZ CASTRO PABLO 1", "ZAPATA",
+                                 "MORALES GIL ROSA 77", "IGLESIAS", "PEREZ RAMOS", "CORTES SANZ EVA 4"};
+    std::vector<double> ms;
+    for (auto _ : st) {
+        ms.clear();
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 debida = 0;   // when the next key is due (ns)
+        for (const QString& n : nombres) {
+            QStringList teclas;
+            for (QChar c : n) teclas << QString(c);
+            teclas << QString();   // Backspace over everything: the whole list comes back
+            for (const QString& t : teclas) {
+                if (pausa > 0) {
+                    // The program runs its timers while the user is between keys.
+                    while (reloj.nsecsElapsed() < debida) {
+                        QApplication::processEvents(QEventLoop::AllEvents, 5);
+                        QThread::usleep(200);
+                    }
+                }
+                const qint64 desde = pausa > 0 ? std::min(debida, reloj.nsecsElapsed()) : reloj.nsecsElapsed();
+                if (t.isEmpty()) {
+                    w.edBuscar->selectAll();
+                    QTest::keyClick(w.edBuscar, Qt::Key_Backspace);
+                } else {
+                    QTest::keyClicks(w.edBuscar, t);
+                }
+                QApplication::processEvents();
+                w.grTabla->viewport()->repaint();
+                const qint64 hasta = reloj.nsecsElapsed();
+                ms.push_back((hasta - desde) / 1e6);
+                if (qEnvironmentVariableIsSet("TV_BENCH_DETALLE"))
+                    fprintf(stderr, "%4d %-22s %8.2f ms %6d filas %s\n", pausa, qPrintable(w.edBuscar->text()), ms.back(),
+                            w.qryDatos->numFilas(), w.qryDatos->puedeTraerMas() ? "+" : "");
+                debida = std::max(debida, desde) + qint64(pausa) * 1000000;
+                if (pausa == 0) debida = hasta;
+            }
+        }
+        // What is still pending after the last key (a count) runs before the next round.
+        for (int i = 0; i < 100; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::sort(ms.begin(), ms.end());
+    st.counters["teclas"] = double(ms.size());
+    st.counters["mediana_ms"] = ms[ms.size() / 2];
+    st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    st.counters["max_ms"] = ms.back();
+    st.counters["sobre50"] = double(std::count_if(ms.begin(), ms.end(), [](double x) { return x > 50; }));
+}
+BENCHMARK(BM_TeclasHastaLaRejilla)->Arg(0)->Arg(350)->Iterations(2)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -146,7 +146,9 @@ QString InicializarDefines(const QString& ejecutable) {
     UnidadPrograma = UnidadDeRuta(exe.absoluteFilePath());
     const QString home = qEnvironmentVariable("TORNAVELA_HOME").trimmed();
     CarpetaBase = QDir::cleanPath(home.isEmpty() ? exe.absolutePath() : QDir(home).absolutePath());
-    CarpetaPrograma = CarpetaBase;
+    // Templates, pictures and the other files installed with the program stay beside it,
+    // wherever the data and the location file live.
+    CarpetaPrograma = QDir::cleanPath(exe.absolutePath());
 
     const QDir base(CarpetaBase);
     const QString propio = base.filePath(QLatin1String(kFicheroUbicacion));

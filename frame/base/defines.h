@@ -56,7 +56,8 @@ struct TRegistroSistemaInformatico {
 
 extern QString UnidadPrograma;     // "/" (or "X:\" when the executable's path has a drive)
 extern QString CarpetaBase;        // installation folder: fincas.sys, bin, manual
-extern QString CarpetaPrograma;    // templates root; the main window appends "cat" for Catalan
+extern QString CarpetaPrograma;    // the executable's folder (templates root, also with
+                                   // TORNAVELA_HOME); the main window appends "cat" for Catalan
 extern QString UbicacionDatos;     // first line of fincas.sys
 // True when this start wrote fincas.sys because there was none: a new installation, the one
 // case in which the data module creates the databases without asking.

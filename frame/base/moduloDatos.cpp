@@ -1,4 +1,6 @@
 #include "moduloDatos.h"
+#include <QApplication>
+#include <QTableView>
 #include "Esquema.h"
 #include "FormatoRegion.h"
 #include "Ubicacion.h"
@@ -12,8 +14,31 @@
 TRegion RegionEmpresa;
 Tdm* dm = nullptr;
 
+namespace {
+// Gives every grid of the program the data module's styles as it is first polished, unless
+// the grid has a style of its own.
+class EstiloDeRejillas : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Polish) {
+            auto* g = qobject_cast<QTableView*>(o);
+            if (g && g->styleSheet().isEmpty()) g->setStyleSheet(Tdm::EstiloRejillas());
+        }
+        return false;
+    }
+};
+}  // namespace
+
 Tdm::Tdm(QObject* parent) : QObject(parent), imagenes(datos), transacion({&datos, &dbinformes}) {
     if (!dm) dm = this;
+    static EstiloDeRejillas* estilo = nullptr;
+    if (!estilo && qApp) {
+        estilo = new EstiloDeRejillas(qApp);
+        qApp->installEventFilter(estilo);
+    }
     // 16,384 pages of 8 KB: 128 MB, enough to keep the large tables of an office in memory.
     datos.setPaginasCache(16384);
     setSegundosInactividad(segundosInactividad_);

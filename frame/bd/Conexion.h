@@ -40,6 +40,8 @@ public:
     void setCadena(const QString& cadena) { cadena_ = cadena; }
     const QString& cadena() const { return cadena_; }
     void setUsuario(const QString& usuario, const QString& clave) { usuario_ = usuario; clave_ = clave; }
+    const QString& usuario() const { return usuario_; }
+    const QString& clave() const { return clave_; }
     // Pages of the engine's cache that a database created by crear() keeps in its header
     // (0: the engine's default). The lists walk their indexes in the list's order, which
     // visits the table's pages at random; a cache that holds the whole table keeps that walk

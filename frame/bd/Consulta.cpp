@@ -646,3 +646,15 @@ QVariant Campo::toVariant() const {
     default: return {};
     }
 }
+
+QHash<QString, int> LongitudesTexto(const Consulta& q) {
+    QHash<QString, int> r;
+    for (int i = 0; i < q.numCampos(); ++i) {
+        const Consulta::InfoCampo& c = q.infoCampo(i);
+        if (c.tipo != SQL_TEXT && c.tipo != SQL_VARYING) continue;
+        // Bytes per character: UTF8 4, UNICODE_FSS 3, the one-byte sets 1.
+        const int porCaracter = c.charset == 4 ? 4 : c.charset == 3 ? 3 : 1;
+        r.insert(c.nombre.toUpper(), int(c.longitud) / porCaracter);
+    }
+    return r;
+}

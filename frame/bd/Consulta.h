@@ -142,6 +142,10 @@ private:
 };
 
 // Splits ":name" parameters out of an SQL text (outside quotes and comments) into "?".
+// Characters each text column of a prepared or open query holds (CHAR and VARCHAR, by
+// their character set), by upper-case field name.
+QHash<QString, int> LongitudesTexto(const Consulta& q);
+
 struct SqlParametrizado {
     QString sql;
     QStringList nombres;

@@ -27,6 +27,7 @@ void DatasetEditable::open() {
     q.open();
     QStringList campos;
     for (int i = 0; i < q.numCampos(); ++i) campos << q.nombreCampo(i);
+    longitudes_ = LongitudesTexto(q);
     QVector<Fila> filas;
     while (q.next()) {
         Fila f;

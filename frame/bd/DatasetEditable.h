@@ -47,6 +47,9 @@ public:
     QStringList campos() const { return campos_; }
     int indiceCampo(const QString& nombre) const;
     QVariant valor(const QString& campo) const;
+    // Characters a text column holds (0 for other columns or an unknown field), from the
+    // select as last opened: edits stop typing there.
+    int longitud(const QString& campo) const { return longitudes_.value(campo.toUpper(), 0); }
     QVariant valor(int fila, const QString& campo) const;
     void setValor(const QString& campo, const QVariant& v);   // goes into edit when browsing
     bool modificado(const QString& campo) const;
@@ -97,6 +100,7 @@ private:
     QString select_, insert_, modify_, delete_;
     QHash<QString, QVariant> params_;
     QStringList campos_;
+    QHash<QString, int> longitudes_;
     QVector<Fila> filas_;
     Fila antesDeEditar_;
     int actual_ = -1;

@@ -76,12 +76,49 @@ QString fechaHora(const QDateTime& d) {
     return d.isValid() ? d.toString(actual().formatoFecha + " HH:mm:ss") : QString();
 }
 
-std::optional<Money> leerImporte(const QString& texto) {
-    const Formato& f = actual();
+namespace {
+// The integer part holds its thousands marks in groups of three: "1.234.567", never "1.23".
+bool gruposDeTres(const QString& entero, QChar miles) {
+    const QStringList g = entero.split(miles);
+    if (g.size() < 2) return true;
+    QString primero = g.front();
+    if (primero.startsWith('-') || primero.startsWith('+')) primero.remove(0, 1);
+    if (primero.isEmpty() || primero.size() > 3) return false;
+    for (qsizetype i = 1; i < g.size(); ++i)
+        if (g[i].size() != 3) return false;
+    return true;
+}
+}  // namespace
+
+std::optional<Money> leerImporte(const QString& texto, const Formato& f) {
     QString t = texto;
-    t.remove(f.moneda);
+    if (!f.moneda.isEmpty()) t.remove(f.moneda);
     t = t.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const qsizetype decimales = t.count(f.decimal);
+    const qsizetype miles = t.count(f.miles);
+    if (decimales > 1) return std::nullopt;
+    if (decimales == 1) {
+        const qsizetype p = t.indexOf(f.decimal);
+        if (t.indexOf(f.miles, p) >= 0 || !gruposDeTres(t.left(p), f.miles)) return std::nullopt;
+        return Money::parse(t, f.decimal, f.miles);
+    }
+    if (miles == 1 && f.miles == '.') return Money::parse(t, '.');
+    if (miles >= 1 && !gruposDeTres(t, f.miles)) return std::nullopt;
     return Money::parse(t, f.decimal, f.miles);
+}
+
+std::optional<Money> leerImporte(const QString& texto) { return leerImporte(texto, actual()); }
+
+QString textoEdicion(Money m, int minimo) {
+    QString s = m.toString(4);
+    const qsizetype punto = s.indexOf('.');
+    if (punto >= 0) {
+        while (s.size() - punto - 1 > minimo && s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+        s.replace('.', actual().decimal);
+    }
+    return s;
 }
 
 std::optional<QDate> leerFecha(const QString& texto) {

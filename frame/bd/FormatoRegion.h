@@ -31,8 +31,18 @@ QString importe(Money m, int decimales = 2);
 QString importe(Money m, int decimales, const Formato& f);
 QString fecha(const QDate& d);
 QString fechaHora(const QDateTime& d);
-// Reads an amount typed by the user in the current formats ("1.234,5", "1234,50 €").
+// Reads a number typed by the user as it was meant ("1.234,5", "1234,50 €", "10.5"):
+// - with the region's decimal mark in it, the region's rules hold: thousands marks only
+//   before it, in groups of three ("1.000,50" is 1000.50; "1.00,5" is refused);
+// - without it, a single point is the decimal mark whatever the region ("10.5" is 10.5,
+//   as the numeric keypad's point is): thousands marks are not typed in input;
+// - two or more thousands marks in groups of three are read as such ("1.000.000").
+// Nothing when the text is not a number.
 std::optional<Money> leerImporte(const QString& texto);
+std::optional<Money> leerImporte(const QString& texto, const Formato& f);
+// A number as an edit shows it to be typed over: no thousands marks, the region's decimal
+// mark, the decimals it has (at least `minimo`, at most four).
+QString textoEdicion(Money m, int minimo = 2);
 std::optional<QDate> leerFecha(const QString& texto);
 
 }

@@ -196,19 +196,25 @@ void imprimir(const InformePreparado& inf, QPrinter& impresora, int desde, int h
 }
 
 Tabla tabla(const InformePreparado& inf) {
+    // The rows are the bands' texts; of the page headers only the first page's (the column
+    // titles) goes in, once, and no page footer does.
+    auto entra = [&](const ElementoPagina& e, qsizetype pagina) {
+        return e.tipo == ObjetoPlantilla::Texto && (!e.cabecera || (pagina == 0 && !e.pie));
+    };
     // Columns: left edges to the nearest mm, so texts placed under one another line up.
     QMap<int, int> columnas;
-    for (const PaginaInforme& pg : inf.paginas)
-        for (const ElementoPagina& e : pg.elementos)
-            if (!e.cabecera && e.tipo == ObjetoPlantilla::Texto) columnas.insert(qRound(e.r.x()), 0);
+    for (qsizetype p = 0; p < inf.paginas.size(); ++p)
+        for (const ElementoPagina& e : inf.paginas[p].elementos)
+            if (entra(e, p)) columnas.insert(qRound(e.r.x()), 0);
     int n = 0;
     for (auto it = columnas.begin(); it != columnas.end(); ++it) it.value() = n++;
     Tabla t;
     t.columnas = n;
-    for (const PaginaInforme& pg : inf.paginas) {
+    for (qsizetype p = 0; p < inf.paginas.size(); ++p) {
+        const PaginaInforme& pg = inf.paginas[p];
         int filaActual = -1;
         for (const ElementoPagina& e : pg.elementos) {
-            if (e.cabecera || e.tipo != ObjetoPlantilla::Texto) continue;
+            if (!entra(e, p)) continue;
             if (e.texto.isEmpty() && !e.valor.isValid()) continue;
             if (e.fila != filaActual) {
                 t.filas.push_back(QVector<QVariant>(n));

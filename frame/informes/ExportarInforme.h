@@ -16,7 +16,8 @@ void pdf(const InformePreparado& inf, const QString& fichero, int resolucion = 6
 void imprimir(const InformePreparado& inf, QPrinter& impresora, int desde = 1, int hasta = 0);
 
 // The report's bands as rows and its texts as cells (the columns are the distinct left
-// edges of the texts), page headers and footers left out.
+// edges of the texts); of the page headers only the first page's (the column titles), no
+// page footer.
 struct Tabla {
     QVector<QVector<QVariant>> filas;
     int columnas = 0;

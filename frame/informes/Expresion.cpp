@@ -1,6 +1,7 @@
 #include "Expresion.h"
 #include "ErrorInforme.h"
 #include "FormatoInforme.h"
+#include "FormatoRegion.h"
 #include "Money.h"
 #include <QDate>
 #include <QTime>
@@ -253,14 +254,14 @@ private:
                 c_.agregados.push_back(a);
                 return n;
             }
-            static const QStringList funciones = {"UPPER", "LOWER", "TRIM", "IIF", "FORMAT", "COPY", "LENGTH", "ABS"};
+            static const QStringList funciones = {"UPPER", "LOWER", "TRIM", "IIF", "FORMAT", "COPY", "LENGTH", "ABS",
+                                                  "YEAROF", "MONTHOF", "DAYOF", "DAYOFWEEK", "MONTHNAME", "DATETOSTR"};
             if (!funciones.contains(nombre)) error("función desconocida " + t.s);
             n->tipo = NodoExpresion::Funcion;
             n->args = args;
             return n;
         }
-        static const QStringList variables = {"PAGE#", "TOTALPAGES#", "LINE#", "DATE", "TIME", "TRUE", "FALSE"};
-        if (!variables.contains(nombre)) error("nombre desconocido " + t.s);
+        // Names other than the engine's own are the report's variables, looked up when printed.
         n->tipo = NodoExpresion::Variable;
         n->nombre = nombre;
         return n;
@@ -271,6 +272,26 @@ private:
     QVector<Token> tk_;
     int p_ = 0;
 };
+
+// A date argument: a date, a date and time, or a text in the region's formats.
+QDate fechaDe(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) return FormatoRegion::leerFecha(v.toString()).value_or(QDate());
+    return {};
+}
+
+QVariant parteFecha(const QString& f, const QDate& d) {
+    if (!d.isValid()) return {};
+    if (f == "YEAROF") return qint64(d.year());
+    if (f == "MONTHOF") return qint64(d.month());
+    if (f == "DAYOF") return qint64(d.day());
+    if (f == "DAYOFWEEK") return qint64(d.dayOfWeek() % 7 + 1);
+    if (f == "DATETOSTR") return FormatoRegion::fecha(d);
+    static const char* meses[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
+                                  "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    return QString::fromLatin1(meses[d.month() - 1]);
+}
 
 QVariant funcion(const NodoExpresion& n, ContextoExpresion& ctx) {
     auto arg = [&](int i) { return i < n.args.size() ? Evaluar(n.args[i], ctx) : QVariant(); };
@@ -288,6 +309,8 @@ QVariant funcion(const NodoExpresion& n, ContextoExpresion& ctx) {
         const QVariant c = arg(2);
         return c.isNull() ? s.mid(desde) : s.mid(desde, std::max<qint64>(0, c.toLongLong()));
     }
+    if (f == "YEAROF" || f == "MONTHOF" || f == "DAYOF" || f == "DAYOFWEEK" || f == "MONTHNAME" || f == "DATETOSTR")
+        return parteFecha(f, fechaDe(arg(0)));
     if (f == "ABS") {
         const QVariant v = arg(0);
         return FormatoInforme::comparar(v, qint64(0)) < 0 ? FormatoInforme::restar(qint64(0), v) : v;

@@ -1,9 +1,12 @@
 #pragma once
 // Expressions of the templates: fields DATASET."FIELD" (or DATASET.FIELD), literals 'text'
 // and numbers, + - * / = <> < > <= >= AND OR NOT, functions (UPPER, LOWER, TRIM, IIF,
-// FORMAT, COPY, LENGTH, ABS), the variables PAGE#, TOTALPAGES#, LINE#, DATE, TIME, and the
-// aggregates SUM(e), COUNT(), MIN(e), MAX(e), AVG(e). A text of a template mixes literal
-// text with expressions in brackets: "Total: [SUM([fsCuentas."SALDO"])]".
+// FORMAT, COPY, LENGTH, ABS; the date parts YEAROF, MONTHOF, DAYOF, DAYOFWEEK (1 Sunday ..
+// 7 Saturday), MONTHNAME (in Spanish) and DATETOSTR), the variables PAGE#, TOTALPAGES#,
+// LINE#, DATE, TIME, and the aggregates SUM(e), COUNT(), MIN(e), MAX(e), AVG(e). Any other
+// name is a report variable that the calling window sets (textolistado, fechadesde ...).
+// A text of a template mixes literal text with expressions in brackets:
+// "Total: [SUM([fsCuentas."SALDO"])]".
 #include <QString>
 #include <QStringList>
 #include <QVariant>

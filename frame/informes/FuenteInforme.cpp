@@ -127,4 +127,5 @@ QStringList ConjuntoDatos::nombres() const {
 
 void ConjuntoDatos::unir(const ConjuntoDatos& otro) {
     for (auto it = otro.fuentes_.begin(); it != otro.fuentes_.end(); ++it) fuentes_[it.key()] = it.value();
+    for (auto it = otro.variables_.begin(); it != otro.variables_.end(); ++it) variables_[it.key()] = it.value();
 }

@@ -117,10 +117,17 @@ public:
     void unir(const ConjuntoDatos& otro);
     bool vacio() const { return fuentes_.isEmpty(); }
 
+    // The report's variables, set by the calling window ("textolistado", "fechadesde" ...)
+    // and written in a template by their name: [textolistado]. Names without regard to case.
+    void setVariable(const QString& nombre, const QVariant& valor) { variables_[nombre.toUpper()] = valor; }
+    bool tieneVariable(const QString& nombre) const { return variables_.contains(nombre.toUpper()); }
+    QVariant variable(const QString& nombre) const { return variables_.value(nombre.toUpper()); }
+
 private:
     struct Entrada {
         QString nombre;
         std::shared_ptr<FuenteInforme> fuente;
     };
     QHash<QString, Entrada> fuentes_;
+    QHash<QString, QVariant> variables_;
 };

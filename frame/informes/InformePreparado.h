@@ -21,7 +21,9 @@ struct ElementoPagina {
     std::shared_ptr<const MatrizQR> qr;
     QVector<int> barras;           // module widths
     int fila = 0;                  // band printed (rows of the spreadsheet exports)
-    bool cabecera = false;         // printed by a page header or footer (left out of exports)
+    bool cabecera = false;         // printed by a page header or footer (left out of exports,
+                                   // but for the first page's header: the column titles)
+    bool pie = false;              // printed by the page footer
 };
 
 struct PaginaInforme {

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 
@@ -118,7 +119,9 @@ public:
         if (nombre == "PAGE#") return qint64(out_.paginas.size());
         if (nombre == "TOTALPAGES#") return kTotalPaginas;
         if (nombre == "LINE#") return qint64(linea_);
-        return {};
+        if (d_.tieneVariable(nombre)) return d_.variable(nombre);
+        throw ErrorInforme(QString("El informe \"%1\" usa la variable \"%2\", que no se ha indicado")
+                               .arg(p_.nombre, nombre.toLower()));
     }
     QVariant agregado(int id) override {
         const Acumulador& a = acc_[id];
@@ -285,7 +288,7 @@ private:
         r.alto = fondo;
     }
 
-    void anadir(BandaEvaluada& be, double y, bool cabecera) {
+    void anadir(BandaEvaluada& be, double y, bool cabecera, bool pie = false) {
         ++fila_;
         PaginaInforme& pg = out_.paginas.back();
         const double x = p_.pagina.izquierda;
@@ -293,6 +296,7 @@ private:
             e.r.translate(x, y);
             e.fila = fila_;
             e.cabecera = cabecera;
+            e.pie = pie;
             pg.elementos.push_back(std::move(e));
         }
     }
@@ -304,10 +308,85 @@ private:
             nuevaPagina();
             be = evaluar(b);   // page numbers and anything else that depends on the page
         }
+        // A band taller than what is left of an empty page goes on over the next pages: its
+        // texts are cut between two lines, what lies below the cut moves to the next page.
+        while (y_ + be.alto > limite_ + 1e-6 && limite_ - y_ > 1) {
+            BandaEvaluada resto;
+            if (!partir(be, limite_ - y_, resto)) break;   // nothing to cut: printed as it is
+            anadir(be, y_, false);
+            paginaVacia_ = false;
+            nuevaPagina();
+            be = std::move(resto);
+        }
         anadir(be, y_, false);
         y_ += be.alto;
         paginaVacia_ = false;
         if (b.hija) colocar(*b.hija);
+    }
+
+    // Splits the band at `alto` mm from its top: `be` keeps what fits above, `resto` takes the
+    // rest with its positions from the cut. False when nothing would stay above the cut.
+    static bool partir(BandaEvaluada& be, double alto, BandaEvaluada& resto) {
+        constexpr double kTol = 1e-6;
+        QVector<ElementoPagina> arriba;
+        resto.elementos.clear();
+        bool queda = false;
+        for (ElementoPagina& e : be.elementos) {
+            if (e.r.bottom() <= alto + kTol) {
+                queda = queda || e.r.height() > kTol || e.tipo != ObjetoPlantilla::Texto;
+                arriba.push_back(std::move(e));
+                continue;
+            }
+            if (e.r.top() >= alto - kTol) {
+                e.r.translate(0, -alto);
+                resto.elementos.push_back(std::move(e));
+                continue;
+            }
+            if (e.tipo == ObjetoPlantilla::Texto && e.objeto && !e.texto.isEmpty()) {
+                const auto [primera, segunda] = MotorInforme::cortarTexto(*e.objeto, e.texto, alto - e.r.top());
+                if (!primera.isEmpty()) {
+                    ElementoPagina a = e;
+                    a.texto = primera;
+                    a.valor = QVariant();
+                    a.r.setBottom(alto);
+                    arriba.push_back(std::move(a));
+                    queda = true;
+                    if (!segunda.isEmpty()) {
+                        e.texto = segunda;
+                        e.valor = QVariant();
+                        e.r = QRectF(e.r.left(), 0, e.r.width(),
+                                     std::max(e.objeto->r.height(), MotorInforme::altoTexto(*e.objeto, segunda)));
+                        resto.elementos.push_back(std::move(e));
+                    }
+                    continue;
+                }
+            } else if (e.tipo == ObjetoPlantilla::Linea || e.tipo == ObjetoPlantilla::Caja) {
+                // A frame round a long text is drawn on both pages.
+                ElementoPagina a = e;
+                a.r.setBottom(alto);
+                arriba.push_back(std::move(a));
+                e.r = QRectF(e.r.left(), 0, e.r.width(), e.r.bottom() - alto);
+                resto.elementos.push_back(std::move(e));
+                continue;
+            }
+            // A picture, a code or a text of which not one line fits goes on whole.
+            e.r.moveTop(0);
+            resto.elementos.push_back(std::move(e));
+        }
+        if (!queda) {
+            // Back as it was: the caller prints the band whole.
+            for (ElementoPagina& e : resto.elementos) e.r.translate(0, alto);
+            arriba += resto.elementos;
+            be.elementos = std::move(arriba);
+            resto = {};
+            return false;
+        }
+        double fondo = std::max(0.0, be.alto - alto);
+        for (const ElementoPagina& e : resto.elementos) fondo = std::max(fondo, e.r.bottom());
+        resto.alto = fondo;
+        be.elementos = std::move(arriba);
+        be.alto = alto;
+        return true;
     }
 
     void abrirPagina() {
@@ -338,7 +417,7 @@ private:
     void cerrarPagina() {
         if (p_.piePagina && visible(p_.piePagina->visible)) {
             BandaEvaluada be = evaluar(*p_.piePagina);
-            anadir(be, p_.pagina.tamano.height() - p_.pagina.abajo - p_.piePagina->alto, true);
+            anadir(be, p_.pagina.tamano.height() - p_.pagina.abajo - p_.piePagina->alto, true, true);
         }
         for (int i = 0; i < p_.agregados.size(); ++i)
             if (p_.agregados[i].ambito == AgregadoPlantilla::Pagina) acc_[i].reiniciar();
@@ -543,13 +622,55 @@ InformePreparado MotorInforme::preparar(std::shared_ptr<const Plantilla> plantil
     return m.ejecutar();
 }
 
-double MotorInforme::altoTexto(const ObjetoPlantilla& o, const QString& texto) {
+namespace {
+const QFont& fuenteMedida(const EstiloTexto& s) {
     static thread_local QHash<QString, QFont> fuentes;
-    const EstiloTexto& s = *o.estilo;
     const QString clave = QString("%1|%2|%3%4%5").arg(s.familia).arg(s.tamano).arg(s.negrita).arg(s.cursiva).arg(s.subrayado);
     auto it = fuentes.find(clave);
     if (it == fuentes.end()) it = fuentes.insert(clave, QFont(FuenteDeEstilo(s), &dispositivoMedida()));
-    QFontMetricsF fm(*it, &dispositivoMedida());
+    return *it;
+}
+}  // namespace
+
+std::pair<QString, QString> MotorInforme::cortarTexto(const ObjetoPlantilla& o, const QString& texto, double alto) {
+    const double px = kDpiMedida / 25.4;
+    QString enLineas = texto;
+    enLineas.replace('\n', QChar::LineSeparator);
+    QTextLayout capa(enLineas, fuenteMedida(*o.estilo), &dispositivoMedida());
+    QTextOption op(Qt::Alignment(o.alineacion & Qt::AlignHorizontal_Mask));
+    op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    capa.setTextOption(op);
+    const double ancho = std::max(1.0, (o.r.width() - 0.8) * px);
+    QVector<int> inicios;
+    double y = 0;
+    int caben = 0;
+    capa.beginLayout();
+    for (;;) {
+        QTextLine l = capa.createLine();
+        if (!l.isValid()) break;
+        l.setLineWidth(ancho);
+        inicios << l.textStart();
+        y += l.height();
+        if (y / px + 0.6 <= alto) caben = int(inicios.size());
+    }
+    capa.endLayout();
+    // The measure of the whole text decides: a part never comes out taller than its room.
+    for (; caben > 0; --caben) {
+        if (caben >= inicios.size()) return {texto, QString()};
+        const QString primera = texto.left(inicios[caben]);
+        if (altoTexto(o, primera) <= alto + 1e-6) {
+            QString segunda = texto.mid(inicios[caben]);
+            while (!segunda.isEmpty() && segunda.front() == '\n') segunda.remove(0, 1);
+            QString p = primera;
+            while (!p.isEmpty() && p.back().isSpace()) p.chop(1);
+            return {p, segunda};
+        }
+    }
+    return {QString(), texto};
+}
+
+double MotorInforme::altoTexto(const ObjetoPlantilla& o, const QString& texto) {
+    QFontMetricsF fm(fuenteMedida(*o.estilo), &dispositivoMedida());
     const double px = kDpiMedida / 25.4;
     const double ancho = std::max(1.0, (o.r.width() - 0.8) * px);
     QRectF br = fm.boundingRect(QRectF(0, 0, ancho, 1e7), Qt::TextWordWrap | (o.alineacion & Qt::AlignHorizontal_Mask), texto);

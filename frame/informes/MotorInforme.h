@@ -4,6 +4,7 @@
 #include "InformePreparado.h"
 #include "Plantilla.h"
 #include <memory>
+#include <utility>
 
 class MotorInforme {
 public:
@@ -12,4 +13,7 @@ public:
     static InformePreparado preparar(std::shared_ptr<const Plantilla> plantilla, const ConjuntoDatos& datos);
     // Height in mm of a text written in the object's font and wrapped to its width.
     static double altoTexto(const ObjetoPlantilla& o, const QString& texto);
+    // The text cut between two of its lines so that the first part fits in `alto` mm of the
+    // object's width; the first part is empty when not one line fits.
+    static std::pair<QString, QString> cortarTexto(const ObjetoPlantilla& o, const QString& texto, double alto);
 };

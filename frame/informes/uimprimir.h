@@ -25,6 +25,9 @@ public:
     void Publicar(const QString& nombre, std::shared_ptr<FuenteInforme> f) { Datos.publicar(nombre, std::move(f)); }
     void Publicar(const QString& nombre, FuenteInforme& f) { Datos.publicar(nombre, f); }
 
+    // A report variable the template prints by its name ([textolistado], [fechadesde] ...).
+    void setVariable(const QString& nombre, const QVariant& valor) { Datos.setVariable(nombre, valor); }
+
     QString CarpetaInformes() const;
     // The file of a template: the name as the Parts write it ("conta_cuentas",
     // "\informes\conta_cuentas.fr3", "ReciboSimple") matched without regard to case against

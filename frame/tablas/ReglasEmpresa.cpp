@@ -1,15 +1,30 @@
 #include "ReglasEmpresa.h"
 #include "Consulta.h"
 #include "DatasetEditable.h"
+#include "Money.h"
 #include "ValidarNif.h"
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 }
 
-std::optional<FallaCampo> ComprobarEmpresa(const std::function<QString(const QString&)>& valor) {
+bool CodigoPostalEspanolValido(const QString& codigo) {
+    const QString c = codigo.trimmed();
+    if (c.size() != 5) return false;
+    for (QChar ch : c)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+namespace {
+// What ValidarNif writes in place of an identifier it cannot complete.
+bool esMarcaError(const QString& cif) { return cif.contains(QLatin1String("ERR. NIF")) || cif.contains('?'); }
+}
+
+std::optional<FallaCampo> ComprobarEmpresa(const std::function<QString(const QString&)>& valor, const QString& pais) {
     const QString cif = valor("CIF").trimmed();
-    if (cif.isEmpty() || cif == TextosEmpresa::kCifVacio) return FallaCampo{"CIF", T(TextosEmpresa::kCif)};
+    if (cif.isEmpty() || cif == TextosEmpresa::kCifVacio || esMarcaError(cif))
+        return FallaCampo{"CIF", T(TextosEmpresa::kCif)};
     const struct {
         const char* campo;
         const char* texto;
@@ -20,13 +35,26 @@ std::optional<FallaCampo> ComprobarEmpresa(const std::function<QString(const QSt
     };
     for (const auto& o : obligatorios)
         if (valor(o.campo).trimmed().isEmpty()) return FallaCampo{o.campo, T(o.texto)};
+    if (pais.trimmed().compare(Nif::kPaisEspana, Qt::CaseInsensitive) == 0 && !CodigoPostalEspanolValido(valor("CODPOSTAL")))
+        return FallaCampo{"CODPOSTAL", T(TextosEmpresa::kCodPostalEspana)};
+    return std::nullopt;
+}
+
+std::optional<FallaCampo> ComprobarIva(const QVariant& porcentaje) {
+    const FallaCampo falla{"PORCENTAJE", T(TextosIva::kPorcentaje)};
+    if (porcentaje.isNull() || !porcentaje.isValid()) return falla;
+    const Money m = porcentaje.metaType() == QMetaType::fromType<Money>() ? porcentaje.value<Money>()
+                                                                          : Money::fromDouble(porcentaje.toDouble());
+    if (m < Money::of("0") || m > Money::of("100")) return falla;
     return std::nullopt;
 }
 
 QString CompletarCifEmpresa(const QString& cif, const QString& paisEmpresa) {
     const QString t = cif.trimmed();
     if (t.isEmpty() || t.size() >= 10) return cif;
-    return ValidarNif(t, paisEmpresa).Relleno2;
+    const TRegistro r = ValidarNif(t, paisEmpresa);
+    if (esMarcaError(r.Relleno2) && !esMarcaError(t)) return cif;
+    return r.Relleno2;
 }
 
 void GrabarEmpresa(DatasetEditable& ds, BaseDatos& db, Transaccion& tr) {

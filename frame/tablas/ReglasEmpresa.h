@@ -2,6 +2,7 @@
 // Rules of the company record, the tax rates and the application settings, apart from their
 // windows: the checks, the statements, and the saves as one all-or-nothing unit each.
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,7 @@ inline constexpr const char* kDireccion = "Debe indicar la dirección de la empr
 inline constexpr const char* kMunicipio = "Debe indicar el municipio";
 inline constexpr const char* kProvincia = "Debe indicar la provincia";
 inline constexpr const char* kCodPostal = "Debe indicar el código postal";
+inline constexpr const char* kCodPostalEspana = "El código postal debe tener cinco dígitos";
 inline constexpr const char* kConfirmar = "Esta seguro de grabar los cambios?";
 // The tax identifier of a company that was never configured.
 inline constexpr const char* kCifVacio = "00000000T";
@@ -37,12 +39,18 @@ inline constexpr const char* kModify =
 inline constexpr const char* kVerifactu = "update verifactu  e set e.EMPRESA_NOMBRE =:nombre , e.EMPRESA_CIF=:cif";
 }
 
-// The checks of "Grabar", in their order; `valor` gives a field of the row as text.
-std::optional<FallaCampo> ComprobarEmpresa(const std::function<QString(const QString&)>& valor);
+// The checks of "Grabar", in their order; `valor` gives a field of the row as text. A CIF
+// that holds the identifier check's error marker counts as none. In Spain (`pais`, without
+// regard to case) the postal code takes five digits.
+std::optional<FallaCampo> ComprobarEmpresa(const std::function<QString(const QString&)>& valor,
+                                           const QString& pais = {});
+// Spanish postal codes: five digits.
+bool CodigoPostalEspanolValido(const QString& codigo);
 
 // The CIF as the field takes it once validated: a trimmed text shorter than 10 characters is
 // completed with its control character (ValidarNif's Relleno2 for the company's country);
-// anything else is left as typed.
+// anything else is left as typed, and so is an identifier the check cannot complete (too
+// few digits): its error marker is never stored.
 QString CompletarCifEmpresa(const QString& cif, const QString& paisEmpresa);
 
 // Posts the company row and writes it with the invoice-register settings' name and CIF
@@ -61,6 +69,13 @@ inline constexpr const char* kModify =
 inline constexpr const char* kDelete = "delete from COMUN_IVA where CODIGO = :OLD_CODIGO";
 inline constexpr const char* kProcedimiento = "COD_IVA";
 }
+
+namespace TextosIva {
+inline constexpr const char* kPorcentaje = "El porcentaje de I.V.A. debe estar entre 0 y 100";
+}
+// A rate is required and lies between 0 and 100 (both included); `porcentaje` is the
+// row's value (Money, a number or null).
+std::optional<FallaCampo> ComprobarIva(const QVariant& porcentaje);
 
 // Application settings.
 namespace TextosConfiguracion {

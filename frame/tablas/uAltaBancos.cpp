@@ -28,6 +28,32 @@ QLineEdit* EditorMayusculas(QWidget* padre, int longitud) {
     return ed;
 }
 
+namespace {
+class ValidadorCodigoBancario : public QValidator {
+public:
+    ValidadorCodigoBancario(const QString& caja, QObject* padre) : QValidator(padre), caja_(caja) {}
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        bool digitos = true;
+        for (QChar c : input)
+            if (c < '0' || c > '9') digitos = false;
+        if (digitos) return Acceptable;
+        if (input == caja_) return Acceptable;
+        return caja_.startsWith(input) ? Intermediate : Invalid;
+    }
+
+private:
+    QString caja_;
+};
+}  // namespace
+
+QLineEdit* EditorCodigoBancario(QWidget* padre, int longitud, const QString& caja) {
+    auto* ed = new QLineEdit(padre);
+    ed->setValidator(new ValidadorCodigoBancario(caja, ed));
+    ed->setMaxLength(longitud);
+    return ed;
+}
+
 TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
     : QDialog(parent), datos_(datos), alta_(alta) {
     setObjectName("frmAltaBancos");
@@ -40,7 +66,7 @@ TfrmAltaBancos::TfrmAltaBancos(DatosLista& datos, bool alta, QWidget* parent)
     auto* f = new QFormLayout(tsEntidad);
     // Widths of the columns of COMUN_BANCOS; the suffix is stored with three characters, so
     // a longer one would be cut when padded.
-    edCodigo = EditorMayusculas(tsEntidad, 6);
+    edCodigo = EditorCodigoBancario(tsEntidad, 6, QStringLiteral("CAJA"));
     edNombre = EditorMayusculas(tsEntidad, 32);
     edSwift = EditorMayusculas(tsEntidad, 11);
     edSufijo = EditorMayusculas(tsEntidad, 3);

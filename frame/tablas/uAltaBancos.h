@@ -60,3 +60,6 @@ bool MostrarPrimerAviso(const AvisosCampo& avisos, const std::function<QLineEdit
 QString TextoCampo(const DatosLista& d, const char* campo);
 QVariant ValorOpcional(const QString& s);
 QLineEdit* EditorMayusculas(QWidget* padre, int longitud);
+// A bank or branch code box: digits only, or the code of the cash pseudo-account (`caja`:
+// "CAJA" for the bank, "OFIC" for the branch) typed in capitals.
+QLineEdit* EditorCodigoBancario(QWidget* padre, int longitud, const QString& caja);

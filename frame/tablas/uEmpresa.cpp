@@ -124,7 +124,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget* parent) : TfrmHijoM(parent) {
 void TfrmEmpresa::bPostClick() {
     if (!qryDatos->activo() || qryDatos->fila() < 0) return;
     ConfirmarEdicionEnCurso();
-    if (const auto f = ComprobarEmpresa([this](const QString& c) { return qryDatos->valor(c).toString(); })) {
+    if (const auto f = ComprobarEmpresa([this](const QString& c) { return qryDatos->valor(c).toString(); },
+                                        RegionEmpresa.Pais)) {
         MostrarMensaje(f->texto, tmError, bmOk);
         EnfocarCampo(f->campo);
         return;

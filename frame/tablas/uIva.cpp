@@ -20,6 +20,11 @@ TfrmTipoIva::TfrmTipoIva(QWidget* parent) : TfrmHijo3(parent) {
 
 void TfrmTipoIva::DespuesDeInsertar() { EditarEnRejilla("DESCRIPCION"); }
 
+QVector<ErrorCampo> TfrmTipoIva::Comprobar() {
+    if (const auto f = ComprobarIva(qryDatos->valor("PORCENTAJE"))) return {ErrorCampo{f->campo, f->texto}};
+    return {};
+}
+
 void AbrirTiposIva() {
     TfrmEditorRegistros::AbrirModal(new TfrmTipoIva);
 }

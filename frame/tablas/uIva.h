@@ -9,6 +9,7 @@ public:
 
 protected:
     void DespuesDeInsertar() override;
+    QVector<ErrorCampo> Comprobar() override;
 };
 
 // The tax-rate window, modal; freed afterwards.

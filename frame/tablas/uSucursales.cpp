@@ -4,6 +4,7 @@
 #include "ComunVentanas.h"
 #include "DatosLista.h"
 #include "ErrorBD.h"
+#include "ReglasEmpresa.h"
 #include "umensajes.h"
 #include "uproceso.h"
 #include <QFormLayout>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -22,9 +24,11 @@ TfrmSucursal::TfrmSucursal(DatosLista& datos, bool alta, const QString& banco, Q
 
     auto* l = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    edCodigo = EditorMayusculas(this, 4);
+    edCodigo = EditorCodigoBancario(this, 4, QStringLiteral("OFIC"));
     edNombre = EditorMayusculas(this, 30);
-    edPostal = EditorMayusculas(this, 5);
+    edPostal = new QLineEdit(this);
+    edPostal->setMaxLength(5);
+    edPostal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edPostal));
     f->addRow(QStringLiteral("Código Sucursal"), edCodigo);
     f->addRow(QStringLiteral("Descripción"), edNombre);
     f->addRow(QStringLiteral("Código Postal"), edPostal);
@@ -67,6 +71,9 @@ bool TfrmSucursal::Validar() {
     const DatosSucursal s = Datos();
     AvisosCampo avisos;
     if (!Proteger([&] { avisos = ComprobarSucursalBD(s, alta_); })) return false;
+    // The branches are Spanish banks': a postal code given takes five digits.
+    if (avisos.isEmpty() && !s.codPostal.isEmpty() && !CodigoPostalEspanolValido(s.codPostal))
+        avisos.append({QStringLiteral("CODPOSTAL"), QString::fromUtf8(TextosEmpresa::kCodPostalEspana)});
     return MostrarPrimerAviso(avisos, [this](const QString& c) { return editorDe(c); });
 }
 

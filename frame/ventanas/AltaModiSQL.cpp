@@ -1,6 +1,10 @@
 #include "AltaModiSQL.h"
 #include "ComunVentanas.h"
+#include "ErrorBD.h"
+#include "FormatoRegion.h"
 #include "umensajes.h"
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,19 +46,95 @@ TwndAltaModiSQL::TwndAltaModiSQL(QWidget* owner) : QDialog(owner) {
 
 TwndAltaModiSQL::~TwndAltaModiSQL() = default;
 
-void TwndAltaModiSQL::EnlazarTexto(QLineEdit* editor, const QString& campo) {
-    enlaces_.push_back({editor, campo});
-    connect(editor, &QLineEdit::textEdited, this, [this, campo](const QString& t) {
-        if (Tabla && Tabla->fila() >= 0)
-            Proteger([&] { Tabla->setValor(campo, t.isEmpty() ? QVariant() : QVariant(t)); });
+void TwndAltaModiSQL::escribir(const QString& campo, const QVariant& v) {
+    if (cargando_ || !Tabla || Tabla->fila() < 0) return;
+    if (Tabla->valor(campo) == v) return;
+    Proteger([&] { Tabla->setValor(campo, v); });
+}
+
+void TwndAltaModiSQL::enlazarLinea(QLineEdit* editor, const QString& campo, TipoEnlace tipo) {
+    enlaces_.push_back({editor, campo, tipo});
+    if (tipo == TipoEnlace::Mayusculas) editor->setValidator(new ValidadorMayusculas(editor));
+    if (tipo == TipoEnlace::Dinero) {
+        editor->setAlignment(Qt::AlignRight);
+        EntradaNumerica(editor);
+        connect(editor, &QLineEdit::editingFinished, this, [this] { CargarControles(); });
+    }
+    connect(editor, &QLineEdit::textEdited, this, [this, campo, tipo](const QString& t) {
+        if (tipo != TipoEnlace::Dinero) {
+            const QString s = tipo == TipoEnlace::Mayusculas ? t.toUpper() : t;
+            escribir(campo, s.isEmpty() ? QVariant() : QVariant(s));
+        } else if (t.trimmed().isEmpty()) {
+            escribir(campo, QVariant());
+        } else if (auto m = FormatoRegion::leerImporte(t)) {
+            escribir(campo, QVariant::fromValue(*m));
+        }
     });
 }
 
+void TwndAltaModiSQL::EnlazarTexto(QLineEdit* editor, const QString& campo) { enlazarLinea(editor, campo, TipoEnlace::Texto); }
+
+void TwndAltaModiSQL::EnlazarMayusculas(QLineEdit* editor, const QString& campo) {
+    enlazarLinea(editor, campo, TipoEnlace::Mayusculas);
+}
+
+void TwndAltaModiSQL::EnlazarDinero(QLineEdit* editor, const QString& campo) { enlazarLinea(editor, campo, TipoEnlace::Dinero); }
+
+void TwndAltaModiSQL::EnlazarFecha(QDateEdit* editor, const QString& campo) {
+    enlaces_.push_back({editor, campo, TipoEnlace::Fecha});
+    editor->setSpecialValueText(" ");
+    editor->setCalendarPopup(true);
+    editor->setDisplayFormat(FormatoRegion::actual().formatoFecha);
+    connect(editor, &QDateEdit::dateChanged, this, [this, editor, campo](const QDate& d) {
+        escribir(campo, d == editor->minimumDate() ? QVariant() : QVariant(d));
+    });
+}
+
+void TwndAltaModiSQL::EnlazarCasilla(QCheckBox* casilla, const QString& campo) {
+    enlaces_.push_back({casilla, campo, TipoEnlace::Casilla});
+    connect(casilla, &QCheckBox::toggled, this, [this, campo](bool on) { escribir(campo, on ? "S" : "N"); });
+}
+
 void TwndAltaModiSQL::CargarControles() {
+    cargando_ = true;
     for (const auto& e : enlaces_) {
-        QVariant v = Tabla ? Tabla->valor(e.campo) : QVariant();
-        e.editor->setText(v.isNull() ? QString() : v.toString());
+        const QVariant v = Tabla && Tabla->fila() >= 0 ? Tabla->valor(e.campo) : QVariant();
+        switch (e.tipo) {
+        case TipoEnlace::Texto:
+        case TipoEnlace::Mayusculas: {
+            auto* ed = static_cast<QLineEdit*>(e.editor);
+            // Typing stops at the column's length (the editor's own limit when shorter).
+            if (Tabla && Tabla->activo()) {
+                int n = 0;
+                try {
+                    n = Tabla->info(e.campo).tamano;
+                } catch (const ErrorBD&) {
+                }
+                if (n > 0 && n < ed->maxLength()) ed->setMaxLength(n);
+            }
+            ed->setText(v.isNull() ? QString() : v.toString());
+            break;
+        }
+        case TipoEnlace::Dinero: {
+            QString t;
+            if (!v.isNull()) {
+                const Money m = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+                t = FormatoRegion::importe(m, 2);
+            }
+            static_cast<QLineEdit*>(e.editor)->setText(t);
+            break;
+        }
+        case TipoEnlace::Fecha: {
+            auto* ed = static_cast<QDateEdit*>(e.editor);
+            ed->setDate(v.isNull() ? ed->minimumDate() : v.toDate());
+            break;
+        }
+        case TipoEnlace::Casilla:
+            static_cast<QCheckBox*>(e.editor)->setChecked(v.toString().trimmed() == "S");
+            break;
+        }
     }
+    cargando_ = false;
 }
 
 void TwndAltaModiSQL::FormShow() {

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,8 +41,18 @@ public:
     bool ApplyUpdates = false;
     QString Descripcion;
 
-    // A text box that shows and edits a field of Tabla's current row.
+    // A text box that shows and edits a field of Tabla's current row; typing stops at the
+    // column's length.
     void EnlazarTexto(QLineEdit* editor, const QString& campo);
+    // The same in capitals (names, codes).
+    void EnlazarMayusculas(QLineEdit* editor, const QString& campo);
+    // An amount typed in the region's formats (the keypad's point as decimal mark), shown
+    // with two decimals; stored as Money.
+    void EnlazarDinero(QLineEdit* editor, const QString& campo);
+    // A date; NULL shows the edit's minimum date as blank.
+    void EnlazarFecha(QDateEdit* editor, const QString& campo);
+    // Ticked "S", unticked "N".
+    void EnlazarCasilla(QCheckBox* casilla, const QString& campo);
     // Fills the bound controls from Tabla's current row.
     void CargarControles();
 
@@ -58,10 +70,15 @@ protected:
     bool FormKeyPress(QKeyEvent* e);
 
 private:
+    enum class TipoEnlace { Texto, Mayusculas, Dinero, Fecha, Casilla };
     struct Enlace {
-        QLineEdit* editor;
+        QWidget* editor;
         QString campo;
+        TipoEnlace tipo = TipoEnlace::Texto;
     };
+    void enlazarLinea(QLineEdit* editor, const QString& campo, TipoEnlace tipo);
+    void escribir(const QString& campo, const QVariant& v);
+    bool cargando_ = false;
     QVector<Enlace> enlaces_;
     PrevisionTeclas* teclas_ = nullptr;
     bool cerrando_ = false;

@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QHBoxLayout>
 #include "ErrorBD.h"
+#include "FormatoRegion.h"
 #include "umensajes.h"
 #include <QApplication>
 #include <QHash>
@@ -78,9 +79,28 @@ DatosLista* DatosDeRejilla(QTableView* rejilla) {
 void ContarAlAbrir(QObject* dueno, DatosLista* datos, std::function<void()> accion) {
     auto* t = new QTimer(dueno);
     t->setSingleShot(true);
-    QObject::connect(t, &QTimer::timeout, dueno, std::move(accion));
-    QObject::connect(datos, &DatosLista::abierta, t,
-                     [t, datos] { t->start(datos->puedeTraerMas() ? kPausaConteoMs : 0); });
+    QObject::connect(t, &QTimer::timeout, dueno, accion);
+    // The background count starts once the keys stop coming fast, so that a word typed at
+    // speed does not keep the server busy with counts nobody will see.
+    auto* fondo = new QTimer(dueno);
+    fondo->setSingleShot(true);
+    QObject::connect(fondo, &QTimer::timeout, dueno, [t, datos] {
+        if (!datos->activo()) return;
+        try {
+            datos->contarEnFondo();
+        } catch (const std::exception&) {
+            // A query the background cannot count is counted when the user pauses.
+            t->start(kPausaConteoMs);
+        }
+    });
+    QObject::connect(datos, &DatosLista::abierta, t, [t, fondo, datos] {
+        fondo->stop();
+        if (!datos->puedeTraerMas()) t->start(0);
+        else fondo->start(kPausaConteoFondoMs);
+    });
+    QObject::connect(datos, &DatosLista::conteoCambiado, dueno, [datos, accion] {
+        if (datos->activo() && !datos->conteoPendiente()) accion();
+    });
 }
 
 void FijarCampoClave(QLineEdit* ed) {
@@ -223,4 +243,30 @@ QHBoxLayout* FilaAceptarCerrar(QWidget* padre, QPushButton*& aceptar, QPushButto
     fila->addWidget(aceptar);
     fila->addWidget(cerrar);
     return fila;
+}
+
+namespace {
+class TeclaDecimal : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool tecladoNumerico = k->modifiers() & Qt::KeypadModifier;
+        const bool decimal = k->key() == Qt::Key_Period || k->key() == Qt::Key_Comma || k->text() == "." ||
+                             k->text() == ",";
+        auto* ed = qobject_cast<QLineEdit*>(o);
+        if (!ed || !tecladoNumerico || !decimal || ed->isReadOnly()) return false;
+        ed->insert(QString(FormatoRegion::actual().decimal));
+        return true;
+    }
+};
+}  // namespace
+
+void EntradaNumerica(QLineEdit* ed) {
+    if (!ed || ed->property("tv_entrada_numerica").toBool()) return;
+    ed->setProperty("tv_entrada_numerica", true);
+    ed->installEventFilter(new TeclaDecimal(ed));
 }

@@ -45,10 +45,12 @@ void EnlazarRejilla(QTableView* rejilla, DatosLista* datos);
 DatosLista* DatosDeRejilla(QTableView* rejilla);
 
 // Runs `accion` (the row count under a grid) each time the dataset opens: at once when every
-// row is read, as the count is then theirs; otherwise once the user pauses typing, so that a
-// search typed letter by letter does not count the whole query at each letter.
+// row is read, as the count is then theirs; otherwise when the count made in the background
+// comes in (DatosLista::contarEnFondo), so that nobody typing waits for it; a count the
+// background cannot make waits for a pause in typing.
 void ContarAlAbrir(QObject* dueno, DatosLista* datos, std::function<void()> accion);
 inline constexpr int kPausaConteoMs = 300;
+inline constexpr int kPausaConteoFondoMs = 120;
 
 // A key shown in a modify dialog, which cannot be changed there: disabled and greyed.
 void FijarCampoClave(QLineEdit* ed);
@@ -71,3 +73,8 @@ class QHBoxLayout;
 class QPushButton;
 QHBoxLayout* FilaAceptarCerrar(QWidget* padre, QPushButton*& aceptar, QPushButton*& cerrar,
                                bool enterAcepta);
+
+// A text box where a number is typed (amounts, rates, grid cells): the numeric keypad's
+// decimal key gives the region's decimal mark, whatever the keyboard layout sends, and the
+// text is read by FormatoRegion::leerImporte. Installed once per box.
+void EntradaNumerica(QLineEdit* ed);

@@ -1,5 +1,12 @@
 #include "DatosLista.h"
 #include "GrabacionFila.h"
+#include <QCoreApplication>
+#include <QPointer>
+#include <condition_variable>
+#include <firebird/Interface.h>
+#include <ibase.h>
+#include <mutex>
+#include <thread>
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include <QColor>
@@ -185,6 +192,7 @@ void DatosLista::open() {
     editandoCambio_ = -1;
     contado_ = false;
     conteos_.clear();
+    cancelarConteoFondo();
     origen_->setSql(sql_);
     // Open before the rows arrive, so the grid counts them as they are fetched.
     estado_ = Estado::Navegando;
@@ -224,6 +232,7 @@ void DatosLista::reducir(const QString& sql, const FiltroContiene& filtro) {
     if (origen_->rowCount() < ModeloConsulta::kPrimerBloque)
         origen_->traer(ModeloConsulta::kPrimerBloque - origen_->rowCount());
     contado_ = false;
+    cancelarConteoFondo();
     conteos_.clear();
     anunciarApertura();
 }
@@ -356,6 +365,137 @@ void DatosLista::contar() {
     }
     contado_ = true;
     emit conteoCambiado();
+}
+
+// The background counts of a list: one thread with its own connection to the list's
+// database, started at the first count and ended with the list. A count asked for while
+// another runs cancels that one at the server.
+class DatosLista::ContadorFondo {
+public:
+    explicit ContadorFondo(BaseDatos& base) {
+        db_.setCadena(base.cadena());
+        db_.setUsuario(base.usuario(), base.clave());
+        hilo_ = std::thread([this] { bucle(); });
+    }
+    ~ContadorFondo() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+            cancelarEnCurso();
+        }
+        cv_.notify_all();
+        if (hilo_.joinable()) hilo_.join();
+    }
+    using Respuesta = std::function<void(quint64, QVector<qint64>)>;
+    void pedir(quint64 id, QString sql, QVector<QPair<QString, QVariant>> parametros, Respuesta r) {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            cancelarEnCurso();
+            pendiente_ = Pedido{id, std::move(sql), std::move(parametros), std::move(r)};
+            hay_ = true;
+        }
+        cv_.notify_all();
+    }
+    void cancelar() {
+        std::lock_guard<std::mutex> l(m_);
+        hay_ = false;
+        cancelarEnCurso();
+    }
+
+private:
+    struct Pedido {
+        quint64 id = 0;
+        QString sql;
+        QVector<QPair<QString, QVariant>> parametros;
+        Respuesta respuesta;
+    };
+    // Under m_: the statement under way stops at once with an error the worker drops.
+    void cancelarEnCurso() {
+        if (!ocupado_ || !db_.conectada()) return;
+        Firebird::CheckStatusWrapper st(fb::master()->getStatus());
+        db_.handle()->cancelOperation(&st, fb_cancel_raise);
+        st.dispose();
+    }
+    void bucle() {
+        for (;;) {
+            Pedido p;
+            {
+                std::unique_lock<std::mutex> l(m_);
+                cv_.wait(l, [this] { return fin_ || hay_; });
+                if (fin_) break;
+                p = std::move(pendiente_);
+                hay_ = false;
+                ocupado_ = true;
+            }
+            QVector<qint64> r;
+            bool ok = false;
+            try {
+                if (!db_.conectada()) db_.conectar();
+                Transaccion tr({&db_});
+                tr.iniciar();
+                {
+                    Consulta q(db_, tr, p.sql);
+                    for (const auto& [n, v] : p.parametros) q.bind(n, v);
+                    if (q.abrirPrimera())
+                        for (int i = 0; i < q.numCampos(); ++i) r << q.campo(i).asInt64();
+                }
+                tr.commit();
+                ok = !r.isEmpty();
+            } catch (...) {
+                ok = false;   // cancelled, or a statement the count cannot run: the list counts itself
+            }
+            {
+                std::lock_guard<std::mutex> l(m_);
+                ocupado_ = false;
+            }
+            if (ok) p.respuesta(p.id, r);
+        }
+        try { db_.desconectar(); } catch (...) {}
+    }
+
+    BaseDatos db_;
+    std::thread hilo_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    Pedido pendiente_;
+    bool hay_ = false, fin_ = false, ocupado_ = false;
+};
+
+void DatosLista::cancelarConteoFondo() {
+    ++pedido_;
+    if (fondo_) fondo_->cancelar();
+}
+
+void DatosLista::contarEnFondo() {
+    if (!activo() || contado_) {
+        emit conteoCambiado();
+        return;
+    }
+    // With every row read the count is theirs, at once.
+    if (!puedeTraerMas()) {
+        contar();
+        return;
+    }
+    if (!fondo_) fondo_ = std::make_shared<ContadorFondo>(db_);
+    Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sql_).cuerpo, contados_));
+    QVector<QPair<QString, QVariant>> parametros;
+    for (const auto& n : q.nombresParametros()) {
+        if (params_.contains(n)) parametros.push_back({n, params_.value(n)});
+        else if (maestro_ && maestro_->activo() && maestro_->indiceCampo(n) >= 0) parametros.push_back({n, maestro_->valor(n)});
+        else parametros.push_back({n, QVariant()});
+    }
+    const quint64 id = pedido_;
+    QPointer<DatosLista> yo(this);
+    fondo_->pedir(id, q.sql(), parametros, [yo, id](quint64, QVector<qint64> r) {
+        QMetaObject::invokeMethod(
+            qApp, [yo, id, r] {
+                if (!yo || yo->pedido_ != id || yo->contado_ || !yo->activo()) return;
+                yo->conteos_ = r;
+                yo->contado_ = true;
+                emit yo->conteoCambiado();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 int DatosLista::total() {

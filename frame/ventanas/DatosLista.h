@@ -126,6 +126,11 @@ public:
     void setCamposContados(const QStringList& campos) { contados_ = campos; }
     QVector<qint64> conteos();
     bool conteoPendiente() const { return !contado_; }
+    // Counts the query of this opening on a connection of its own, off the user's thread,
+    // so that nobody waits for it; conteoCambiado tells when the count is in (total() then
+    // answers at once). Reopening the list (a key of the search) cancels a count under way.
+    // It counts what is committed: the list's own pending changes are laid over it as ever.
+    void contarEnFondo();
 
     QStringList campos() const { return origen_->campos(); }
     int indiceCampo(const QString& campo) const;
@@ -227,6 +232,10 @@ private:
     QStringList contados_;
     QVector<qint64> conteos_;
     bool contado_ = false;
+    class ContadorFondo;
+    std::shared_ptr<ContadorFondo> fondo_;
+    quint64 pedido_ = 0;   // the opening a background count answers for
+    void cancelarConteoFondo();
     DatosLista* maestro_ = nullptr;
 };
 

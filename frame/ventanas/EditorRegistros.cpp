@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -17,6 +18,24 @@
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
+
+// A bar button that knows whether anything acts on it: the buttons the descendants bind
+// ("Buscar", "Imprimir", "Publicar" ...) stay disabled in a window that binds none.
+class AccionBarra : public QAction {
+public:
+    using QAction::QAction;
+    // The connections the bar itself makes (its button) are not an action of the window.
+    void fijarBase() { base_ = receivers(SIGNAL(triggered(bool))); }
+    bool conectada() const { return receivers(SIGNAL(triggered(bool))) > base_; }
+
+private:
+    int base_ = 0;
+};
+
+bool conAccion(const QAction* a) {
+    const auto* b = dynamic_cast<const AccionBarra*>(a);
+    return !b || b->conectada();
+}
 }
 
 TfrmEditorRegistros::TfrmEditorRegistros(Variante v, QWidget* parent) : QWidget(parent), variante_(v) {
@@ -81,6 +100,8 @@ TfrmEditorRegistros::TfrmEditorRegistros(Variante v, QWidget* parent) : QWidget(
     connect(dxBarLargeButton4, &QAction::triggered, this, [this] { bDeleteClick(); });
     connect(dxBarLargeButton7, &QAction::triggered, this, [this] { btnSalirClick(); });
 
+    for (auto* a : findChildren<AccionBarra*>()) a->fijarBase();
+
     // TfrmHijoM frees itself on close; TfrmHijo3 leaves that to its opener.
     setAttribute(Qt::WA_DeleteOnClose, variante_ == Variante::M);
     // Key preview: the window sees its keys before the focused control does.
@@ -91,7 +112,7 @@ TfrmEditorRegistros::TfrmEditorRegistros(Variante v, QWidget* parent) : QWidget(
 TfrmEditorRegistros::~TfrmEditorRegistros() { qApp->removeEventFilter(this); }
 
 QAction* TfrmEditorRegistros::nuevoBoton(const QString& nombre, const QString& texto, const QString& pista) {
-    auto* a = new QAction(texto, this);
+    auto* a = new AccionBarra(texto, this);
     a->setObjectName(nombre);
     a->setToolTip(pista);
     a->setStatusTip(pista);
@@ -114,9 +135,11 @@ bool TfrmEditorRegistros::EnEdicion() const { return qryDatos->activo() && qryDa
 
 void TfrmEditorRegistros::ActualizarBotones() {
     const bool edicion = EnEdicion();
-    for (QAction* a : {banterior, bsiguiente, bBuscar, btnInsert, btnDelete, bimprimir, bsalir, bInternet, bNointernet,
-                       dxBarLargeButton3, dxBarLargeButton4, dxBarLargeButton5, dxBarLargeButton6, dxBarLargeButton7})
+    for (QAction* a : {banterior, bsiguiente, btnInsert, btnDelete, bsalir, dxBarLargeButton3, dxBarLargeButton4,
+                       dxBarLargeButton7})
         if (a) a->setEnabled(!edicion);
+    for (QAction* a : {bBuscar, bimprimir, bInternet, bNointernet, dxBarLargeButton5, dxBarLargeButton6})
+        if (a) a->setEnabled(!edicion && conAccion(a));
     for (QAction* a : {btnpost, btncancel, dxBarLargeButton1, dxBarLargeButton2})
         if (a) a->setEnabled(edicion);
 }
@@ -144,6 +167,14 @@ bool TfrmEditorRegistros::GrabarFila() {
     }
     ActualizarBotones();
     return true;
+}
+
+bool TfrmEditorRegistros::PasaComprobaciones() {
+    const QVector<ErrorCampo> errores = Comprobar();
+    if (errores.isEmpty()) return true;
+    MostrarMensaje(errores.first().texto, errores.first().tipo, bmOk);
+    EnfocarCampo(errores.first().campo);
+    return false;
 }
 
 bool TfrmEditorRegistros::AplicarPendientes() {
@@ -181,12 +212,7 @@ void TfrmEditorRegistros::bInsertClick() {
 void TfrmEditorRegistros::bPostClick() {
     if (!qryDatos->activo()) return;
     ConfirmarEdicionEnCurso();
-    const QVector<ErrorCampo> errores = Comprobar();
-    if (!errores.isEmpty()) {
-        MostrarMensaje(errores.first().texto, errores.first().tipo, bmOk);
-        EnfocarCampo(errores.first().campo);
-        return;
-    }
+    if (!PasaComprobaciones()) return;
     if (MostrarMensaje(T(TextosEditor::kGrabar), tmConfirmacion, bmSi | bmNo) != mrSi) {
         // TfrmHijoM keeps the typed values in the edit; TfrmHijo3 throws them away.
         if (variante_ == Variante::Tres) {

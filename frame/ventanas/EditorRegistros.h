@@ -129,6 +129,8 @@ signals:
 protected:
     // Checks of a descendant before "Grabar" asks for confirmation; empty when all pass.
     virtual QVector<ErrorCampo> Comprobar() { return {}; }
+    // Runs them: the first failure is shown and its field focused. True when all pass.
+    bool PasaComprobaciones();
     // After the confirmation and before the post (a key from a procedure, a hash). May throw
     // ErrorBD: the save stops with the row still in edit.
     virtual void AntesDeGrabar() {}

@@ -1,4 +1,5 @@
 #include "EnlaceCampos.h"
+#include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "FormatoRegion.h"
 #include <QCheckBox>
@@ -14,12 +15,26 @@ EnlaceCampos::EnlaceCampos(DatasetEditable& ds, QObject* parent) : QObject(paren
     connect(&ds_, &DatasetEditable::filaCambiada, this, seguir);
     connect(&ds_, &DatasetEditable::datosCambiados, this, seguir);
     connect(&ds_, &DatasetEditable::estadoCambiado, this, seguir);
+    // The column lengths are known once the select has run.
+    connect(&ds_, &DatasetEditable::estadoCambiado, this, [this] {
+        for (const auto& e : enlaces_)
+            if (e.tipo == Tipo::Texto && e.w) limitar(static_cast<QLineEdit*>(e.w.data()), e.campo);
+    });
+}
+
+void EnlaceCampos::limitar(QLineEdit* ed, const QString& campo) {
+    const int n = ds_.longitud(campo);
+    if (n <= 0) return;
+    const int propio = ed->property("tv_longitud_propia").isValid() ? ed->property("tv_longitud_propia").toInt()
+                                                                     : ed->maxLength();
+    ed->setProperty("tv_longitud_propia", propio);
+    ed->setMaxLength(std::min(propio, n));
 }
 
 bool EnlaceCampos::hayFila() const { return ds_.activo() && ds_.fila() >= 0; }
 
-void EnlaceCampos::alta(QWidget* w, const QString& campo, Tipo tipo, Caso caso) {
-    enlaces_.push_back({w, campo.toUpper(), tipo, caso});
+void EnlaceCampos::alta(QWidget* w, const QString& campo, Tipo tipo, Caso caso, int decimales) {
+    enlaces_.push_back({w, campo.toUpper(), tipo, caso, decimales});
     mostrar(enlaces_.back());
 }
 
@@ -50,6 +65,7 @@ QLineEdit* EnlaceCampos::texto(QLineEdit* ed, const QString& campo, Caso caso) {
         escribir(c, s.isEmpty() ? QVariant() : QVariant(s));
     });
     alta(ed, c, Tipo::Texto, caso);
+    limitar(ed, c);
     return ed;
 }
 
@@ -82,12 +98,19 @@ QDateEdit* EnlaceCampos::fecha(QDateEdit* ed, const QString& campo) {
     return ed;
 }
 
-QLineEdit* EnlaceCampos::dinero(QLineEdit* ed, const QString& campo) {
+QLineEdit* EnlaceCampos::dinero(QLineEdit* ed, const QString& campo) { return numerico(ed, campo, Tipo::Dinero, 2); }
+
+QLineEdit* EnlaceCampos::numero(QLineEdit* ed, const QString& campo, int decimales) {
+    return numerico(ed, campo, Tipo::Numero, decimales);
+}
+
+QLineEdit* EnlaceCampos::numerico(QLineEdit* ed, const QString& campo, Tipo tipo, int decimales) {
     const QString c = campo.toUpper();
     // Shape only: digits, separators, a sign and the currency symbol; the amount itself is
     // read by the region's rules.
     ed->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([-+]?[0-9.,\s]*\S{0,3})"), ed));
     ed->setAlignment(Qt::AlignRight);
+    EntradaNumerica(ed);
     connect(ed, &QLineEdit::textEdited, this, [this, c](const QString& t) {
         if (t.trimmed().isEmpty()) { escribir(c, QVariant()); return; }
         if (auto m = FormatoRegion::leerImporte(t)) escribir(c, QVariant::fromValue(*m));
@@ -96,7 +119,7 @@ QLineEdit* EnlaceCampos::dinero(QLineEdit* ed, const QString& campo) {
         for (const auto& e : enlaces_)
             if (e.w == ed) mostrar(e);
     });
-    alta(ed, c, Tipo::Dinero);
+    alta(ed, c, tipo, Caso::Tal, decimales);
     return ed;
 }
 
@@ -144,14 +167,15 @@ void EnlaceCampos::mostrar(const Enlace& e) {
         ed->setDate(v.isNull() ? ed->minimumDate() : v.toDate());
         break;
     }
-    case Tipo::Dinero: {
+    case Tipo::Dinero:
+    case Tipo::Numero: {
         auto* ed = static_cast<QLineEdit*>(e.w.data());
         QString s;
         if (!v.isNull()) {
             Money m = v.canConvert<Money>() && v.metaType() == QMetaType::fromType<Money>()
                           ? v.value<Money>()
                           : Money::fromDouble(v.toDouble());
-            s = FormatoRegion::importe(m, 2);
+            s = e.tipo == Tipo::Dinero ? FormatoRegion::importe(m, 2) : FormatoRegion::textoEdicion(m, e.decimales);
         }
         if (ed->text() != s) ed->setText(s);
         break;
@@ -164,7 +188,7 @@ void EnlaceCampos::volcar() {
     if (!hayFila()) return;
     for (const auto& e : enlaces_) {
         if (!e.w) continue;
-        if (e.tipo == Tipo::Dinero) {
+        if (e.tipo == Tipo::Dinero || e.tipo == Tipo::Numero) {
             const QString t = static_cast<QLineEdit*>(e.w.data())->text();
             QVariant v;
             if (!t.trimmed().isEmpty()) {

@@ -21,7 +21,8 @@ public:
     explicit EnlaceCampos(DatasetEditable& ds, QObject* parent = nullptr);
 
     // Text; an emptied field stores NULL. Upper or lower case is forced when asked (names in
-    // capitals, mail addresses in lower case).
+    // capitals, mail addresses in lower case). Typing stops at the column's length (the
+    // editor's own limit when it is shorter).
     enum class Caso { Tal, Mayusculas, Minusculas };
     QLineEdit* texto(QLineEdit* ed, const QString& campo, Caso caso = Caso::Tal);
     QPlainTextEdit* memo(QPlainTextEdit* ed, const QString& campo);
@@ -33,6 +34,9 @@ public:
     // field is left. Text that is not an amount is not stored; the field goes back to the
     // row's value when left.
     QLineEdit* dinero(QLineEdit* ed, const QString& campo);
+    // A number that is not money (a rate, a coefficient): read as dinero reads it and shown
+    // with the decimals it has (at least `decimales`).
+    QLineEdit* numero(QLineEdit* ed, const QString& campo, int decimales = 2);
 
     // The control bound to a field (case-insensitive), or null.
     QWidget* control(const QString& campo) const;
@@ -44,14 +48,17 @@ public:
     void volcar();
 
 private:
-    enum class Tipo { Texto, Memo, Casilla, Fecha, Dinero };
+    enum class Tipo { Texto, Memo, Casilla, Fecha, Dinero, Numero };
     struct Enlace {
         QPointer<QWidget> w;
         QString campo;
         Tipo tipo;
         Caso caso = Caso::Tal;
+        int decimales = 2;
     };
-    void alta(QWidget* w, const QString& campo, Tipo tipo, Caso caso = Caso::Tal);
+    void alta(QWidget* w, const QString& campo, Tipo tipo, Caso caso = Caso::Tal, int decimales = 2);
+    QLineEdit* numerico(QLineEdit* ed, const QString& campo, Tipo tipo, int decimales);
+    void limitar(QLineEdit* ed, const QString& campo);
     void mostrar(const Enlace& e);
     void escribir(const QString& campo, const QVariant& v);
     bool hayFila() const;

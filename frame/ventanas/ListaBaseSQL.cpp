@@ -41,7 +41,9 @@ TListaBaseSQL::TListaBaseSQL(QWidget* parent) : QDialog(parent) {
     pm = new QMenu(this);
     pm->setObjectName("pm");
     connect(pm, &QMenu::aboutToShow, this, [this] { rellenaMenuColumnas(); });
-    connect(pm, &QMenu::triggered, this, [this](QAction* a) { PMarca(a->data().toInt()); });
+    connect(pm, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->property("tv_columna").toBool()) PMarca(a->data().toInt());
+    });
     // The column menu comes up on the titles and on the rows alike.
     for (QWidget* w : {static_cast<QWidget*>(grTabla->horizontalHeader()), static_cast<QWidget*>(grTabla)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -170,7 +172,8 @@ void TListaBaseSQL::cbCamposChange() {
                         ? qryDatos->origen()->columnaDe(SinTabla(Campos[size_t(i)].Fieldname))
                         : -1;
     qryDatos->modelo()->setColumnaMarcada(col);
-    for (auto* a : pm->actions()) a->setChecked(col >= 0 && a->data().toInt() == col);
+    for (auto* a : pm->actions())
+        if (a->property("tv_columna").toBool()) a->setChecked(col >= 0 && a->data().toInt() == col);
     cambioCampo(edBuscar, qryDatos, Campos[size_t(i)]);
 }
 
@@ -189,19 +192,33 @@ void TListaBaseSQL::rellenaMenuColumnas() {
     QStringList titulos;
     for (int c = 0; c < m->columnCount(); ++c)
         titulos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The entries of the columns are the window's own (marked by their column number); any
+    // other entry of pm is a descendant's and keeps its place after them.
+    QList<QAction*> propias;
+    for (QAction* a : pm->actions())
+        if (a->property("tv_columna").toBool()) propias << a;
     QStringList actuales;
-    for (const QAction* a : pm->actions()) actuales << a->text();
+    for (const QAction* a : propias) actuales << a->text();
     // The same columns keep their entries: a search run from an entry reopens the list, and
     // the entry being chosen must outlive it.
     if (titulos != actuales) {
-        pm->clear();
+        for (QAction* a : propias) {
+            pm->removeAction(a);
+            a->deleteLater();
+        }
+        QAction* antes = pm->actions().isEmpty() ? nullptr : pm->actions().first();
         for (int c = 0; c < titulos.size(); ++c) {
-            QAction* a = pm->addAction(titulos[c]);
+            auto* a = new QAction(titulos[c], pm);
             a->setData(c);
             a->setCheckable(true);
+            a->setProperty("tv_columna", true);
+            pm->insertAction(antes, a);
         }
+        propias.clear();
+        for (QAction* a : pm->actions())
+            if (a->property("tv_columna").toBool()) propias << a;
     }
-    for (QAction* a : pm->actions()) a->setChecked(a->data().toInt() == m->columnaMarcada());
+    for (QAction* a : propias) a->setChecked(a->data().toInt() == m->columnaMarcada());
 }
 
 void TListaBaseSQL::PMarca(int columna) {
@@ -209,7 +226,8 @@ void TListaBaseSQL::PMarca(int columna) {
     const QString campo = columna >= 0 && columna < m->columnCount() ? m->campoDeColumna(columna) : QString();
     if (campo.isEmpty()) return;
     m->setColumnaMarcada(columna);
-    for (auto* a : pm->actions()) a->setChecked(a->data().toInt() == columna);
+    for (auto* a : pm->actions())
+        if (a->property("tv_columna").toBool()) a->setChecked(a->data().toInt() == columna);
     campoMarcado_ = campo;
     // When the chooser offers the column, its entry is shown and its reference (which may be
     // qualified by the table, as a join needs) is the one placed in the condition.
@@ -255,30 +273,56 @@ bool TListaBaseSQL::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void TListaBaseSQL::btnAClick(QTableView* rejilla, const ClaseAltaModi& clase) {
-    if (!clase) return;
-    DatosLista* d = DatosDeRejilla(rejilla);
-    if (!d) return;
-    std::unique_ptr<TwndAltaModiSQL> dlg(clase(this));
-    if (!dlg->Tabla) dlg->Tabla = d;
-    if (Proteger([&] { d->insertar(); })) {
-        dlg->Tipo = fmAlta;
-        dlg->exec();
-    }
-    // Whatever happened in the dialog, no half-typed row stays behind.
-    if (d->editando()) d->cancelar();
-}
+void TListaBaseSQL::btnAClick(QTableView* rejilla, const ClaseAltaModi& clase) { dialogo(rejilla, clase, fmAlta, {}); }
 
 void TListaBaseSQL::btnMClick(QTableView* rejilla, const ClaseAltaModi& clase) {
-    if (!clase) return;
+    dialogo(rejilla, clase, fmModificacion, {});
+}
+
+bool TListaBaseSQL::btnAClick(QTableView* rejilla, const ClaseAltaModi& clase, const std::function<void()>& grabar) {
+    return dialogo(rejilla, clase, fmAlta, grabar);
+}
+
+bool TListaBaseSQL::btnMClick(QTableView* rejilla, const ClaseAltaModi& clase, const std::function<void()>& grabar) {
+    return dialogo(rejilla, clase, fmModificacion, grabar);
+}
+
+bool TListaBaseSQL::dialogo(QTableView* rejilla, const ClaseAltaModi& clase, TFormManten modo,
+                            const std::function<void()>& grabar) {
+    if (!clase) return false;
     DatosLista* d = DatosDeRejilla(rejilla);
-    if (!d || !d->activo() || d->fila() < 0) return;
+    if (!d) return false;
+    if (modo == fmModificacion && (!d->activo() || d->fila() < 0)) return false;
     std::unique_ptr<TwndAltaModiSQL> dlg(clase(this));
     if (!dlg->Tabla) dlg->Tabla = d;
-    d->editar();
-    dlg->Tipo = fmModificacion;
-    dlg->exec();
-    if (d->editando()) d->cancelar();
+    if (!Proteger([&] { modo == fmAlta ? d->insertar() : d->editar(); })) return false;
+    dlg->Tipo = modo;
+    bool grabado = false;
+    bool devuelta = false;   // the dialog shows a row the database refused
+    for (;;) {
+        const int r = dlg->exec();
+        // Whatever happened in the dialog, no half-typed row stays behind.
+        if (d->editando()) d->cancelar();
+        // A refused row given up ("Terminar") is not tried again.
+        if (!grabar || !d->cambiosPendientes() || (devuelta && r != QDialog::Accepted)) break;
+        QString error;
+        try {
+            grabar();
+            grabado = true;
+            break;
+        } catch (const ErrorBD& e) {
+            error = e.mensaje();
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        MostrarMensaje(error, tmError, bmOk);
+        // The refused row, with what was typed, goes back into the dialog.
+        if (d->fila() < 0 || !Proteger([&] { d->editar(); })) break;
+        devuelta = true;
+    }
+    // A write given up leaves nothing of it pending.
+    if (grabar && !grabado && d->cambiosPendientes()) d->cancelarCambios();
+    return grabado;
 }
 
 void TListaBaseSQL::btnBClick(QTableView* rejilla) {

@@ -53,7 +53,8 @@ public:
     // Marks a grid column as the search column: its entry of pm ticked, its title bold and
     // blue, its field the one searched and its size the search text's maximum length.
     void PMarca(int columna);
-    // pm with an entry per grid column (rebuilt whenever the list opens and before it shows).
+    // pm with an entry per grid column (rebuilt whenever the list opens and before it shows);
+    // the entries a descendant adds to pm stay, after the columns'.
     void rellenaMenuColumnas();
     // The field the search runs on: the marked column's, or else the chooser's entry.
     QString campoBusqueda() const;
@@ -62,6 +63,12 @@ public:
     void btnAClick(QTableView* rejilla, const ClaseAltaModi& clase);
     void btnMClick(QTableView* rejilla, const ClaseAltaModi& clase);
     void btnBClick(QTableView* rejilla);
+    // The dialog of a grid's dataset in insert or modify mode, and then `grabar` (the
+    // list's apply and commit) for what the dialog left pending. A write the database
+    // refuses is told and the dialog comes back on the typed row, for the user to correct it
+    // or give it up (then nothing of it stays). True when something was written.
+    bool btnAClick(QTableView* rejilla, const ClaseAltaModi& clase, const std::function<void()>& grabar);
+    bool btnMClick(QTableView* rejilla, const ClaseAltaModi& clase, const std::function<void()>& grabar);
 
     void btnFirstClick();
     void btnlastClick();
@@ -101,6 +108,7 @@ protected:
     QString campoMarcado_;
 
 private:
+    bool dialogo(QTableView* rejilla, const ClaseAltaModi& clase, TFormManten modo, const std::function<void()>& grabar);
     QVector<QPair<QWidget*, int>> paneles_;
     PrevisionTeclas* teclas_ = nullptr;
 };

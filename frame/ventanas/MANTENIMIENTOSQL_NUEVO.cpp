@@ -1,5 +1,10 @@
 #include "MANTENIMIENTOSQL_NUEVO.h"
 #include "ErrorBD.h"
+#include "umensajes.h"
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +14,8 @@
 #include <QVBoxLayout>
 
 namespace {
+const char* kSinTablaEnRejilla = "Tabla no asignada al Grid de Muestra";
+
 QToolButton* boton(QWidget* padre, const char* nombre, const char* texto, const char* ayuda) {
     auto* b = new QToolButton(padre);
     b->setObjectName(nombre);
@@ -51,9 +58,29 @@ TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget* parent) : TLista
     dxBarLargeButton7 = boton(this, "dxBarLargeButton7", "Filtrar", "Filtrar");
     dxBarLargeButton8 = boton(this, "dxBarLargeButton8", "Excel", "Excel");
     dxBarLargeButton9 = boton(this, "dxBarLargeButton9", "Duplicar", "Duplicar");
+    dxBarBlanco = boton(this, "dxBarBlanco", " ", "");
+    dxBarBlanco->setEnabled(false);
+    QPixmap vacio(32, 32);
+    vacio.fill(Qt::transparent);
+    dxBarBlanco->setIcon(QIcon(vacio));   // blank, as its caption
+    dxBarSubItem1 = new QMenu(this);
+    dxBarSubItem1->setObjectName("dxBarSubItem1");
     for (auto* b : {bpost, bcancel, bInternet, bNointernet, dxBarLargeButton1, btnCobro,
-                    dxBarLargeButton7, dxBarLargeButton8, dxBarLargeButton9})
+                    dxBarLargeButton7, dxBarLargeButton8, dxBarLargeButton9, dxBarBlanco})
         b->hide();
+    auto edicion = [this](const char* nombre, const char* pista) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(nombre);
+        e->setToolTip(QString::fromUtf8(pista));
+        e->setPlaceholderText(QString::fromUtf8(pista));
+        e->hide();
+        return e;
+    };
+    eBuscar = edicion("eBuscar", "Buscar");
+    buscar = edicion("buscar", "Buscar");
+    buscar->setValidator(new ValidadorMayusculas(buscar));
+    dxBarEdit1 = edicion("dxBarEdit1", "");
+    dxBarEdit2 = edicion("dxBarEdit2", "");
     layoutPrincipal->addWidget(menuBar1);
     layoutPrincipal->addWidget(Panel1, 1);
     layoutPrincipal->addWidget(lbTotal);
@@ -66,11 +93,28 @@ TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget* parent) : TLista
     connect(dxBarLargeButton1, &QToolButton::clicked, this, [this] { close(); });
 
     // The grid must show a dataset: a list without one is a programming fault.
-    if (!grTabla->model()) throw ErrorBD("Tabla no asignada al Grid de Muestra");
+    if (!grTabla->model()) throw ErrorBD(kSinTablaEnRejilla);
     Indices = QVector<int>(grTabla->model()->columnCount(), -1);
     connect(qryDatos, &DatosLista::abierta, this, [this] {
+        if (!grTabla->model()) return;
         while (Indices.size() < grTabla->model()->columnCount()) Indices << -1;
     });
+}
+
+void TwndMANTENIMIENTOSQL_NUEVO::showEvent(QShowEvent* e) {
+    // A descendant may have taken the grid's dataset away after this class made it.
+    if (!e->spontaneous() && !grTabla->model()) {
+        MostrarMensaje(QString::fromUtf8(kSinTablaEnRejilla), tmError, bmOk);
+        QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+        return;
+    }
+    TListaBaseSQL::showEvent(e);
+}
+
+void TwndMANTENIMIENTOSQL_NUEVO::FormShow() {
+    if (!grTabla->model()) return;
+    TListaBaseSQL::FormShow();
+    while (Indices.size() < grTabla->model()->columnCount()) Indices << -1;
 }
 
 void TwndMANTENIMIENTOSQL_NUEVO::btnBuscarClick() {

@@ -5,7 +5,21 @@
 #include "ListaBaseSQL.h"
 
 class QToolBar;
+class QLineEdit;
+class QMenu;
 #include <QToolButton>
+
+// Index, master and filter settings of a grid's dataset, as a descendant keeps them for the
+// grid it shows (the base windows leave it blank).
+struct RTabla {
+    QString IndexFieldNames;
+    QString MasterSource;
+    QString MasterFields;
+    QString IndexName;
+    QString Filter;
+    bool Filtered = false;
+    bool bMarca = false;
+};
 
 class TwndMANTENIMIENTOSQL_NUEVO : public TListaBaseSQL {
     Q_OBJECT
@@ -33,9 +47,20 @@ public:
     QToolButton* dxBarLargeButton7 = nullptr;   // "Filtrar"
     QToolButton* dxBarLargeButton8 = nullptr;   // "Excel"
     QToolButton* dxBarLargeButton9 = nullptr;   // "Duplicar"
+    QLineEdit* eBuscar = nullptr;               // bar edit "Buscar"
+    QLineEdit* buscar = nullptr;                // the same in capitals
+    QToolButton* dxBarBlanco = nullptr;         // blank, disabled
+    QMenu* dxBarSubItem1 = nullptr;             // empty sub-menu
+    QLineEdit* dxBarEdit1 = nullptr;            // empty edit items
+    QLineEdit* dxBarEdit2 = nullptr;
+    // The settings of the grid's dataset (blank in the base window).
+    RTabla Tabla;
 
     // Per grid column, the column offered for searching; -1 when none.
     QVector<int> Indices;
+
+    // The first of the two operations the class adds: empty, for descendants to fill.
+    virtual void Refrescar() {}
 
     void btnBuscarClick();
     void btnBorrarClick() { btnBClick(grTabla); }
@@ -50,6 +75,10 @@ public:
 
 protected:
     QAction* accionDe(const QToolButton* b) const;
+    // The grid must show a dataset; a descendant that left it without one gets the message
+    // "Tabla no asignada al Grid de Muestra" and the window does not open.
+    void showEvent(QShowEvent* e) override;
+    void FormShow() override;
     bool FormKeyDown(QKeyEvent* e) override;
     void done(int r) override;
 };

@@ -58,24 +58,19 @@ void TwndMantenimientoSQL::Rebind(QToolButton* b, QObject* ctx, std::function<vo
 
 void TwndMantenimientoSQL::btnAltaClick() {
     if (!dxBarLargeButton1->isEnabled()) return;
-    btnAClick(grTabla, TFormAltaModi);
-    if (!Proteger([&] {
-            qryDatos->aplicarCambios();
-            dm->transacion.commitRetaining();
-        }))
-        qryDatos->cancelarCambios();
+    btnAClick(grTabla, TFormAltaModi, [this] { grabarLista(); });
     Proteger([&] { if (qryDatos->activo()) qryDatos->refrescarConservandoPosicion(); });
 }
 
 void TwndMantenimientoSQL::btnModiClick() {
     if (!dxBarLargeButton2->isEnabled()) return;
-    btnMClick(grTabla, TFormAltaModi);
-    if (!Proteger([&] {
-            qryDatos->aplicarCambios();
-            dm->transacion.commitRetaining();
-        }))
-        qryDatos->cancelarCambios();
+    btnMClick(grTabla, TFormAltaModi, [this] { grabarLista(); });
     Proteger([&] { if (qryDatos->activo()) qryDatos->refrescarConservandoPosicion(); });
+}
+
+void TwndMantenimientoSQL::grabarLista() {
+    qryDatos->aplicarCambios();
+    dm->transacion.commitRetaining();
 }
 
 void TwndMantenimientoSQL::btnBorrarClick() { borrarConfirmado(); }

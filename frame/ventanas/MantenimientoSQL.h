@@ -41,4 +41,7 @@ protected:
     bool FormKeyDown(QKeyEvent* e) override;
     // Delete of the current row with apply and commit; the message of a refusal.
     void borrarConfirmado();
+    // What "Nuevo" and "Modificar" write once the dialog has closed: the cached updates of
+    // qryDatos, then commit-retaining. Throws the database's error.
+    void grabarLista();
 };

@@ -76,14 +76,16 @@ QVariant ModeloDataset::data(const QModelIndex& index, int role) const {
     switch (tipo) {
     case Tipo::Dinero: {
         const Money m = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
-        return FormatoRegion::importe(m, 2);
+        // Typed over without thousands marks, so that what is typed is read back as it was.
+        return role == Qt::EditRole ? FormatoRegion::textoEdicion(m, 2) : FormatoRegion::importe(m, 2);
     }
     case Tipo::Fecha: return role == Qt::EditRole ? v : QVariant(FormatoRegion::fecha(v.toDate()));
     case Tipo::Decimal: {
-        // Rates and coefficients are fixed point like money (NUMERIC with four decimals).
-        if (role == Qt::EditRole) return v;
+        // Rates and coefficients are fixed point like money (NUMERIC with four decimals). The
+        // cell is edited as text read by the region's rules (a spin box would take the
+        // keypad's point for a thousands mark).
         const Money m = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
-        return FormatoRegion::importe(m, 2);
+        return role == Qt::EditRole ? FormatoRegion::textoEdicion(m, 2) : FormatoRegion::importe(m, 2);
     }
     case Tipo::Texto:
     case Tipo::SiNo: return v.toString();
@@ -109,7 +111,6 @@ std::optional<QVariant> ModeloDataset::leerTexto(const QString& texto, Tipo tipo
     }
     case Tipo::Decimal:
         if (auto m = FormatoRegion::leerImporte(t)) return QVariant::fromValue(*m);
-        if (auto m = Money::parse(t, '.')) return QVariant::fromValue(*m);
         return std::nullopt;
     case Tipo::SiNo: {
         const QString s = t.toUpper();
@@ -118,6 +119,10 @@ std::optional<QVariant> ModeloDataset::leerTexto(const QString& texto, Tipo tipo
     }
     default: return texto.isEmpty() ? QVariant() : QVariant(texto);
     }
+}
+
+int ModeloDataset::longitudColumna(int columna) const {
+    return columna >= 0 && columna < columnas_.size() ? ds_.longitud(columnas_[columna].campo) : 0;
 }
 
 bool ModeloDataset::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -31,6 +31,11 @@ public:
     // a date "dd/mm/yyyy", "S"/"N"); nothing when the text does not fit.
     static std::optional<QVariant> leerTexto(const QString& texto, Tipo tipo);
 
+    // The kind a column is read as, and the characters its text column holds (0 when it
+    // is not text): the cell editors follow them.
+    Tipo tipoColumna(int columna) const { return columna >= 0 && columna < columnas_.size() ? tipoDe(columna) : Tipo::Texto; }
+    int longitudColumna(int columna) const;
+
 private:
     struct Columna {
         QString campo;

@@ -1,10 +1,28 @@
 #include "uHijo3.h"
 #include "DatasetEditable.h"
 #include "moduloDatos.h"
+#include "ComunVentanas.h"
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+void PrepararEditorCelda(QWidget* editor, const QModelIndex& i) {
+    auto* ed = qobject_cast<QLineEdit*>(editor);
+    const auto* m = qobject_cast<const ModeloDataset*>(i.model());
+    if (!ed || !m) return;
+    switch (m->tipoColumna(i.column())) {
+    case ModeloDataset::Tipo::Dinero:
+    case ModeloDataset::Tipo::Decimal: EntradaNumerica(ed); break;
+    case ModeloDataset::Tipo::Texto: {
+        const int n = m->longitudColumna(i.column());
+        if (n > 0) ed->setMaxLength(n);
+        break;
+    }
+    default: break;
+    }
+}
 
 // Tells the grid which cell editor is open.
 class DelegadoRejilla : public QStyledItemDelegate {
@@ -13,6 +31,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
         QWidget* ed = QStyledItemDelegate::createEditor(parent, o, i);
         rejilla_->editor_ = ed;
+        PrepararEditorCelda(ed, i);
         return ed;
     }
     void destroyEditor(QWidget* ed, const QModelIndex& i) const override {
@@ -104,7 +123,9 @@ void TfrmHijo3::filaDeRejilla(const QModelIndex& actual, const QModelIndex&) {
     if (moviendo_ || !actual.isValid() || !qryDatos->activo() || actual.row() == qryDatos->fila()) return;
     // Leaving a row writes it, as moving off an edited row does in any grid of the program;
     // a row that the database refuses keeps the grid on it, still in edit.
-    if (EnEdicion() && !GrabarFila()) {
+    const bool editando = qryDatos->estado() == DatasetEditable::Estado::Editando ||
+                          qryDatos->estado() == DatasetEditable::Estado::Insertando;
+    if (EnEdicion() && ((editando && !PasaComprobaciones()) || !GrabarFila())) {
         seguirDataset();
         QMetaObject::invokeMethod(this, &TfrmHijo3::seguirDataset, Qt::QueuedConnection);
         return;

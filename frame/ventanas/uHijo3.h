@@ -28,6 +28,10 @@ private:
     QPointer<QWidget> editor_;
 };
 
+// A cell editor of a grid over a ModeloDataset: numbers typed as the region reads them
+// (the keypad's decimal key included), texts stopped at their column's length.
+void PrepararEditorCelda(QWidget* editor, const QModelIndex& indice);
+
 class TfrmHijo3 : public TfrmEditorRegistros {
     Q_OBJECT
 public:

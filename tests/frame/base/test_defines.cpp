@@ -191,6 +191,7 @@ TEST_F(Arranque, TornavelaHomeFijaLaCarpetaBase) {
     escribir(dir.filePath("otra/fincas.sys"), "LOCALHOST:/srv/otra");
     ASSERT_EQ(InicializarDefines(exe), "");
     EXPECT_EQ(CarpetaBase, otra);
+    EXPECT_EQ(CarpetaPrograma, base);   // the program's own files stay beside it
     EXPECT_EQ(UbicacionDatos, "LOCALHOST:/srv/otra");
     EXPECT_EQ(leer(otra + "/fincas.sys"), "LOCALHOST:/srv/otra");
     EXPECT_FALSE(QFile::exists(enBase("fincas.sys")));

@@ -8,6 +8,7 @@
 #include "defines.h"
 #include "uimprimir.h"
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -147,3 +148,27 @@ TEST_F(Imprimir, ListadoDeCuentasContables) {
 }
 
 }  // namespace
+
+// An installation whose data live elsewhere (TORNAVELA_HOME names a folder that holds only the
+// location file): the program's own templates, beside the executable, still print.
+TEST_F(Imprimir, ConTornavelaHomeSinPlantillasImprimeConLasDelPrograma) {
+    QTemporaryDir datos;
+    const QByteArray home = datos.path().toUtf8();
+    const bool habia = qEnvironmentVariableIsSet("TORNAVELA_HOME");
+    const QByteArray antes = qgetenv("TORNAVELA_HOME");
+    qputenv("TORNAVELA_HOME", home);
+    const QString error = InicializarDefines(QCoreApplication::applicationFilePath());
+    if (habia) qputenv("TORNAVELA_HOME", antes);
+    else qunsetenv("TORNAVELA_HOME");
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(QDir(datos.path() + "/informes").exists());
+    EXPECT_EQ(CarpetaBase, QDir::cleanPath(datos.path()));
+
+    auto cuentas = std::make_shared<TablaInforme>(QStringList{"CUENTA", "DESCRIPCION"});
+    cuentas->agregar({"4300000", "Clientes"});
+    TfrmImprimir imp;
+    imp.Publicar("fsCuentas", cuentas);
+    const QString pdf = carpeta() + "/cuentas.pdf";
+    ASSERT_TRUE(imp.ExportarPDF("\\informes\\conta_cuentas.fr3", pdf));
+    EXPECT_TRUE(textoPdf(pdf).contains("Clientes"));
+}

@@ -82,6 +82,12 @@ TEST_F(Informes, ExpresionesYFormatos) {
         {"[LENGTH(TRIM('  ab  '))]", "", "2"},
         {"[-T.IMPORTE]", "importe", "-10,05"},
         {"[ABS(0 - 4)]", "", "4"},
+        {"[YEAROF(T.FECHA)]/[MONTHOF(T.FECHA)]/[DAYOF(T.FECHA)]", "", "2024/3/5"},
+        {"[DAYOFWEEK(T.FECHA)]", "", "3"},                     // a Tuesday; Sunday is 1
+        {"[MONTHNAME(T.FECHA)] de [YEAROF(T.FECHA)]", "", "marzo de 2024"},
+        {"[YEAROF('31/12/2023')]", "", "2023"},                // a date typed as text
+        {"[DATETOSTR(T.FECHA)]", "", "05/03/2024"},
+        {"[YEAROF(T.NOMBRE)]", "", ""},                        // not a date: nothing
     };
     ContextoPrueba ctx;
     for (const auto& c : casos) {
@@ -92,7 +98,7 @@ TEST_F(Informes, ExpresionesYFormatos) {
 }
 
 TEST_F(Informes, ExpresionesIncorrectasDicenDonde) {
-    for (const char* mala : {"[SUMA(1)]", "['abc]", "[1 +]", "[T.]", "[desconocido]", "[(1]", "sin [cerrar"}) {
+    for (const char* mala : {"[SUMA(1)]", "['abc]", "[1 +]", "[T.]", "[(1]", "sin [cerrar"}) {
         CompiladorExpresion comp;
         try {
             TextoPlantilla t(mala, comp);
@@ -526,7 +532,10 @@ TEST_F(Informes, ExportacionXlsxCsvHtmlDelInforme) {
     const QString cadenas = descomprimir(ruta("l.xlsx"), "xl/sharedStrings.xml");
     EXPECT_TRUE(cadenas.contains("Mov001"));
     EXPECT_TRUE(cadenas.contains("Grupo A"));
-    EXPECT_FALSE(cadenas.contains("SumaPagina"));   // page footers are not data
+    // The column titles of the page header head the sheet; page footers are not data.
+    EXPECT_TRUE(cadenas.contains("<t>Concepto</t>")) << cadenas.left(400).toStdString();
+    EXPECT_TRUE(cadenas.contains("<t>Importe</t>"));
+    EXPECT_FALSE(cadenas.contains("SumaPagina"));
     // Amounts are numbers in the sheet, exact to the cent.
     EXPECT_TRUE(hoja.contains("<v>1.26</v>")) << hoja.left(2000).toStdString();
     EXPECT_TRUE(hoja.contains("<v>" + mv.total.toString(2).remove(QRegularExpression("0+$")) + "</v>") ||
@@ -538,6 +547,9 @@ TEST_F(Informes, ExportacionXlsxCsvHtmlDelInforme) {
     ASSERT_TRUE(c.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(c.readAll());
     EXPECT_TRUE(csv.contains("Mov001;;1,26\r\n")) << csv.left(300).toStdString();
+    // Titles once, right after the report's title and before the first row.
+    EXPECT_TRUE(csv.startsWith("Listado de movimientos;;\r\nConcepto;;Importe\r\n")) << csv.left(120).toStdString();
+    EXPECT_EQ(csv.count("Concepto;;Importe"), 1);
 
     ExportarInforme::html(inf, ruta("l.html"));
     QFile h(ruta("l.html"));
@@ -660,3 +672,57 @@ TEST_F(Informes, VistaPreviaConMiniaturasDeLasPaginas) {
 }
 
 }  // namespace
+
+// A band taller than a page goes on over the next pages: a text three pages long prints
+// whole, each word once, and nothing is drawn past a page's body.
+TEST_F(Informes, TextoDeTresPaginasSeImprimeEntero) {
+    QStringList palabras;
+    for (int i = 0; i < 900; ++i) palabras << QString("w%1").arg(i);
+    auto t = std::make_shared<TablaInforme>(QStringList{"TEXTO"});
+    t->agregar({"Antes"});
+    t->agregar({palabras.join(' ')});
+    t->agregar({"Despues"});
+    ConjuntoDatos d;
+    d.publicar("fsT", t);
+    const char* xml = R"(<informe><pagina tamano="A5" margenes="10"/>
+        <pie_pagina alto="8"><texto x="0" y="1" ancho="60" alto="5">Pie [PAGE#]</texto></pie_pagina>
+        <datos fuente="fsT" alto="6">
+          <texto x="0" y="0" ancho="100" alto="6" estirar="S" fuente="12">[fsT."TEXTO"]</texto>
+          <caja x="0" y="0" ancho="100" alto="6"/>
+        </datos></informe>)";
+    InformePreparado inf = preparar(xml, d);
+    ASSERT_GE(inf.numPaginas(), 3);
+    for (const PaginaInforme& p : inf.paginas)
+        for (const ElementoPagina& e : p.elementos) {
+            if (e.pie) continue;
+            EXPECT_LE(e.r.bottom(), 210 - 10 - 8 + 1e-6) << e.texto.left(20).toStdString();
+        }
+    const QString f = ruta("largo.pdf");
+    ExportarInforme::pdf(inf, f);
+    const QStringList leidas = textoPdf(f).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (const QString& w : palabras) EXPECT_EQ(leidas.count(w), 1) << w.toStdString();
+    EXPECT_EQ(leidas.count("Despues"), 1);
+    EXPECT_EQ(leidas.indexOf("Antes"), leidas.indexOf(QRegularExpression("Antes|w0")));
+}
+
+// Variables set by the calling window, printed by name without regard to case; one that
+// the window did not set stops the report naming it.
+TEST_F(Informes, VariablesDeLaVentana) {
+    ConjuntoDatos d;
+    d.setVariable("textolistado", "Morosos de la comunidad");
+    d.setVariable("FechaDesde", QDate(2025, 1, 1));
+    d.setVariable("fechahasta", QDate(2025, 3, 31));
+    InformePreparado inf = preparar(R"(<informe><titulo alto="20">
+        <texto x="0" y="0" ancho="150" alto="6">[TEXTOLISTADO]</texto>
+        <texto x="0" y="7" ancho="150" alto="6">Del [fechadesde] al [FECHAHASTA] ([MONTHOF(fechahasta)])</texto>
+        </titulo></informe>)", d);
+    ASSERT_EQ(inf.paginas[0].elementos.size(), 2);
+    EXPECT_EQ(inf.paginas[0].elementos[0].texto, "Morosos de la comunidad");
+    EXPECT_EQ(inf.paginas[0].elementos[1].texto, "Del 01/01/2025 al 31/03/2025 (3)");
+    try {
+        preparar("<informe><titulo alto='10'><texto ancho='50' alto='6'>[comunidad]</texto></titulo></informe>", d);
+        ADD_FAILURE() << "sin la variable";
+    } catch (const ErrorInforme& e) {
+        EXPECT_TRUE(e.texto().contains("comunidad"));
+    }
+}

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -683,3 +684,20 @@ TEST_F(Bancos, AbrirCalculoIbanAceptaOCancela) {
 }
 
 } // namespace
+
+// Bank and branch codes take digits only, or the cash pseudo-account's code in capitals.
+TEST(CodigosBancarios, SoloDigitosOElCodigoDeCaja) {
+    const struct {
+        const char* caja;
+        const char* tecleado;
+        const char* queda;
+    } casos[] = {{"CAJA", "0049", "0049"}, {"CAJA", "00a49", "0049"}, {"CAJA", "caja", "CAJA"},
+                 {"CAJA", "CAX1", "CA"},  {"OFIC", "ofic", "OFIC"},  {"OFIC", "12-34", "1234"},
+                 {"CAJA", "1234567", "123456"}};
+    for (const auto& c : casos) {
+        QWidget padre;
+        QLineEdit* ed = EditorCodigoBancario(&padre, 6, c.caja);
+        QTest::keyClicks(ed, c.tecleado);
+        EXPECT_EQ(ed->text(), c.queda) << c.tecleado;
+    }
+}

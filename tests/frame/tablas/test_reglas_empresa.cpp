@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Empresa, ComprobacionEmpresa,
         CasoEmpresa{"Completa", {}, nullptr, nullptr},
         CasoEmpresa{"CifVacio", {{"CIF", "  "}}, "CIF", TextosEmpresa::kCif},
         CasoEmpresa{"CifSinConfigurar", {{"CIF", " 00000000T "}}, "CIF", TextosEmpresa::kCif},
+        CasoEmpresa{"CifConLaMarcaDeError", {{"CIF", "ERR. NIF?"}}, "CIF", TextosEmpresa::kCif},
         CasoEmpresa{"CifAntesQueNombre", {{"CIF", ""}, {"NOMBRE", ""}}, "CIF", TextosEmpresa::kCif},
         CasoEmpresa{"Nombre", {{"NOMBRE", " "}, {"DIRECCION", ""}}, "NOMBRE", TextosEmpresa::kNombre},
         CasoEmpresa{"Direccion", {{"DIRECCION", ""}, {"MUNICIPIO", ""}}, "DIRECCION", TextosEmpresa::kDireccion},
@@ -174,6 +175,43 @@ TEST(CifEmpresa, UnCifCortoSeCompletaConSuLetra) {
     // Ten characters or more are left as typed, and so is an empty field.
     EXPECT_EQ(CompletarCifEmpresa("ES12345678", "España"), "ES12345678");
     EXPECT_EQ(CompletarCifEmpresa("", "España"), "");
+    // An identifier the check cannot complete stays as typed: its error marker is no data.
+    EXPECT_EQ(CompletarCifEmpresa("B123", "España"), "B123");
+}
+
+TEST(CodigoPostalEmpresa, EnEspanaCincoDigitos) {
+    QMap<QString, QString> fila{{"CIF", "B12345674"},   {"NOMBRE", "FINCAS SA"}, {"DIRECCION", "MAYOR 1"},
+                                {"MUNICIPIO", "MADRID"}, {"PROVINCIA", "MADRID"}};
+    const struct {
+        const char* codigo;
+        const char* pais;
+        bool vale;
+    } casos[] = {{"28001", "España", true},  {" 28001 ", "ESPAÑA", true}, {"2800", "España", false},
+                 {"280011", "España", false}, {"2800A", "españa", false}, {"1000-001", "Portugal", true}};
+    for (const auto& c : casos) {
+        fila["CODPOSTAL"] = c.codigo;
+        const auto r = ComprobarEmpresa([&](const QString& k) { return fila.value(k); }, QString::fromUtf8(c.pais));
+        EXPECT_EQ(!r.has_value(), c.vale) << c.codigo << " " << c.pais;
+        if (r) EXPECT_EQ(r->texto, T(TextosEmpresa::kCodPostalEspana));
+    }
+}
+
+TEST(PorcentajeIva, EntreCeroYCienYObligatorio) {
+    const struct {
+        QVariant valor;
+        bool vale;
+    } casos[] = {{QVariant(), false},
+                 {QVariant::fromValue(Money::of("-0.01")), false},
+                 {QVariant::fromValue(Money::of("100.01")), false},
+                 {QVariant(105.0), false},
+                 {QVariant::fromValue(Money::of("0")), true},
+                 {QVariant::fromValue(Money::of("100")), true},
+                 {QVariant(10.5), true}};
+    for (const auto& c : casos) {
+        const auto r = ComprobarIva(c.valor);
+        EXPECT_EQ(!r.has_value(), c.vale) << c.valor.toString().toStdString();
+        if (r) EXPECT_EQ(r->campo, "PORCENTAJE");
+    }
 }
 
 // ---------------------------------------------------------------- company save

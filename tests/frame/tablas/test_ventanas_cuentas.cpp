@@ -186,6 +186,18 @@ protected:
         for (int i = 0; i < w->qryDatos->numFilas(); ++i) r << w->qryDatos->valor(i, "CUENTA").toString();
         return r;
     }
+    // The window's printed list, with the shipped template, as pdftotext reads it.
+    QString listado() {
+        QDir().mkpath(carpeta() + "/informes");
+        QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/conta_cuentas.xml", carpeta() + "/informes/conta_cuentas.xml");
+        CarpetaPrograma = carpeta();
+        const QString pdf = carpeta() + "/cuentas.pdf";
+        if (!w->ExportarListado(pdf)) return {};
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
     TfrmCuentaConta* w = nullptr;
 };
 
@@ -285,16 +297,8 @@ TEST_F(VentanaCuentas, BorrarUnaCuentaLibrePideConfirmacion) {
 }
 
 TEST_F(VentanaCuentas, ElListadoEnPdfConLasCuentasEnOrden) {
-    QDir().mkpath(carpeta() + "/informes");
-    ASSERT_TRUE(QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/conta_cuentas.xml",
-                            carpeta() + "/informes/conta_cuentas.xml"));
-    CarpetaPrograma = carpeta();
-    const QString pdf = carpeta() + "/cuentas.pdf";
-    ASSERT_TRUE(w->ExportarListado(pdf));
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString texto = listado();
+    ASSERT_FALSE(texto.isEmpty());
     const int a = texto.indexOf("5720001"), b = texto.indexOf("6230001"), c = texto.indexOf("6280001");
     EXPECT_GE(a, 0);
     EXPECT_LT(a, b);
@@ -302,6 +306,31 @@ TEST_F(VentanaCuentas, ElListadoEnPdfConLasCuentasEnOrden) {
     EXPECT_TRUE(texto.contains("BANCO D'ESPANYA"));
     EXPECT_FALSE(texto.contains("4300001"));
     EXPECT_TRUE(texto.contains("Listado de Cuentas Contables"));
+}
+
+// The printed list follows the list as the window shows it, with the accounts added since
+// it was opened.
+TEST_F(VentanaCuentas, ElListadoSigueALaListaConLasCuentasNuevas) {
+    w->btnInsert->trigger();
+    QTest::keyClicks(w->edCuenta, "6290009");
+    QTest::keyClicks(w->edDescripcion, "JARDINERIA");
+    {
+        Respondedor r;
+        r.responder(mrSi);
+        w->btnpost->trigger();
+    }
+    const QStringList orden = cuentas();
+    ASSERT_TRUE(orden.contains("6290009"));
+    const QString texto = listado();
+    ASSERT_FALSE(texto.isEmpty());
+    int antes = -1;
+    for (const QString& c : orden) {
+        if (c.startsWith("43")) continue;   // not on the list's page of accounts
+        const int en = texto.indexOf(c);
+        EXPECT_GT(en, antes) << c.toStdString();
+        antes = en;
+    }
+    EXPECT_TRUE(texto.contains("JARDINERIA"));
 }
 
 class SelectorDeCuentas : public BdPrueba {};

@@ -1,6 +1,8 @@
 // The company, tax-rate and settings windows, offscreen, with their messages answered.
 #include "AyudaTablas.h"
+#include "Consulta.h"
 #include "DatasetEditable.h"
+#include "Money.h"
 #include "EditorRegistros.h"
 #include "ReglasEmpresa.h"
 #include "Respondedor.h"
@@ -108,6 +110,27 @@ TEST_F(VentanaEmpresa, CifCortoSeCompletaAlValidarlo) {
     EXPECT_EQ(w->edCif->text(), "12345678Z");
 }
 
+// An identifier too short to complete keeps what was typed; the save stores that, never the
+// check's error marker. Texts stop at their column's length.
+TEST_F(VentanaEmpresa, CifIncompletoSeGuardaComoSeEscribioYLosTextosParanEnSuLongitud) {
+    Escribir(w->edCif, "B123");
+    emit w->edCif->editingFinished();
+    EXPECT_EQ(w->qryDatos->valor("CIF").toString(), "B123");
+    EXPECT_EQ(w->edCodPostal->maxLength(), 8);
+    Escribir(w->edCodPostal, "2800199999");
+    EXPECT_EQ(w->edCodPostal->text(), "28001999");
+    Respondedor r;
+    r.responder(mrOk);   // the postal code of Spain takes five digits
+    w->btnpost->trigger();
+    EXPECT_TRUE(r.vio(T(TextosEmpresa::kCodPostalEspana)));
+    Escribir(w->edCodPostal, "28002");
+    r.limpiar();
+    r.responder(mrSi);
+    w->btnpost->trigger();
+    EXPECT_EQ(valor("SELECT CIF FROM EMPRESA").toString(), "B123");
+    EXPECT_EQ(valor("SELECT EMPRESA_CIF FROM VERIFACTU").toString(), "B123");
+}
+
 TEST_F(VentanaEmpresa, MunicipioDelSelectorSoloConProvincia) {
     w->PonerMunicipio("", "GETAFE");
     EXPECT_FALSE(w->btnpost->isEnabled());
@@ -196,6 +219,73 @@ TEST_F(VentanaIva, ElPorcentajeSeVeYSeEscribeEnDecimalesExactos) {
     auto v = ModeloDataset::leerTexto("7,125", ModeloDataset::Tipo::Decimal);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->value<Money>(), Money::of("7.125"));
+}
+
+// A rate typed into its grid cell as the user means it: the keypad's point and a single
+// point are the decimal mark; with the region's decimal comma the point groups thousands.
+// A rate outside 0..100, or none, is refused with its message and the row stays in edit.
+TEST_F(VentanaIva, PorcentajeTecleadoEnLaRejilla) {
+    Consulta(dm->datos, dm->transacion, "INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (1, 'REDUCIDO', 4)")
+        .execute();
+    commit();
+    const struct {
+        const char* tecleado;
+        bool teclado;          // the last "." comes from the numeric keypad
+        const char* guardado;  // nullptr: refused
+    } casos[] = {{"10.5", false, "10.5"},   {"10,5", false, "10.5"}, {"10.5", true, "10.5"},
+                 {"1.000,50", false, nullptr}, {"150", false, nullptr}, {"", false, nullptr},
+                 {"0,25", false, "0.25"},  {"100", false, "100"}};
+    for (const auto& c : casos) {
+        TfrmTipoIva w;
+        w.AbrirDatos();
+        w.show();
+        w.EditarEnRejilla("PORCENTAJE");
+        auto* ed = qobject_cast<QLineEdit*>(w.cxGrid1->editorAbierto());
+        ASSERT_NE(ed, nullptr) << c.tecleado;
+        ed->selectAll();
+        QTest::keyClick(ed, Qt::Key_Delete);
+        QString t = QString::fromLatin1(c.tecleado);
+        if (c.teclado) {
+            const qsizetype p = t.lastIndexOf('.');
+            QTest::keyClicks(ed, t.left(p));
+            QTest::keyClick(ed, Qt::Key_Period, Qt::KeypadModifier);
+            QTest::keyClicks(ed, t.mid(p + 1));
+        } else {
+            QTest::keyClicks(ed, t);
+        }
+        w.cxGrid1->confirmarEdicion();   // the cell hands its text to the row, as leaving it does
+        const QVariant a = valor("SELECT PORCENTAJE FROM COMUN_IVA WHERE CODIGO = 1");
+        const Money antes = a.metaType() == QMetaType::fromType<Money>() ? a.value<Money>() : Money::fromDouble(a.toDouble());
+        Respondedor r;
+        r.aceptarTodo();
+        w.btnpost->trigger();
+        const QVariant v = valor("SELECT PORCENTAJE FROM COMUN_IVA WHERE CODIGO = 1");
+        const Money guardado = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+        if (c.guardado) {
+            EXPECT_EQ(guardado, Money::of(c.guardado)) << c.tecleado;
+            EXPECT_FALSE(w.EnEdicion()) << c.tecleado;
+        } else {
+            EXPECT_TRUE(r.vio(T(TextosIva::kPorcentaje))) << c.tecleado;
+            EXPECT_TRUE(w.EnEdicion()) << c.tecleado;
+            EXPECT_EQ(guardado, antes) << c.tecleado;
+            r.responder(mrSi);   // leaving the edit drops it
+            w.qryDatos->cancelarCambios();
+        }
+    }
+}
+
+// "Buscar" and "Imprimir" have nothing to do in the tax-rate window: disabled, in every state.
+TEST_F(VentanaIva, BotonesSinAccionDeshabilitados) {
+    TfrmTipoIva w;
+    w.AbrirDatos();
+    w.show();
+    EXPECT_FALSE(w.bBuscar->isEnabled());
+    EXPECT_FALSE(w.bimprimir->isEnabled());
+    EXPECT_TRUE(w.btnInsert->isEnabled());
+    QObject::connect(w.bimprimir, &QAction::triggered, &w, [] {});
+    w.AbrirDatos();
+    EXPECT_TRUE(w.bimprimir->isEnabled());
+    EXPECT_FALSE(w.bBuscar->isEnabled());
 }
 
 // ---------------------------------------------------------------- settings

@@ -41,7 +41,8 @@ protected:
 
     TfrmPadre* w = nullptr;
     QPointer<TfrmPadre> vigilado;
-    const QStringList navegar{"Nuevo", "Borrar", "Anterior", "Siguiente", "Buscar", "Imprimir", "Cerrar"};
+    // The window binds nothing to "Buscar" and "Imprimir": they never light up.
+    const QStringList navegar{"Nuevo", "Borrar", "Anterior", "Siguiente", "Cerrar"};
     const QStringList editar{"Grabar", "Cancelar"};
 };
 

@@ -4,7 +4,12 @@
 #include "Mantenimiento2SQL.h"
 #include "MantenimientoSQL.h"
 #include "Respondedor.h"
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPointer>
+#include "Money.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,18 +301,22 @@ TEST_F(Listas, UnaListaConCambiosOrdenadaOEnOtroCampoVuelveALeer) {
     EXPECT_EQ(codigos(w.qryDatos), esperados("%GIL E%"));
 }
 
-TEST_F(Listas, ElConteoDeUnaListaLargaEsperaAQueSeDejeDeEscribir) {
+TEST_F(Listas, ElConteoDeUnaListaLargaSeHaceSinDetenerLaEscritura) {
     sembrarPropietarios(400);
     commit();
     ListaPropietarios w;
     w.qryDatos->open();
     w.show();
     QTRY_COMPARE(w.lbTotal->text(), QString("404 registros"));
+    // Each key's count is made in the background and the key returns before it: the label
+    // follows once it is in, and a count overtaken by the next key never shows.
     w.edBuscar->setText("A");
+    EXPECT_TRUE(w.qryDatos->puedeTraerMas());
+    EXPECT_TRUE(w.qryDatos->conteoPendiente());
     w.edBuscar->setText("AN");
-    QApplication::processEvents();
-    EXPECT_EQ(w.lbTotal->text(), QString("404 registros"));
+    EXPECT_TRUE(w.qryDatos->conteoPendiente());
     QTRY_COMPARE(w.lbTotal->text(), QString("%1 registros").arg(esperados("%AN%").size()));
+    EXPECT_EQ(w.qryDatos->total(), esperados("%AN%").size());
     // A search whose rows are all read is counted at once.
     w.edBuscar->setText("ANA 2");
     ASSERT_FALSE(w.qryDatos->puedeTraerMas());
@@ -589,4 +598,167 @@ TEST_F(Listas, MaestroDetalle) {
                                         "SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 103");
     ASSERT_TRUE(q->abrirPrimera());
     EXPECT_EQ(q->campo(0).asInt(), 1);
+}
+
+// A row the database refuses once the dialog has closed comes back in the dialog with what
+// was typed; corrected, it is written; given up, nothing of it stays.
+TEST_F(Listas, EscrituraRechazadaVuelveAlDialogoConLoEscrito) {
+    Respondedor r;
+    ListaComunidades w("SELECT CODIGO, NOMBRE FROM COMUNIDAD ORDER BY NOMBRE");
+    w.qryDatos->open();
+    w.show();
+    int vista = 0;
+    QString textoAlVolver, codigoAlVolver;
+    int largo = 0;
+    std::function<void(DlgComunidad*)> segunda = [&](DlgComunidad* d) {
+        ++vista;
+        textoAlVolver = d->edNombre->text();
+        codigoAlVolver = d->edCodigo->text();
+        d->edCodigo->selectAll();
+        QTest::keyClicks(d->edCodigo, "31");
+        d->SpeedButton2->click();
+    };
+    CuandoAbra<DlgComunidad>([&](DlgComunidad* d) {
+        ++vista;
+        largo = d->edNombre->maxLength();
+        QTest::keyClicks(d->edCodigo, "1");   // the key of SOL
+        QTest::keyClicks(d->edNombre, "DUPLICADA");
+        r.responder(mrOk);
+        CuandoAbra<DlgComunidad>(segunda);
+        d->SpeedButton2->click();
+    });
+    w.btnAltaClick();
+    EXPECT_EQ(vista, 2);
+    ASSERT_GE(r.numVistos(), 1);
+    EXPECT_EQ(r.vistos()[0].tipo, tmError);
+    EXPECT_EQ(textoAlVolver, "DUPLICADA");
+    EXPECT_EQ(codigoAlVolver, "1");
+    EXPECT_EQ(valor("SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = 31").toString(), "DUPLICADA");
+    EXPECT_EQ(valor("SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = 1").toString(), "SOL");
+    EXPECT_FALSE(w.qryDatos->cambiosPendientes());
+    // The name stops at its column's length.
+    EXPECT_GT(largo, 0);
+    EXPECT_EQ(largo, w.qryDatos->info("NOMBRE").tamano);
+
+    // Given up: "Terminar" on the refused row leaves nothing pending and nothing written.
+    r.limpiar();
+    CuandoAbra<DlgComunidad>([&](DlgComunidad* d) {
+        QTest::keyClicks(d->edCodigo, "2");
+        QTest::keyClicks(d->edNombre, "OTRA");
+        r.responder(mrOk);
+        CuandoAbra<DlgComunidad>([&](DlgComunidad* d2) { d2->SpeedButton1->click(); });
+        d->SpeedButton2->click();
+    });
+    w.btnAltaClick();
+    EXPECT_FALSE(w.qryDatos->cambiosPendientes());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMUNIDAD WHERE NOMBRE = 'OTRA'").toInt(), 0);
+    EXPECT_EQ(valor("SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = 2").toString(), "LUNA");
+}
+
+namespace {
+class DlgCompleto : public TwndAltaModiSQL {
+public:
+    explicit DlgCompleto(QWidget* owner) : TwndAltaModiSQL(owner) {
+        auto* f = new QFormLayout(Cuerpo);
+        edCodigo = new QLineEdit(Cuerpo);
+        edNombre = new QLineEdit(Cuerpo);
+        edImporte = new QLineEdit(Cuerpo);
+        edFecha = new QDateEdit(Cuerpo);
+        cbActiva = new QCheckBox(Cuerpo);
+        for (QWidget* x : {static_cast<QWidget*>(edCodigo), static_cast<QWidget*>(edNombre), static_cast<QWidget*>(edImporte),
+                           static_cast<QWidget*>(edFecha), static_cast<QWidget*>(cbActiva)})
+            f->addRow(x);
+        EnlazarTexto(edCodigo, "CODIGO");
+        EnlazarMayusculas(edNombre, "NOMBRE");
+        EnlazarDinero(edImporte, "IMPORTE");
+        EnlazarFecha(edFecha, "FECHA");
+        EnlazarCasilla(cbActiva, "ACTIVA");
+    }
+    QLineEdit *edCodigo, *edNombre, *edImporte;
+    QDateEdit* edFecha;
+    QCheckBox* cbActiva;
+};
+}  // namespace
+
+// The dialog binds upper-case texts, amounts (the keypad's point as decimal mark), dates and
+// check boxes as the record editors do.
+TEST_F(Listas, DialogoEnlazaMayusculasImportesFechasYCasillas) {
+    Ejecutar("CREATE TABLE PRUEBA_DLG (CODIGO INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(20), "
+             "IMPORTE NUMERIC(18,4), FECHA DATE, ACTIVA CHAR(1))");
+    commit();
+    Respondedor r;
+    TwndMantenimientoSQL w;
+    w.qryDatos->setSql("SELECT CODIGO, NOMBRE, IMPORTE, FECHA, ACTIVA FROM PRUEBA_DLG ORDER BY CODIGO");
+    w.IBUpdateSQL1->InsertSQL = "INSERT INTO PRUEBA_DLG (CODIGO, NOMBRE, IMPORTE, FECHA, ACTIVA) "
+                                "VALUES (:CODIGO, :NOMBRE, :IMPORTE, :FECHA, :ACTIVA)";
+    w.TFormAltaModi = ClaseDe<DlgCompleto>();
+    w.qryDatos->open();
+    w.show();
+    CuandoAbra<DlgCompleto>([](DlgCompleto* d) {
+        QTest::keyClicks(d->edCodigo, "5");
+        QTest::keyClicks(d->edNombre, "garcia");
+        EXPECT_EQ(d->edNombre->text(), "GARCIA");
+        QTest::keyClicks(d->edImporte, "1234");
+        QTest::keyClick(d->edImporte, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(d->edImporte, "5");
+        d->edFecha->setDate(QDate(2025, 3, 15));
+        d->cbActiva->setChecked(true);
+        d->SpeedButton2->click();
+    });
+    w.btnAltaClick();
+    EXPECT_EQ(r.numVistos(), 0);
+    EXPECT_EQ(valor("SELECT NOMBRE FROM PRUEBA_DLG WHERE CODIGO = 5").toString(), "GARCIA");
+    EXPECT_EQ(valor("SELECT IMPORTE FROM PRUEBA_DLG WHERE CODIGO = 5").value<Money>(), Money::of("1234.5"));
+    EXPECT_EQ(valor("SELECT FECHA FROM PRUEBA_DLG WHERE CODIGO = 5").toDate(), QDate(2025, 3, 15));
+    EXPECT_EQ(valor("SELECT ACTIVA FROM PRUEBA_DLG WHERE CODIGO = 5").toString(), "S");
+    // Shown again as stored when the row is modified.
+    CuandoAbra<DlgCompleto>([](DlgCompleto* d) {
+        EXPECT_EQ(d->edImporte->text(), "1.234,50");
+        EXPECT_EQ(d->edFecha->date(), QDate(2025, 3, 15));
+        EXPECT_TRUE(d->cbActiva->isChecked());
+        d->SpeedButton1->click();
+    });
+    w.btnModiClick();
+}
+
+// The bar-menu window declares its further items; a grid left without a dataset is told and
+// the window does not open; the column menu keeps the entries a descendant adds.
+TEST_F(Listas, BarraNuevaElementosDeclaradosYMenuDeColumnas) {
+    Respondedor r;
+    QPointer<ListaNueva> w = new ListaNueva;
+    for (QObject* o : {static_cast<QObject*>(w->eBuscar), static_cast<QObject*>(w->buscar),
+                       static_cast<QObject*>(w->dxBarBlanco), static_cast<QObject*>(w->dxBarSubItem1),
+                       static_cast<QObject*>(w->dxBarEdit1), static_cast<QObject*>(w->dxBarEdit2)})
+        ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(w->dxBarBlanco->isEnabled());
+    QTest::keyClicks(w->buscar, "abc");
+    EXPECT_EQ(w->buscar->text(), "ABC");
+    EXPECT_TRUE(w->Tabla.Filter.isEmpty());
+    EXPECT_FALSE(w->Tabla.Filtered);
+
+    QAction* propia = w->pm->addAction("Exportar columnas");
+    int propias = 0;
+    QObject::connect(propia, &QAction::triggered, [&] { ++propias; });
+    w->qryDatos->open();
+    w->show();
+    emit w->pm->aboutToShow();
+    QStringList textos;
+    for (QAction* a : w->pm->actions()) textos << a->text();
+    EXPECT_TRUE(textos.contains("Exportar columnas")) << textos.join(",").toStdString();
+    EXPECT_TRUE(textos.contains("NOMBRE") || textos.contains("Nombre")) << textos.join(",").toStdString();
+    EXPECT_EQ(textos.last(), "Exportar columnas");
+    propia->trigger();
+    EXPECT_EQ(propias, 1);
+    EXPECT_EQ(w->qryDatos->modelo()->columnaMarcada(), -1);   // not taken for a column
+    w->close();
+    QApplication::processEvents();
+
+    QPointer<ListaNueva> sin = new ListaNueva;
+    sin->grTabla->setModel(nullptr);
+    r.responder(mrOk);
+    sin->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(r.vio("Tabla no asignada al Grid de Muestra"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sin.isNull() || !sin->isVisible());
 }

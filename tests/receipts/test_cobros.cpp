@@ -1,5 +1,6 @@
 // Payments by hand, the excess as a payment on account, payments on account, return costs, the
 // changes of holder and account, and the split of a receipt, on a real database.
+#include "../frame/informes/AyudaInformes.h"
 #include "AyudaRecibos.h"
 #include "CuandoAbra.h"
 #include "ErrorBD.h"
@@ -11,6 +12,25 @@
 #include "uDarCobro.h"
 #include "uDevolucion.h"
 #include "uEntregasAutomaticas.h"
+#include "DatasetEditable.h"
+#include "ExportarInforme.h"
+#include "FormatoRegion.h"
+#include "RejillaDataset.h"
+#include "uCambiaTitular.h"
+#include "uDomiRecibo.h"
+#include "uEntregas.h"
+#include "udivide.h"
+#include "uimprimir.h"
+#include "ulistadodetallado.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -421,6 +441,258 @@ TEST_F(Cobros, DivisionCuyasPartesSumanElOriginalAlCentimo) {
     EXPECT_THROW(SegregarPropiedad(600, a), ErrorBD);
     DarCobro(pago("10"), nullptr);
     EXPECT_THROW(SegregarPropiedad(500, b), ErrorBD);
+}
+
+TEST_F(Cobros, VentanaDeEntregasACuentaDeLaAltaAlBorrado) {
+    const QString pais = RegionEmpresa.Pais;
+    RegionEmpresa.Pais = QString::fromUtf8("España");
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2024-02-29', 'S')");
+    ejecutar("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (2, 'OTRA', 'S')");
+    commit();
+    resp->aceptarTodo();
+    auto* w = new TfrmEntregas;
+    w->AbrirComunidad(1);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Entregas a cuenta COMUNIDAD 1");
+    // A new payment on account: the list page is closed while it is typed.
+    w->btnInsert->trigger();
+    ASSERT_EQ(w->qryDatos->estado(), DatasetEditable::Estado::Insertando);
+    EXPECT_FALSE(w->PageControl1->isTabEnabled(w->PageControl1->indexOf(w->tsLista)));
+    const int i = w->cmbPropietario->findData(100000 + a);
+    w->cmbPropietario->setCurrentIndex(i);
+    emit w->cmbPropietario->activated(i);
+    EXPECT_EQ(w->cmbPropiedad->currentData().toInt(), a);
+    w->edtFecha->setDate(QDate(2024, 2, 20));
+    QTest::keyClicks(w->edtImporte, "80.5");
+    EXPECT_EQ(w->edtImporte->text(), "80,5");
+    QTest::keyClicks(w->edtComentario, "adelanto");
+    // The checks: ledger account, closed settlement (new rows only), bank account.
+    w->btnpost->trigger();
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosCobros::kSinCuentaContable)));
+    QTest::keyClicks(w->edtCuenta, "4380000");
+    w->btnpost->trigger();
+    EXPECT_TRUE(resp->vio("cerrada con fecha posterior"));
+    w->edtFecha->setDate(QDate(2024, 3, 5));
+    w->btnpost->trigger();
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosCobros::kSinCuentaBancaria)));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPENSACIONES"), 0);
+    // Choosing the bank account keeps the row first, then puts the account into it.
+    w->elegirCuentaBancaria = [](int com) {
+        EXPECT_EQ(com, 1);
+        return Entradas::CuentaElegida{"7", true};
+    };
+    w->btnCuentaBancaria->click();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPENSACIONES"), 1);
+    EXPECT_EQ(w->edtCuentaBancaria->text(), "ES91 2100 0418 4502 0005 1332");
+    w->btnpost->trigger();
+    EXPECT_FALSE(w->EnEdicion());
+    const int primera = w->Actual();
+    auto q = dm->NuevaConsulta("SELECT CODCUENTACOBRO, SALDO, FECHAENTREGA, COMENTARIO, DESACTIVADA, CODINMUEBLE "
+                               "FROM COMPENSACIONES WHERE CODIGO = :C");
+    q->bind("C", primera);
+    ASSERT_TRUE(q->abrirPrimera());
+    EXPECT_EQ(q->campo(0).asInt(), 7);
+    EXPECT_EQ(q->campo(1).asMoney(), Money::of("80.5"));
+    EXPECT_EQ(q->campo(2).asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(q->campo(3).asString(), "ADELANTO");
+    EXPECT_EQ(q->campo(4).asString(), "N");
+    EXPECT_EQ(q->campo(5).asInt(), a);
+    EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), Money::of("80.5"));
+    EXPECT_TRUE(w->edtImporte->isReadOnly());
+    EXPECT_TRUE(w->lblSaldo->text().startsWith("Saldo 80,50"));
+
+    // A second owner's deactivated payment: footer sums and the sums per owner.
+    DatosEntrega d;
+    d.fechaTexto = "06/03/2024";
+    d.propietario = 100000 + b;
+    d.propiedad = b;
+    d.comentario = "OTRA";
+    d.importe = Money::of("60");
+    d.cuentaContable = "4380000";
+    d.comunidad = 1;
+    d.cuentaBancaria = 7;
+    const int segunda = GrabarEntrega(d, 0);
+    w->AbrirComunidad(1);
+    ASSERT_TRUE(w->qryDatos->localizar("CODIGO", segunda));
+    w->chkDesactivar->click();
+    w->btnpost->trigger();
+    EXPECT_EQ(uno("SELECT DESACTIVADA FROM COMPENSACIONES WHERE CODIGO = :p1", {segunda}).toString(), "S");
+    EXPECT_EQ(w->gridLista->total("SALDO"), Money::of("140.5"));
+    EXPECT_TRUE(w->gridLista->textoPie().contains("140,50")) << w->gridLista->textoPie().toStdString();
+    const auto grupos = w->SumasPorPropietario();
+    ASSERT_EQ(grupos.size(), 2);
+    EXPECT_EQ(grupos[0].propietario, "PROPIETARIO 1");
+    EXPECT_EQ(grupos[0].importe, Money::of("80.5"));
+    EXPECT_EQ(grupos[1].saldo, Money::of("60"));
+    EXPECT_TRUE(w->lbGrupos->text().contains("PROPIETARIO 2"));
+    // "Buscar" goes to the owner's first payment on account.
+    w->elegirPropietario = [&](QString& campo, int) {
+        campo = QString::number(100000 + a);
+        return true;
+    };
+    w->Buscar();
+    EXPECT_EQ(w->Actual(), primera);
+
+    // The spreadsheet carries the comment the grid does not show.
+    QString abierto;
+    InstalarAbridorFicheros([&](const QString& f) { abierto = f; });
+    const QString hoja = w->ExportarExcel();
+    InstalarAbridorFicheros(nullptr);
+    EXPECT_EQ(abierto, hoja);
+    EXPECT_TRUE(QFile(hoja).size() > 0);
+    EXPECT_TRUE(w->gridLista->vista->isColumnHidden(w->gridLista->modelo->columnaDe("COMENTARIO")));
+    QFile::remove(hoja);
+
+    // The printout of the list with the community and the bank account of the current row.
+    const QString programa = CarpetaPrograma;
+    plantillas();
+    std::vector<InformePreparado> mostrados;
+    TfrmImprimir::InstalarVisor(
+        [&](const InformePreparado& inf, QWidget*, TfrmImprimir::Repreparar) { mostrados.push_back(inf); });
+    w->Imprimir();
+    TfrmImprimir::InstalarVisor(nullptr);
+    CarpetaPrograma = programa;
+    ASSERT_EQ(mostrados.size(), 1u);
+    const QString pdf = carpeta() + "/entregas.pdf";
+    ExportarInforme::pdf(mostrados[0], pdf);
+    const QString t = ayuda::textoPdf(pdf).simplified();
+    for (const char* texto : {"ENTREGAS A CUENTA", "COMUNIDAD 1", "PROPIETARIO 1", "ADELANTO", "80,50", "PROPIETARIO 2",
+                              "60,00", "ES91 2100 0418 4502 0005 1332"})
+        EXPECT_TRUE(t.contains(texto)) << texto << " / " << t.toStdString();
+
+    // Deletion: refused when applied, or without the right; otherwise the account is recalculated.
+    ejecutar("INSERT INTO COMPENSACIONES_DETALLE (CODCOMPENSACION, CODRECAUDACION, IMPORTECOMPENSADO) "
+             "VALUES (:p1, 500, 10)", {primera});
+    commit();
+    w->AbrirComunidad(1);
+    ASSERT_TRUE(w->qryDatos->localizar("CODIGO", primera));
+    EXPECT_FALSE(w->cmbPropietario->isEnabled());   // an applied payment keeps its owner
+    resp->limpiar();
+    w->btnDelete->trigger();
+    EXPECT_TRUE(resp->vio("recibos compensados"));
+    ejecutar("DELETE FROM COMPENSACIONES_DETALLE");
+    commit();
+    PermisosUsuario.PROHIBIR_ELIMINAR_PAGOS = "S";
+    w->btnDelete->trigger();
+    EXPECT_TRUE(resp->vio("eliminar pagos"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPENSACIONES"), 2);
+    PermisosUsuario.PROHIBIR_ELIMINAR_PAGOS = "N";
+    const Money antes = dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7");
+    w->btnDelete->trigger();
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPENSACIONES WHERE CODIGO = :p1", {primera}).toInt(), 0);
+    EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), antes - Money::of("80.5"));
+
+    // Another community.
+    w->elegirComunidad = [](QString& campo) {
+        campo = "2";
+        return true;
+    };
+    w->bCambiarComunidad->trigger();
+    EXPECT_EQ(w->windowTitle(), "Entregas a cuenta OTRA");
+    EXPECT_TRUE(w->qryDatos->vacio());
+    EXPECT_FALSE(w->edtImporte->isReadOnly());
+    delete w;
+    RegionEmpresa.Pais = pais;
+}
+
+TEST_F(Cobros, VentanaDeDevolucionRechazaYGrabaLosGastos) {
+    // The refusal, then "no" to paying the expense at once (its payment is the payment window's).
+    resp->responder(mrOk).responder(mrNo);
+    // A date before the receipt's issue is refused and the window stays open; then accepted.
+    int intentos = 0;
+    CuandoAbra<TfrmDevolucion>([&](TfrmDevolucion* f) {
+        f->edtFecha->setText("29/02/2024");
+        f->edtMotivo->setText("SIN FONDOS");
+        f->btnAceptar->click();
+        ++intentos;
+        EXPECT_TRUE(f->isVisible());
+        f->edtFecha->setText("10/03/2024");
+        f->edtCuenta->setText("6260000");
+        QTest::keyClicks(f->edtImporte, "3.5");
+        f->chkGasto->setChecked(true);
+        EXPECT_EQ(f->edtFechaAlta->text(), FormatoRegion::fecha(QDate::currentDate()));
+        f->edtDescripcion->setText("GASTOS DEVOLUCION BANCO");
+        f->edtFechaAlta->setText("10/03/2024");
+        f->btnAceptar->click();
+    });
+    const QString pais = RegionEmpresa.Pais;
+    RegionEmpresa.Pais = QString::fromUtf8("España");
+    const ResultadoDevolucion r = PedirDevolucion(500, 1, 7, QDate(2024, 3, 1));
+    RegionEmpresa.Pais = pais;
+    EXPECT_EQ(intentos, 1);
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosCobros::kDevolucionAnterior)));
+    ASSERT_TRUE(r.aceptado);
+    EXPECT_EQ(r.fecha, QDate(2024, 3, 10));
+    EXPECT_EQ(r.motivo, "SIN FONDOS");
+    EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = 500"), Money::of("103.5"));
+    // The expense was recorded, left unpaid.
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosCobros::kPagarGasto)));
+    EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM GASTOSINGRESOS WHERE DESCRIPCION = 'GASTOS DEVOLUCION BANCO'"),
+              Money::of("3.5"));
+    // Cancelled: nothing more.
+    CuandoAbra<TfrmDevolucion>([](TfrmDevolucion* f) { f->btnCancelar->click(); });
+    EXPECT_FALSE(PedirDevolucion(500, 1, 7, QDate(2024, 3, 1)).aceptado);
+    EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = 500"), Money::of("103.5"));
+}
+
+TEST_F(Cobros, VentanasDeTitularDomiciliacionYDivision) {
+    resp->aceptarTodo();
+    // Holder: nobody chosen is refused; the owner of property b chosen by its key.
+    CuandoAbra<TfrmCambiaTitular>([&](TfrmCambiaTitular* f) {
+        EXPECT_EQ(f->edtActual->text().trimmed(), "PROPIETARIO 1");
+        f->btnGrabar->click();
+        EXPECT_TRUE(f->isVisible());
+        f->cmbPropietario->setCurrentIndex(f->cmbPropietario->findData(100000 + b));
+        f->btnGrabar->click();
+    });
+    CambiarTitularRecibo(500, 1);
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosRecibo::kSinPropietario)));
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosRecibo::kTitularCambiado)));
+    EXPECT_EQ(uno("SELECT CODCLIENTE FROM VOLUNTA WHERE CODRECAUDACION = 500").toInt(), 100000 + b);
+
+    // Account: a wrong IBAN is refused, a right one kept with its history line.
+    CuandoAbra<TfrmDomiRecibo>([](TfrmDomiRecibo* f) {
+        f->edtIban->setText("ES00");
+        f->edtBanco->setText("2100");
+        f->edtSucursal->setText("0418");
+        f->edtCuenta1->setText("4502");
+        f->edtCuenta2->setText("0005");
+        f->edtCuenta3->setText("1332");
+        f->btnGrabar->click();
+        EXPECT_TRUE(f->isVisible());
+        f->edtIban->setText("ES91");
+        f->btnGrabar->click();
+    });
+    CambiarDomiciliacionRecibo(500);
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosRecibo::kIbanIncorrecto)));
+    EXPECT_EQ(uno("SELECT CUENTA FROM VOLUNTA WHERE CODRECAUDACION = 500").toString(), "0200051332");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE MOVIMIENTO STARTING WITH 'Cambio Domicili'"), 1);
+
+    // Split: nothing chosen is refused; a double click chooses the property.
+    CuandoAbra<TfrmDivide>([](TfrmDivide* f) {
+        ASSERT_EQ(f->lstPropiedades->count(), 2);
+        f->btnAceptar->click();
+        EXPECT_TRUE(f->isVisible());
+        emit f->lstPropiedades->itemDoubleClicked(f->lstPropiedades->item(1));
+        EXPECT_FALSE(f->edtElegida->text().isEmpty());
+        f->btnAceptar->click();
+    });
+    EXPECT_TRUE(DividirRecibo(500));
+    EXPECT_TRUE(resp->vio(QString::fromUtf8(TextosRecibo::kSinPropiedadDivide)));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA"), 2);
+    EXPECT_EQ(dinero("SELECT SUM(EUROIMPORTE) FROM VOLUNTA"), Money::of("100"));
+}
+
+TEST_F(Cobros, ElListadoDetalladoEnPdf) {
+    const QString programa = CarpetaPrograma;
+    plantillas();
+    const QString pdf = carpeta() + "/detallado.pdf";
+    ExportarListadoDetalladoPDF(500, pdf);
+    CarpetaPrograma = programa;
+    const QString t = ayuda::textoPdf(pdf).simplified();
+    for (const char* texto : {"PROPIETARIO 1", "COMUNIDAD 1", "PISO 1", "PISO 2", "CUOTA", "60,00", "40,00", "100,00", "ES91"})
+        EXPECT_TRUE(t.contains(texto)) << texto << " / " << t.toStdString();
 }
 
 TEST(ListadoDetallado, TextoDeLasLineasConYSinLecturas) {

@@ -77,6 +77,14 @@ TfrmCajaHistorico::TfrmCajaHistorico(QWidget* parent) : TwndMANTENIMIENTOSQL_NUE
         const QString f = formato;
         pmImprimir->addAction(T(texto), this, [this, f] { ImprimirActual(f); });
     }
+    // The detailed listing of the closed year's receipt; the list comes back on the same receipt.
+    auto* detallada = pmImprimir->addAction(T("Copia detallada del recibo"), this, [this] {
+        const int r = ReciboActual();
+        if (r <= 0) return;
+        Proteger([&] { Entradas::ImprimirListadoDetallado(r, true); });
+        qryDatos->refrescarConservandoPosicion();
+    });
+    detallada->setEnabled(Entradas::ImprimirListadoDetallado.disponible());
     disconnect(btnImprimir, nullptr, nullptr, nullptr);
     connect(btnImprimir, &QToolButton::clicked, this, [this] { pmImprimir->popup(QCursor::pos()); });
     disconnect(dxBarLargeButton5, nullptr, nullptr, nullptr);

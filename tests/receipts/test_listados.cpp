@@ -4,6 +4,8 @@
 // owner and of all owners, the debts by property, the settlement sheets of a batch, the
 // receipts of closed years, the mail selection and the batch printing filters; every listing
 // template rendered to PDF with its data found in the text.
+#include "entradas_recibos.h"
+#include <QMenu>
 #include "../frame/informes/AyudaInformes.h"
 #include "AyudaImpresion.h"
 #include "ExportarInforme.h"
@@ -321,6 +323,21 @@ TEST_F(Listado, ClosedYearsWindowReadsOnlyFullyPaidReceiptsOfClosedSettlements) 
     EXPECT_EQ(exportado, f2);
     QFile::remove(f1);
     QFile::remove(f2);
+
+    // The detailed copy reads the closed year's receipt.
+    QList<QPair<int, bool>> detalladas;
+    Entradas::ImprimirListadoDetallado.registrar([&](int recibo, bool cerrado) { detalladas << qMakePair(recibo, cerrado); });
+    TfrmCajaHistorico w2;
+    w2.AbrirComunidad(1);
+    QAction* copia = nullptr;
+    for (QAction* a : w2.pmImprimir->actions())
+        if (a->text() == "Copia detallada del recibo") copia = a;
+    ASSERT_NE(copia, nullptr);
+    EXPECT_TRUE(copia->isEnabled());
+    copia->trigger();
+    Entradas::ImprimirListadoDetallado.quitar();
+    ASSERT_EQ(detalladas.size(), 1);
+    EXPECT_EQ(detalladas[0], qMakePair(w2.ReciboActual(), true));
 }
 
 TEST_F(Listado, MailSelectionAndBatchPrintingFilters) {

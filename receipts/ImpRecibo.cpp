@@ -245,6 +245,7 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
     auto qCuenta = dm->NuevaConsulta(kSqlCuentaCobro);
     auto qCsb = dm->NuevaConsulta(kSqlCSB57);
     auto qInsertar = dm->NuevaConsulta(sqlInsertar());
+    Procedimiento qClave(dm->datos, dm->transacion, "COD_IMPRECIBO");
     DatosComunidad com;
     QElapsedTimer reloj;
     reloj.start();
@@ -334,7 +335,8 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
                                                  pendiente, referencia);
             if (com.hayCSB57 && !csb.numerico) res.sinCodigoBarras << referencia;
 
-            const int clave = int(NuevaClave(dm->datos, dm->transacion, "COD_IMPRECIBO"));
+            qClave.ejecutar();
+            const int clave = qClave.salida(0).asInt();
             Consulta& q = *qInsertar;
             q.bind("CODIGO", clave);
             q.bind("NUMERORECIBO", texto(referencia, 10));

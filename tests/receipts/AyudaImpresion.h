@@ -28,11 +28,6 @@ protected:
         TfrmImprimir::InstalarVisor([this](const InformePreparado& inf, QWidget*, TfrmImprimir::Repreparar) {
             mostrados.push_back(inf);
         });
-        // The collecting accounts belong to the banking tables, not in this branch yet: the
-        // columns the printing reads.
-        if (!existe("COMUN_CUENTASCLIENTE"))
-            ejecutar("CREATE TABLE COMUN_CUENTASCLIENTE (CODIGO INTEGER NOT NULL PRIMARY KEY, CODCOMUNIDAD INTEGER, "
-                     "IBAN VARCHAR(4), BANCO VARCHAR(4), SUCURSAL VARCHAR(4), DC VARCHAR(2), CUENTA VARCHAR(10))");
         commit();
     }
     void TearDown() override {
@@ -40,11 +35,6 @@ protected:
         CarpetaPrograma = programa_;
         resp.reset();
         BdPrueba::TearDown();
-    }
-    bool existe(const QString& tabla) {
-        auto q = dm->NuevaConsulta("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T");
-        q->bind("T", tabla);
-        return q->abrirPrimera();
     }
     void ejecutar(const QString& sql, const QVariantList& p = {}) {
         auto q = dm->NuevaConsulta(sql);

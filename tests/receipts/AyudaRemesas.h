@@ -33,9 +33,6 @@ protected:
                  "IMPORTE, IMPORTE_TARIFA) VALUES (NEXT VALUE FOR GEN_CODCONSULECT, :p1, :p2, 100, 112, 12, :p3, :p4)",
                  {consumo, finca, M(importe), M(tarifa)});
     }
-    bool hayCuentasCobro() {
-        return uno("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'COMUN_CUENTASCLIENTE'").toInt() > 0;
-    }
     void cuentaCobro(int com, int codigo) {
         ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
                  "CUENTA3, ALIAS) VALUES (:p1, :p2, 'ES12', '2100', '0001', '1234', '5678', '9012', 'PRINCIPAL')",

@@ -93,6 +93,41 @@ TEST_F(Plantillas, ThreeReceiptsOnOneSheet) {
     EXPECT_EQ(mostrados[0].numPaginas(), 1);
 }
 
+// A receipt of a closed year prints as its settlement kept it (owner, address, paid amount),
+// never as the live receipt stands now; of two settlements keeping it, the later one.
+TEST_F(Plantillas, ClosedYearReceiptPrintsTheSettlementCopy) {
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(:p1, 1, '2024-01-01', '2024-12-31', 'S')", {7});
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(:p1, 1, '2023-01-01', '2023-12-31', 'S')", {3});
+    const char* columnas =
+        "CODRECAUDACION, CODREMESAS, CODCOMUNIDAD, DESCOMUNIDAD, CODCLIENTE, APEYNOM, NIF, DIRSIGLA, DIR, DIRNUM, "
+        "DIRPISO, DIRLETRA, POBLACION, PROVINCIA, CODPOSTAL, PAIS, DEPARTAMENTO, CODCUENTACOBRO, IBAN, BANCO, "
+        "SUCURSAL, DC, CUENTA, REFRECIBO, FECHAEMISION, FECHACARGO, EUROPRINCIPAL, EUROIVA, EUROIMPORTE, AEUROIMPORTE";
+    for (int liq : {7, 3})
+        ejecutar(QString("INSERT INTO LIQUIDACIONES_VOLUNTA (CODIGOLIQUIDACION, %1) SELECT :p1, %1 FROM VOLUNTA "
+                         "WHERE CODRECAUDACION = :p2").arg(columnas),
+                 {liq, rec});
+    ejecutar("UPDATE LIQUIDACIONES_VOLUNTA SET APEYNOM = :p1, DIR = 'PLAZA VIEJA', AEUROIMPORTE = :p2 "
+             "WHERE CODIGOLIQUIDACION = 7", {"SOLER PONS, JORDI", M("23.45")});
+    ejecutar("UPDATE LIQUIDACIONES_VOLUNTA SET APEYNOM = 'ANTERIOR, NADIE' WHERE CODIGOLIQUIDACION = 3");
+
+    ASSERT_TRUE(ImprimirReciboHistorico(rec, "recibo57"));
+    ASSERT_EQ(mostrados.size(), 1u);
+    const QString pdf = carpeta() + "/historico.pdf";
+    ExportarInforme::pdf(mostrados[0], pdf);
+    const QString t = textoPdf(pdf).simplified();
+    EXPECT_TRUE(t.contains("0000004711")) << t.toStdString();
+    EXPECT_TRUE(t.contains("SOLER PONS, JORDI")) << t.toStdString();
+    EXPECT_TRUE(t.contains("PLAZA VIEJA")) << t.toStdString();
+    EXPECT_TRUE(t.contains("100,00")) << t.toStdString();
+    EXPECT_FALSE(t.contains("MARTINEZ RUIZ")) << t.toStdString();
+    EXPECT_FALSE(t.contains("ANTERIOR, NADIE")) << t.toStdString();
+    EXPECT_TRUE(t.contains("CUOTA COMUNIDAD 123,45")) << t.toStdString();
+    EXPECT_EQ(uno("SELECT CODIGOBARRAS FROM IMP_RECIBO").toString().right(11).left(10), "0000010000");
+    EXPECT_EQ(resp->numVistos(), 0);
+}
+
 TEST_F(Plantillas, MissingLayoutIsAnErrorNamingIt) {
     resp->responder(mrOk);
     EXPECT_FALSE(ImprimirRecibo(rec, "reciboInexistente"));

@@ -42,7 +42,6 @@ protected:
 };
 
 TEST_F(VentanaRemesas, DialogoDeUnaComunidadDevuelveLaSeleccionYLaCuenta) {
-    if (!hayCuentasCobro()) GTEST_SKIP() << "sin la tabla de cuentas de cobro";
     cuentaCobro(1, 31);
     cuentaCobro(1, 32);
     ejecutar("UPDATE COMUNIDAD SET CODCUENTACOBRO = 99 WHERE CODIGO = 1");   // not among its accounts
@@ -67,7 +66,6 @@ TEST_F(VentanaRemesas, DialogoDeUnaComunidadDevuelveLaSeleccionYLaCuenta) {
 }
 
 TEST_F(VentanaRemesas, DialogoDeUnaComunidadRechazaUnaEmisionEnEjercicioCerrado) {
-    if (!hayCuentasCobro()) GTEST_SKIP() << "sin la tabla de cuentas de cobro";
     cuentaCobro(1, 31);
     liquidacionCerrada(1, 1, QDate(2025, 3, 31));
     Respondedor r;
@@ -86,7 +84,6 @@ TEST_F(VentanaRemesas, DialogoDeUnaComunidadRechazaUnaEmisionEnEjercicioCerrado)
 }
 
 TEST_F(VentanaRemesas, NuevoSinCuentasDeCobroSeRechaza) {
-    if (!hayCuentasCobro()) GTEST_SKIP() << "sin la tabla de cuentas de cobro";
     TfrmRemesa w(false, 1);
     w.AbrirListas();
     Respondedor r;
@@ -97,7 +94,6 @@ TEST_F(VentanaRemesas, NuevoSinCuentasDeCobroSeRechaza) {
 }
 
 TEST_F(VentanaRemesas, NuevoEmiteLaRemesaYLaMuestra) {
-    if (!hayCuentasCobro()) GTEST_SKIP() << "sin la tabla de cuentas de cobro";
     cuentaCobro(1, 31);
     TfrmRemesa w(false, 1);
     w.AbrirListas();
@@ -124,7 +120,6 @@ TEST_F(VentanaRemesas, NuevoEmiteLaRemesaYLaMuestra) {
 }
 
 TEST_F(VentanaRemesas, UnFalloEnMitadDeLaGeneracionNoDejaNada) {
-    if (!hayCuentasCobro()) GTEST_SKIP() << "sin la tabla de cuentas de cobro";
     cuentaCobro(1, 31);
     datosFinca(f.B, {{"REFDOMICI", "10000000"}});   // the tenant's reference would need twelve digits
     TfrmRemesa w(false, 1);
@@ -143,7 +138,6 @@ TEST_F(VentanaRemesas, UnFalloEnMitadDeLaGeneracionNoDejaNada) {
 }
 
 TEST_F(VentanaRemesas, CancelarLaGeneracionNoDejaNada) {
-    if (!hayCuentasCobro()) GTEST_SKIP() << "sin la tabla de cuentas de cobro";
     cuentaCobro(1, 31);
     TfrmRemesa w(false, 1);
     w.AbrirListas();
@@ -160,7 +154,6 @@ TEST_F(VentanaRemesas, CancelarLaGeneracionNoDejaNada) {
 }
 
 TEST_F(VentanaRemesas, VariasComunidadesConUnaRechazadaPorSuCierre) {
-    if (!hayCuentasCobro()) GTEST_SKIP() << "sin la tabla de cuentas de cobro";
     sembrar(2);
     sembrar(3);
     for (int c : {1, 2, 3}) cuentaCobro(c, 30 + c);

@@ -29,7 +29,7 @@ struct Base {
             QFile::copy(plantilla + "/DATOS/" + f, dir.path() + "/DATOS/" + f);
         d = std::make_unique<Tdm>();
         dm = d.get();
-        d->AbrirBasesDatos(dir.path());
+        d->AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         d->datos.ejecutarDirecto(QString(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, NIF, TEL, FAX, MAIL, "

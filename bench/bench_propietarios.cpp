@@ -25,7 +25,7 @@ struct Base {
             QFile::copy(plantilla + "/DATOS/" + f, dir.path() + "/DATOS/" + f);
         d = std::make_unique<Tdm>();
         dm = d.get();
-        d->AbrirBasesDatos(dir.path());
+        d->AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         d->datos.ejecutarDirecto("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'SOL', 'S')");
         d->datos.ejecutarDirecto(QString(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "

@@ -23,7 +23,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
-        tdm.AbrirBasesDatos(dir.path());
+        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         QDir().mkpath(dir.path() + "/informes");
         const QString origen = QString(TV_SOURCE_DIR) + "/resources/informes/";
         for (const char* f : {"RecibosPendientes.xml", "RecibosPendientes2.xml"})

@@ -19,7 +19,7 @@ struct Entorno {
     Entorno() {
         dm = &tdm;
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-        tdm.AbrirBasesDatos(dir.path());
+        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto x = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ORDENANZA, TIPOFACTURACION) VALUES (1, 'PRESUPUESTO', 'PRESUPUESTO', 1)");
         x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ORDENANZA, TIPOFACTURACION) VALUES (2, 'MANUAL', 'IMPORTE MANUAL', 1)");

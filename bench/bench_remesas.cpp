@@ -18,7 +18,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
-        tdm.AbrirBasesDatos(dir.path());
+        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql, const QVariantList& p = {}) {
             auto q = tdm.NuevaConsulta(sql);
             for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace Presupuestos {
@@ -261,16 +262,19 @@ DatosDetalle LeerDetallePresupuesto(int codPresupuesto) {
                     "JOIN CLIENTES CL ON CL.CODIGO = I.CODCLIENTE WHERE I.CODCOMUNIDAD = :c "
                     "ORDER BY I.CODIGOFINCA, I.DEPARTAMENTO");
     fincas->bind("c", com);
-    // The budget's quota, without metered consumption.
-    auto cuota = Q("EXECUTE PROCEDURE CALCULACUOTA(:c, :f, :m, :a, 0, 'N', 'S', :fe)");
+    // The budget's nominal quota of every property, without metered consumption, in one call.
+    QHash<int, Money> cuotas;
+    {
+        auto cuota = Q("SELECT CODINMUEBLE, PRINCIPAL, IVA FROM CUOTAS_COMUNIDAD(:c, 1, 1, 'N', 'S')");
+        cuota->bind("c", com);
+        cuota->open();
+        while (cuota->next()) cuotas.insert(cuota->campo(0).asInt(), cuota->campo(1).asMoney() + cuota->campo(2).asMoney());
+    }
     fincas->open();
     while (fincas->next()) {
-        cuota->bind("c", com).bind("f", fincas->campo(0).asInt()).bind("m", QString("01").toInt())
-            .bind("a", QString("01").toInt()).bind("fe", QDate(1899, 12, 30));
-        cuota->execute();
         d.fincas.push_back({fincas->campo(2).asString(),
                             fincas->campo(1).isNull() ? QStringLiteral("0") : NumeroPlano(fincas->campo(1).asMoney()),
-                            cuota->campo("PRINCIPAL").asMoney() + cuota->campo("IVA").asMoney()});
+                            cuotas.value(fincas->campo(0).asInt())});
     }
     return d;
 }

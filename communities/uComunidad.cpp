@@ -1,4 +1,6 @@
 #include "uComunidad.h"
+#include "PaginasComunidad.h"
+#include "PaginasFicha.h"
 #include "BancosBD.h"
 #include "ComunVentanas.h"
 #include "Consulta.h"
@@ -68,7 +70,12 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     pcDatos = new QTabWidget;
     pcDatos->setObjectName("pcDatos");
     pcPaginas->addTab(pcDatos, "Datos");
-    pcPaginas->addTab(new QWidget, T("Documentación Adjunta"));
+    pgDocumentacion = new PaginaDocumentacion(T("Documentación adjunta a la Comunidad"),
+                                              T("En este apartado podrá asociar documentación de la comunidad ( Ejem. Estatutos )"));
+    pcPaginas->addTab(pgDocumentacion, T("Documentación Adjunta"));
+    const FichaComunidad ficha{[this] { return qryDatos->activo() && qryDatos->fila() >= 0 ? qryDatos->valor("CODIGO").toInt() : 0; },
+                               [this] { return qryDatos->estado() == DatasetEditable::Estado::Editando ||
+                                               qryDatos->estado() == DatasetEditable::Estado::Insertando; }};
 
     // 1º) Datos Generales
     tsGenerales = new QWidget;
@@ -238,7 +245,8 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     lc->addWidget(pcCuotas);
     lc->addStretch();
     pcDatos->addTab(tsCuotas, T("5º) Calcular las cuotas"));
-    pcDatos->addTab(new QWidget, "+ Informacion");
+    pgFichas = new PaginaFichas(ficha);
+    pcDatos->addTab(pgFichas, "+ Informacion");
 
     tsZaguara = new QWidget;
     auto* fz = new QFormLayout(tsZaguara);
@@ -259,7 +267,15 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     edSms = linea(tsZaguara, "edSms", 9, "ZAGUARA_SMS", C::Tal);
     edSms->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edSms));
     fz->addRow(T("Móvil para los SMS de las gestiones"), edSms);
+    pgInstalaciones = new PaginaInstalaciones(ficha, tsZaguara);
+    fz->addRow(pgInstalaciones);
     pcDatos->addTab(tsZaguara, "Zaguara");
+    connect(pcDatos, &QTabWidget::currentChanged, this, &TfrmComunidad::LeerPaginas);
+    connect(pcPaginas, &QTabWidget::currentChanged, this, &TfrmComunidad::LeerPaginas);
+    connect(qryDatos, &DatasetEditable::filaCambiada, this, &TfrmComunidad::LeerPaginas);
+    connect(qryDatos, &DatasetEditable::estadoCambiado, this, [this] {
+        pgFichas->HabilitarBotones(qryDatos->estado() == DatasetEditable::Estado::Navegando);
+    });
 
     // Country layout: outside Spain the account is free text.
     gbCuenta->setVisible(EsEspana());
@@ -339,6 +355,24 @@ void TfrmComunidad::IrAOtraComunidad() {
     if (!aceptado) return;
     pcDatos->setCurrentWidget(tsGenerales);
     qryDatos->localizar("CODIGO", campo.toInt());
+}
+
+void TfrmComunidad::LeerPaginas() {
+    const bool hay = qryDatos->activo() && qryDatos->fila() >= 0 && !qryDatos->valor("CODIGO").isNull();
+    try {
+        // Answers being typed go in before another page or another community is shown.
+        pgFichas->AplicarRespuestas();
+        if (pcPaginas->currentWidget() == pgDocumentacion) {
+            pgDocumentacion->setCarpeta(hay ? Adjuntos::CarpetaComunidad(qryDatos->valor("CODIGO").toInt()) : QString());
+            pgDocumentacion->Mostrar();
+        } else if (pcDatos->currentWidget() == pgFichas) {
+            pgFichas->Leer();
+        } else if (pcDatos->currentWidget() == tsZaguara) {
+            pgInstalaciones->Leer();
+        }
+    } catch (const ErrorBD& e) {
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+    }
 }
 
 void TfrmComunidad::NuevaFila(DatasetEditable& ds) { ValoresNuevaComunidad(ds, QDate::currentDate()); }

@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include "FormatoRegion.h"
+#include "Money.h"
 #include <QVBoxLayout>
 
 namespace {
@@ -234,4 +237,92 @@ void PaginaFichas::Eliminar() {
     }
     Leer();
     MostrarMensaje("La plantilla ha sido eliminada de la comunidad", tmInformacion, bmOk);
+}
+
+PaginaListaComunidad::PaginaListaComunidad(FichaComunidad ficha, const QString& sql, const QString& clave,
+                                           QVector<Columna> columnas, const QString& boton,
+                                           std::function<void(int, int)> accion, QWidget* parent)
+    : QWidget(parent), ficha_(std::move(ficha)), sql_(sql), clave_(clave), columnas_(std::move(columnas)),
+      accion_(std::move(accion)) {
+    auto* l = new QVBoxLayout(this);
+    btnAccion = new QPushButton(boton, this);
+    auto* b = new QHBoxLayout;
+    b->addWidget(btnAccion);
+    b->addStretch();
+    l->addLayout(b);
+    rejilla = new QTableWidget(this);
+    QStringList titulos;
+    for (const auto& c : columnas_) titulos << c.titulo;
+    rejilla->setColumnCount(titulos.size());
+    rejilla->setHorizontalHeaderLabels(titulos);
+    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->addWidget(rejilla, 1);
+    lbPie = new QLabel(this);
+    l->addWidget(lbPie);
+    connect(btnAccion, &QPushButton::clicked, this, &PaginaListaComunidad::Accion);
+    connect(rejilla, &QTableWidget::cellDoubleClicked, this, &PaginaListaComunidad::Accion);
+}
+
+int PaginaListaComunidad::filas() const { return rejilla->rowCount(); }
+
+void PaginaListaComunidad::Leer() {
+    const int actual = rejilla->currentRow();
+    rejilla->setRowCount(0);
+    QVector<Money> total(columnas_.size());
+    const int comunidad = ficha_.comunidad();
+    if (comunidad > 0) {
+        auto q = dm->NuevaConsulta(sql_);
+        q->bind("CODIGO", comunidad);
+        q->open();
+        int fila = 0;
+        while (q->next()) {
+            rejilla->insertRow(fila);
+            for (int c = 0; c < columnas_.size(); ++c) {
+                const auto& col = columnas_[c];
+                QString texto;
+                if (col.tipo == Columna::Cuenta) {
+                    // IBAN, bank, branch and the three account parts, or nothing without a bank.
+                    if (!q->campo("BANCO").asString().trimmed().isEmpty()) {
+                        QStringList partes;
+                        for (const char* f : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
+                            partes << q->campo(f).asString().trimmed();
+                        texto = partes.join(' ');
+                    }
+                } else if (col.tipo == Columna::Texto) {
+                    texto = q->campo(col.campo).asString().trimmed();
+                } else {
+                    const Money m = q->campo(col.campo).asMoney();
+                    total[c] += m;
+                    texto = col.tipo == Columna::Dinero ? FormatoRegion::dinero(m) : FormatoRegion::importe(m, 4);
+                }
+                auto* i = new QTableWidgetItem(texto);
+                if (col.tipo == Columna::Dinero || col.tipo == Columna::Coeficiente)
+                    i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (c == 0) i->setData(Qt::UserRole, q->campo(clave_).asInt());
+                rejilla->setItem(fila, c, i);
+            }
+            ++fila;
+        }
+    }
+    sumas.fill(QString(), columnas_.size());
+    QStringList pie{QString("Registros: %1").arg(rejilla->rowCount())};
+    for (int c = 0; c < columnas_.size(); ++c) {
+        if (!columnas_[c].suma) continue;
+        sumas[c] = columnas_[c].tipo == Columna::Dinero ? FormatoRegion::dinero(total[c])
+                                                         : FormatoRegion::importe(total[c], 4);
+        pie << columnas_[c].titulo + ": " + sumas[c];
+    }
+    lbPie->setText(pie.join("   "));
+    if (rejilla->rowCount()) rejilla->setCurrentCell(std::clamp(actual, 0, rejilla->rowCount() - 1), 0);
+}
+
+void PaginaListaComunidad::Accion() {
+    if (ficha_.enEdicion() && !ficha_.grabarAntes()) return;
+    const int comunidad = ficha_.comunidad();
+    if (comunidad <= 0) return;
+    const int fila = rejilla->currentRow();
+    const int clave = fila >= 0 ? rejilla->item(fila, 0)->data(Qt::UserRole).toInt() : 0;
+    accion_(comunidad, clave);
+    Leer();
 }

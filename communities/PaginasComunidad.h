@@ -7,6 +7,8 @@
 class DatasetEditable;
 class ModeloDataset;
 class QComboBox;
+class QLabel;
+class QTableWidget;
 class QListWidget;
 class QPushButton;
 class QTableView;
@@ -15,6 +17,39 @@ class QTableView;
 struct FichaComunidad {
     std::function<int()> comunidad;      // the current community's code, 0 when none
     std::function<bool()> enEdicion;     // the community is being inserted or edited
+    // A community being typed is checked and saved at once (no confirmation); false when it
+    // could not be, and the action stops.
+    std::function<bool()> grabarAntes;
+};
+
+// A list of the community's rows on one of its working tabs, with its footer sums and the
+// button that opens the window where they are kept; the list is read again afterwards.
+class PaginaListaComunidad : public QWidget {
+    Q_OBJECT
+public:
+    struct Columna {
+        QString campo;
+        QString titulo;
+        enum Tipo { Texto, Coeficiente, Dinero, Cuenta } tipo = Texto;
+        bool suma = false;
+    };
+    // The statement takes the community as :CODIGO; `accion` gets the community and the key
+    // (field `clave`) of the current row, 0 when none.
+    PaginaListaComunidad(FichaComunidad ficha, const QString& sql, const QString& clave, QVector<Columna> columnas,
+                         const QString& boton, std::function<void(int, int)> accion, QWidget* parent = nullptr);
+    QTableWidget* rejilla = nullptr;
+    QLabel* lbPie = nullptr;
+    QPushButton* btnAccion = nullptr;
+    QVector<QString> sumas;   // per column, its footer text (empty where not summed)
+    int filas() const;
+    void Leer();
+    void Accion();
+
+private:
+    FichaComunidad ficha_;
+    QString sql_, clave_;
+    QVector<Columna> columnas_;
+    std::function<void(int, int)> accion_;
 };
 
 class PaginaInstalaciones : public QWidget {

@@ -75,7 +75,8 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     pcPaginas->addTab(pgDocumentacion, T("Documentación Adjunta"));
     const FichaComunidad ficha{[this] { return qryDatos->activo() && qryDatos->fila() >= 0 ? qryDatos->valor("CODIGO").toInt() : 0; },
                                [this] { return qryDatos->estado() == DatasetEditable::Estado::Editando ||
-                                               qryDatos->estado() == DatasetEditable::Estado::Insertando; }};
+                                               qryDatos->estado() == DatasetEditable::Estado::Insertando; },
+                               [this] { return validar() && GrabarFila(); }};
 
     // 1º) Datos Generales
     tsGenerales = new QWidget;
@@ -223,8 +224,25 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     pcDatos->addTab(tsGenerales, T("1º) Datos Generales"));
 
     // The working pages of the community, filled by their own modules.
-    for (const char* t : {"2º) Realizar la División", "3º) Añadir Propietarios", "4º) Asociar Propiedades y Propietarios"})
-        pcDatos->addTab(new QWidget, T(t));
+    using Col = PaginaListaComunidad::Columna;
+    pgDivision = new PaginaListaComunidad(
+        ficha, "select I.* from INMUEBLES I\nWHERE I.CODCOMUNIDAD =:CODIGO\nORDER BY CODIGOFINCA,DEPARTAMENTO", "CODIGO",
+        {{"CODIGOFINCA", "Codigo propiedad"}, {"DEPARTAMENTO", "Propiedad"},
+         {"COEFICIENTE", "Coeficiente", Col::Coeficiente, true}, {"CODTIPOFINCA", "Tipo de propiedad"},
+         {"EUROIMPORTE", "Cuota", Col::Dinero, true}},
+        T("Realizar la división"), [](int comunidad, int propiedad) {
+            if (Entradas::AbrirDivisionComunidad.registrada()) Entradas::AbrirDivisionComunidad(comunidad, propiedad);
+        });
+    pcDatos->addTab(pgDivision, T("2º) Realizar la División"));
+    pgPropietarios = new PaginaListaComunidad(
+        ficha, "select * from CLIENTES where CODCOMUNIDAD = :CODIGO order by CODIGOCLIENTE", "CODIGO",
+        {{"CODIGOCLIENTE", "Codigo"}, {"APEYNOM", "Apellidos y Nombre"}, {"NIF", "Nif"}, {"TEL", T("Teléfono")},
+         {"", "Cuenta bancaria", Col::Cuenta}},
+        T("Añadir propietarios"), [](int comunidad, int propietario) {
+            if (Entradas::AbrirPropietariosPorCodigo.registrada()) Entradas::AbrirPropietariosPorCodigo(comunidad, propietario);
+        });
+    pcDatos->addTab(pgPropietarios, T("3º) Añadir Propietarios"));
+    pcDatos->addTab(new QWidget, T("4º) Asociar Propiedades y Propietarios"));
     tsCuotas = new QWidget;
     auto* lc = new QVBoxLayout(tsCuotas);
     pcCuotas = new QStackedWidget(tsCuotas);
@@ -369,6 +387,10 @@ void TfrmComunidad::LeerPaginas() {
             pgFichas->Leer();
         } else if (pcDatos->currentWidget() == tsZaguara) {
             pgInstalaciones->Leer();
+        } else if (pcDatos->currentWidget() == pgDivision) {
+            pgDivision->Leer();
+        } else if (pcDatos->currentWidget() == pgPropietarios) {
+            pgPropietarios->Leer();
         }
     } catch (const ErrorBD& e) {
         MostrarMensaje(e.mensaje(), tmError, bmOk);

@@ -29,6 +29,8 @@ public:
     QWidget* tsGenerales = nullptr;
     QWidget* tsCuotas = nullptr;
     QWidget* tsZaguara = nullptr;
+    class PaginaListaComunidad* pgDivision = nullptr;      // "2º) Realizar la División"
+    class PaginaListaComunidad* pgPropietarios = nullptr;  // "3º) Añadir Propietarios"
     class PaginaFichas* pgFichas = nullptr;                 // "+ Informacion"
     class PaginaInstalaciones* pgInstalaciones = nullptr;   // on "Zaguara"
     class PaginaDocumentacion* pgDocumentacion = nullptr;   // "Documentación Adjunta"

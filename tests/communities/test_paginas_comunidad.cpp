@@ -3,6 +3,7 @@
 #include "PaginasComunidad.h"
 #include "PaginasFicha.h"
 #include "Respondedor.h"
+#include "FormatoRegion.h"
 #include "entradas_comunidades.h"
 #include "uComunidad.h"
 #include "uinstalaciones.h"
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -123,4 +125,52 @@ TEST_F(PaginasComunidad, InstalacionesYDocumentacion) {
     EXPECT_TRUE(documentacionOculta);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AGENDA_INSTALA_TIPOS"), 1);
     CarpetaDocumentos = antes;
+}
+
+TEST_F(PaginasComunidad, DivisionYPropietariosGrabanAntesLaComunidad) {
+    NuevoPropietario(51, 5, 1, "GARCIA ANA");
+    Ejecutar("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 5, 'PISO')");
+    Ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA, CODCLIENTE, "
+             "COEFICIENTE, EUROIMPORTE) VALUES (501, 5, 1, '1A', 1, 51, 60.5, 30.25)");
+    Ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA, CODCLIENTE, "
+             "COEFICIENTE, EUROIMPORTE) VALUES (502, 5, 2, '2B', 1, 51, 39.5, 19.75)");
+    Ejecutar("UPDATE CLIENTES SET IBAN = 'ES91', BANCO = '2100', SUCURSAL = '0418', CUENTA1 = '4502', "
+             "CUENTA2 = '0005', CUENTA3 = '1332' WHERE CODIGO = 51");
+    NuevaCuenta(70, 5);
+    Ejecutar("UPDATE COMUNIDAD SET CODCUENTACOBRO = 70 WHERE CODIGO = 5");
+    commit();
+    int divisiones = 0, propietario = -1;
+    Entradas::AbrirDivisionComunidad.registrar([&](int c, int) { divisiones += c == 5; });
+    Entradas::AbrirPropietariosPorCodigo.registrar([&](int, int p) { propietario = p; });
+    Respondedor r;
+    bool abierta = false;
+    CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
+        abierta = true;
+        w->pcDatos->setCurrentWidget(w->pgDivision);
+        ASSERT_EQ(w->pgDivision->filas(), 2);
+        EXPECT_EQ(w->pgDivision->sumas[2], FormatoRegion::importe(Money::of("100"), 4));
+        EXPECT_EQ(w->pgDivision->sumas[4], FormatoRegion::dinero(Money::of("50.00")));
+        // Typed and valid: saved at once, no question, then the division.
+        w->qryDatos->setValor("NOMBRE", "SOL NUEVO");
+        w->pgDivision->Accion();
+        EXPECT_EQ(divisiones, 1);
+        EXPECT_EQ(r.numVistos(), 0);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 5 AND NOMBRE = 'SOL NUEVO'"), 1);
+        // A failed check ends the action.
+        w->qryDatos->setValor("NOMBRE", "");
+        r.aceptarTodo();
+        w->pgDivision->Accion();
+        EXPECT_EQ(divisiones, 1);
+        EXPECT_GT(r.numVistos(), 0);
+        w->qryDatos->cancelar();
+        w->pcDatos->setCurrentWidget(w->pgPropietarios);
+        ASSERT_EQ(w->pgPropietarios->filas(), 1);
+        EXPECT_EQ(w->pgPropietarios->rejilla->item(0, 4)->text(), "ES91 2100 0418 4502 0005 1332");
+        w->pgPropietarios->Accion();
+        w->close();
+    });
+    AbrirComunidad("5");
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(propietario, 51);
+    Entradas::RegistrarEntradasComunidades();
 }

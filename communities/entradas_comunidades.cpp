@@ -13,6 +13,7 @@
 #include "uHistoricoComu.h"
 #include "ulistadoClientes.h"
 #include "ulistadocomunidades.h"
+#include "uCuestionarioEditor.h"
 
 namespace Entradas {
 
@@ -49,6 +50,7 @@ void RegistrarEntradasComunidades() {
     AbrirListadoPropietarios.registrar(&::AbrirListadoPropietarios);
     AbrirListadoPropietariosComunidad.registrar(&::AbrirListadoPropietariosComunidad);
     ConsultarComunidad.registrar(&::ConsultarComunidad);
+    AbrirCuestionarioEditor.registrar(&::AbrirCuestionarioEditorVentana);
     // The account chooser of the community file, until the accounts module brings its own.
     if (!DameCuenta.registrada()) DameCuenta.registrar(&::DameCuentaComunidad);
 }

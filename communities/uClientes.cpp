@@ -1,7 +1,9 @@
 #include "uClientes.h"
 #include "ComunComunidades.h"
 #include "DatasetEditable.h"
+#include "EditorNotas.h"
 #include "ErrorBD.h"
+#include "PaginasFicha.h"
 #include "ModeloDataset.h"
 #include "Permisos.h"
 #include "ReglasClientes.h"
@@ -27,7 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -181,9 +183,17 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmHijoM(parent) {
     tsObservaciones->setObjectName("tsObservaciones");
     PageControl2->addTab(tsObservaciones, "Observaciones");
     auto* lo = new QVBoxLayout(tsObservaciones);
-    edObservaciones = dsDatos->memo(new QPlainTextEdit(tsObservaciones), "OBSERVACIONES");
-    edObservaciones->setObjectName("edObservaciones");
-    lo->addWidget(edObservaciones);
+    notas = new EditorNotas(*qryDatos, "OBSERVACIONES", tsObservaciones);
+    edObservaciones = notas->texto;
+    lo->addWidget(notas);
+    pgPropiedades = new PaginaPropiedades;
+    PageControl2->addTab(pgPropiedades, "Listado de propiedades");
+    pgRecibos = new PaginaRecibos;
+    PageControl2->addTab(pgRecibos, "Recibos Emitidos");
+    pgDocumentacion = new PaginaDocumentacion(QString::fromUtf8("Documentación adjunta al propietario"),
+                                              QString::fromUtf8("En este apartado podrá asociar documentación del propietario"));
+    PageControl2->addTab(pgDocumentacion, QString::fromUtf8("Documentación adjunta"));
+    connect(PageControl2, &QTabWidget::currentChanged, this, &TfrmClientes::LeerPaginaPropietario);
     g->addWidget(PageControl2, fila, 0, 1, 6);
     g->setRowStretch(fila, 1);
 
@@ -260,7 +270,28 @@ void TfrmClientes::DatosCambiados() {
     if (semaforo != 1) return;
     // "Cambiar comunidad" follows "Nuevo": only while no owner is being edited.
     bCambiarComunidad->setEnabled(btnInsert->isEnabled());
-    PageControl2->setCurrentWidget(tsObservaciones);
+    // Another owner: his receipts are read again only when asked for; the properties page
+    // stays and follows him.
+    pgRecibos->Cerrar();
+    if (PageControl2->currentWidget() != pgPropiedades) PageControl2->setCurrentWidget(tsObservaciones);
+    LeerPaginaPropietario();
+}
+
+void TfrmClientes::LeerPaginaPropietario() {
+    const bool hay = qryDatos->activo() && qryDatos->fila() >= 0 && !qryDatos->valor("CODIGO").isNull();
+    const int cliente = hay ? qryDatos->valor("CODIGO").toInt() : 0;
+    const int comunidad = hay ? qryDatos->valor("CODCOMUNIDAD").toInt() : 0;
+    QWidget* p = PageControl2->currentWidget();
+    try {
+        if (p == pgPropiedades) pgPropiedades->Leer(comunidad, cliente);
+        else if (p == pgRecibos) pgRecibos->Leer(comunidad, cliente);
+    } catch (const ErrorBD& e) {
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+    }
+    if (p == pgDocumentacion) {
+        pgDocumentacion->setCarpeta(hay ? Adjuntos::CarpetaPropietario(cliente) : QString());
+        pgDocumentacion->Mostrar();
+    }
 }
 
 void TfrmClientes::LongitudCuenta3() {

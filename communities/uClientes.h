@@ -8,7 +8,11 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
+class QTextEdit;
+class EditorNotas;
+class PaginaDocumentacion;
+class PaginaPropiedades;
+class PaginaRecibos;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -36,7 +40,13 @@ public:
     QComboBox* cbIdioma = nullptr;
     QPushButton *btnLetra = nullptr, *btnDireccionComunidad = nullptr, *btnMunicipio = nullptr,
                 *btnCalculoIban = nullptr, *btnMail = nullptr;
-    QPlainTextEdit* edObservaciones = nullptr;
+    QTextEdit* edObservaciones = nullptr;     // rich text, stored as HTML
+    EditorNotas* notas = nullptr;
+    PaginaPropiedades* pgPropiedades = nullptr;       // "Listado de propiedades"
+    PaginaRecibos* pgRecibos = nullptr;               // "Recibos Emitidos"
+    PaginaDocumentacion* pgDocumentacion = nullptr;   // "Documentación adjunta"
+    // The inner page on show read again for the current owner.
+    void LeerPaginaPropietario();
     QTableView* cxGrid1 = nullptr;
     QMenu* menuBuscar = nullptr;
     QAction *aLocalizaPropietario = nullptr, *aLocalizaCualquiera = nullptr, *aLocalizaPropiedad = nullptr;

@@ -1,4 +1,6 @@
 #include "uComunidad.h"
+#include "PaginasComunidad.h"
+#include "PaginasFicha.h"
 #include "BancosBD.h"
 #include "ComunVentanas.h"
 #include "Consulta.h"
@@ -68,7 +70,13 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     pcDatos = new QTabWidget;
     pcDatos->setObjectName("pcDatos");
     pcPaginas->addTab(pcDatos, "Datos");
-    pcPaginas->addTab(new QWidget, T("Documentación Adjunta"));
+    pgDocumentacion = new PaginaDocumentacion(T("Documentación adjunta a la Comunidad"),
+                                              T("En este apartado podrá asociar documentación de la comunidad ( Ejem. Estatutos )"));
+    pcPaginas->addTab(pgDocumentacion, T("Documentación Adjunta"));
+    const FichaComunidad ficha{[this] { return qryDatos->activo() && qryDatos->fila() >= 0 ? qryDatos->valor("CODIGO").toInt() : 0; },
+                               [this] { return qryDatos->estado() == DatasetEditable::Estado::Editando ||
+                                               qryDatos->estado() == DatasetEditable::Estado::Insertando; },
+                               [this] { return validar() && GrabarFila(); }};
 
     // 1º) Datos Generales
     tsGenerales = new QWidget;
@@ -216,8 +224,25 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     pcDatos->addTab(tsGenerales, T("1º) Datos Generales"));
 
     // The working pages of the community, filled by their own modules.
-    for (const char* t : {"2º) Realizar la División", "3º) Añadir Propietarios", "4º) Asociar Propiedades y Propietarios"})
-        pcDatos->addTab(new QWidget, T(t));
+    using Col = PaginaListaComunidad::Columna;
+    pgDivision = new PaginaListaComunidad(
+        ficha, "select I.* from INMUEBLES I\nWHERE I.CODCOMUNIDAD =:CODIGO\nORDER BY CODIGOFINCA,DEPARTAMENTO", "CODIGO",
+        {{"CODIGOFINCA", "Codigo propiedad"}, {"DEPARTAMENTO", "Propiedad"},
+         {"COEFICIENTE", "Coeficiente", Col::Coeficiente, true}, {"CODTIPOFINCA", "Tipo de propiedad"},
+         {"EUROIMPORTE", "Cuota", Col::Dinero, true}},
+        T("Realizar la división"), [](int comunidad, int propiedad) {
+            if (Entradas::AbrirDivisionComunidad.registrada()) Entradas::AbrirDivisionComunidad(comunidad, propiedad);
+        });
+    pcDatos->addTab(pgDivision, T("2º) Realizar la División"));
+    pgPropietarios = new PaginaListaComunidad(
+        ficha, "select * from CLIENTES where CODCOMUNIDAD = :CODIGO order by CODIGOCLIENTE", "CODIGO",
+        {{"CODIGOCLIENTE", "Codigo"}, {"APEYNOM", "Apellidos y Nombre"}, {"NIF", "Nif"}, {"TEL", T("Teléfono")},
+         {"", "Cuenta bancaria", Col::Cuenta}},
+        T("Añadir propietarios"), [](int comunidad, int propietario) {
+            if (Entradas::AbrirPropietariosPorCodigo.registrada()) Entradas::AbrirPropietariosPorCodigo(comunidad, propietario);
+        });
+    pcDatos->addTab(pgPropietarios, T("3º) Añadir Propietarios"));
+    pcDatos->addTab(new QWidget, T("4º) Asociar Propiedades y Propietarios"));
     tsCuotas = new QWidget;
     auto* lc = new QVBoxLayout(tsCuotas);
     pcCuotas = new QStackedWidget(tsCuotas);
@@ -238,7 +263,8 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     lc->addWidget(pcCuotas);
     lc->addStretch();
     pcDatos->addTab(tsCuotas, T("5º) Calcular las cuotas"));
-    pcDatos->addTab(new QWidget, "+ Informacion");
+    pgFichas = new PaginaFichas(ficha);
+    pcDatos->addTab(pgFichas, "+ Informacion");
 
     tsZaguara = new QWidget;
     auto* fz = new QFormLayout(tsZaguara);
@@ -259,7 +285,15 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     edSms = linea(tsZaguara, "edSms", 9, "ZAGUARA_SMS", C::Tal);
     edSms->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edSms));
     fz->addRow(T("Móvil para los SMS de las gestiones"), edSms);
+    pgInstalaciones = new PaginaInstalaciones(ficha, tsZaguara);
+    fz->addRow(pgInstalaciones);
     pcDatos->addTab(tsZaguara, "Zaguara");
+    connect(pcDatos, &QTabWidget::currentChanged, this, &TfrmComunidad::LeerPaginas);
+    connect(pcPaginas, &QTabWidget::currentChanged, this, &TfrmComunidad::LeerPaginas);
+    connect(qryDatos, &DatasetEditable::filaCambiada, this, &TfrmComunidad::LeerPaginas);
+    connect(qryDatos, &DatasetEditable::estadoCambiado, this, [this] {
+        pgFichas->HabilitarBotones(qryDatos->estado() == DatasetEditable::Estado::Navegando);
+    });
 
     // Country layout: outside Spain the account is free text.
     gbCuenta->setVisible(EsEspana());
@@ -339,6 +373,28 @@ void TfrmComunidad::IrAOtraComunidad() {
     if (!aceptado) return;
     pcDatos->setCurrentWidget(tsGenerales);
     qryDatos->localizar("CODIGO", campo.toInt());
+}
+
+void TfrmComunidad::LeerPaginas() {
+    const bool hay = qryDatos->activo() && qryDatos->fila() >= 0 && !qryDatos->valor("CODIGO").isNull();
+    try {
+        // Answers being typed go in before another page or another community is shown.
+        pgFichas->AplicarRespuestas();
+        if (pcPaginas->currentWidget() == pgDocumentacion) {
+            pgDocumentacion->setCarpeta(hay ? Adjuntos::CarpetaComunidad(qryDatos->valor("CODIGO").toInt()) : QString());
+            pgDocumentacion->Mostrar();
+        } else if (pcDatos->currentWidget() == pgFichas) {
+            pgFichas->Leer();
+        } else if (pcDatos->currentWidget() == tsZaguara) {
+            pgInstalaciones->Leer();
+        } else if (pcDatos->currentWidget() == pgDivision) {
+            pgDivision->Leer();
+        } else if (pcDatos->currentWidget() == pgPropietarios) {
+            pgPropietarios->Leer();
+        }
+    } catch (const ErrorBD& e) {
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+    }
 }
 
 void TfrmComunidad::NuevaFila(DatasetEditable& ds) { ValoresNuevaComunidad(ds, QDate::currentDate()); }

@@ -29,6 +29,13 @@ public:
     QWidget* tsGenerales = nullptr;
     QWidget* tsCuotas = nullptr;
     QWidget* tsZaguara = nullptr;
+    class PaginaListaComunidad* pgDivision = nullptr;      // "2º) Realizar la División"
+    class PaginaListaComunidad* pgPropietarios = nullptr;  // "3º) Añadir Propietarios"
+    class PaginaFichas* pgFichas = nullptr;                 // "+ Informacion"
+    class PaginaInstalaciones* pgInstalaciones = nullptr;   // on "Zaguara"
+    class PaginaDocumentacion* pgDocumentacion = nullptr;   // "Documentación Adjunta"
+    // The page on show read again for the current community.
+    void LeerPaginas();
     QStackedWidget* pcCuotas = nullptr;   // "Presupuesto", "Tabla de Importes"
     QWidget* tsPresupuesto = nullptr;
     QWidget* tsTablaImportes = nullptr;

@@ -1,0 +1,249 @@
+#include "PaginasFicha.h"
+#include "FormatoRegion.h"
+#include "Procedimiento.h"
+#include "defines.h"
+#include "entradas_documentos.h"
+#include "moduloDatos.h"
+#include "umensajes.h"
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+
+// The key padded with zeros on the left to `ancho` digits; a longer key is kept whole, so two
+// keys never share a folder.
+QString Relleno(int codigo, int ancho) {
+    const QString s = QString::number(codigo);
+    return s.size() >= ancho ? s : QString(ancho - s.size(), QChar('0')) + s;
+}
+
+QTableWidget* nuevaRejilla(QWidget* padre, const QStringList& titulos) {
+    auto* g = new QTableWidget(padre);
+    g->setColumnCount(titulos.size());
+    g->setHorizontalHeaderLabels(titulos);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+void Celda(QTableWidget* g, int fila, int col, const QString& texto, bool derecha = false) {
+    auto* i = new QTableWidgetItem(texto);
+    if (derecha) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->setItem(fila, col, i);
+}
+}  // namespace
+
+QString Adjuntos::CarpetaPropietario(int codigo) {
+    return QDir(CarpetaDocumentos).filePath(QString("ARCHIVOS/PROPIETARIOS/") + Relleno(codigo, 6));
+}
+
+QString Adjuntos::CarpetaComunidad(int codigo) {
+    const int digitos = QString::number(codigo).size();
+    return QDir(CarpetaDocumentos).filePath("ARCHIVOS/" + Relleno(codigo, digitos <= 4 ? 4 : 6));
+}
+
+Adjuntos::Resultado Adjuntos::Adjuntar(const QString& origen, const QString& carpeta, QString* destino) {
+    // The base name after the last separator of either kind; nothing of the path goes along.
+    QString nombre = origen;
+    nombre.replace('\\', '/');
+    nombre = nombre.section('/', -1);
+    if (nombre.isEmpty() || nombre == "." || nombre == ".." || !QFileInfo(origen).isFile()) return Resultado::SinOrigen;
+    const QString final = QDir(carpeta).filePath(nombre);
+    if (destino) *destino = final;
+    if (!QDir().mkpath(carpeta)) return Resultado::Error;
+    if (QFileInfo::exists(final)) return Resultado::YaExiste;
+    return QFile::copy(origen, final) ? Resultado::Copiado : Resultado::Error;
+}
+
+PaginaDocumentacion::PaginaDocumentacion(const QString& titulo, const QString& pista, QWidget* parent)
+    : QWidget(parent) {
+    auto* l = new QVBoxLayout(this);
+    auto* cabecera = new QHBoxLayout;
+    auto* lt = new QLabel(titulo, this);
+    lt->setToolTip(pista);
+    cabecera->addWidget(lt);
+    cabecera->addStretch();
+    btnBuscar = new QPushButton("Buscar Fichero", this);
+    btnRefrescar = new QPushButton("Refrescar", this);
+    btnEscanear = new QPushButton("Escanear", this);
+    btnEscanear->setEnabled(Entradas::EscanearDocumento.registrada());
+    for (auto* b : {btnBuscar, btnRefrescar, btnEscanear}) cabecera->addWidget(b);
+    l->addLayout(cabecera);
+    l->addWidget(new QLabel(pista, this));
+    modelo = new QFileSystemModel(this);
+    vista = new QListView(this);
+    vista->setObjectName("vistaDocumentacion");
+    vista->setModel(modelo);
+    vista->hide();
+    l->addWidget(vista, 1);
+    connect(btnBuscar, &QPushButton::clicked, this, &PaginaDocumentacion::Buscar);
+    connect(btnRefrescar, &QPushButton::clicked, this, &PaginaDocumentacion::Mostrar);
+    connect(btnEscanear, &QPushButton::clicked, this, &PaginaDocumentacion::Escanear);
+}
+
+void PaginaDocumentacion::Mostrar() {
+    if (carpeta_.isEmpty() || !QDir(carpeta_).exists()) {
+        vista->hide();
+        return;
+    }
+    vista->setRootIndex(modelo->setRootPath(carpeta_));
+    vista->show();
+}
+
+bool PaginaDocumentacion::AdjuntarFichero(const QString& origen) {
+    QString destino;
+    const auto r = Adjuntos::Adjuntar(origen, carpeta_, &destino);
+    if (r == Adjuntos::Resultado::YaExiste)
+        MostrarMensaje(T("Ya existe un fichero con ese nombre en la carpeta: ") + QFileInfo(destino).fileName(),
+                       tmAtencion, bmOk);
+    else if (r == Adjuntos::Resultado::Error)
+        MostrarMensaje(T("No se ha podido copiar el fichero en la carpeta ") + QDir::toNativeSeparators(carpeta_),
+                       tmError, bmOk);
+    Mostrar();
+    return r == Adjuntos::Resultado::Copiado;
+}
+
+void PaginaDocumentacion::Buscar() {
+    const QString f = QFileDialog::getOpenFileName(this);
+    if (!f.isEmpty()) AdjuntarFichero(f);
+}
+
+void PaginaDocumentacion::Escanear() {
+    if (!Entradas::EscanearDocumento.registrada()) return;
+    const QString f = Entradas::EscanearDocumento().trimmed();
+    if (!f.isEmpty()) AdjuntarFichero(f);
+}
+
+PaginaPropiedades::PaginaPropiedades(QWidget* parent) : QWidget(parent) {
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel("Listado de propiedades del propietario", this));
+    rejilla = nuevaRejilla(this, {"Propiedad", "Coeficiente", "Cuota del recibo", "Deuda de la propiedad"});
+    rejilla->setObjectName("grPropiedades");
+    l->addWidget(rejilla, 1);
+    lbPie = new QLabel(this);
+    l->addWidget(lbPie);
+}
+
+void PaginaPropiedades::Leer(int comunidad, int cliente) {
+    rejilla->setRowCount(0);
+    sumaCoeficiente = sumaCuota = sumaDeuda = Money();
+    auto q = dm->NuevaConsulta("SELECT * FROM INMUEBLES WHERE CODCLIENTE = :CODIGO AND CODCOMUNIDAD = :CODCOMUNIDAD "
+                               "ORDER BY CODIGO");
+    q->bind("CODIGO", cliente).bind("CODCOMUNIDAD", comunidad);
+    q->open();
+    int fila = 0;
+    while (q->next()) {
+        const int inmueble = q->campo("CODIGO").asInt();
+        Procedimiento cuota(dm->datos, dm->transacion, "CALCULACUOTA");
+        cuota.bind("CODCOMUNIDAD", comunidad).bind("CODINMUEBLE", inmueble).bind("MESEMISION", 1)
+            .bind("ANOEMISION", 1).bind("CODRECAUDACION", 0).bind("SOLOCONSUMOS", "N").bind("SOLOCUOTA", "N")
+            .bind("FECHAEMISION", QDate(1899, 12, 30));
+        cuota.ejecutar();
+        const Money importe = cuota.salida("PRINCIPAL").asMoney() + cuota.salida("IVA").asMoney();
+        Procedimiento deuda(dm->datos, dm->transacion, "CALCULA_DEUDA");
+        deuda.bind("CODCOMUNIDAD", comunidad).bind("CODINMUEBLE", inmueble);
+        deuda.ejecutar();
+        const Money debe = deuda.salida("DEUDA").asMoney();
+        const Money coef = q->campo("COEFICIENTE").asMoney();
+        rejilla->insertRow(fila);
+        Celda(rejilla, fila, 0, q->campo("DEPARTAMENTO").asString());
+        Celda(rejilla, fila, 1, FormatoRegion::importe(coef, 4), true);
+        Celda(rejilla, fila, 2, FormatoRegion::dinero(importe), true);
+        Celda(rejilla, fila, 3, FormatoRegion::dinero(debe), true);
+        sumaCoeficiente += coef;
+        sumaCuota += importe;
+        sumaDeuda += debe;
+        ++fila;
+    }
+    lbPie->setText(QString("Coeficiente: %1   Cuota: %2   Deuda: %3")
+                       .arg(FormatoRegion::importe(sumaCoeficiente, 4), FormatoRegion::dinero(sumaCuota),
+                            FormatoRegion::dinero(sumaDeuda)));
+}
+
+PaginaRecibos::PaginaRecibos(QWidget* parent) : QWidget(parent) {
+    auto* l = new QVBoxLayout(this);
+    barra = new QToolBar(this);
+    for (const char* pista : {"Elimina el recibo actual", "Dar el Cobro", "Imprimir",
+                              "Marcar como recibo reclamado judicialmente",
+                              "Dividir el recibo en tantas partes como propiedades"}) {
+        QAction* a = barra->addAction(T(pista));
+        a->setToolTip(T(pista));
+        // The receipt actions are shared with the receipts windows and join here once built.
+        a->setEnabled(false);
+    }
+    l->addWidget(barra);
+    rejilla = nuevaRejilla(this, {"Pagador", "Propiedad", "Mes", T("Año"), "Referencia", "Cuenta bancaria", "Importe",
+                                  "Pagado", "Devuelto", "Judicial"});
+    rejilla->setObjectName("grRecibos");
+    l->addWidget(rejilla, 1);
+    lbPie = new QLabel(this);
+    l->addWidget(lbPie);
+}
+
+QColor PaginaRecibos::ColorFila(bool judicial, bool devuelto, const QString& importe, const QString& pagado) {
+    if (judicial) return Qt::darkGreen;
+    if (devuelto) return Qt::blue;
+    if (importe != pagado) return Qt::red;
+    return {};
+}
+
+void PaginaRecibos::Cerrar() {
+    rejilla->setRowCount(0);
+    sumaImporte = sumaPagado = Money();
+    lbPie->clear();
+    barra->setEnabled(false);
+}
+
+void PaginaRecibos::Leer(int comunidad, int cliente) {
+    Cerrar();
+    auto q = dm->NuevaConsulta("SELECT V.*, C.NOMBRE FROM VOLUNTA V JOIN COMUNIDAD C ON V.CODCOMUNIDAD = C.CODIGO "
+                               "WHERE V.CODCLIENTE = :CODCLIENTE AND V.CODCOMUNIDAD = :CODCOMUNIDAD "
+                               "ORDER BY V.CODRECAUDACION DESC");
+    q->bind("CODCLIENTE", cliente).bind("CODCOMUNIDAD", comunidad);
+    q->open();
+    int fila = 0;
+    while (q->next()) {
+        const Money importe = q->campo("EUROIMPORTE").asMoney(), pagado = q->campo("AEUROIMPORTE").asMoney();
+        const QString banco = q->campo("BANCO").asString().trimmed();
+        const QString cuenta = banco.isEmpty() ? QString()
+                                               : (q->campo("IBAN").asString() + " " + banco + "-" +
+                                                  q->campo("SUCURSAL").asString() + "-" + q->campo("DC").asString() +
+                                                  "-" + q->campo("CUENTA").asString()).left(30);
+        rejilla->insertRow(fila);
+        const QStringList textos = {q->campo("APEYNOM").asString(), q->campo("DEPARTAMENTO").asString(),
+                                    q->campo("MESEMISION").asString(), q->campo("ANOEMISION").asString(),
+                                    q->campo("REFRECIBO").asString(), cuenta, FormatoRegion::dinero(importe),
+                                    FormatoRegion::dinero(pagado), q->campo("DEVUELTO").asString(),
+                                    q->campo("RECLAMADO_JUDICIAL").asString()};
+        const QColor color = ColorFila(q->campo("RECLAMADO_JUDICIAL").asString() == "S",
+                                       q->campo("DEVUELTO").asString() == "S", textos[6], textos[7]);
+        for (int c = 0; c < textos.size(); ++c) {
+            Celda(rejilla, fila, c, textos[c], c == 6 || c == 7);
+            if (color.isValid()) {
+                rejilla->item(fila, c)->setForeground(color);
+                rejilla->item(fila, c)->setBackground(QColor(217, 234, 247));
+            }
+        }
+        sumaImporte += importe;
+        sumaPagado += pagado;
+        ++fila;
+    }
+    lbPie->setText(QString("Importe: %1   Pagado: %2")
+                       .arg(FormatoRegion::dinero(sumaImporte), FormatoRegion::dinero(sumaPagado)));
+    barra->setEnabled(fila > 0);
+}

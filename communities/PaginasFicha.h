@@ -1,0 +1,75 @@
+#pragma once
+// Pages shared by the owners file and the community file: the attached documents of a record
+// (a folder under CarpetaDocumentos shown in a file view), the owner's properties with the
+// quota and the debt of each, and the owner's receipts.
+#include "Money.h"
+#include <QColor>
+#include <QWidget>
+
+class QFileSystemModel;
+class QLabel;
+class QListView;
+class QPushButton;
+class QTableWidget;
+class QToolBar;
+
+namespace Adjuntos {
+// <CarpetaDocumentos>/ARCHIVOS/PROPIETARIOS/<key padded to 6 digits, longer keys whole>.
+QString CarpetaPropietario(int codigo);
+// <CarpetaDocumentos>/ARCHIVOS/<code padded to 4 digits up to 4, to 6 for 5 or 6, longer whole>.
+QString CarpetaComunidad(int codigo);
+enum class Resultado { Copiado, YaExiste, SinOrigen, Error };
+// Copies the file into the folder under its base name (no path parts), creating the folder
+// chain when missing; never overwrites. `destino` gets the path it was (or would be) copied to.
+Resultado Adjuntar(const QString& origen, const QString& carpeta, QString* destino = nullptr);
+}
+
+class PaginaDocumentacion : public QWidget {
+    Q_OBJECT
+public:
+    PaginaDocumentacion(const QString& titulo, const QString& pista, QWidget* parent = nullptr);
+
+    QPushButton* btnBuscar = nullptr;      // "Buscar Fichero"
+    QPushButton* btnRefrescar = nullptr;   // "Refrescar"
+    QPushButton* btnEscanear = nullptr;    // "Escanear": live once the scanning routine exists
+    QListView* vista = nullptr;
+    QFileSystemModel* modelo = nullptr;
+
+    void setCarpeta(const QString& carpeta) { carpeta_ = carpeta; }
+    const QString& carpeta() const { return carpeta_; }
+    // Shows the folder when it exists; hides the view otherwise.
+    void Mostrar();
+    // Copies a chosen (or scanned) file in; a name already there is reported. True when copied.
+    bool AdjuntarFichero(const QString& origen);
+
+private:
+    void Buscar();
+    void Escanear();
+    QString carpeta_;
+};
+
+class PaginaPropiedades : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaginaPropiedades(QWidget* parent = nullptr);
+    QTableWidget* rejilla = nullptr;   // "Listado de propiedades del propietario"
+    QLabel* lbPie = nullptr;           // footer sums
+    Money sumaCoeficiente, sumaCuota, sumaDeuda;
+    // The owner's properties in the community, each with its receipt quota (principal + VAT)
+    // and its debt.
+    void Leer(int comunidad, int cliente);
+};
+
+class PaginaRecibos : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaginaRecibos(QWidget* parent = nullptr);
+    QToolBar* barra = nullptr;         // receipt actions: enabled only with receipts listed
+    QTableWidget* rejilla = nullptr;
+    QLabel* lbPie = nullptr;
+    Money sumaImporte, sumaPagado;
+    void Leer(int comunidad, int cliente);
+    void Cerrar();
+    // Text colour of a receipt row: green judicial, blue returned, red unpaid, none otherwise.
+    static QColor ColorFila(bool judicial, bool devuelto, const QString& importe, const QString& pagado);
+};

@@ -1,0 +1,388 @@
+// The shared actions on one receipt, on a real database: payment from payments on account,
+// cancellation of payments, bank return, return costs, split, judicial mark, late interest and
+// deletion, with their refusals.
+#include "AccionesRecibo.h"
+#include "AyudaRecibos.h"
+#include "ErrorBD.h"
+#include "Permisos.h"
+#include "ReglasCobros.h"
+#include "Respondedor.h"
+#include "entradas_recibos.h"
+#include "umensajes.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class Acciones : public Recibos {
+protected:
+    void SetUp() override {
+        Recibos::SetUp();
+        dm->CargarRegionEmpresa();
+        PermisosUsuario = PermisosSinProhibiciones();
+        comunidad(1);
+        tipo(1, 1, "PISO");
+        a = finca(1, 1, 1, "30");
+        b = finca(1, 2, 1, "30");
+        c = finca(1, 3, 1, "40");
+        cliente = 100000 + a;
+        ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
+                 "CUENTA3, ALIAS, SALDO) VALUES (7, 1, 'ES91', '2100', '0418', '4502', '0005', '1332', 'PRINCIPAL', 0)");
+        ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS')");
+        recibo(500, "100", "2100");
+        linea(500, 5001, a, 1, "60");
+        linea(500, 5002, b, 1, "40");
+        commit();
+        resp = std::make_unique<Respondedor>();
+        // The dialogs other units own, answered here.
+        Entradas::PedirEliminarPagos.registrar([this] { return std::pair<bool, bool>{true, todos}; });
+        Entradas::PedirDevolucion.registrar([this](int rec, int com, int cuenta, const QDate& emision) {
+            DatosDevolucion d;
+            d.recibo = rec;
+            d.comunidad = com;
+            d.cuentaCobro = cuenta;
+            d.fechaEmision = emision;
+            d.cuentaContable = "6260000";
+            d.importe = Money::of("2.50");
+            GrabarGastosDevolucion(d, nullptr);
+            return Entradas::DevolucionPedida{true, QDate(2024, 3, 20), "MOTIVO BANCO"};
+        });
+        Entradas::DarCobroRecibo.registrar([this](int, int, int, int) { ++ventanasPago; return false; });
+    }
+    void TearDown() override {
+        Entradas::PedirEliminarPagos.quitar();
+        Entradas::PedirDevolucion.quitar();
+        Entradas::DarCobroRecibo.quitar();
+        resp.reset();
+        Recibos::TearDown();
+    }
+    void recibo(int cod, const char* importe, const char* banco = "", int cl = 0) {
+        ejecutar("INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, CODCLIENTE, APEYNOM, EUROIMPORTE, EUROIVA, "
+                 "EUROPRINCIPAL, FECHAEMISION, CODCUENTACOBRO, BANCO) VALUES (:p1, 1, :p2, 'PROPIETARIO 1', :p3, 0, "
+                 ":p3, DATE '2024-03-01', 7, :p4)",
+                 {cod, cl ? cl : cliente, M(importe), QString(banco)});
+    }
+    void linea(int rec, int cod, int inmueble, int concepto, const char* importe) {
+        ejecutar("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, CODCONCEPTO, DESCONCEPTO, "
+                 "EUROIMPORTE) VALUES (:p1, :p2, :p3, :p4, 'CUOTA', :p5)",
+                 {cod, rec, inmueble, concepto, M(importe)});
+        ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE, "
+                 "AEUROIMPORTE) VALUES (:p1, 1, '7000000', 'CUOTA', :p2, 0)",
+                 {cod, M(importe)});
+    }
+    void pago(int rec, const char* importe, const char* fecha = "2024-03-05") {
+        ejecutar("EXECUTE PROCEDURE DARCOBRO :p1, :p2, :p3, 7",
+                 {rec, QDateTime(QDate::fromString(fecha, Qt::ISODate), QTime()), M(importe)});
+    }
+    void entrega(int cod, const char* fecha, const char* importe) {
+        ejecutar("INSERT INTO COMPENSACIONES (CODIGO, CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, IMPORTEENTREGA, "
+                 "SALDO, COMENTARIO, DESACTIVADA) VALUES (:p1, 1, :p2, :p3, :p4, :p4, 'ENTREGA', 'N')",
+                 {cod, cliente, QDate::fromString(fecha, Qt::ISODate), M(importe)});
+    }
+    Money pagado(int rec = 500) { return dinero("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :p1", {rec}); }
+    Money emitido(int rec = 500) { return dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :p1", {rec}); }
+    Money saldoEntrega(int cod) { return dinero("SELECT SALDO FROM COMPENSACIONES WHERE CODIGO = :p1", {cod}); }
+    int contar(const QString& sql, const QVariantList& p = {}) { return uno(sql, p).toInt(); }
+    ReciboActual actual(int rec = 500) { return LeerRecibo(rec); }
+
+    std::unique_ptr<Respondedor> resp;
+    int a = 0, b = 0, c = 0, cliente = 0;
+    bool todos = true;
+    int ventanasPago = 0;
+};
+
+TEST_F(Acciones, ElEstadoSeDecideEnCentimosYLaBajaVaPrimero) {
+    struct Caso {
+        const char* importe;
+        const char* pagado;
+        QDate baja;
+        EstadoRecibo estado;
+    } casos[] = {
+        {"100", "100", {}, EstadoRecibo::Pagado},
+        {"100", "100.004", {}, EstadoRecibo::Pagado},
+        {"100", "99.99", {}, EstadoRecibo::Parcial},
+        {"100", "0.009", {}, EstadoRecibo::Pendiente},
+        {"100", "0", {}, EstadoRecibo::Pendiente},
+        {"100", "100.01", {}, EstadoRecibo::Sobrepagado},
+        {"100", "100", QDate(2024, 5, 1), EstadoRecibo::Anulado},
+        {"100", "40", QDate(2024, 5, 1), EstadoRecibo::Anulado},
+        {"100", "0", QDate(1899, 12, 30).addDays(100), EstadoRecibo::Pendiente},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(EstadoDeRecibo(Money::of(k.importe), Money::of(k.pagado), k.baja), k.estado)
+            << k.importe << " " << k.pagado;
+}
+
+TEST_F(Acciones, LaCompensacionEsPrimeroLaMasAntiguaYSuAnulacionDevuelveElSaldo) {
+    recibo(501, "20");
+    linea(501, 5011, a, 1, "20");
+    // The newer one has the lower key: the date decides, not the key.
+    entrega(1, "2024-03-01", "50");
+    entrega(2, "2024-02-01", "30");
+    ejecutar("UPDATE VOLUNTA SET EUROIMPORTE = 45, EUROPRINCIPAL = 45 WHERE CODRECAUDACION = 500");
+    ejecutar("UPDATE ATRIVAR_GASTOS SET EUROIMPORTE = 25 WHERE CODTRIVAR_R = 5001");
+    ejecutar("UPDATE ATRIVAR_GASTOS SET EUROIMPORTE = 20 WHERE CODTRIVAR_R = 5002");
+    commit();
+    // Domiciled: asked first. Balance 80 above the debt 45: the offer, then the compensation; no
+    // second question.
+    resp->responder(mrSi).responder(mrSi).responder(mrOk);
+    EXPECT_TRUE(PagarRecibo(VentanaRecibos::ControlCaja, actual()));
+    EXPECT_EQ(resp->numVistos(), 3);
+    EXPECT_EQ(pagado(), Money::of("45"));
+    EXPECT_EQ(saldoEntrega(2), Money());
+    EXPECT_EQ(saldoEntrega(1), Money::of("35"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = 500 AND COMPENSACION = 'S'"), 2);
+    EXPECT_TRUE(CompensarConEntregas(actual(501)));
+    EXPECT_EQ(pagado(501), Money::of("20"));
+    EXPECT_EQ(saldoEntrega(1), Money::of("15"));
+    EXPECT_EQ(SaldoEntregas(cliente), Money::of("15"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPENSACIONES_DETALLE"), 3);
+
+    // A closed settlement does not stop removing a payment that came from a payment on account.
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2099-12-31', 'S')");
+    commit();
+    resp->limpiar();
+    todos = true;
+    resp->aceptarTodo();
+    EXPECT_TRUE(AnularCobro(VentanaRecibos::ControlCaja, actual(), 1));
+    EXPECT_EQ(pagado(), Money());
+    EXPECT_EQ(saldoEntrega(1), Money::of("30"));   // 15 left + the 15 given back; 20 stay on receipt 501
+    EXPECT_EQ(saldoEntrega(2), Money::of("30"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPENSACIONES_DETALLE WHERE CODRECAUDACION = 500"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = 500 AND MOVIMIENTO = :p1",
+                     {QString::fromUtf8(TextosAcciones::kHistAnulacion)}),
+              2);
+}
+
+TEST_F(Acciones, UnSaldoMenorQueLaDeudaOfreceElPagoDelResto) {
+    entrega(1, "2024-02-01", "30");
+    commit();
+    resp->responder(mrSi).responder(mrSi).responder(mrOk).responder(mrSi);
+    EXPECT_TRUE(PagarRecibo(VentanaRecibos::ControlCaja, actual()));
+    EXPECT_EQ(pagado(), Money::of("30"));
+    EXPECT_TRUE(resp->vio("sigue teniendo deuda"));
+    EXPECT_EQ(ventanasPago, 1);
+    // Without the right to give payments the balance is not used either.
+    ejecutar("UPDATE COMPENSACIONES SET SALDO = 10");
+    commit();
+    PermisosUsuario.PROHIBIR_DAR_PAGOS = "S";
+    resp->limpiar();
+    resp->aceptarTodo();
+    EXPECT_FALSE(CompensarConEntregas(actual()));
+    EXPECT_EQ(pagado(), Money::of("30"));
+}
+
+TEST_F(Acciones, AnularTodosLosPagosUnoAUnoYElCierreLoDetiene) {
+    pago(500, "10", "2024-03-02");
+    pago(500, "20", "2024-03-03");
+    pago(500, "30", "2024-03-04");
+    commit();
+    // Only the last one: asked, and its amount goes to the history.
+    todos = false;
+    resp->responder(mrSi);
+    EXPECT_TRUE(AnularCobro(VentanaRecibos::ControlCaja, actual(), 1));
+    EXPECT_EQ(pagado(), Money::of("30"));
+    EXPECT_EQ(dinero("SELECT IMPORTE FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = 500"), Money::of("30"));
+    // A closed settlement covering the payment of 03.03: "all" removes nothing more, one message.
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2024-03-03', 'S')");
+    commit();
+    todos = true;
+    resp->limpiar();
+    resp->aceptarTodo();
+    EXPECT_FALSE(AnularCobro(VentanaRecibos::ControlCaja, actual(), 1));
+    EXPECT_EQ(resp->numVistos(), 1);
+    EXPECT_TRUE(resp->vio("liquidación de"));
+    EXPECT_EQ(pagado(), Money::of("30"));
+    // Without the closing: both go, each with its own history line.
+    ejecutar("DELETE FROM LIQUIDACIONES");
+    commit();
+    EXPECT_TRUE(AnularCobro(VentanaRecibos::ControlCaja, actual(), 1));
+    EXPECT_EQ(pagado(), Money());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE"), 0);
+    EXPECT_EQ(dinero("SELECT SUM(IMPORTE) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = 500"), Money::of("60"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO"), 3);
+}
+
+TEST_F(Acciones, LaDevolucionQuitaSoloElUltimoPagoYSiFallaNoDejaNada) {
+    pago(500, "40");
+    pago(500, "60", "2024-03-06");
+    commit();
+    // The history line fails: costs, flag, payment and history stay as they were.
+    ejecutar("CREATE EXCEPTION E_PRUEBA_HISTORIA 'historia rota'");
+    commit();
+    ejecutar("CREATE TRIGGER T_PRUEBA_HISTORIA FOR VOLUNTA_HISTORICO BEFORE INSERT AS "
+             "BEGIN EXCEPTION E_PRUEBA_HISTORIA; END");
+    commit();
+    EXPECT_THROW(DevolverRecibo(VentanaRecibos::ControlCaja, actual(), 1), ErrorBD);
+    EXPECT_EQ(pagado(), Money::of("100"));
+    EXPECT_EQ(emitido(), Money::of("100"));
+    EXPECT_NE(actual().devuelto, "S");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE"), 2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ATRIVAR_R WHERE CODCONCEPTO = 100000"), 0);
+    ejecutar("DROP TRIGGER T_PRUEBA_HISTORIA");
+    commit();
+
+    EXPECT_TRUE(DevolverRecibo(VentanaRecibos::ControlCaja, actual(), 1));
+    const ReciboActual r = actual();
+    EXPECT_TRUE(r.devueltoYa());
+    EXPECT_EQ(r.pagado, Money::of("40"));
+    EXPECT_EQ(r.importe, Money::of("102.50"));
+    EXPECT_EQ(dinero("SELECT IMPORTE FROM VOLUNTA_HISTORICO WHERE MOVIMIENTO = :p1",
+                     {QString::fromUtf8(TextosAcciones::kHistDevolucion)}),
+              Money::of("60"));
+    // Returned once: not again; its costs only go once it is unpaid.
+    resp->aceptarTodo();
+    EXPECT_FALSE(DevolverRecibo(VentanaRecibos::ControlCaja, r, 1));
+    EXPECT_TRUE(resp->vio(TextosAcciones::kYaDevuelto));
+    EXPECT_FALSE(QuitarGastosDevolucion(r));
+    EXPECT_TRUE(resp->vio("debe quitar previamente"));
+}
+
+TEST_F(Acciones, LasNegativasDeCadaAccion) {
+    recibo(502, "50");  // not domiciled, unpaid
+    linea(502, 5021, a, 1, "50");
+    recibo(503, "50", "2100");  // cancelled
+    ejecutar("UPDATE VOLUNTA SET FECHABAJA = DATE '2024-04-01' WHERE CODRECAUDACION = 503");
+    pago(500, "100");
+    commit();
+    struct Caso {
+        const char* nombre;
+        int recibo;
+        const char* prohibir;   // permission column set to "S", or nullptr
+        std::function<bool(const ReciboActual&)> accion;
+        const char* mensaje;
+    } casos[] = {
+        {"pagar anulado", 503, nullptr, [](const ReciboActual& r) { return PagarRecibo(VentanaRecibos::ControlCaja, r); },
+         TextosAcciones::kAnulado},
+        {"pagar sin deuda", 500, nullptr,
+         [](const ReciboActual& r) { return PagarRecibo(VentanaRecibos::RecibosPropietario, r); },
+         TextosAcciones::kSinDeuda},
+        {"anular sin permiso", 500, "PROHIBIR_ELIMINAR_PAGOS",
+         [](const ReciboActual& r) { return AnularCobro(VentanaRecibos::ControlCaja, r, 1); },
+         "eliminar pagos"},
+        {"anular no cobrado", 502, nullptr,
+         [](const ReciboActual& r) { return AnularCobro(VentanaRecibos::ControlCaja, r, 1); },
+         TextosAcciones::kNoCobrado},
+        {"devolver sin permiso", 500, "PROHIBIR_ELIMINAR_PAGOS",
+         [](const ReciboActual& r) { return DevolverRecibo(VentanaRecibos::RecibosPropietario, r, 1); },
+         "eliminar pagos"},
+        {"devolver no domiciliado", 502, nullptr,
+         [](const ReciboActual& r) { return DevolverRecibo(VentanaRecibos::ControlCaja, r, 1); },
+         TextosAcciones::kNoDomiciliado},
+        {"devolver no cobrado", 503, nullptr,
+         [](const ReciboActual& r) { return DevolverRecibo(VentanaRecibos::ControlCaja, r, 1); },
+         TextosAcciones::kDevolverNoCobrado},
+        {"gastos no devuelto", 500, nullptr, [](const ReciboActual& r) { return AnadirGastosDevolucion(r); },
+         TextosAcciones::kGastosNoDevuelto},
+        {"quitar gastos no devuelto", 502, nullptr, [](const ReciboActual& r) { return QuitarGastosDevolucion(r); },
+         TextosAcciones::kNoDevuelto},
+        {"dividir pagado", 500, nullptr, [](const ReciboActual& r) { return DividirReciboTodo(r); },
+         TextosAcciones::kDividirPagado},
+        {"dividir una propiedad", 502, nullptr, [](const ReciboActual& r) { return DividirReciboTodo(r); },
+         TextosAcciones::kUnaPropiedad},
+        {"judicial pagado", 500, nullptr, [](const ReciboActual& r) { return MarcarJudicial(r); }, "judicialmente"},
+        {"interes pagado", 500, nullptr, [](const ReciboActual& r) { return QuitarInteresRecibo(r); },
+         TextosAcciones::kInteresPagado},
+        {"sin interes", 502, nullptr, [](const ReciboActual& r) { return QuitarInteresRecibo(r); },
+         TextosAcciones::kSinInteres},
+        {"borrar sin permiso", 502, "PROHIBIR_ELIMINAR_RECIBO", [](const ReciboActual& r) { return BorrarRecibo(r); },
+         "eliminar recibos"},
+        {"borrar cobrado", 500, nullptr, [](const ReciboActual& r) { return BorrarRecibo(r); },
+         "anular antes el cobro"},
+        {"titular pagado", 500, nullptr, [](const ReciboActual& r) { return CambiarTitular(r); },
+         TextosAcciones::kTitularPagado},
+    };
+    for (const auto& k : casos) {
+        PermisosUsuario = PermisosSinProhibiciones();
+        if (k.prohibir && QString(k.prohibir) == "PROHIBIR_ELIMINAR_PAGOS") PermisosUsuario.PROHIBIR_ELIMINAR_PAGOS = "S";
+        if (k.prohibir && QString(k.prohibir) == "PROHIBIR_ELIMINAR_RECIBO") PermisosUsuario.PROHIBIR_ELIMINAR_RECIBO = "S";
+        resp->limpiar();
+        resp->aceptarTodo();
+        EXPECT_FALSE(k.accion(actual(k.recibo))) << k.nombre;
+        EXPECT_EQ(resp->numVistos(), 1) << k.nombre;
+        EXPECT_TRUE(resp->vio(QString::fromUtf8(k.mensaje))) << k.nombre;
+    }
+    EXPECT_EQ(pagado(), Money::of("100"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA"), 3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO"), 0);
+}
+
+TEST_F(Acciones, MarcaJudicialConUnCentimoPendienteYCambioDeTitularPagadoEnParte) {
+    pago(500, "99.99");
+    commit();
+    resp->aceptarTodo();
+    EXPECT_TRUE(MarcarJudicial(actual()));
+    EXPECT_TRUE(actual().reclamado());
+    EXPECT_TRUE(MarcarJudicial(actual()));
+    EXPECT_FALSE(actual().reclamado());
+    int titulares = 0;
+    Entradas::CambiarTitularRecibo.registrar([&](int, int) { ++titulares; });
+    EXPECT_TRUE(CambiarTitular(actual()));
+    Entradas::CambiarTitularRecibo.quitar();
+    EXPECT_EQ(titulares, 1);
+}
+
+TEST_F(Acciones, DividirQuitarInteresesGastosYBorrar) {
+    linea(500, 5003, c, 1, "0.01");
+    ejecutar("UPDATE VOLUNTA SET EUROIMPORTE = 100.01, EUROPRINCIPAL = 100.01 WHERE CODRECAUDACION = 500");
+    commit();
+    resp->aceptarTodo();
+    EXPECT_TRUE(DividirReciboTodo(actual()));
+    EXPECT_TRUE(resp->vio("dividir este recibo en 3 recibos"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA"), 3);
+    EXPECT_EQ(dinero("SELECT SUM(EUROIMPORTE) FROM VOLUNTA"), Money::of("100.01"));
+    EXPECT_EQ(emitido(), Money::of("60"));
+    EXPECT_EQ(NumeroPropiedades(500), 1);
+
+    // Late interest: removed from one receipt, then from every unpaid receipt of the owner.
+    const int otro = uno("SELECT MIN(CODRECAUDACION) FROM VOLUNTA WHERE CODRECAUDACION <> 500").toInt();
+    linea(500, 5004, a, 99, "1.92");
+    linea(otro, 5005, b, 99, "0.50");
+    ejecutar("UPDATE VOLUNTA SET EUROIMPORTE = EUROIMPORTE + 1.92 WHERE CODRECAUDACION = 500");
+    ejecutar("UPDATE VOLUNTA SET EUROIMPORTE = EUROIMPORTE + 0.50 WHERE CODRECAUDACION = :p1", {otro});
+    commit();
+    EXPECT_TRUE(TieneInteresDemora(500));
+    EXPECT_TRUE(QuitarInteresRecibo(actual()));
+    EXPECT_FALSE(TieneInteresDemora(500));
+    EXPECT_EQ(emitido(), Money::of("60"));
+    ejecutar("UPDATE VOLUNTA SET CODCLIENTE = :p1", {cliente});
+    commit();
+    resp->limpiar();
+    resp->aceptarTodo();
+    EXPECT_TRUE(QuitarInteresPropietario(actual()));
+    EXPECT_EQ(emitido(otro), Money::of("40"));
+    resp->limpiar();
+    resp->aceptarTodo();
+    EXPECT_FALSE(QuitarInteresPropietario(actual()));
+    EXPECT_TRUE(resp->vio(TextosAcciones::kSinInteresPropietario));
+
+    // Return costs of a returned, unpaid receipt.
+    ejecutar("UPDATE VOLUNTA SET DEVUELTO = 'S', BANCO = '2100' WHERE CODRECAUDACION = 500");
+    commit();
+    EXPECT_TRUE(AnadirGastosDevolucion(actual()));
+    EXPECT_EQ(emitido(), Money::of("62.50"));
+    EXPECT_TRUE(QuitarGastosDevolucion(actual()));
+    EXPECT_EQ(emitido(), Money::of("60"));
+    EXPECT_FALSE(QuitarGastosDevolucion(actual()));
+    EXPECT_TRUE(resp->vio(TextosAcciones::kSinGasto));
+
+    // Deletion: refused inside a closed settlement; otherwise lines and history go with it and
+    // the pending balance follows.
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2024-12-31', 'S')");
+    ejecutar("INSERT INTO LIQUIDACIONES_VOLUNTA (CODIGOLIQUIDACION, CODRECAUDACION, CODCOMUNIDAD) VALUES (1, :p1, 1)",
+             {otro});
+    ejecutar("EXECUTE PROCEDURE SPVOLUNTA_HIST 500, CURRENT_TIMESTAMP, 'X', 'ALGO', 1, 0");
+    commit();
+    resp->limpiar();
+    resp->aceptarTodo();
+    EXPECT_FALSE(BorrarRecibo(actual(otro)));
+    EXPECT_TRUE(resp->vio(TextosAcciones::kBorrarCerrado));
+    EXPECT_TRUE(BorrarRecibo(actual()));
+    EXPECT_TRUE(actual().vacio());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ATRIVAR_R WHERE CODRECAUDACION = 500"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = 500"), 0);
+}
+
+}  // namespace

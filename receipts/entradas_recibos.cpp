@@ -28,6 +28,7 @@
 #include "useleccionaLiquidacion.h"
 #include "uimprecibos.h"
 #include "uimprimirRecibo.h"
+#include "uControlCaja.h"
 
 namespace Entradas {
 
@@ -36,6 +37,7 @@ void RegistrarEntradasRecibos() {
     // The windows of the receipts subsystem register here as they are built.
     AbrirRemesas.registrar([] { AbrirRemesasComunidad(CodigoComunidadActual.toInt()); });
     AbrirRemesasMasivas.registrar([] { AbrirRemesasTodas(); });
+    AbrirControlCaja.registrar(&::AbrirControlCaja);
     CrearRemesa.registrar(&::CrearRemesa);
     AbrirImpresionRecibos.registrar(&::AbrirImpresionRecibos);
     ImprimirRecibo.registrar([](int recibo, const QString& formato) { return ::ImprimirRecibo(recibo, formato); });

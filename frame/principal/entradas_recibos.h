@@ -134,6 +134,13 @@ inline Entrada<void(int, bool)> ImprimirPendientesComunidad{"ImprimirPendientesC
 // sheet; throws ErrorInforme / ErrorBD.
 inline Entrada<void(int, int, const QString&, int)> ExportarLiquidacionPDF{"ExportarLiquidacionPDF"};
 
+// ---- The ledger's companions ---------------------------------------------------------------
+// In: community code. The owners and properties of the community, from which a single receipt
+// is issued for one property.
+inline Entrada<void(int)> AbrirPropietariosPropiedades{"AbrirPropietariosPropiedades"};
+// In: property code (INMUEBLES.CODIGO). The receipts of that property, with the receipt actions.
+inline Entrada<void(int)> AbrirRecibosInmueble{"AbrirRecibosInmueble"};
+
 void RegistrarEntradasRecibos();
 
 }  // namespace Entradas

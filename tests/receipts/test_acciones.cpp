@@ -386,3 +386,101 @@ TEST_F(Acciones, DividirQuitarInteresesGastosYBorrar) {
 }
 
 }  // namespace
+
+#include "uControlCaja.h"
+#include "utiles.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+class Libro : public Acciones {
+protected:
+    void SetUp() override {
+        Acciones::SetUp();
+        ejecutar("INSERT INTO REMESAS (CODREMESAS, CODCOMUNIDAD, TEXTOREMESA, FECHAEMISION) "
+                 "VALUES (1, 1, 'MARZO', DATE '2024-03-01')");
+        ejecutar("UPDATE VOLUNTA SET CODREMESAS = 1");
+        recibo(504, "50.00");
+        ejecutar("UPDATE VOLUNTA SET CODREMESAS = 1, APEYNOM = 'OTRO', FECHAEMISION = DATE '2024-04-01' "
+                 "WHERE CODRECAUDACION = 504");
+        pago(500, "40");
+        commit();
+    }
+};
+
+TEST_F(Libro, LineaDeEstadoYColorPorCentimosConLaBajaPrimero) {
+    struct Caso {
+        const char* importe;
+        const char* pagado;
+        QDate baja;
+        const char* devuelto;
+        const char* judicial;
+        const char* linea;
+        QColor color;
+    } casos[] = {
+        {"100", "100", {}, "", "", "RECIBO PAGADO TOTALMENTE", Qt::black},
+        {"100", "100.004", {}, "", "", "RECIBO PAGADO TOTALMENTE", Qt::black},
+        {"100", "40", {}, "", "", "DEUDA PENDIENTE: 60", Qt::red},
+        {"100", "100.50", {}, "", "", "DEUDA PENDIENTE: -0", Qt::red},
+        {"100", "40", QDate(2024, 5, 2), "S", "S", "RECIBO DADO DE BAJA: 02/05/2024", Qt::gray},
+        {"100", "40", {}, "S", "S", "DEUDA PENDIENTE: 60", Qt::darkGreen},
+        {"100", "100", {}, "S", "", "RECIBO PAGADO TOTALMENTE", Qt::blue},
+    };
+    for (const auto& k : casos) {
+        const Money i = Money::of(k.importe), p = Money::of(k.pagado);
+        EXPECT_TRUE(LineaEstadoRecibo(i, p, k.baja).startsWith(QString::fromUtf8(k.linea)))
+            << LineaEstadoRecibo(i, p, k.baja).toStdString();
+        EXPECT_EQ(ColorRecibo(i, p, k.baja, k.devuelto, k.judicial), k.color) << k.importe << " " << k.pagado;
+    }
+}
+
+TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
+    auto* w = new TfrmControlCaja;
+    w->show();
+    w->AbrirComunidad(1);
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 2);
+    EXPECT_EQ(w->Sumas(), std::make_pair(Money::of("150"), Money::of("40")));
+    EXPECT_TRUE(w->edObserva->text().startsWith("DEUDA PENDIENTE: 60"));
+    EXPECT_EQ(w->grCobros->model()->rowCount(), 1);
+    // The filter narrows the list and the sums, with the community parameter kept.
+    CondicionRecibos c;
+    c.sql = " and V.APEYNOM = :FAPE";
+    c.parametros.push_back({"FAPE", QString("OTRO")});
+    w->AplicarFiltro(c);
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 1);
+    EXPECT_EQ(w->Sumas().first, Money::of("50"));
+    EXPECT_EQ(w->ReciboActual(), 504);
+    // Found by name and refreshed from elsewhere: the filter holds and a payment shows.
+    pago(504, "50");
+    commit();
+    EXPECT_EQ(VentanaAbierta(Entradas::kVentanaControlCaja), w);
+    EXPECT_TRUE(RefrescarVentana(Entradas::kVentanaControlCaja));
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 1);
+    EXPECT_EQ(w->edObserva->text(), "RECIBO PAGADO TOTALMENTE");
+    // Another community drops it.
+    comunidad(2);
+    commit();
+    w->AbrirComunidad(2);
+    EXPECT_TRUE(w->filtro.vacia());
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 0);
+    w->AbrirComunidad(1);
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 2);
+    const QString fichero = w->Exportar();
+    EXPECT_TRUE(fichero.endsWith(".xlsx"));
+    EXPECT_GT(QFileInfo(fichero).size(), 0);
+    // The actions on the current row reopen the list on it.
+    w->qryDatos->localizar(500);
+    resp->aceptarTodo();
+    todos = false;
+    w->acciones->ejecutar(w->acciones->anular());
+    EXPECT_EQ(w->ReciboActual(), 500);
+    EXPECT_EQ(w->grCobros->model()->rowCount(), 0);
+    EXPECT_TRUE(w->edObserva->text().startsWith("DEUDA PENDIENTE: 100"));
+    CerrarVentana(Entradas::kVentanaControlCaja);
+    QApplication::processEvents();
+}
+
+}  // namespace

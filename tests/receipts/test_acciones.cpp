@@ -484,3 +484,73 @@ TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
 }
 
 }  // namespace
+
+#include "uGeneraRecibo.h"
+
+namespace {
+
+using ReciboSuelto = Acciones;
+
+TEST_F(ReciboSuelto, ParaElPropietarioYParaElInquilinoFacturadoTodoONada) {
+    ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('7000000', 'CUOTAS')");
+    ejecutar("UPDATE COMUNIDAD SET CODCUENTACOBRO = 7 WHERE CODIGO = 1");
+    ejecutar("UPDATE INMUEBLES SET TIENEINQUILINO = 'S', FACTURAINQUILINO = 'S', INQ_APEYNOM = 'INQUILINO B', "
+             "INQ_BANCO = '0049', BANCO = '2100', TITULAR = NULL WHERE CODIGO = :p1", {b});
+    commit();
+    DatosReciboSuelto d;
+    d.comunidad = 1;
+    d.inmueble = a;
+    d.nombreCliente = "PROPIETARIO 1";
+    d.textoRemesa = "DERRAMA ASCENSOR";
+    d.fecha = QDate(2024, 6, 1);
+    d.conceptos[0] = {"ASCENSOR", "7000000", Money::of("120.50")};
+    d.conceptos[1] = {"SIN IMPORTE", "7000000", Money()};
+    d.conceptos[2] = {"PINTURA", "7000000", Money::of("30")};
+    // No CUENTAS_COMUNIDAD row yet: it is created; the batch recompute leaves the whole pending
+    // balance of the community (receipt 500 of 100.00 included).
+    const int r1 = GrabarReciboSuelto(d);
+    EXPECT_EQ(emitido(r1), Money::of("150.50"));
+    EXPECT_EQ(uno("SELECT LIST(G.CODGASTO) FROM ATRIVAR_GASTOS G JOIN ATRIVAR_R R ON R.CODTRIVAR_R = G.CODTRIVAR_R "
+                  "WHERE R.CODRECAUDACION = :p1", {r1}).toString(), "1,3");
+    EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money::of("250.50"));
+    EXPECT_EQ(uno("SELECT R.TEXTOREMESA FROM REMESAS R JOIN VOLUNTA V ON V.CODREMESAS = R.CODREMESAS "
+                  "WHERE V.CODRECAUDACION = :p1", {r1}).toString().trimmed(), "DERRAMA ASCENSOR");
+    EXPECT_EQ(actual(r1).apeynom, "PROPIETARIO 1");
+    // The billed tenant: his name and bank, the owner's key.
+    d.inmueble = b;
+    EXPECT_EQ(DestinatarioReciboSuelto(b), "INQUILINO B");
+    const int r2 = GrabarReciboSuelto(d);
+    const ReciboActual t = actual(r2);
+    EXPECT_EQ(t.apeynom, "INQUILINO B");
+    EXPECT_EQ(t.banco, "0049");
+    EXPECT_EQ(t.cliente, 100000 + b);
+    EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money::of("401"));
+    // A failure on the last line leaves no batch, receipt nor balance change; a closed period is refused.
+    const int remesas = contar("SELECT COUNT(*) FROM REMESAS");
+    d.conceptos[2].cuenta = QString(40, 'X');
+    EXPECT_THROW(GrabarReciboSuelto(d), ErrorBD);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM REMESAS"), remesas);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA"), 3);
+    EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money::of("401"));
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2024-06-30', 'S')");
+    commit();
+    d.conceptos[2].cuenta = "7000000";
+    try {
+        ValidarReciboSuelto(d);
+        ADD_FAILURE();
+    } catch (const ErrorReciboSuelto& e) {
+        EXPECT_EQ(e.texto, QString::fromUtf8(TextosReciboSuelto::kCerrada));
+    }
+    // The payments on account against the new receipt, only with the right to give payments.
+    entrega(1, "2024-01-15", "100");
+    commit();
+    resp->aceptarTodo();
+    PermisosUsuario.PROHIBIR_DAR_PAGOS = "S";
+    EXPECT_FALSE(CompensarConEntregas(cliente, r1, 7, Money::of("150.50")));
+    PermisosUsuario.PROHIBIR_DAR_PAGOS = "N";
+    EXPECT_TRUE(CompensarConEntregas(cliente, r1, 7, Money::of("150.50")));
+    EXPECT_EQ(pagado(r1), Money::of("100"));
+}
+
+}  // namespace

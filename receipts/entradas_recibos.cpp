@@ -29,6 +29,7 @@
 #include "uimprecibos.h"
 #include "uimprimirRecibo.h"
 #include "uControlCaja.h"
+#include "uRecibosInmueble.h"
 
 namespace Entradas {
 
@@ -38,6 +39,8 @@ void RegistrarEntradasRecibos() {
     AbrirRemesas.registrar([] { AbrirRemesasComunidad(CodigoComunidadActual.toInt()); });
     AbrirRemesasMasivas.registrar([] { AbrirRemesasTodas(); });
     AbrirControlCaja.registrar(&::AbrirControlCaja);
+    AbrirPropietariosPropiedades.registrar(&::AbrirPropietariosPropiedades);
+    AbrirRecibosInmueble.registrar(&::AbrirRecibosInmueble);
     CrearRemesa.registrar(&::CrearRemesa);
     AbrirImpresionRecibos.registrar(&::AbrirImpresionRecibos);
     ImprimirRecibo.registrar([](int recibo, const QString& formato) { return ::ImprimirRecibo(recibo, formato); });

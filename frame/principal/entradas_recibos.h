@@ -138,8 +138,9 @@ inline Entrada<void(int, int, const QString&, int)> ExportarLiquidacionPDF{"Expo
 // In: community code. The owners and properties of the community, from which a single receipt
 // is issued for one property.
 inline Entrada<void(int)> AbrirPropietariosPropiedades{"AbrirPropietariosPropiedades"};
-// In: property code (INMUEBLES.CODIGO). The receipts of that property, with the receipt actions.
-inline Entrada<void(int)> AbrirRecibosInmueble{"AbrirRecibosInmueble"};
+// In: owner (CLIENTES.CODIGO), property (INMUEBLES.CODIGO), owner's name, community. The
+// receipts of the owner in that community, with the receipt actions and the single receipt.
+inline Entrada<void(int, int, const QString&, int)> AbrirRecibosInmueble{"AbrirRecibosInmueble"};
 
 void RegistrarEntradasRecibos();
 

@@ -554,3 +554,43 @@ TEST_F(ReciboSuelto, ParaElPropietarioYParaElInquilinoFacturadoTodoONada) {
 }
 
 }  // namespace
+
+#include "DatosLista.h"
+#include "uRecibosInmueble.h"
+
+namespace {
+
+using RecibosDelPropietario = Acciones;
+
+TEST_F(RecibosDelPropietario, BusquedaDePropietariosYSusRecibosEnUnaComunidad) {
+    ejecutar("UPDATE CLIENTES SET APEYNOM = 'GARCIA LOPEZ' WHERE CODIGO = :p1", {cliente});
+    ejecutar("UPDATE CLIENTES SET APEYNOM = 'martinez' WHERE CODIGO = :p1", {100000 + b});
+    comunidad(2);
+    ejecutar("INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, CODCLIENTE, APEYNOM, EUROIMPORTE, AEUROIMPORTE) "
+             "VALUES (600, 2, :p1, 'GARCIA LOPEZ', 10, 0)", {cliente});
+    recibo(505, "30");
+    commit();
+    Tfrmlistado l(1);
+    EXPECT_EQ(l.grTabla->model()->rowCount(), 3);
+    struct Caso {
+        const char* texto;
+        int filas;
+    } casos[] = {{"lopez", 1}, {" garcia ", 1}, {"MARTINEZ", 0}, {"", 3}};
+    for (const auto& k : casos) {
+        l.Buscar(k.texto);
+        EXPECT_EQ(l.grTabla->model()->rowCount(), k.filas) << k.texto;
+    }
+    // The owner's receipts of community 1 only, newest first; an action reopens on the receipt.
+    TfrmRecibosInmueble w(cliente, a, "GARCIA LOPEZ", 1);
+    EXPECT_EQ(w.grTabla->model()->rowCount(), 2);
+    EXPECT_EQ(w.ReciboActual(), 505);
+    w.qryDatos->localizar(500);
+    resp->aceptarTodo();
+    w.acciones->ejecutar(w.acciones->judicial());
+    EXPECT_EQ(w.ReciboActual(), 500);
+    EXPECT_TRUE(actual().reclamado());
+    // This window has no change of holder nor of account.
+    EXPECT_FALSE(w.acciones->titular()->isVisible());
+}
+
+}  // namespace

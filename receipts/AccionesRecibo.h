@@ -178,7 +178,8 @@ public:
     void ejecutar(QAction* a);
 
 private:
-    QAction* nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos = false);
+    QAction* nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos = false,
+                   bool reabreLista = false);
     VentanaRecibos v_;
     Enlace e_;
     QAction *pagar_ = nullptr, *anular_ = nullptr, *devolver_ = nullptr, *anadirGastos_ = nullptr,

@@ -537,6 +537,13 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
     menuImprimir_->addSeparator();
     menuImprimir_->addAction(masiva_);
     menuImprimir_->addAction(detallada_);
+    menuImprimir_->addAction(quitarInteres_);
+    menuImprimir_->addAction(quitarIntereses_);
+    menuCobros_ = new QMenu(padre);
+    for (QAction* a : {pagar_, devolver_, anadirGastos_, quitarGastos_, anular_}) menuCobros_->addAction(a);
+    menuSegregar_ = new QMenu(padre);
+    menuSegregar_->addAction(dividirTodo_);
+    menuSegregar_->addAction(dividirUna_);
 
     menuAcciones_ = new QMenu(padre);
     for (QAction* a : {pagar_, anular_, devolver_, anadirGastos_, quitarGastos_, dividirTodo_, dividirUna_,

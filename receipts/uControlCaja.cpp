@@ -55,6 +55,14 @@ QColor ColorRecibo(const Money& importe, const Money& pagado, const QDate& baja,
     return QColor(Qt::black);
 }
 
+void ColorearRecibos(ModeloConsulta& o) {
+    o.colorFila = [](const ModeloConsulta& m, int f) {
+        return ColorRecibo(m.valor(f, "EUROIMPORTE").value<Money>(), m.valor(f, "AEUROIMPORTE").value<Money>(),
+                           m.valor(f, "FECHABAJA").toDate(), m.valor(f, "DEVUELTO").toString(),
+                           m.valor(f, "RECLAMADO_JUDICIAL").toString());
+    };
+}
+
 TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
     setObjectName(Entradas::kVentanaControlCaja);
     setWindowTitle("Control de Recibos");
@@ -77,11 +85,7 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
             o->setVisible(c, true);
             o->setTitulo(c, T(t));
         }
-        o->colorFila = [](const ModeloConsulta& m, int f) {
-            return ColorRecibo(m.valor(f, "EUROIMPORTE").value<Money>(), m.valor(f, "AEUROIMPORTE").value<Money>(),
-                               m.valor(f, "FECHABAJA").toDate(), m.valor(f, "DEVUELTO").toString(),
-                               m.valor(f, "RECLAMADO_JUDICIAL").toString());
-        };
+        ColorearRecibos(*o);
         const auto [importe, pagado] = Sumas();
         lbSumas->setText(QString("Importe: %1   Pagado: %2").arg(FormatoRegion::importe(importe), FormatoRegion::importe(pagado)));
     });
@@ -132,16 +136,9 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     e.reabrirLista = [this] { Proteger([&] { qryDatos->close(); qryDatos->open(); }); };
     e.reabrirPagos = [this] { mover(); };
     acciones = new AccionesRecibo(VentanaRecibos::ControlCaja, e, this);
-    pmCobros = new QMenu(this);
-    for (QAction* a : {acciones->pagar(), acciones->devolver(), acciones->anadirGastos(), acciones->quitarGastos(),
-                       acciones->anular()})
-        pmCobros->addAction(a);
-    pmSegregar = new QMenu(this);
-    pmSegregar->addAction(acciones->dividirTodo());
-    pmSegregar->addAction(acciones->dividirUna());
+    pmCobros = acciones->menuCobros();
+    pmSegregar = acciones->menuSegregar();
     QMenu* imprimir = acciones->menuImprimir();
-    imprimir->addAction(acciones->quitarInteres());
-    imprimir->addAction(acciones->quitarIntereses());
     pmFiltro = new QMenu(this);
     pmFiltro->addAction(T("Activar filtro de busqueda"), this,
                         [this] { Proteger([&] { AplicarFiltro(PedirFiltroRecibos(cCodcomunidad)); }); });

@@ -18,6 +18,9 @@ QString LineaEstadoRecibo(const Money& importe, const Money& pagado, const QDate
 QColor ColorRecibo(const Money& importe, const Money& pagado, const QDate& baja, const QString& devuelto,
                    const QString& judicial);
 
+// Colours the rows of a receipts list (VOLUNTA columns) with ColorRecibo.
+void ColorearRecibos(ModeloConsulta& o);
+
 class TfrmControlCaja : public TwndMANTENIMIENTOSQL_NUEVO {
     Q_OBJECT
 public:

@@ -112,11 +112,7 @@ TfrmRecibosInmueble::TfrmRecibosInmueble(int cliente, int inmueble, const QStrin
                 {{"APEYNOM", "Pagador"}, {"DEPARTAMENTO", "Propiedad"}, {"MESEMISION", "Mes"}, {"ANOEMISION", "Año"},
                  {"REFRECIBO", "Referencia"}, {"CUENTA_IBAN", "Cuenta bancaria"}, {"EUROIMPORTE", "Importe"},
                  {"AEUROIMPORTE", "Pagado"}});
-        o->colorFila = [](const ModeloConsulta& m, int f) {
-            return ColorRecibo(m.valor(f, "EUROIMPORTE").value<Money>(), m.valor(f, "AEUROIMPORTE").value<Money>(),
-                               m.valor(f, "FECHABAJA").toDate(), m.valor(f, "DEVUELTO").toString(),
-                               m.valor(f, "RECLAMADO_JUDICIAL").toString());
-        };
+        ColorearRecibos(*o);
     });
     grTabla = RejillaLectura(this, qryDatos);
     v->addWidget(grTabla);
@@ -130,16 +126,9 @@ TfrmRecibosInmueble::TfrmRecibosInmueble(int cliente, int inmueble, const QStrin
     e.reabrirEnRecibo = [this](int r) { Reabrir(r); };
     e.reabrirLista = [this] { Reabrir(0); };
     acciones = new AccionesRecibo(VentanaRecibos::RecibosPropietario, e, this);
-    pmCobros = new QMenu(this);
-    for (QAction* a : {acciones->pagar(), acciones->devolver(), acciones->anadirGastos(), acciones->quitarGastos(),
-                       acciones->anular()})
-        pmCobros->addAction(a);
-    pmSegregar = new QMenu(this);
-    pmSegregar->addAction(acciones->dividirTodo());
-    pmSegregar->addAction(acciones->dividirUna());
+    pmCobros = acciones->menuCobros();
+    pmSegregar = acciones->menuSegregar();
     QMenu* imprimir = acciones->menuImprimir();
-    imprimir->addAction(acciones->quitarInteres());
-    imprimir->addAction(acciones->quitarIntereses());
     grTabla->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grTabla, &QWidget::customContextMenuRequested, this, [this] { pmCobros->popup(QCursor::pos()); });
 

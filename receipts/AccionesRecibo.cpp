@@ -477,9 +477,9 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
     anadirGastos_ = nueva("Añadir gastos de devolución", [](const ReciboActual& r) { return AnadirGastosDevolucion(r); });
     quitarGastos_ = nueva("Quitar gastos de devolución", [](const ReciboActual& r) { return QuitarGastosDevolucion(r); });
     dividirTodo_ = nueva("Dividir en tantos recibos como propiedades incluya",
-                         [](const ReciboActual& r) { return DividirReciboTodo(r); });
+                         [](const ReciboActual& r) { return DividirReciboTodo(r); }, false, true);
     dividirUna_ = nueva("Elegir la propiedad que deseo extraer del recibo",
-                        [](const ReciboActual& r) { return DividirReciboUna(r); });
+                        [](const ReciboActual& r) { return DividirReciboUna(r); }, false, true);
     judicial_ = nueva("Judicial", [](const ReciboActual& r) { return MarcarJudicial(r); });
     quitarInteres_ = nueva(caja ? "Quitar Interés de demora de este recibo" : "Quitar Intereses de demora a este recibo",
                            [](const ReciboActual& r) { return QuitarInteresRecibo(r); });
@@ -537,6 +537,13 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
     menuImprimir_->addSeparator();
     menuImprimir_->addAction(masiva_);
     menuImprimir_->addAction(detallada_);
+    menuImprimir_->addAction(quitarInteres_);
+    menuImprimir_->addAction(quitarIntereses_);
+    menuCobros_ = new QMenu(padre);
+    for (QAction* a : {pagar_, devolver_, anadirGastos_, quitarGastos_, anular_}) menuCobros_->addAction(a);
+    menuSegregar_ = new QMenu(padre);
+    menuSegregar_->addAction(dividirTodo_);
+    menuSegregar_->addAction(dividirUna_);
 
     menuAcciones_ = new QMenu(padre);
     for (QAction* a : {pagar_, anular_, devolver_, anadirGastos_, quitarGastos_, dividirTodo_, dividirUna_,
@@ -545,9 +552,10 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
         menuAcciones_->addAction(a);
 }
 
-QAction* AccionesRecibo::nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos) {
+QAction* AccionesRecibo::nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos,
+                               bool reabreLista) {
     auto* a = new QAction(texto, this);
-    connect(a, &QAction::triggered, this, [this, f, reabrePagos] {
+    connect(a, &QAction::triggered, this, [this, f, reabrePagos, reabreLista] {
         const ReciboActual r = LeerRecibo(e_.reciboActual ? e_.reciboActual() : 0);
         bool cambiado = false;
         try {
@@ -558,7 +566,7 @@ QAction* AccionesRecibo::nueva(const QString& texto, std::function<bool(const Re
         }
         if (cambiado && !r.vacio()) {
             const bool existe = !LeerRecibo(r.recibo).vacio();
-            if (existe && e_.reabrirEnRecibo) e_.reabrirEnRecibo(r.recibo);
+            if (existe && !reabreLista && e_.reabrirEnRecibo) e_.reabrirEnRecibo(r.recibo);
             else if (e_.reabrirLista) e_.reabrirLista();
         }
         if (reabrePagos && e_.reabrirPagos) e_.reabrirPagos();

@@ -170,15 +170,19 @@ public:
     QAction* impresionMasiva() const { return masiva_; }
     QAction* copiaDetallada() const { return detallada_; }
     QAction* mail() const { return mail_; }
-    // The print menu (layouts of this window) and the menu of every other action.
+    // The print menu (layouts of this window, mass printing, detailed copy, late interest), the
+    // payments menu, the split menu and the menu of every other action.
     QMenu* menuImprimir() const { return menuImprimir_; }
+    QMenu* menuCobros() const { return menuCobros_; }
+    QMenu* menuSegregar() const { return menuSegregar_; }
     QMenu* menuAcciones() const { return menuAcciones_; }
 
     // Runs the action on the current receipt (what triggering the QAction does).
     void ejecutar(QAction* a);
 
 private:
-    QAction* nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos = false);
+    QAction* nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos = false,
+                   bool reabreLista = false);
     VentanaRecibos v_;
     Enlace e_;
     QAction *pagar_ = nullptr, *anular_ = nullptr, *devolver_ = nullptr, *anadirGastos_ = nullptr,
@@ -187,5 +191,7 @@ private:
             *domiciliacion_ = nullptr, *historico_ = nullptr, *historialPagos_ = nullptr, *masiva_ = nullptr,
             *detallada_ = nullptr, *mail_ = nullptr;
     QMenu* menuImprimir_ = nullptr;
+    QMenu* menuCobros_ = nullptr;
+    QMenu* menuSegregar_ = nullptr;
     QMenu* menuAcciones_ = nullptr;
 };

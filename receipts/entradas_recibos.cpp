@@ -28,6 +28,8 @@
 #include "useleccionaLiquidacion.h"
 #include "uimprecibos.h"
 #include "uimprimirRecibo.h"
+#include "uControlCaja.h"
+#include "uRecibosInmueble.h"
 
 namespace Entradas {
 
@@ -36,6 +38,9 @@ void RegistrarEntradasRecibos() {
     // The windows of the receipts subsystem register here as they are built.
     AbrirRemesas.registrar([] { AbrirRemesasComunidad(CodigoComunidadActual.toInt()); });
     AbrirRemesasMasivas.registrar([] { AbrirRemesasTodas(); });
+    AbrirControlCaja.registrar(&::AbrirControlCaja);
+    AbrirPropietariosPropiedades.registrar(&::AbrirPropietariosPropiedades);
+    AbrirRecibosInmueble.registrar(&::AbrirRecibosInmueble);
     CrearRemesa.registrar(&::CrearRemesa);
     AbrirImpresionRecibos.registrar(&::AbrirImpresionRecibos);
     ImprimirRecibo.registrar([](int recibo, const QString& formato) { return ::ImprimirRecibo(recibo, formato); });

@@ -134,6 +134,14 @@ inline Entrada<void(int, bool)> ImprimirPendientesComunidad{"ImprimirPendientesC
 // sheet; throws ErrorInforme / ErrorBD.
 inline Entrada<void(int, int, const QString&, int)> ExportarLiquidacionPDF{"ExportarLiquidacionPDF"};
 
+// ---- The ledger's companions ---------------------------------------------------------------
+// In: community code. The owners and properties of the community, from which a single receipt
+// is issued for one property.
+inline Entrada<void(int)> AbrirPropietariosPropiedades{"AbrirPropietariosPropiedades"};
+// In: owner (CLIENTES.CODIGO), property (INMUEBLES.CODIGO), owner's name, community. The
+// receipts of the owner in that community, with the receipt actions and the single receipt.
+inline Entrada<void(int, int, const QString&, int)> AbrirRecibosInmueble{"AbrirRecibosInmueble"};
+
 void RegistrarEntradasRecibos();
 
 }  // namespace Entradas

@@ -386,3 +386,211 @@ TEST_F(Acciones, DividirQuitarInteresesGastosYBorrar) {
 }
 
 }  // namespace
+
+#include "uControlCaja.h"
+#include "utiles.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+class Libro : public Acciones {
+protected:
+    void SetUp() override {
+        Acciones::SetUp();
+        ejecutar("INSERT INTO REMESAS (CODREMESAS, CODCOMUNIDAD, TEXTOREMESA, FECHAEMISION) "
+                 "VALUES (1, 1, 'MARZO', DATE '2024-03-01')");
+        ejecutar("UPDATE VOLUNTA SET CODREMESAS = 1");
+        recibo(504, "50.00");
+        ejecutar("UPDATE VOLUNTA SET CODREMESAS = 1, APEYNOM = 'OTRO', FECHAEMISION = DATE '2024-04-01' "
+                 "WHERE CODRECAUDACION = 504");
+        pago(500, "40");
+        commit();
+    }
+};
+
+TEST_F(Libro, LineaDeEstadoYColorPorCentimosConLaBajaPrimero) {
+    struct Caso {
+        const char* importe;
+        const char* pagado;
+        QDate baja;
+        const char* devuelto;
+        const char* judicial;
+        const char* linea;
+        QColor color;
+    } casos[] = {
+        {"100", "100", {}, "", "", "RECIBO PAGADO TOTALMENTE", Qt::black},
+        {"100", "100.004", {}, "", "", "RECIBO PAGADO TOTALMENTE", Qt::black},
+        {"100", "40", {}, "", "", "DEUDA PENDIENTE: 60", Qt::red},
+        {"100", "100.50", {}, "", "", "DEUDA PENDIENTE: -0", Qt::red},
+        {"100", "40", QDate(2024, 5, 2), "S", "S", "RECIBO DADO DE BAJA: 02/05/2024", Qt::gray},
+        {"100", "40", {}, "S", "S", "DEUDA PENDIENTE: 60", Qt::darkGreen},
+        {"100", "100", {}, "S", "", "RECIBO PAGADO TOTALMENTE", Qt::blue},
+    };
+    for (const auto& k : casos) {
+        const Money i = Money::of(k.importe), p = Money::of(k.pagado);
+        EXPECT_TRUE(LineaEstadoRecibo(i, p, k.baja).startsWith(QString::fromUtf8(k.linea)))
+            << LineaEstadoRecibo(i, p, k.baja).toStdString();
+        EXPECT_EQ(ColorRecibo(i, p, k.baja, k.devuelto, k.judicial), k.color) << k.importe << " " << k.pagado;
+    }
+}
+
+TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
+    auto* w = new TfrmControlCaja;
+    w->show();
+    w->AbrirComunidad(1);
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 2);
+    EXPECT_EQ(w->Sumas(), std::make_pair(Money::of("150"), Money::of("40")));
+    EXPECT_TRUE(w->edObserva->text().startsWith("DEUDA PENDIENTE: 60"));
+    EXPECT_EQ(w->grCobros->model()->rowCount(), 1);
+    // The filter narrows the list and the sums, with the community parameter kept.
+    CondicionRecibos c;
+    c.sql = " and V.APEYNOM = :FAPE";
+    c.parametros.push_back({"FAPE", QString("OTRO")});
+    w->AplicarFiltro(c);
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 1);
+    EXPECT_EQ(w->Sumas().first, Money::of("50"));
+    EXPECT_EQ(w->ReciboActual(), 504);
+    // Found by name and refreshed from elsewhere: the filter holds and a payment shows.
+    pago(504, "50");
+    commit();
+    EXPECT_EQ(VentanaAbierta(Entradas::kVentanaControlCaja), w);
+    EXPECT_TRUE(RefrescarVentana(Entradas::kVentanaControlCaja));
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 1);
+    EXPECT_EQ(w->edObserva->text(), "RECIBO PAGADO TOTALMENTE");
+    // Another community drops it.
+    comunidad(2);
+    commit();
+    w->AbrirComunidad(2);
+    EXPECT_TRUE(w->filtro.vacia());
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 0);
+    w->AbrirComunidad(1);
+    EXPECT_EQ(w->grTabla->model()->rowCount(), 2);
+    const QString fichero = w->Exportar();
+    EXPECT_TRUE(fichero.endsWith(".xlsx"));
+    EXPECT_GT(QFileInfo(fichero).size(), 0);
+    // The actions on the current row reopen the list on it.
+    w->qryDatos->localizar(500);
+    resp->aceptarTodo();
+    todos = false;
+    w->acciones->ejecutar(w->acciones->anular());
+    EXPECT_EQ(w->ReciboActual(), 500);
+    EXPECT_EQ(w->grCobros->model()->rowCount(), 0);
+    EXPECT_TRUE(w->edObserva->text().startsWith("DEUDA PENDIENTE: 100"));
+    CerrarVentana(Entradas::kVentanaControlCaja);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+#include "uGeneraRecibo.h"
+
+namespace {
+
+using ReciboSuelto = Acciones;
+
+TEST_F(ReciboSuelto, ParaElPropietarioYParaElInquilinoFacturadoTodoONada) {
+    ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('7000000', 'CUOTAS')");
+    ejecutar("UPDATE COMUNIDAD SET CODCUENTACOBRO = 7 WHERE CODIGO = 1");
+    ejecutar("UPDATE INMUEBLES SET TIENEINQUILINO = 'S', FACTURAINQUILINO = 'S', INQ_APEYNOM = 'INQUILINO B', "
+             "INQ_BANCO = '0049', BANCO = '2100', TITULAR = NULL WHERE CODIGO = :p1", {b});
+    commit();
+    DatosReciboSuelto d;
+    d.comunidad = 1;
+    d.inmueble = a;
+    d.nombreCliente = "PROPIETARIO 1";
+    d.textoRemesa = "DERRAMA ASCENSOR";
+    d.fecha = QDate(2024, 6, 1);
+    d.conceptos[0] = {"ASCENSOR", "7000000", Money::of("120.50")};
+    d.conceptos[1] = {"SIN IMPORTE", "7000000", Money()};
+    d.conceptos[2] = {"PINTURA", "7000000", Money::of("30")};
+    // No CUENTAS_COMUNIDAD row yet: it is created; the batch recompute leaves the whole pending
+    // balance of the community (receipt 500 of 100.00 included).
+    const int r1 = GrabarReciboSuelto(d);
+    EXPECT_EQ(emitido(r1), Money::of("150.50"));
+    EXPECT_EQ(uno("SELECT LIST(G.CODGASTO) FROM ATRIVAR_GASTOS G JOIN ATRIVAR_R R ON R.CODTRIVAR_R = G.CODTRIVAR_R "
+                  "WHERE R.CODRECAUDACION = :p1", {r1}).toString(), "1,3");
+    EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money::of("250.50"));
+    EXPECT_EQ(uno("SELECT R.TEXTOREMESA FROM REMESAS R JOIN VOLUNTA V ON V.CODREMESAS = R.CODREMESAS "
+                  "WHERE V.CODRECAUDACION = :p1", {r1}).toString().trimmed(), "DERRAMA ASCENSOR");
+    EXPECT_EQ(actual(r1).apeynom, "PROPIETARIO 1");
+    // The billed tenant: his name and bank, the owner's key.
+    d.inmueble = b;
+    EXPECT_EQ(DestinatarioReciboSuelto(b), "INQUILINO B");
+    const int r2 = GrabarReciboSuelto(d);
+    const ReciboActual t = actual(r2);
+    EXPECT_EQ(t.apeynom, "INQUILINO B");
+    EXPECT_EQ(t.banco, "0049");
+    EXPECT_EQ(t.cliente, 100000 + b);
+    EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money::of("401"));
+    // A failure on the last line leaves no batch, receipt nor balance change; a closed period is refused.
+    const int remesas = contar("SELECT COUNT(*) FROM REMESAS");
+    d.conceptos[2].cuenta = QString(40, 'X');
+    EXPECT_THROW(GrabarReciboSuelto(d), ErrorBD);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM REMESAS"), remesas);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA"), 3);
+    EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money::of("401"));
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2024-06-30', 'S')");
+    commit();
+    d.conceptos[2].cuenta = "7000000";
+    try {
+        ValidarReciboSuelto(d);
+        ADD_FAILURE();
+    } catch (const ErrorReciboSuelto& e) {
+        EXPECT_EQ(e.texto, QString::fromUtf8(TextosReciboSuelto::kCerrada));
+    }
+    // The payments on account against the new receipt, only with the right to give payments.
+    entrega(1, "2024-01-15", "100");
+    commit();
+    resp->aceptarTodo();
+    PermisosUsuario.PROHIBIR_DAR_PAGOS = "S";
+    EXPECT_FALSE(CompensarConEntregas(cliente, r1, 7, Money::of("150.50")));
+    PermisosUsuario.PROHIBIR_DAR_PAGOS = "N";
+    EXPECT_TRUE(CompensarConEntregas(cliente, r1, 7, Money::of("150.50")));
+    EXPECT_EQ(pagado(r1), Money::of("100"));
+}
+
+}  // namespace
+
+#include "DatosLista.h"
+#include "uRecibosInmueble.h"
+
+namespace {
+
+using RecibosDelPropietario = Acciones;
+
+TEST_F(RecibosDelPropietario, BusquedaDePropietariosYSusRecibosEnUnaComunidad) {
+    ejecutar("UPDATE CLIENTES SET APEYNOM = 'GARCIA LOPEZ' WHERE CODIGO = :p1", {cliente});
+    ejecutar("UPDATE CLIENTES SET APEYNOM = 'martinez' WHERE CODIGO = :p1", {100000 + b});
+    comunidad(2);
+    ejecutar("INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, CODCLIENTE, APEYNOM, EUROIMPORTE, AEUROIMPORTE) "
+             "VALUES (600, 2, :p1, 'GARCIA LOPEZ', 10, 0)", {cliente});
+    recibo(505, "30");
+    commit();
+    Tfrmlistado l(1);
+    EXPECT_EQ(l.grTabla->model()->rowCount(), 3);
+    struct Caso {
+        const char* texto;
+        int filas;
+    } casos[] = {{"lopez", 1}, {" garcia ", 1}, {"MARTINEZ", 0}, {"", 3}};
+    for (const auto& k : casos) {
+        l.Buscar(k.texto);
+        EXPECT_EQ(l.grTabla->model()->rowCount(), k.filas) << k.texto;
+    }
+    // The owner's receipts of community 1 only, newest first; an action reopens on the receipt.
+    TfrmRecibosInmueble w(cliente, a, "GARCIA LOPEZ", 1);
+    EXPECT_EQ(w.grTabla->model()->rowCount(), 2);
+    EXPECT_EQ(w.ReciboActual(), 505);
+    w.qryDatos->localizar(500);
+    resp->aceptarTodo();
+    w.acciones->ejecutar(w.acciones->judicial());
+    EXPECT_EQ(w.ReciboActual(), 500);
+    EXPECT_TRUE(actual().reclamado());
+    // This window has no change of holder nor of account.
+    EXPECT_FALSE(w.acciones->titular()->isVisible());
+}
+
+}  // namespace

@@ -558,6 +558,15 @@ const DatosLista::Copia* DatosLista::copiaVigente(const QString& sqlBase) const 
     return &copia_;
 }
 
+const QVector<QString>& DatosLista::Copia::textosDe(int columna) const {
+    auto it = textos.find(columna);
+    if (it != textos.end()) return *it;
+    QVector<QString> t;
+    t.reserve(filas.size());
+    for (const auto& f : filas) t << (f[columna].isNull() ? QString() : f[columna].toString());
+    return *textos.insert(columna, std::move(t));
+}
+
 bool DatosLista::copiaEnMemoria() const { return copiaVigente(copia_.sql) != nullptr; }
 
 void DatosLista::mostrarCopia(const QString& sql, QVector<QVector<QVariant>> filas) {
@@ -996,9 +1005,20 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
         if (c.vacia()) {
             filas = copia->filas;
         } else {
-            const FiltroContiene f{enCopia, c.textos};
-            for (const auto& fila : copia->filas)
-                if (f.pasa(fila)) filas << fila;
+            // As FiltroContiene over the rows, on their texts taken out once.
+            QVector<const QVector<QString>*> cols;
+            for (int i : enCopia) cols << &copia->textosDe(i);
+            for (qsizetype r = 0; r < copia->filas.size(); ++r) {
+                bool pasa = false;
+                for (const auto* col : cols) {
+                    const QString& v = (*col)[r];
+                    if (v.isNull()) continue;
+                    for (const auto& t : c.textos)
+                        if (v.contains(t)) { pasa = true; break; }
+                    if (pasa) break;
+                }
+                if (pasa) filas << copia->filas[r];
+            }
         }
         d.mostrarCopia(sql, std::move(filas));
     } else if (!columnas.isEmpty()) {

@@ -255,6 +255,9 @@ private:
         quint64 generacion = 0;
         bool lista = false;
         QVector<QVector<QVariant>> filas;
+        // Texts of a column of the rows (NULL as a null text), taken out once for the filter.
+        mutable QHash<int, QVector<QString>> textos;
+        const QVector<QString>& textosDe(int columna) const;
     };
     class LectorCopia;
     std::shared_ptr<LectorCopia> lector_;

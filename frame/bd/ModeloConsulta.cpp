@@ -67,6 +67,9 @@ void ModeloConsulta::abrir() {
     filtro_ = {};
     agotado_ = true;
     leidas_ = 0;
+    memoria_ = false;
+    resto_.clear();
+    siguiente_ = 0;
     try {
         q_ = std::make_unique<Consulta>(db_, tr_, sql_);
         for (const auto& n : q_->nombresParametros()) q_->bind(n, params_.value(n));
@@ -105,6 +108,9 @@ void ModeloConsulta::cerrar() {
     q_.reset();
     filas_.clear();
     agotado_ = true;
+    memoria_ = false;
+    resto_.clear();
+    siguiente_ = 0;
     endResetModel();
 }
 
@@ -174,7 +180,7 @@ QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) co
 }
 
 bool ModeloConsulta::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && q_ && !agotado_;
+    return !parent.isValid() && (q_ || memoria_) && !agotado_;
 }
 
 void ModeloConsulta::fetchMore(const QModelIndex& parent) {
@@ -186,7 +192,19 @@ void ModeloConsulta::traer(int cuantas) {
     QVector<QVector<QVariant>> nuevas;
     nuevas.reserve(cuantas);
     const int n = int(campos_.size());
-    while (nuevas.size() < cuantas) {
+    while (memoria_ && nuevas.size() < cuantas) {
+        if (siguiente_ >= resto_.size()) {
+            agotado_ = true;
+            resto_.clear();
+            siguiente_ = 0;
+            break;
+        }
+        ++leidas_;
+        const QVector<QVariant>& fila = resto_[siguiente_++];
+        if (!filtro_.vacio() && !filtro_.pasa(fila)) continue;
+        nuevas << fila;
+    }
+    while (!memoria_ && nuevas.size() < cuantas) {
         if (!q_->next()) {
             agotado_ = true;
             q_->close();
@@ -212,6 +230,20 @@ void ModeloConsulta::filtrar(const FiltroContiene& filtro) {
                                     [&](const QVector<QVariant>& f) { return !filtro_.pasa(f); }),
                      filas_.end());
     endResetModel();
+}
+
+void ModeloConsulta::mostrar(QVector<QVector<QVariant>> filas) {
+    beginResetModel();
+    if (q_ && q_->activa()) q_->close();
+    filtro_ = {};
+    filas_.clear();
+    resto_ = std::move(filas);
+    siguiente_ = 0;
+    memoria_ = true;
+    agotado_ = false;
+    leidas_ = 0;
+    endResetModel();
+    traer(kPrimerBloque);
 }
 
 void ModeloConsulta::fetchAll() {

@@ -61,6 +61,10 @@ public:
     // the open cursor are kept only when they pass the filter. The filter replaces any earlier
     // one, so it must select a subset of what that one let through. abrir() drops it.
     void filtrar(const FiltroContiene& filtro);
+    // Shows rows read elsewhere (a copy of this query's rows in the same field order) in place
+    // of the cursor's: they are handed to the view block by block as from a cursor. For an open
+    // model only.
+    void mostrar(QVector<QVector<QVariant>> filas);
 
     // Rows read on opening (about a screen: the view asks for more to fill itself) and on
     // each further fetch.
@@ -86,4 +90,7 @@ private:
     bool agotado_ = true;
     qint64 leidas_ = 0;      // rows taken from the cursor, shown or filtered out
     FiltroContiene filtro_;
+    bool memoria_ = false;                  // rows come from resto_, not from q_
+    QVector<QVector<QVariant>> resto_;
+    qsizetype siguiente_ = 0;
 };

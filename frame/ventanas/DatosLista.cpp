@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include "ErrorBD.h"
@@ -193,6 +194,8 @@ void DatosLista::open() {
     contado_ = false;
     conteos_.clear();
     cancelarConteoFondo();
+    filasCopia_ = -1;
+    if (!abriendoBusqueda_) ++generacion_;
     origen_->setSql(sql_);
     // Open before the rows arrive, so the grid counts them as they are fetched.
     estado_ = Estado::Navegando;
@@ -225,6 +228,7 @@ bool DatosLista::puedeReducir() const {
 void DatosLista::reducir(const QString& sql, const FiltroContiene& filtro) {
     if (!puedeReducir()) throw ErrorBD("La lista no se puede reducir sin volver a leerla");
     ultimaBusqueda = {};
+    filasCopia_ = -1;
     sql_ = sql;
     origen_->setSql(sql);
     origen_->filtrar(filtro);
@@ -239,6 +243,7 @@ void DatosLista::reducir(const QString& sql, const FiltroContiene& filtro) {
 
 void DatosLista::close() {
     if (!activo()) return;
+    filasCopia_ = -1;
     origen_->cerrar();
     cambios_.clear();
     borradas_.clear();
@@ -341,8 +346,11 @@ void DatosLista::bindTodo(Consulta& q) const {
 
 void DatosLista::contar() {
     conteos_.clear();
-    // With every row read the count is theirs; otherwise the database counts the query.
-    if (activo() && puedeTraerMas()) {
+    // With every row read the count is theirs; from the copy it is known; otherwise the
+    // database counts the query.
+    if (activo() && filasCopia_ >= 0 && contados_.isEmpty()) {
+        conteos_ << filasCopia_;
+    } else if (activo() && puedeTraerMas()) {
         try {
             Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sql_).cuerpo, contados_));
             bindTodo(q);
@@ -461,6 +469,119 @@ private:
     bool hay_ = false, fin_ = false, ocupado_ = false;
 };
 
+// Reads every row of a query on a connection of its own, in a thread of its own; destroying it
+// stops the reading at the next row and waits for the thread.
+class DatosLista::LectorCopia {
+public:
+    using Respuesta = std::function<void(QVector<QVector<QVariant>>)>;
+    LectorCopia(BaseDatos& base, QString sql, QVector<QPair<QString, QVariant>> parametros, Respuesta r) {
+        db_.setCadena(base.cadena());
+        db_.setUsuario(base.usuario(), base.clave());
+        hilo_ = std::thread([this, sql = std::move(sql), parametros = std::move(parametros), r = std::move(r)] {
+            leer(sql, parametros, r);
+        });
+    }
+    ~LectorCopia() {
+        fin_ = true;
+        if (hilo_.joinable()) hilo_.join();
+    }
+    // Beyond this many rows the list is not copied (the search goes to the database).
+    static constexpr int kMaxFilas = 1000000;
+
+private:
+    void leer(const QString& sql, const QVector<QPair<QString, QVariant>>& parametros, const Respuesta& r) {
+        QVector<QVector<QVariant>> filas;
+        bool ok = false;
+        try {
+            db_.conectar();
+            Transaccion tr({&db_});
+            tr.iniciar();
+            {
+                Consulta q(db_, tr, sql);
+                for (const auto& [n, v] : parametros) q.bind(n, v);
+                q.open();
+                const int n = q.numCampos();
+                while (!fin_ && filas.size() < kMaxFilas && q.next()) {
+                    QVector<QVariant> f(n);
+                    for (int i = 0; i < n; ++i) f[i] = q.campo(i).toVariant();
+                    filas << std::move(f);
+                }
+                ok = !fin_ && filas.size() < kMaxFilas;
+            }
+            tr.commit();
+        } catch (...) {
+            ok = false;   // the search keeps going to the database
+        }
+        try { db_.desconectar(); } catch (...) {}
+        if (ok) r(std::move(filas));
+    }
+
+    BaseDatos db_;
+    std::thread hilo_;
+    std::atomic<bool> fin_{false};
+};
+
+void DatosLista::leerCopiaEnFondo(const QString& sqlBase) {
+    // Another connection sees only what is committed: not while this transaction holds writes.
+    if (maestro_ || !activo() || tr_.escrituraPendiente()) return;
+    QHash<QString, QVariant> ps;
+    QVector<QPair<QString, QVariant>> parametros;
+    for (const auto& n : ParametrizarSql(sqlBase).nombres) {
+        const QVariant v = params_.value(n);
+        ps[n] = v;
+        parametros.push_back({n, v});
+    }
+    // Ready or under way for this same query.
+    if (copia_.sql == sqlBase && copia_.generacion == generacion_ && copia_.params == ps) return;
+    lector_.reset();
+    copia_ = {sqlBase, ps, generacion_, false, {}};
+    const quint64 gen = generacion_;
+    QPointer<DatosLista> yo(this);
+    lector_ = std::make_shared<LectorCopia>(db_, sqlBase, parametros, [yo, gen, sqlBase](QVector<QVector<QVariant>> filas) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [yo, gen, sqlBase, filas = std::move(filas)]() mutable {
+                if (!yo || yo->copia_.generacion != gen || yo->copia_.sql != sqlBase || yo->copia_.lista) return;
+                yo->copia_.filas = std::move(filas);
+                yo->copia_.lista = true;
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+const DatosLista::Copia* DatosLista::copiaVigente(const QString& sqlBase) const {
+    if (maestro_ || !copia_.lista || copia_.sql != sqlBase || copia_.generacion != generacion_ ||
+        tr_.escrituraPendiente())
+        return nullptr;
+    for (auto it = copia_.params.begin(); it != copia_.params.end(); ++it)
+        if (params_.value(it.key()) != it.value()) return nullptr;
+    return &copia_;
+}
+
+const QVector<QString>& DatosLista::Copia::textosDe(int columna) const {
+    auto it = textos.find(columna);
+    if (it != textos.end()) return *it;
+    QVector<QString> t;
+    t.reserve(filas.size());
+    for (const auto& f : filas) t << (f[columna].isNull() ? QString() : f[columna].toString());
+    return *textos.insert(columna, std::move(t));
+}
+
+bool DatosLista::copiaEnMemoria() const { return copiaVigente(copia_.sql) != nullptr; }
+
+void DatosLista::mostrarCopia(const QString& sql, QVector<QVector<QVariant>> filas) {
+    ultimaBusqueda = {};
+    sql_ = sql;
+    origen_->setSql(sql);
+    const int n = int(filas.size());
+    origen_->mostrar(std::move(filas));
+    filasCopia_ = n;
+    contado_ = false;
+    cancelarConteoFondo();
+    conteos_.clear();
+    anunciarApertura();
+}
+
 void DatosLista::cancelarConteoFondo() {
     ++pedido_;
     if (fondo_) fondo_->cancelar();
@@ -474,6 +595,21 @@ void DatosLista::contarEnFondo() {
     // With every row read the count is theirs, at once.
     if (!puedeTraerMas()) {
         contar();
+        return;
+    }
+    if (filasCopia_ >= 0 && contados_.isEmpty()) {
+        // The rows of the copy that passed are the count; it arrives as a background one does.
+        const quint64 id = pedido_;
+        const qint64 n = filasCopia_;
+        QPointer<DatosLista> yo(this);
+        QMetaObject::invokeMethod(
+            qApp, [yo, id, n] {
+                if (!yo || yo->pedido_ != id || yo->contado_ || !yo->activo()) return;
+                yo->conteos_ = {n};
+                yo->contado_ = true;
+                emit yo->conteoCambiado();
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (!fondo_) fondo_ = std::make_shared<ContadorFondo>(db_);
@@ -739,6 +875,7 @@ void DatosLista::ejecutar(const QString& sql, const Cambio& c) {
 void DatosLista::aplicarCambios() {
     post();
     if (!cambiosPendientes()) return;
+    ++generacion_;
     {
         GuardaSavepoint sp(tr_);
         for (const auto& c : cambios_) {
@@ -860,12 +997,48 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
     // reading the table beats walking its index.
     const bool pocas = ultima.pocas && !ultima.texto.isEmpty() && t.contains(ultima.texto);
     const QString sql = SqlConBusqueda(partes, c, pocas);
-    if (!columnas.isEmpty()) {
+    // With the list's rows in memory each key is a filter over them.
+    const DatosLista::Copia* copia = d.puedeReducir() ? d.copiaVigente(base) : nullptr;
+    const QVector<int> enCopia = copia && !c.vacia() ? columnasEnMemoria(d, c) : QVector<int>();
+    if (copia && (c.vacia() || !enCopia.isEmpty())) {
+        QVector<QVector<QVariant>> filas;
+        if (c.vacia()) {
+            filas = copia->filas;
+        } else {
+            // As FiltroContiene over the rows, on their texts taken out once.
+            QVector<const QVector<QString>*> cols;
+            for (int i : enCopia) cols << &copia->textosDe(i);
+            for (qsizetype r = 0; r < copia->filas.size(); ++r) {
+                bool pasa = false;
+                for (const auto* col : cols) {
+                    const QString& v = (*col)[r];
+                    if (v.isNull()) continue;
+                    for (const auto& t : c.textos)
+                        if (v.contains(t)) { pasa = true; break; }
+                    if (pasa) break;
+                }
+                if (pasa) filas << copia->filas[r];
+            }
+        }
+        d.mostrarCopia(sql, std::move(filas));
+    } else if (!columnas.isEmpty()) {
         d.reducir(sql, {columnas, c.textos});
     } else {
         d.close();
         d.setSql(sql);
-        d.open();
+        d.abriendoBusqueda_ = true;
+        try {
+            d.open();
+        } catch (...) {
+            d.abriendoBusqueda_ = false;
+            throw;
+        }
+        d.abriendoBusqueda_ = false;
+    }
+    try {
+        d.leerCopiaEnFondo(base);
+    } catch (const std::exception&) {
+        // Without a copy the search keeps going to the database.
     }
     d.ultimaBusqueda = {t, c, !c.vacia() && !d.puedeTraerMas(), d.sql()};
     d.localizar(actual, false);

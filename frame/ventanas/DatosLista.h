@@ -15,6 +15,8 @@
 #include <vector>
 
 class DatosLista;
+using ConstructorCondicion =
+    std::function<CondicionBusqueda(const QString& campo, TipoCampoBusqueda tipo, const QString& texto)>;
 
 // The statements of a list's update object: ":FIELD" takes the row's value, ":OLD_FIELD" the
 // value the row was read with; other parameters take the list's own parameters.
@@ -131,6 +133,12 @@ public:
     // answers at once). Reopening the list (a key of the search) cancels a count under way.
     // It counts what is committed: the list's own pending changes are laid over it as ever.
     void contarEnFondo();
+    // True while the live search answers from a copy of the list's rows held in memory.
+    bool copiaEnMemoria() const;
+    // Starts reading that copy: every row of `sqlBase` (the list's query without a search, with
+    // the list's parameters) on a connection of its own. Until it is in, and whenever it is
+    // stale, the search reads the database.
+    void leerCopiaEnFondo(const QString& sqlBase);
 
     QStringList campos() const { return origen_->campos(); }
     int indiceCampo(const QString& campo) const;
@@ -237,6 +245,30 @@ private:
     quint64 pedido_ = 0;   // the opening a background count answers for
     void cancelarConteoFondo();
     DatosLista* maestro_ = nullptr;
+
+    // A copy of every row of the list's query without a search, read on a connection of its
+    // own off the user's thread; the live search filters it in memory while it holds. Any
+    // opening other than the search's, and every write, make it stale.
+    struct Copia {
+        QString sql;
+        QHash<QString, QVariant> params;
+        quint64 generacion = 0;
+        bool lista = false;
+        QVector<QVector<QVariant>> filas;
+        // Texts of a column of the rows (NULL as a null text), taken out once for the filter.
+        mutable QHash<int, QVector<QString>> textos;
+        const QVector<QString>& textosDe(int columna) const;
+    };
+    class LectorCopia;
+    std::shared_ptr<LectorCopia> lector_;
+    Copia copia_;
+    quint64 generacion_ = 1;
+    bool abriendoBusqueda_ = false;
+    int filasCopia_ = -1;   // rows of the search shown from the copy, -1 when not from it
+    const Copia* copiaVigente(const QString& sqlBase) const;
+    void mostrarCopia(const QString& sql, QVector<QVector<QVariant>> filas);
+    friend void LocalizarEnLista(DatosLista&, const PartesSql&, const QString&, const QString&,
+                                 const ConstructorCondicion&);
 };
 
 // The live search: reopens the list with the condition that `condicion` builds for the field
@@ -244,8 +276,6 @@ private:
 // opener's parameters keep their values. The row with the current key stays current when it
 // is among the first rows fetched. A field that is not a plain column reference, or that the
 // query lacks, is refused (ErrorBD) before anything is reopened.
-using ConstructorCondicion =
-    std::function<CondicionBusqueda(const QString& campo, TipoCampoBusqueda tipo, const QString& texto)>;
 void LocalizarEnLista(DatosLista& datos, const PartesSql& partes, const QString& campo,
                       const QString& texto, const ConstructorCondicion& condicion);
 // The condition of the list windows (an empty text lists everything).

@@ -130,6 +130,13 @@ void TListaBaseSQL::FormShow() {
     const PartesSql p = DividirEnOrden(qryDatos->sql());
     CadenaSql = p.cuerpo;
     CadenaOrden = p.orden;
+    if (qryDatos->activo()) {
+        try {
+            qryDatos->leerCopiaEnFondo(SqlConBusqueda({CadenaSql, CadenaOrden}, {}));
+        } catch (const std::exception&) {
+            // The search reads the database.
+        }
+    }
     rellenaCombo();
     const QSignalBlocker b(cbCampos);
     if (cbCampos->count() > 0) cbCampos->setCurrentIndex(0);

@@ -762,3 +762,43 @@ TEST_F(Listas, BarraNuevaElementosDeclaradosYMenuDeColumnas) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sin.isNull() || !sin->isVisible());
 }
+
+TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
+    sembrarPropietarios(300);
+    dm->datos.ejecutarDirecto(
+        "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, NIF, DIR, POB, PROVINCIA, PAIS) "
+        "SELECT 20000 + CODIGO, 1, DECODE(MOD(CODIGO, 3), 0, 'MUÑOZ ÁLVAREZ JOSÉ', 1, 'PEÑA O''DONNELL', "
+        "'ALVAREZ MUNOZ JOSE') || ' ' || CODIGO, NULL, '', '', '', '' FROM CLIENTES WHERE CODIGO < 10030",
+        dm->transacion.handle());
+    commit();
+    ListaPropietarios w;
+    w.qryDatos->open();
+    w.show();
+    w.edBuscar->setText("X");
+    QTRY_VERIFY_WITH_TIMEOUT(w.qryDatos->copiaEnMemoria(), 20000);
+    const char* textos[] = {"MU",  "MUÑ", "muñoz á", "ÁLVAREZ", "ALVAREZ", "josé", "JOSE", "O'D",
+                            "ZZZ", "",    "A 11",    "A 118",   "S",       "SOL",  "1_",   "%"};
+    for (const char* t : textos) {
+        SCOPED_TRACE(t);
+        w.edBuscar->setText(QString::fromUtf8(t));
+        EXPECT_EQ(codigos(w.qryDatos), esperados("%" + QString::fromUtf8(t).trimmed().toUpper() + "%"));
+    }
+    EXPECT_TRUE(w.qryDatos->copiaEnMemoria());
+    // A write not yet committed is not in the copy: the search reads the database again,
+    // and after a reopening the copy is read anew with it.
+    Consulta u(dm->datos, dm->transacion, "UPDATE CLIENTES SET APEYNOM = 'ZZZ NUEVO' WHERE CODIGO = 10001");
+    u.execute();
+    EXPECT_FALSE(w.qryDatos->copiaEnMemoria());
+    w.edBuscar->setText("ZZZ");
+    EXPECT_EQ(codigos(w.qryDatos), QList<int>({10001}));
+    commit();
+    w.qryDatos->refrescarConservandoPosicion();
+    EXPECT_FALSE(w.qryDatos->copiaEnMemoria());
+    w.edBuscar->setText("ZZ");
+    QTRY_VERIFY_WITH_TIMEOUT(w.qryDatos->copiaEnMemoria(), 20000);
+    w.edBuscar->setText("ZZZ");
+    EXPECT_EQ(codigos(w.qryDatos), QList<int>({10001}));
+    // Its count comes as the background one does.
+    EXPECT_TRUE(w.qryDatos->conteoPendiente());
+    QTRY_COMPARE(w.lbTotal->text(), QString("1 registros"));
+}

@@ -1,4 +1,5 @@
 #include "ClienteFinca.h"
+#include "ComunVentanas.h"
 #include "ComunComunidades.h"
 #include "DatasetEditable.h"
 #include "ErrorBD.h"
@@ -55,17 +56,7 @@ TfrmClienteFinca::TfrmClienteFinca(QWidget* parent) : TfrmHijoM(parent) {
     qryDatos->setModifySql(SqlClienteFinca::kModify);
     qryDatos->setCampoClave("CODIGO");
 
-    auto* l = new QVBoxLayout(Panel3);
-    l->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(Panel3);
-    PageControl1->setObjectName("PageControl1");
-    l->addWidget(PageControl1);
-    tsDatos = new QWidget;
-    tsDatos->setObjectName("tsDatos");
-    tsInmuebles = new QWidget;
-    tsInmuebles->setObjectName("tsInmuebles");
-    PageControl1->addTab(tsDatos, "Datos");
-    PageControl1->addTab(tsInmuebles, "Inmuebles de la comunidad");
+    PageControl1 = PaginasDatosYLista(Panel3, "Datos", tsDatos, "tsInmuebles", "Inmuebles de la comunidad", tsInmuebles);
 
     auto* ld = new QVBoxLayout(tsDatos);
     auto* cab = new QFormLayout;

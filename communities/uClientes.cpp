@@ -1,4 +1,5 @@
 #include "uClientes.h"
+#include "ComunVentanas.h"
 #include "ComunComunidades.h"
 #include "DatasetEditable.h"
 #include "EditorNotas.h"
@@ -67,17 +68,7 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmHijoM(parent) {
     qryDatos->setDeleteSql(SqlPropietarios::kDelete);
     qryDatos->setCampoClave("CODIGO");
 
-    auto* l = new QVBoxLayout(Panel3);
-    l->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(Panel3);
-    PageControl1->setObjectName("PageControl1");
-    l->addWidget(PageControl1);
-    tsDatos = new QWidget;
-    tsDatos->setObjectName("tsDatos");
-    tsListado = new QWidget;
-    tsListado->setObjectName("tsListado");
-    PageControl1->addTab(tsDatos, "  Datos  ");
-    PageControl1->addTab(tsListado, "Listado de Propietarios");
+    PageControl1 = PaginasDatosYLista(Panel3, "  Datos  ", tsDatos, "tsListado", "Listado de Propietarios", tsListado);
 
     using C = EnlaceCampos::Caso;
     auto linea = [this](const char* nombre, const QString& campo, int largo, C caso = C::Tal) {

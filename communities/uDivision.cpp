@@ -1,4 +1,5 @@
 #include "uDivision.h"
+#include "ComunVentanas.h"
 #include "ComunComunidades.h"
 #include "ContadoresComunidad.h"
 #include "DatasetEditable.h"
@@ -42,17 +43,7 @@ TfrmDivision::TfrmDivision(QWidget* parent) : TfrmHijoM(parent) {
     qryDatos->setDeleteSql(SqlDivision::kDelete);
     qryDatos->setCampoClave("CODIGO");
 
-    auto* l = new QVBoxLayout(Panel3);
-    l->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(Panel3);
-    PageControl1->setObjectName("PageControl1");
-    l->addWidget(PageControl1);
-    tsDatos = new QWidget;
-    tsDatos->setObjectName("tsDatos");
-    tsLista = new QWidget;
-    tsLista->setObjectName("tsLista");
-    PageControl1->addTab(tsDatos, "Datos");
-    PageControl1->addTab(tsLista, "Divisiones Realizadas");
+    PageControl1 = PaginasDatosYLista(Panel3, "Datos", tsDatos, "tsLista", "Divisiones Realizadas", tsLista);
 
     auto* f = new QFormLayout(tsDatos);
     edCodigoFinca = new QLineEdit(tsDatos);

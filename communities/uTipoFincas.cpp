@@ -1,4 +1,5 @@
 #include "uTipoFincas.h"
+#include "ComunVentanas.h"
 #include "ComunComunidades.h"
 #include "ContadoresComunidad.h"
 #include "DatasetEditable.h"
@@ -36,17 +37,7 @@ TfrmTipoFinca::TfrmTipoFinca(QWidget* parent) : TfrmHijoM(parent) {
     qryDatos->setDeleteSql(SqlTiposFinca::kDelete);
     qryDatos->setCampoClave("CODIGO");
 
-    auto* l = new QVBoxLayout(Panel3);
-    l->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(Panel3);
-    PageControl1->setObjectName("PageControl1");
-    l->addWidget(PageControl1);
-    tsDatos = new QWidget;
-    tsDatos->setObjectName("tsDatos");
-    tsLista = new QWidget;
-    tsLista->setObjectName("tsLista");
-    PageControl1->addTab(tsDatos, "Datos");
-    PageControl1->addTab(tsLista, "Tipos de Propiedades");
+    PageControl1 = PaginasDatosYLista(Panel3, "Datos", tsDatos, "tsLista", "Tipos de Propiedades", tsLista);
 
     auto* f = new QFormLayout(tsDatos);
     edCodigo = new QLineEdit(tsDatos);

@@ -119,17 +119,7 @@ TfrmConsumo::TfrmConsumo(QWidget* parent) : TfrmHijoMConsumos(parent) {
         ds.setValor("ACUMULA", "S");
     };
 
-    auto* l = new QVBoxLayout(Panel3);
-    l->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QTabWidget(Panel3);
-    PageControl1->setObjectName("PageControl1");
-    l->addWidget(PageControl1);
-    tsDatos = new QWidget;
-    tsDatos->setObjectName("tsDatos");
-    tsLista = new QWidget;
-    tsLista->setObjectName("tsLista");
-    PageControl1->addTab(tsDatos, "Datos");
-    PageControl1->addTab(tsLista, "Listado de consumos");
+    PageControl1 = PaginasDatosYLista(Panel3, "Datos", tsDatos, "tsLista", "Listado de consumos", tsLista);
 
     auto* ld = new QVBoxLayout(tsDatos);
     auto* caja = new QGroupBox("Datos generales", tsDatos);

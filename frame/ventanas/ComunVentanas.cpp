@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -269,4 +271,20 @@ void EntradaNumerica(QLineEdit* ed) {
     if (!ed || ed->property("tv_entrada_numerica").toBool()) return;
     ed->setProperty("tv_entrada_numerica", true);
     ed->installEventFilter(new TeclaDecimal(ed));
+}
+
+QTabWidget* PaginasDatosYLista(QWidget* panel, const QString& datos, QWidget*& tsDatos, const char* nombreLista,
+                               const QString& lista, QWidget*& tsLista) {
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* paginas = new QTabWidget(panel);
+    paginas->setObjectName("PageControl1");
+    l->addWidget(paginas);
+    tsDatos = new QWidget;
+    tsDatos->setObjectName("tsDatos");
+    tsLista = new QWidget;
+    tsLista->setObjectName(nombreLista);
+    paginas->addTab(tsDatos, datos);
+    paginas->addTab(tsLista, lista);
+    return paginas;
 }

@@ -39,6 +39,13 @@ public:
     }
 };
 
+// The two pages of a record editor: a tab control filling `panel`, with the record's page
+// ("tsDatos", captioned `datos`) and the list page (object name `nombreLista`, captioned
+// `lista`). Returns the tab control ("PageControl1").
+class QTabWidget;
+QTabWidget* PaginasDatosYLista(QWidget* panel, const QString& datos, QWidget*& tsDatos, const char* nombreLista,
+                               const QString& lista, QWidget*& tsLista);
+
 // Shows the dataset in the grid and keeps the grid's current row and the dataset's current
 // row the same, whichever of the two moves.
 void EnlazarRejilla(QTableView* rejilla, DatosLista* datos);

@@ -3,6 +3,7 @@
 #include "DatosLista.h"
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
+#include "ReglasPresupuestos.h"
 #include "utildb.h"
 #include "uBuscaComu.h"
 #include "uBuscaContri.h"
@@ -145,7 +146,11 @@ QString ExportarATemporal(FuenteInforme& fuente, FormatoRejilla formato, const Q
         MostrarMensaje(e.texto(), tmError, bmOk);
         return {};
     }
-    AbrirFicheroEscritorio(fichero);
+    // The file stays where it is when no application could open it.
+    if (!AbrirFicheroEscritorio(fichero))
+        MostrarMensaje(QString::fromUtf8(formato == FormatoRejilla::Html ? Listados::kSinExplorer
+                                                                         : Presupuestos::Textos::kSinExcel),
+                       tmInformacion, bmOk);
     return fichero;
 }
 

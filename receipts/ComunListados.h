@@ -29,8 +29,9 @@ void SinTeclear(QComboBox* cb);
 // "La fecha incio debe ser menor o igual que la fecha hasta" when the end is before the start.
 bool FechasCorrectas(const QDate& desde, const QDate& hasta);
 // Writes the rows to a new file of the temporary folder with a name no other export gets
-// (DameFicheroTemporal, extension "xlsx" or "html") and hands it to the desktop. Returns the
-// file; empty (after the message) when it could not be written.
+// (DameFicheroTemporal, extension "xlsx" or "html") and hands it to the desktop; when the
+// desktop starts no application, "... Microsoft Excel." or "... Microsoft Explorer." (the file
+// is still returned). Returns the file; empty (after the message) when it could not be written.
 class FuenteInforme;
 enum class FormatoRejilla;
 QString ExportarATemporal(FuenteInforme& fuente, FormatoRejilla formato, const QString& titulo);

@@ -120,6 +120,13 @@ QString CuentaImpresa(const QString& iban, const QString& banco, const QString& 
     return iban.trimmed() + ' ' + banco.trimmed() + ' ' + sucursal.trimmed() + ' ' + dc.trimmed() + ' ' + cuenta.trimmed();
 }
 
+QString CuentaDetallada(const QString& iban, const QString& banco, const QString& sucursal, const QString& dc,
+                        const QString& cuenta, bool asteriscos) {
+    if (!asteriscos) return CuentaImpresa(iban, banco, sucursal, dc, cuenta, false);
+    if (banco.trimmed().isEmpty()) return {};
+    return iban.trimmed() + ' ' + banco.trimmed() + ' ' + sucursal.trimmed() + ' ' + dc.trimmed() + "**********";
+}
+
 QString TextoDomiciliacion(bool imprimirCuentaDomi, bool asteriscos, const QString& iban, const QString& banco,
                            const QString& sucursal, const QString& dc, const QString& cuenta) {
     if (!imprimirCuentaDomi || banco.trimmed().isEmpty()) return {};

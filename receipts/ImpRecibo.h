@@ -45,11 +45,16 @@ QString Cantidad(Money m);
 // The twenty concept lines of a receipt (detailed or summary mode); lines not used are empty.
 QStringList LineasConcepto(const QVector<ItemConcepto>& items, bool detallado);
 
-// The owner's account as every receipt layout shows it: with `asteriscos` the account number
+// The owner's account as the receipt print table keeps it: with `asteriscos` the account number
 // is hidden ("ES12" "2100" "0001" "45" then "********", no separators); otherwise the five
 // parts separated by blanks. Empty when the bank is empty.
 QString CuentaImpresa(const QString& iban, const QString& banco, const QString& sucursal, const QString& dc,
                       const QString& cuenta, bool asteriscos);
+// The owner's account of the detailed layout (fsReciboEsp): the parts separated by blanks;
+// with `asteriscos` the account number becomes ten asterisks right after the check digits
+// ("ES12 2100 0001 45**********"). Empty when the bank is empty.
+QString CuentaDetallada(const QString& iban, const QString& banco, const QString& sucursal, const QString& dc,
+                        const QString& cuenta, bool asteriscos);
 // CLIENTE_DOMICILIACION: empty unless the community prints the debit account and the receipt
 // has a bank.
 QString TextoDomiciliacion(bool imprimirCuentaDomi, bool asteriscos, const QString& iban, const QString& banco,

@@ -151,8 +151,8 @@ std::shared_ptr<TablaInforme> DatosReciboEsp(const QString& joins, const Condici
     for (int i = 0; i < t->numFilas(); ++i) {
         QVector<QVariant> fila = t->fila(i);
         fila.resize(nBase);
-        fila << ImpRecibo::CuentaImpresa(fila[iIban].toString(), fila[iBanco].toString(), fila[iSuc].toString(),
-                                         fila[iDc].toString(), fila[iCta].toString(), asteriscos);
+        fila << ImpRecibo::CuentaDetallada(fila[iIban].toString(), fila[iBanco].toString(), fila[iSuc].toString(),
+                                           fila[iDc].toString(), fila[iCta].toString(), asteriscos);
         fila << QString(fila[ciIban].toString().trimmed() + ' ' + fila[ciBanco].toString().trimmed() + ' ' +
                         fila[ciSuc].toString().trimmed() + ' ' + fila[ciDc].toString().trimmed() + ' ' +
                         fila[ciCta].toString().trimmed())

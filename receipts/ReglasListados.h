@@ -28,6 +28,7 @@ inline constexpr const char* kPreguntaRemesa = "¿Desea indicar la remesa a la q
 inline constexpr const char* kPreguntaNombre = "¿Desea incluir el nombre del propietario en el listado? ";
 inline constexpr const char* kNoAlCorriente =
     "Esta propiedad no está al corriente de pago, ¿Desea listar las deudas \r\npendientes?";
+inline constexpr const char* kSinExplorer = "No se ha podido iniciar, debe tener instalado Microsoft Explorer.";
 inline constexpr const char* kCertificadoNoDisponible =
     "El certificado de pagos al día (documento \"CER_PAGO_D\") no está disponible todavía: "
     "llegará con el módulo de documentos.";

@@ -121,32 +121,28 @@ private:
 // The text a CSV or HTML cell shows: amounts and dates in the region formats.
 QString textoCelda(const QVariant& v) { return FormatoInforme::texto(v); }
 
-std::function<void(const QString&)>& abridor() {
-    static std::function<void(const QString&)> f = [](const QString& fichero) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
-    };
+// The opener tests put in place of the desktop; none: the desktop's.
+std::function<bool(const QString&)>& abridor() {
+    static std::function<bool(const QString&)> f;
     return f;
 }
 
 }  // namespace
 
-namespace {
-bool& abridorPropio() {
-    static bool instalado = false;
-    return instalado;
-}
-}  // namespace
-
 void InstalarAbridorFicheros(std::function<void(const QString&)> f) {
-    abridor() = std::move(f);
-    abridorPropio() = true;
+    if (f)
+        abridor() = [f = std::move(f)](const QString& fichero) {
+            f(fichero);
+            return true;
+        };
+    else
+        abridor() = nullptr;
 }
+
+void InstalarAbridorFicherosConResultado(std::function<bool(const QString&)> f) { abridor() = std::move(f); }
 
 bool AbrirFicheroEscritorio(const QString& fichero) {
-    if (abridorPropio()) {
-        abridor()(fichero);
-        return true;
-    }
+    if (abridor()) return abridor()(fichero);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
 }
 
@@ -324,7 +320,7 @@ QString ExportarRejilla(FuenteInforme& fuente, FormatoRejilla formato, const QSt
         MostrarMensaje(ei ? ei->texto() : QString::fromUtf8(e.what()), tmError, bmOk);
         return {};
     }
-    abridor()(fichero);
+    AbrirFicheroEscritorio(fichero);
     return fichero;
 }
 

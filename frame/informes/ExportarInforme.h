@@ -38,9 +38,11 @@ void ExportarDatos(FuenteInforme& fuente, FormatoRejilla formato, const QString&
 // application. Returns the file written. Errors go to the user as a message.
 QString ExportarRejilla(QAbstractItemModel& modelo, FormatoRejilla formato, const QString& titulo = {});
 QString ExportarRejilla(FuenteInforme& fuente, FormatoRejilla formato, const QString& titulo = {});
-// The desktop's opening of a written file (tests put their own).
+// The desktop's opening of a written file (tests put their own; none: the desktop again). The
+// second form answers whether an application was started.
 #include <functional>
 void InstalarAbridorFicheros(std::function<void(const QString&)> f);
+void InstalarAbridorFicherosConResultado(std::function<bool(const QString&)> f);
 // Opens a written file with the desktop's application (an argument list, never a shell line),
 // or with the opener installed above; false when the desktop could not start one.
 bool AbrirFicheroEscritorio(const QString& fichero);

@@ -387,6 +387,7 @@ TEST_F(Acciones, DividirQuitarInteresesGastosYBorrar) {
 
 }  // namespace
 
+#include "ExportarInforme.h"
 #include "uControlCaja.h"
 #include "utiles.h"
 #include <QApplication>
@@ -468,7 +469,11 @@ TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
     EXPECT_EQ(w->grTabla->model()->rowCount(), 0);
     w->AbrirComunidad(1);
     EXPECT_EQ(w->grTabla->model()->rowCount(), 2);
+    QString abierto;
+    InstalarAbridorFicheros([&](const QString& f) { abierto = f; });
     const QString fichero = w->Exportar();
+    InstalarAbridorFicheros(nullptr);
+    EXPECT_EQ(abierto, fichero);
     EXPECT_TRUE(fichero.endsWith(".xlsx"));
     EXPECT_GT(QFileInfo(fichero).size(), 0);
     // The actions on the current row reopen the list on it.

@@ -125,8 +125,11 @@ TEST_F(PrintTable, DebitTextMaskingAndNoPayInTextOnADebitedReceipt) {
         EXPECT_EQ(texto(k[0], "CLIENTE_DOMICILIACION"), c.esperado);
         EXPECT_EQ(texto(k[0], "CUENTA_CARGO"), "");
     }
-    // The same masking as the detailed layout's account field.
+    // The print table's masking; the detailed layout keeps the blanks and hides with ten.
     EXPECT_EQ(ImpRecibo::CuentaImpresa("ES12", "2100", "0001", "45", "1234567890", true), "ES122100000145********");
+    EXPECT_EQ(ImpRecibo::CuentaDetallada("ES12", "2100", "0001", "45", "1234567890", true), "ES12 2100 0001 45**********");
+    EXPECT_EQ(ImpRecibo::CuentaDetallada("ES12", "2100", "0001", "45", "1234567890", false), "ES12 2100 0001 45 1234567890");
+    EXPECT_EQ(ImpRecibo::CuentaDetallada("ES12", " ", "0001", "45", "1234567890", true), "");
 }
 
 TEST_F(PrintTable, SeveralCommunitiesCarryNothingOverAndAPaidReceiptIsZero) {

@@ -10,6 +10,7 @@
 #include "AyudaImpresion.h"
 #include "ExportarInforme.h"
 #include "ReglasListados.h"
+#include "ReglasPresupuestos.h"
 #include "ReglasRemesaImpresion.h"
 #include "uCajaHistorico.h"
 #include "uRemesaLiquidacion.h"
@@ -338,6 +339,42 @@ TEST_F(Listado, ClosedYearsWindowReadsOnlyFullyPaidReceiptsOfClosedSettlements) 
     Entradas::ImprimirListadoDetallado.quitar();
     ASSERT_EQ(detalladas.size(), 1);
     EXPECT_EQ(detalladas[0], qMakePair(w2.ReciboActual(), true));
+}
+
+// When the desktop starts no application for an export, the user hears which program is
+// missing (the spreadsheet one or the browser) and the written file stays.
+TEST_F(Listado, ExportThatNoProgramOpensNamesTheMissingProgram) {
+    CodigoComunidadActual = "1";
+    dm->CargarRegionEmpresa();
+    TfrmCajaHistorico w;
+    w.AbrirComunidad(1);
+    InstalarAbridorFicherosConResultado([](const QString&) { return false; });
+    resp->responder(mrOk).responder(mrOk);
+    const QString hoja = w.Exportar(false), pagina = w.Exportar(true);
+    InstalarAbridorFicheros(nullptr);
+    ASSERT_EQ(resp->numVistos(), 2);
+    EXPECT_EQ(resp->vistos()[0].texto, QString::fromUtf8(Presupuestos::Textos::kSinExcel));
+    EXPECT_EQ(resp->vistos()[1].texto, QString::fromUtf8(Listados::kSinExplorer));
+    EXPECT_TRUE(QFile::exists(hoja) && QFile::exists(pagina));
+    QFile::remove(hoja);
+    QFile::remove(pagina);
+}
+
+// Layout 7 of the batch printing shows the debited account in parts; with the numbers hidden
+// the account number becomes ten asterisks right after the check digits.
+TEST_F(Listado, DetailedBatchLayoutHidesTheAccountNumberWithTenAsterisks) {
+    FiltroRemesa f{rem};
+    f.domiciliacion = 1;
+    for (bool asteriscos : {false, true}) {
+        configuracion(false, asteriscos);
+        mostrados.clear();
+        ASSERT_EQ(ImprimirRecibosRemesa(f, 7), 1);
+        EXPECT_EQ(mostrados[0].nombre.toLower(), "reciboesp");
+        const QString t = pdfMostrado();
+        EXPECT_TRUE(t.contains(asteriscos ? "ES12 2100 0001 45**********" : "ES12 2100 0001 45 1234567890"))
+            << t.toStdString();
+        if (asteriscos) EXPECT_FALSE(t.contains("1234567890")) << t.toStdString();
+    }
 }
 
 TEST_F(Listado, MailSelectionAndBatchPrintingFilters) {

@@ -1,12 +1,17 @@
 // The receipt layouts rendered to PDF from a real database: each one shows the receipt's
 // reference, owner and amount; recibo57 carries a bar code that reads back as CODIGOBARRAS;
-// a missing layout is an error naming it; the Catalan folder serves its own copies.
+// a missing layout is an error naming it; with Catalan chosen every receipt layout and
+// listing prints from its Catalan copy, which keeps the Spanish template's layout and fields.
 #include "../frame/informes/AyudaInformes.h"
 #include "AyudaImpresion.h"
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
 #include "ReglasImpresionMasiva.h"
 #include "uimprimirRecibo.h"
+#include "ReglasListados.h"
+#include "ReglasRemesaImpresion.h"
+#include "ulistadoRecibos.h"
+#include <QXmlStreamReader>
 
 using namespace ayuda;
 
@@ -138,12 +143,200 @@ TEST_F(Plantillas, MissingLayoutIsAnErrorNamingIt) {
     EXPECT_FALSE(QFile::exists(carpeta() + "/x.pdf"));
 }
 
-TEST_F(Plantillas, CatalanFolderServesItsOwnCopy) {
-    instalarPlantillas(true);
-    CarpetaPrograma = carpeta() + "/cat";
-    const QString pdf = carpeta() + "/cat.pdf";
-    ExportarReciboPDF(rec, "RECIBOSIMPLE", pdf);
-    EXPECT_TRUE(textoPdf(pdf).contains("REBUT")) << textoPdf(pdf).toStdString();
+// With Catalan chosen every printout comes from the Catalan folder: each copy loads, prints
+// its data through the engine and shows its Catalan captions, not the Spanish ones.
+struct CasoCatalan {
+    const char* plantilla;   // as the callers name it (case does not matter)
+    const char* catalan;     // a caption of the Catalan copy
+    const char* castellano;  // the Spanish caption it replaces
+    const char* dato;        // data the printout shows
+};
+
+class Catala : public Plantillas, public ::testing::WithParamInterface<CasoCatalan> {
+protected:
+    void SetUp() override {
+        Plantillas::SetUp();
+        instalarPlantillas(true);
+        CarpetaPrograma = carpeta() + "/cat";
+        IdiomaCatalan = "S";
+        ejecutar("INSERT INTO COBRO_BASE (CODCOBROBASE, CODRECAUDACION, FECHACOBRO, EUROIMPORTE) VALUES (1, :p1, "
+                 "TIMESTAMP '2025-04-20 10:00:00', 20)", {rec});
+        ejecutar("UPDATE VOLUNTA SET AEUROIMPORTE = 20, RECLAMADO_JUDICIAL = 'S' WHERE CODRECAUDACION = :p1", {rec});
+        commit();
+    }
+    void TearDown() override {
+        IdiomaCatalan.clear();
+        Plantillas::TearDown();
+    }
+    // The settlement sheets of a batch without budget: its concepts, and the expense detail
+    // when a model asks for it.
+    QString liquidacionManual(int modelo) {
+        ejecutar("DELETE FROM REMESA_GASTOSCOMUNIDAD");
+        ejecutar("INSERT INTO REMESA_COMUNIDAD_CONCEPTOS (CODREMESAS, CODCOMUNIDAD, CODIGO, DESCONCEPTO, TOTAL) VALUES "
+                 "(:p1, 1, 1, 'CUOTA ORDINARIA', 200)", {rem()});
+        if (modelo > 1) {
+            ejecutar("INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (9901, '6299001', 'REPARACIONS')");
+            ejecutar("INSERT INTO REMESA_COMUNIDAD_CONCEPTOS_DET (CODREMESAS, LINEA, FECHA, GRUPO, DESCONCEPTO, "
+                     "DESGASTO, CUENTACONTABLE, IMPORTE) VALUES (:p1, 1, DATE '2025-03-01', 1, 'GENERAL', 'ASCENSOR', "
+                     "'6299001', 150)", {rem()});
+        }
+        return ImprimirLiquidaciones(rem(), false, [modelo] { return modelo; });
+    }
+    int rem() { return uno("SELECT CODREMESAS FROM VOLUNTA WHERE CODRECAUDACION = :p1", {rec}).toInt(); }
+    // Prints the template the way its window does; the PDF's text.
+    QString imprimir(const QString& plantilla) {
+        const QString pdf = carpeta() + "/cat.pdf";
+        const QString p = plantilla.toLower();
+        bool hecho = true;
+        mostrados.clear();
+        if (p == "reciboesp") {
+            FiltroImpresion f;
+            hecho = ImprimirRecibosMasivos(f, 8, {}) == 1;
+        } else if (QStringList{"recibo", "recibobordes", "reciboa4", "recibomatricial", "recibosimple", "recibo57",
+                               "recibobordes2", "recibo3en1", "reciboa4tornavela", "recibopresupuesto"}
+                       .contains(p)) {
+            ExportarReciboPDF(rec, plantilla, pdf);
+            return textoPdf(pdf).simplified();
+        } else if (p == "recibos_deuda_propiedad") {
+            resp->responder(mrSi);
+            hecho = ImprimirCertificado(1, uno("SELECT CODIGO FROM INMUEBLES").toInt()) == plantilla;
+        } else if (p.startsWith("recibos_propiedad")) {
+            FiltroRecibosPropiedad rp;
+            rp.comunidad = 1;
+            RellenarRecibosPropiedad(rp);
+            hecho = ImprimirConsulta(ConsultaRecibosPropiedad(rp), "fsDatosRec", plantilla, nullptr);
+        } else if (p.startsWith("reciboscobrado")) {
+            hecho = ImprimirConsulta(ConsultaRecibosCobrados({}), "fsDatos", plantilla, nullptr);
+        } else if (p.startsWith("recibospendientes")) {
+            hecho = ImprimirPendientes(ConsultaPendientesComunidad(1), p.endsWith('2'));
+        } else if (p.startsWith("recibos")) {
+            hecho = ImprimirConsulta(ConsultaListadoRecibos({}), "fsDatos", plantilla, nullptr);
+        } else if (p.startsWith("liquidacionrecpend")) {
+            resp->responder(p.endsWith('2') ? mrSi : mrNo);
+            AbrirLiquidacionesComunidad(1, "RESIDENCIAL SOL");
+        } else if (p == "liquidacion") {
+            hecho = ImprimirLiquidaciones(rem(), false, [] { return 1; }) == plantilla;
+        } else if (p.startsWith("liquidacionmanuales")) {
+            const int modelo = p.endsWith("det") ? 2 : p.endsWith("det2") ? 3 : 1;
+            hecho = liquidacionManual(modelo).toLower() == p;
+        } else if (p == "movi_propi") {
+            RellenarPagos(1, 0, QDate(2025, 1, 1));
+            hecho = ImprimirConsulta(ConsultaSaldos(1, 0, QDate()), "fsDatos", plantilla, nullptr);
+        } else if (p == "comunidades") {
+            hecho = ImprimirConsulta(ConsultaComunidades("", "", OrdenComunidades::Nombre), "fsDatos", plantilla, nullptr);
+        } else if (p == "comunidadescuentas") {
+            hecho = ImprimirConsulta(ConsultaComunidadesCuentas("", "", false, false), "fsDatos", plantilla, nullptr);
+        } else {
+            ADD_FAILURE() << "no way to print " << plantilla.toStdString();
+            return {};
+        }
+        EXPECT_TRUE(hecho) << plantilla.toStdString();
+        if (mostrados.size() != 1) {
+            ADD_FAILURE() << plantilla.toStdString() << ": " << mostrados.size() << " reports shown";
+            return {};
+        }
+        EXPECT_EQ(mostrados[0].nombre.toLower(), p);
+        ExportarInforme::pdf(mostrados[0], pdf);
+        return textoPdf(pdf).simplified();
+    }
+};
+
+TEST_P(Catala, CopyPrintsItsDataWithCatalanCaptions) {
+    const CasoCatalan& c = GetParam();
+    const QString t = imprimir(c.plantilla);
+    EXPECT_TRUE(t.contains(QString::fromUtf8(c.catalan))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QString::fromUtf8(c.castellano))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromUtf8(c.dato))) << t.toStdString();
+    // Only the debts listings ask their question first.
+    const QString n = c.plantilla;
+    EXPECT_EQ(resp->numVistos(), n.startsWith("liquidacionRecPend") || n == "recibos_deuda_propiedad" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plantillas, Catala,
+    ::testing::Values(
+        // The receipt layouts.
+        CasoCatalan{"RECIBOSIMPLE", "REBUT", "RECIBO", "MARTINEZ RUIZ, ELENA"},
+        CasoCatalan{"recibo", "Data d'emissió", "Fecha de emisión", "0000004711"},
+        CasoCatalan{"recibobordes", "REBUT", "RECIBO", "0000004711"},
+        CasoCatalan{"reciboA4", "REBUT", "RECIBO", "0000004711"},
+        CasoCatalan{"reciboMatricial", "REBUT", "RECIBO", "0000004711"},
+        CasoCatalan{"recibo57", "REBUT", "RECIBO", "0000004711"},
+        CasoCatalan{"recibobordes2", "REBUT", "RECIBO", "0000004711"},
+        CasoCatalan{"recibo3en1", "REBUT", "RECIBO", "0000004711"},
+        CasoCatalan{"Reciboesp", "DETALL DEL REBUT", "DETALLE DEL RECIBO", "Derrama fachada"},
+        CasoCatalan{"reciboA4Tornavela", "REBUT", "RECIBO", "0000004711"},
+        CasoCatalan{"recibopresupuesto", "REBUT", "RECIBO", "LIMPIEZA ESCALERA"},
+        // The receipt listings.
+        CasoCatalan{"Recibos", "Informe de Rebuts", "Informe de Recibos", "0000004711"},
+        CasoCatalan{"Recibos2", "Propietari", "Propietario", "CUOTAS ABRIL"},
+        CasoCatalan{"Recibos_judi", "Rebuts reclamats judicialment", "reclamados judicialmente", "0000004711"},
+        CasoCatalan{"Recibos2_judi", "Rebuts reclamats judicialment", "reclamados judicialmente", "CUOTAS ABRIL"},
+        CasoCatalan{"recibos_propiedad", "Rebuts per propietat", "Recibos por propiedad", "123,45"},
+        CasoCatalan{"recibos_propiedad2", "Deute", "Deuda", "CUOTAS ABRIL"},
+        CasoCatalan{"RecibosCobrado", "Llistat de rebuts cobrats entre dates", "Listado de recibos cobrados", "20,00"},
+        CasoCatalan{"RecibosCobrado2", "Cobrat", "Cobrado", "CUOTAS ABRIL"},
+        // Pending receipts, debts and the certificate's debts.
+        CasoCatalan{"RecibosPendientes", "Informe de Rebuts pendents", "Recibos pendientes", "0000004711"},
+        CasoCatalan{"RecibosPendientes2", "Pagat", "Pagado", "CUOTAS ABRIL"},
+        CasoCatalan{"liquidacionRecPend", "Deutes per propietat", "Deudas por propiedad", "123,45"},
+        CasoCatalan{"liquidacionRecPend2", "Propietari", "Propietario", "123,45"},
+        CasoCatalan{"recibos_deuda_propiedad", "Relació de deutes pendents", "Relación de deudas", "123,45"},
+        // Settlement sheets of a batch.
+        CasoCatalan{"liquidacion", "Despeses del pressupost", "Gastos del presupuesto", "LIMPIEZA ESCALERA"},
+        CasoCatalan{"liquidacionmanuales", "Conceptes de la remesa", "Conceptos de la remesa", "CUOTA ORDINARIA"},
+        CasoCatalan{"liquidacionmanualesDet", "Relació de despeses per grups", "Relación de gastos", "ASCENSOR"},
+        CasoCatalan{"liquidacionmanualesDet2", "Relació de despeses per comptes", "Relación de gastos", "REPARACIONS"},
+        // Owner balances and community listings.
+        CasoCatalan{"movi_propi", "Saldo i moviments dels propietaris", "movimientos", "MARTINEZ RUIZ, ELENA"},
+        CasoCatalan{"comunidades", "Informe de Comunitats", "Informe de Comunidades", "RESIDENCIAL SOL"},
+        CasoCatalan{"comunidadescuentas", "comunitats i comptes bancaris", "comunidades y cuentas", "RESIDENCIAL SOL"}),
+    [](const auto& i) { return std::string(i.param.plantilla); });
+
+// Every Catalan copy keeps its original's layout: the same elements with the same attributes
+// and the same fields and sums in each text; only the words (and the report title) differ.
+TEST(CopiasCatalanas, KeepTheLayoutAndFieldsOfTheSpanishTemplate) {
+    const QString cat = QString(TV_SOURCE_DIR) + "/resources/cat/informes";
+    const QString esp = QString(TV_SOURCE_DIR) + "/resources/informes";
+    // A template's elements, attributes and the bracketed expressions of its texts, in order.
+    auto forma = [](const QString& fichero) {
+        QFile f(fichero);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fichero.toStdString();
+        QXmlStreamReader x(&f);
+        QStringList r;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement()) {
+                QString e = x.name().toString();
+                for (const QXmlStreamAttribute& a : x.attributes())
+                    if (!(e == "informe" && a.name() == QLatin1String("titulo")))
+                        e += ' ' + a.name().toString() + '=' + a.value().toString();
+                r << e;
+            } else if (x.isCharacters() && !x.isWhitespace()) {
+                QString campos;
+                int nivel = 0;
+                for (const QChar ch : x.text()) {
+                    if (ch == '[') ++nivel;
+                    if (nivel > 0) campos += ch;
+                    if (ch == ']' && --nivel == 0) campos += '|';
+                }
+                r << campos;
+            }
+        }
+        EXPECT_FALSE(x.hasError()) << fichero.toStdString() << ": " << x.errorString().toStdString();
+        return r;
+    };
+    const QStringList copias = QDir(cat).entryList({"*.xml"});
+    for (const char* n : {"Recibos", "RecibosCobrado2", "liquidacionmanualesDet2", "movi_propi", "comunidadescuentas",
+                          "recibos_deuda_propiedad", "ReciboSimple"})
+        EXPECT_TRUE(copias.contains(QString(n) + ".xml")) << n;
+    for (const QString& c : copias) {
+        SCOPED_TRACE(c.toStdString());
+        ASSERT_TRUE(QFile::exists(esp + "/" + c));
+        EXPECT_EQ(forma(cat + "/" + c), forma(esp + "/" + c));
+        EXPECT_NE(QFile(cat + "/" + c).size(), 0);
+    }
+    EXPECT_EQ(copias.size(), 31);
 }
 
 }  // namespace

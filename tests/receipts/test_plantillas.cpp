@@ -151,6 +151,7 @@ struct CasoCatalan {
     const char* castellano;  // the Spanish caption it replaces
     const char* dato;        // data the printout shows
 };
+void PrintTo(const CasoCatalan& c, std::ostream* os) { *os << c.plantilla; }
 
 class Catala : public Plantillas, public ::testing::WithParamInterface<CasoCatalan> {
 protected:

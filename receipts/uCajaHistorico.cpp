@@ -2,6 +2,8 @@
 #include "ComunListados.h"
 #include "ComunVentanas.h"
 #include "ExportarInforme.h"
+#include "FormatoRegion.h"
+#include "Consulta.h"
 #include "ReglasListados.h"
 #include "defines.h"
 #include "entradas_recibos.h"
@@ -11,6 +13,9 @@
 #include "utiles.h"
 #include <QApplication>
 #include <QCursor>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +26,31 @@
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
+
+// The fields of the detail panel: each the trimmed columns of the current row joined by blanks
+// (dates in the region's format).
+struct CampoDetalle {
+    const char* etiqueta;
+    QStringList columnas;
+};
+const QVector<CampoDetalle>& kDetalleHistorico() {
+    static const QVector<CampoDetalle> k = {
+        {"Dirección", {"DIRSIGLA", "DIR", "DIRNUM", "DIRPISO", "DIRLETRA", "CODPOSTAL", "POBLACION", "PROVINCIA"}},
+        {"Fecha de Baja", {"FECHABAJA"}},
+        {"Remesa", {"TEXTOREMESA"}},
+        {"Fecha de Cargo", {"FECHACARGO"}},
+        {"Fecha de Emisión", {"FECHAEMISION"}},
+        {"Cuenta de Domiciliación", {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}},
+        {"Cuenta de Cobro", {"IBAN2", "BANCO2", "SUCURSAL2", "CUENTA12", "CUENTA22", "CUENTA32"}},
+    };
+    return k;
+}
+}  // namespace
+
+QColor ColorReciboHistorico(const Money& pagado, const QDate& baja) {
+    if (baja.isValid()) return QColor(Qt::darkGreen);
+    if (pagado.isZero()) return QColor(Qt::red);
+    return {};
 }
 
 TfrmCajaHistorico::TfrmCajaHistorico(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
@@ -44,14 +74,29 @@ TfrmCajaHistorico::TfrmCajaHistorico(QWidget* parent) : TwndMANTENIMIENTOSQL_NUE
             o->setVisible(c, true);
             o->setTitulo(c, T(t));
         }
+        o->colorFila = [](const ModeloConsulta& m, int f) {
+            return ColorReciboHistorico(m.valor(f, "AEUROIMPORTE").value<Money>(), m.valor(f, "FECHABAJA").toDate());
+        };
+        const auto [importe, pagado] = Sumas();
+        lbSumas->setText(QString("Importe: %1   Pagado: %2").arg(FormatoRegion::importe(importe), FormatoRegion::importe(pagado)));
     });
+    lbSumas = new QLabel(this);
+    layoutPrincipal->addWidget(lbSumas);
     pnInferior = new QWidget(this);
-    auto* v = new QVBoxLayout(pnInferior);
+    auto* v = new QGridLayout(pnInferior);
+    auto* forma = new QFormLayout;
+    for (const CampoDetalle& c : kDetalleHistorico()) {
+        auto* e = new QLineEdit(pnInferior);
+        e->setReadOnly(true);
+        forma->addRow(T(c.etiqueta), e);
+        detalles << e;
+    }
+    v->addLayout(forma, 0, 0);
     qryCobroBase = new DatosLista(dm->datos, dm->transacion, this);
     qryCobroBase->setSql("SELECT FECHACOBRO, FECHAENTREGA, EUROIMPORTE FROM COBRO_BASE WHERE CODRECAUDACION = "
                          ":CODRECAUDACION ORDER BY FECHACOBRO, CODCOBROBASE");
     grCobros = RejillaLectura(pnInferior, qryCobroBase);
-    v->addWidget(grCobros);
+    v->addWidget(grCobros, 0, 1);
     layoutPrincipal->addWidget(pnInferior);
     auto cobros = [this] {
         Proteger([&] {
@@ -62,6 +107,7 @@ TfrmCajaHistorico::TfrmCajaHistorico(QWidget* parent) : TwndMANTENIMIENTOSQL_NUE
             qryCobroBase->origen()->setTitulo("FECHAENTREGA", "Fecha Entrega");
             qryCobroBase->origen()->setTitulo("EUROIMPORTE", "Importe");
         });
+        mostrarDetalle();
     };
     connect(qryDatos, &DatosLista::filaCambiada, this, cobros);
     connect(qryDatos, &DatosLista::abierta, this, cobros);
@@ -123,6 +169,28 @@ void TfrmCajaHistorico::AbrirComunidad(int comunidad) {
     qryDatos->bind("CODCOMUNIDAD", comunidad);
     qryDatos->open();
     pnInferior->setVisible(RegionEmpresa.Pais == QString::fromUtf8("España"));
+}
+
+std::pair<Money, Money> TfrmCajaHistorico::Sumas() const {
+    Consulta q(dm->datos, dm->transacion,
+               QString("SELECT COALESCE(SUM(EUROIMPORTE), 0), COALESCE(SUM(AEUROIMPORTE), 0) FROM (%1)")
+                   .arg(SqlCajaHistorico()));
+    q.bind("CODCOMUNIDAD", cCodcomunidad.toInt());
+    if (!q.abrirPrimera()) return {};
+    return {q.campo(0).asMoney(), q.campo(1).asMoney()};
+}
+
+void TfrmCajaHistorico::mostrarDetalle() {
+    const bool hay = ReciboActual() > 0;
+    for (int i = 0; i < detalles.size(); ++i) {
+        QStringList partes;
+        if (hay)
+            for (const QString& c : kDetalleHistorico()[i].columnas) {
+                const QVariant v = qryDatos->valor(c);
+                partes << (v.userType() == QMetaType::QDate ? FormatoRegion::fecha(v.toDate()) : v.toString().trimmed());
+            }
+        detalles[i]->setText(partes.join(' ').simplified());
+    }
 }
 
 int TfrmCajaHistorico::ReciboActual() const {

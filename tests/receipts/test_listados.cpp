@@ -17,6 +17,7 @@
 #include "ulistadoRecibos.h"
 #include "umodificaremesas.h"
 #include "usaldos.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 
@@ -309,6 +310,12 @@ TEST_F(Listado, SettlementSheetsOfABatch) {
 TEST_F(Listado, ClosedYearsWindowReadsOnlyFullyPaidReceiptsOfClosedSettlements) {
     CodigoComunidadActual = "1";
     dm->CargarRegionEmpresa();
+    ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3) "
+             "VALUES (7, 1, 'ES91', '2100', '0418', '4502', '0005', '1332')");
+    ejecutar("UPDATE LIQUIDACIONES_VOLUNTA SET DIRSIGLA = 'C/', DIR = 'MAYOR ', DIRNUM = '5', DIRPISO = '1', "
+             "DIRLETRA = 'A', CODPOSTAL = '46001', POBLACION = 'VALENCIA', PROVINCIA = 'VALENCIA', "
+             "FECHACARGO = DATE '2024-03-05', IBAN = 'ES12', BANCO = '0049', SUCURSAL = '0001', CUENTA1 = '23', "
+             "CUENTA2 = '1234', CUENTA3 = '5678901234', CODCUENTACOBRO = 7 WHERE CODRECAUDACION = 9001");
     TfrmCajaHistorico w;
     w.AbrirComunidad(1);
     w.qryDatos->traerTodo();
@@ -316,6 +323,21 @@ TEST_F(Listado, ClosedYearsWindowReadsOnlyFullyPaidReceiptsOfClosedSettlements) 
     for (int i = 0; i < w.qryDatos->numFilas(); ++i) r << w.qryDatos->valor(i, "REFRECIBO").toString();
     EXPECT_EQ(r, QStringList{"H0001"});
     EXPECT_TRUE(w.pnInferior->isVisibleTo(&w));
+    // The current receipt's details and the sums of the list; a fully paid row has no colour.
+    QStringList detalle;
+    for (QLineEdit* e : w.detalles) detalle << e->text();
+    EXPECT_EQ(detalle, (QStringList{"C/ MAYOR 5 1 A 46001 VALENCIA VALENCIA", "", "CUOTAS MARZO", "05/03/2024",
+                                    "01/03/2024", "ES12 0049 0001 23 1234 5678901234",
+                                    "ES91 2100 0418 4502 0005 1332"}));
+    EXPECT_EQ(w.lbSumas->text(), "Importe: 80,00   Pagado: 80,00");
+    EXPECT_FALSE(ColorReciboHistorico(Money::of("80"), QDate()).isValid());
+    EXPECT_EQ(ColorReciboHistorico(Money(), QDate()), QColor(Qt::red));
+    EXPECT_EQ(ColorReciboHistorico(Money::of("80"), QDate(2024, 6, 1)), QColor(Qt::darkGreen));
+    ejecutar("UPDATE LIQUIDACIONES_VOLUNTA SET FECHABAJA = DATE '2024-06-01' WHERE CODRECAUDACION = 9001");
+    w.AbrirComunidad(1);
+    EXPECT_EQ(w.qryDatos->origen()->data(w.qryDatos->origen()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::darkGreen));
+    EXPECT_EQ(w.detalles[1]->text(), "01/06/2024");
     QString exportado;
     InstalarAbridorFicheros([&](const QString& f) { exportado = f; });
     const QString f1 = w.Exportar(false), f2 = w.Exportar(true);

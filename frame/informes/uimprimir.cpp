@@ -57,7 +57,12 @@ QString TfrmImprimir::ResolverPlantilla(const QString& carpetaInformes, const QS
 
 void TfrmImprimir::CargarPlantilla(const QString& nombre) {
     plantilla_.reset();
-    const QString ruta = ResolverPlantilla(CarpetaInformes(), nombre);
+    QString ruta = ResolverPlantilla(CarpetaInformes(), nombre);
+    // The Catalan installation keeps its own copies in "cat/informes"; a listing that has no
+    // Catalan copy prints from the Spanish folder beside it rather than not at all.
+    const QDir programa(carpeta_.isEmpty() ? CarpetaPrograma : carpeta_);
+    if (ruta.isEmpty() && programa.dirName().compare("cat", Qt::CaseInsensitive) == 0)
+        ruta = ResolverPlantilla(QDir(programa.absoluteFilePath("..")).filePath("informes"), nombre);
     if (ruta.isEmpty())
         throw ErrorInforme(QString("No se encuentra la plantilla de informe \"%1\" en la carpeta \"%2\"")
                                .arg(nombreBase(nombre), QDir::toNativeSeparators(CarpetaInformes())));

@@ -97,9 +97,17 @@ TEST_F(Imprimir, CarpetaCatalana) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<informe><titulo alto='10'><texto ancho='50' alto='6'>en catala</texto></titulo></informe>");
     f.close();
+    escribir("llistat.xml", "<informe><titulo alto='10'><texto ancho='50' alto='6'>en castellano</texto></titulo></informe>");
+    escribir("solo_castellano.xml", "<informe><titulo alto='10'><texto ancho='50' alto='6'>sin copia</texto></titulo></informe>");
     TfrmImprimir imp(carpeta() + "/cat");
     ASSERT_TRUE(imp.Mostrar("LLISTAT"));
-    ASSERT_EQ(mostrados_.size(), 1u);
+    // A template without a Catalan copy prints from the Spanish folder.
+    ASSERT_TRUE(imp.Mostrar("solo_castellano"));
+    EXPECT_FALSE(imp.Mostrar("no_existe"));
+    ASSERT_EQ(mostrados_.size(), 2u);
+    EXPECT_EQ(mostrados_[0].paginas[0].elementos[0].texto, "en catala");
+    EXPECT_EQ(mostrados_[1].paginas[0].elementos[0].texto, "sin copia");
+    respondedor_->limpiar();
 }
 
 TEST_F(Imprimir, PlantillaQueFaltaOErroneaDaUnMensajeYNoDejaNada) {

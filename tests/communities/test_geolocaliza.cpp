@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -25,6 +27,9 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <map>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -411,4 +416,75 @@ TEST(DescargadorHttp, DestruirloConPeticionesEnCursoNoEspera) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return llego; }, 5000));
     EXPECT_FALSE(correcto);
     EXPECT_EQ(d.pendientes(), 0);
+}
+
+namespace {
+QByteArray Pem(BIO* b) {
+    char* datos = nullptr;
+    const long n = BIO_get_mem_data(b, &datos);
+    QByteArray r(datos, int(n));
+    BIO_free(b);
+    return r;
+}
+
+// A self-signed certificate for 127.0.0.1 and its key, in PEM, made for the test.
+std::pair<QByteArray, QByteArray> CertificadoPropio() {
+    EVP_PKEY* clave = EVP_EC_gen("P-256");
+    X509* x = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x), 0);
+    X509_gmtime_adj(X509_getm_notAfter(x), 3600);
+    X509_set_pubkey(x, clave);
+    X509_NAME* nombre = X509_get_subject_name(x);
+    X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(x, nombre);
+    X509_sign(x, clave, EVP_sha256());
+    BIO* bc = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bc, x);
+    BIO* bk = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bk, clave, nullptr, nullptr, 0, nullptr, nullptr);
+    X509_free(x);
+    EVP_PKEY_free(clave);
+    return {Pem(bc), Pem(bk)};
+}
+}  // namespace
+
+TEST(DescargadorHttp, HttpsConUnCertificadoNoConfiableNoSeSigue) {
+    // curl's own certificate checks stay on: a server whose certificate no authority signed
+    // is refused before any request reaches it.
+    const auto [cert, clave] = CertificadoPropio();
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setLocalCertificate(QSslCertificate(cert, QSsl::Pem));
+    conf.setPrivateKey(QSslKey(clave, QSsl::Ec, QSsl::Pem));
+    QSslServer servidor;
+    servidor.setSslConfiguration(conf);
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    int conexiones = 0;
+    bool pidio = false;
+    QObject::connect(&servidor, &QSslServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket* s = servidor.nextPendingConnection()) {
+            ++conexiones;
+            QObject::connect(s, &QTcpSocket::readyRead, s, [&pidio, s] {
+                if (!s->readAll().contains("GET")) return;
+                pidio = true;
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+                s->disconnectFromHost();
+            });
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    int handshakes = 0;
+    QObject::connect(&servidor, &QSslServer::startedEncryptionHandshake, [&](QSslSocket*) { ++handshakes; });
+
+    DescargadorHttp d;
+    bool llego = false, correcto = true;
+    QObject::connect(&d, &DescargadorHttp::terminado, [&](int, int, const QByteArray&, bool ok) {
+        llego = true;
+        correcto = ok;
+    });
+    d.pedir(QString("https://127.0.0.1:%1/geo?q=madrid").arg(servidor.serverPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return llego; }, 10000));
+    EXPECT_FALSE(correcto);
+    EXPECT_GE(handshakes, 1);   // it did speak TLS to the server
+    EXPECT_FALSE(pidio);
 }

@@ -119,7 +119,7 @@ void Tfrmgeolocaliza::marcadorPulsado(const QString& titulo) {
 void AbrirGeolocalizacion() {
     // The entry's contract has brought an open map forward.
     AjustesMapa ajustes;
-    if (!FormularioAbierto("frmgeolocaliza")) {
+    if (!VentanaAbierta("frmgeolocaliza")) {
         ajustes = LeerAjustesMapa(CarpetaBase);
         if (!ajustes.completos()) {
             MostrarMensaje(T(TextosGeolocaliza::kSinAjustes), tmInformacion, bmOk);

@@ -294,6 +294,23 @@ TEST_F(Geolocaliza, MarcadoresDeLasRespuestasEnDesordenYCentroEnLaPrimera) {
     CercaDe(w->mapa->centro(), otroSitio, 1e-3);
 }
 
+TEST_F(Geolocaliza, UnAltaDeComunidadConElMapaAbiertoVuelveAColocar) {
+    Tfrmgeolocaliza* w = Abrir();
+    ASSERT_NE(w, nullptr);
+    w->Timer1->stop();
+    w->Timer1->setInterval(0);
+    Respondedor r;
+    r.aceptarTodo();
+    CuandoAbra<TfrmComunidad>([](TfrmComunidad* f) {
+        f->btncancel->trigger();
+        if (f->isVisible()) f->close();
+    });
+    EXPECT_FALSE(AltaComunidad().aceptado);
+    EXPECT_EQ(VentanaAbierta("frmgeolocaliza"), w);
+    ASSERT_TRUE(Esperar(w, 3));
+    EXPECT_EQ(w->mapa->marcadores().size(), 2);
+}
+
 TEST_F(Geolocaliza, SinComunidadesActivasQuedaEnLaVistaPorDefecto) {
     Ejecutar("UPDATE COMUNIDAD SET ACTIVA = 'N'");
     commit();

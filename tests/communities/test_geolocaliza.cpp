@@ -143,7 +143,7 @@ protected:
         Direccion(4, "SORIA", "SORIA", "ALTA", "9");
         commit();
         // The first community answers last; the second at once, in another of the forms read.
-        srv.respuestas["madrid,madrid,gran vía 1"] = {R"({"items":[{"title":"Gran Vía 1","position":{"lat":40.42,"lng":-3.705}}]})", 700};
+        srv.respuestas["madrid,madrid,gran vía 1"] = {R"({"items":[{"title":"Gran Vía 1","position":{"lat":40.42,"lng":-3.705}}]})", 1200};
         srv.respuestas["barcelona,barcelona,diagonal 100"] = {R"([{"lat":"41.39","lon":"2.16"}])", 0};
         EscribirAjustes(carpeta(), srv.base());
     }

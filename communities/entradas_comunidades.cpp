@@ -14,6 +14,7 @@
 #include "ulistadoClientes.h"
 #include "ulistadocomunidades.h"
 #include "uCuestionarioEditor.h"
+#include "ugeolocaliza.h"
 
 namespace Entradas {
 
@@ -51,6 +52,7 @@ void RegistrarEntradasComunidades() {
     AbrirListadoPropietariosComunidad.registrar(&::AbrirListadoPropietariosComunidad);
     ConsultarComunidad.registrar(&::ConsultarComunidad);
     AbrirCuestionarioEditor.registrar(&::AbrirCuestionarioEditorVentana);
+    AbrirGeolocalizacion.registrar(&::AbrirGeolocalizacion);
     // The account chooser of the community file, until the accounts module brings its own.
     if (!DameCuenta.registrada()) DameCuenta.registrar(&::DameCuentaComunidad);
 }

@@ -619,7 +619,7 @@ AltaComunidadResultado AltaComunidad() {
     if (r.aceptado && w->qryDatos->fila() >= 0) r.codigo = w->qryDatos->valor("CODIGO").toInt();
     w->qryDatos->close();
     // The map, when open, shows the new community.
-    if (FormularioAbierto("frmgeolocaliza") && Entradas::AbrirGeolocalizacion.disponible())
+    if (VentanaAbierta("frmgeolocaliza") && Entradas::AbrirGeolocalizacion.disponible())
         Proteger([] { Entradas::AbrirGeolocalizacion(); });
     return r;
 }

@@ -124,6 +124,10 @@ QString AplicarCarpetaRed(const QString& derivada, const QString& montada) {
 QString LeerCarpetaRed(const QString& carpetaBase) {
     const QString env = qEnvironmentVariable("TORNAVELA_DOCS_RED").trimmed();
     if (!env.isEmpty()) return env;
+    return LeerAjusteInstalacion(carpetaBase, QStringLiteral("documentos_red"));
+}
+
+QString LeerAjusteInstalacion(const QString& carpetaBase, const QString& nombre) {
     if (carpetaBase.isEmpty()) return {};
     QFile f(QDir(carpetaBase).filePath(QLatin1String(kFicheroAjustes)));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
@@ -133,8 +137,7 @@ QString LeerCarpetaRed(const QString& carpetaBase) {
         if (linea.startsWith('#')) continue;
         const int igual = int(linea.indexOf('='));
         if (igual < 0) continue;
-        if (linea.left(igual).trimmed().compare(QLatin1String("documentos_red"), Qt::CaseInsensitive) == 0)
-            return linea.mid(igual + 1).trimmed();
+        if (linea.left(igual).trimmed().compare(nombre, Qt::CaseInsensitive) == 0) return linea.mid(igual + 1).trimmed();
     }
     return {};
 }

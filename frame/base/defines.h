@@ -106,6 +106,12 @@ QString AplicarCarpetaRed(const QString& derivada, const QString& montada);
 // conexion.conf in carpetaBase; empty when neither is set.
 QString LeerCarpetaRed(const QString& carpetaBase);
 
+// One line "nombre=valor" of the installation settings file (conexion.conf in carpetaBase),
+// the name compared without regard to case, the value trimmed; lines beginning with "#" are
+// comments. Empty when the file or the line is missing. Values may be secrets (service keys):
+// callers never log or show them.
+QString LeerAjusteInstalacion(const QString& carpetaBase, const QString& nombre);
+
 // The desktop this process shows on: the Wayland or X display it was started for.
 QString EscritorioActual();
 

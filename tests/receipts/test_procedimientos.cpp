@@ -14,16 +14,24 @@ struct CasoReparto {
     std::vector<const char*> esperado;
 };
 
-class Reparto : public Recibos, public ::testing::WithParamInterface<CasoReparto> {};
+class Reparto : public Recibos, public ::testing::WithParamInterface<CasoReparto> {
+protected:
+    // Community 1 under `ordenanza` with the case's properties, numbered from the last so that
+    // key order and number order differ.
+    std::vector<int> fincasDelCaso(const QString& ordenanza) {
+        const auto& c = GetParam();
+        comunidad(1, ordenanza);
+        tipo(1, 1, "PISO");
+        std::vector<int> fincas;
+        for (int i = int(c.coeficientes.size()); i >= 1; --i)
+            fincas.insert(fincas.begin(), finca(1, i, 1, c.coeficientes[i - 1]));
+        return fincas;
+    }
+};
 
 TEST_P(Reparto, LasPartesSumanElPagoExacto) {
     const auto& c = GetParam();
-    comunidad(1, "IMPORTE MANUAL");
-    tipo(1, 1, "PISO");
-    std::vector<int> fincas;
-    // Numbered from the last so that key order and number order differ.
-    for (int i = int(c.coeficientes.size()); i >= 1; --i)
-        fincas.insert(fincas.begin(), finca(1, i, 1, c.coeficientes[i - 1]));
+    const std::vector<int> fincas = fincasDelCaso("IMPORTE MANUAL");
     grupoComunidad(1, 1, c.porCoeficiente);
     concepto(1, 1, "CUOTA");
     procedimiento("REPARTO_IMPORTES", {{"CODCOMUNIDAD", 1}, {"IMPORTE", M(c.importe)},
@@ -55,11 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Cifras, Reparto, ::testing::Values(
 // The same figures for one payment of a budget group, as GRABA_CUOTA stores them.
 TEST_P(Reparto, ElGrupoDelPresupuestoDaLasMismasPartes) {
     const auto& c = GetParam();
-    comunidad(1, "PRESUPUESTO");
-    tipo(1, 1, "PISO");
-    std::vector<int> fincas;
-    for (int i = int(c.coeficientes.size()); i >= 1; --i)
-        fincas.insert(fincas.begin(), finca(1, i, 1, c.coeficientes[i - 1]));
+    const std::vector<int> fincas = fincasDelCaso("PRESUPUESTO");
     presupuesto(1, 1);
     grupo(1, 1, 1, c.importe, c.porCoeficiente, c.pagos);
     activar(1, 1);

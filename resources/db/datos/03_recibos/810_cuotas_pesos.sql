@@ -23,6 +23,16 @@
 --     property gone or of another type) are deleted. After the MERGE every row of the work
 --     table has its share, so the community has stale shares only when it holds more shares
 --     than the work table has rows: only then are they looked for.
+--   * on a budget, CALCULACUOTA with an empty issue month is the sum of the property's shares
+--     of the active budget plus its active metered consumption (CONSUMO_LINEAS), with no VAT;
+--     that sum is taken here in one pass over the shares, and the consumption per property.
+--     The other rules (IMPORTE MANUAL, GASTO REAL) still call CALCULACUOTA for each property.
+--     A test holds the stored quota equal to CALCULACUOTA's.
+-- The work tables lose their rows at commit (also a commit that keeps the transaction, as the
+-- callers make after GRABA_CUOTA); a second call in the same transaction empties them first.
+-- Worked figures (tested): 100.01 in one payment over four properties, one of them without a
+-- number: 25.01 for that one and 25.00 for the others; -60 by coefficients 30, 50, 20, 0:
+-- -18, -30, -12, 0.
 
 CREATE GLOBAL TEMPORARY TABLE REPARTO_CUOTA_FINCAS (
     GRUPO                     INTEGER NOT NULL,

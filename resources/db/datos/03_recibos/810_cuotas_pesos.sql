@@ -167,7 +167,8 @@ BEGIN
             VALUES (:CODCOMUNIDAD, N.CODINMUEBLE, :PRESU, N.GRUPO, N.EUROCUOTA);
     END
 
-    -- Shares that no longer belong, looked for only when there are more shares than rows.
+    -- Shares that no longer belong, looked for only when there are more shares than rows. A
+    -- type row of a group exists only while its group does (its foreign key cascades).
     SELECT COUNT(*) FROM PRESUPUESTO_CUOTAS WHERE CODCOMUNIDAD = :CODCOMUNIDAD INTO :GUARDADAS;
     IF (GUARDADAS > FILAS) THEN
         DELETE FROM PRESUPUESTO_CUOTAS Q
@@ -179,9 +180,6 @@ BEGIN
                                 ON G.CODCOMUNIDAD = I.CODCOMUNIDAD AND G.CODPRESUPUESTO = Q.CODPRESUPUESTO
                                AND G.CODCONCEPTO = Q.CODCONCEPTO AND G.CODTIPOFINCA = I.CODTIPOFINCA
                                AND G.AFECTADO = 'S'
-                              JOIN PRESUPUESTO_CONCEPTO P
-                                ON P.CODCOMUNIDAD = G.CODCOMUNIDAD AND P.CODPRESUPUESTO = G.CODPRESUPUESTO
-                               AND P.CODIGO = G.CODCONCEPTO
                               WHERE I.CODIGO = Q.CODINMUEBLE AND I.CODCOMUNIDAD = Q.CODCOMUNIDAD));
 
     IF (METODO = 'PRESUPUESTO') THEN

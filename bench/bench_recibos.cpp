@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 constexpr int kFincas = 1000;
@@ -18,6 +19,11 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
+        // TV_BENCH_CONSERVAR keeps the databases after the run (to study plans in isql).
+        if (qEnvironmentVariableIsSet("TV_BENCH_CONSERVAR")) {
+            dir.setAutoRemove(false);
+            fprintf(stderr, "databases in %s\n", qPrintable(dir.path()));
+        }
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto x = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
@@ -57,15 +63,23 @@ Entorno& entorno() {
     return e;
 }
 
+// Every caller commits (retaining) after GRABA_CUOTA, and so does each run here: that clears its
+// work tables, as in the program.
 void BM_GrabaCuotaPresupuesto(benchmark::State& state) {
     Entorno& e = entorno();
-    for (auto _ : state) e.tdm.NuevaConsulta("EXECUTE PROCEDURE GRABA_CUOTA(1)")->execute();
+    for (auto _ : state) {
+        e.tdm.NuevaConsulta("EXECUTE PROCEDURE GRABA_CUOTA(1)")->execute();
+        e.tdm.CommitRetaining();
+    }
 }
 BENCHMARK(BM_GrabaCuotaPresupuesto)->Unit(benchmark::kMillisecond);
 
 void BM_GrabaCuotaConceptos(benchmark::State& state) {
     Entorno& e = entorno();
-    for (auto _ : state) e.tdm.NuevaConsulta("EXECUTE PROCEDURE GRABA_CUOTA(2)")->execute();
+    for (auto _ : state) {
+        e.tdm.NuevaConsulta("EXECUTE PROCEDURE GRABA_CUOTA(2)")->execute();
+        e.tdm.CommitRetaining();
+    }
 }
 BENCHMARK(BM_GrabaCuotaConceptos)->Unit(benchmark::kMillisecond);
 

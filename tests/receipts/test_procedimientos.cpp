@@ -14,16 +14,24 @@ struct CasoReparto {
     std::vector<const char*> esperado;
 };
 
-class Reparto : public Recibos, public ::testing::WithParamInterface<CasoReparto> {};
+class Reparto : public Recibos, public ::testing::WithParamInterface<CasoReparto> {
+protected:
+    // Community 1 under `ordenanza` with the case's properties, numbered from the last so that
+    // key order and number order differ.
+    std::vector<int> fincasDelCaso(const QString& ordenanza) {
+        const auto& c = GetParam();
+        comunidad(1, ordenanza);
+        tipo(1, 1, "PISO");
+        std::vector<int> fincas;
+        for (int i = int(c.coeficientes.size()); i >= 1; --i)
+            fincas.insert(fincas.begin(), finca(1, i, 1, c.coeficientes[i - 1]));
+        return fincas;
+    }
+};
 
 TEST_P(Reparto, LasPartesSumanElPagoExacto) {
     const auto& c = GetParam();
-    comunidad(1, "IMPORTE MANUAL");
-    tipo(1, 1, "PISO");
-    std::vector<int> fincas;
-    // Numbered from the last so that key order and number order differ.
-    for (int i = int(c.coeficientes.size()); i >= 1; --i)
-        fincas.insert(fincas.begin(), finca(1, i, 1, c.coeficientes[i - 1]));
+    const std::vector<int> fincas = fincasDelCaso("IMPORTE MANUAL");
     grupoComunidad(1, 1, c.porCoeficiente);
     concepto(1, 1, "CUOTA");
     procedimiento("REPARTO_IMPORTES", {{"CODCOMUNIDAD", 1}, {"IMPORTE", M(c.importe)},
@@ -51,6 +59,21 @@ INSTANTIATE_TEST_SUITE_P(Cifras, Reparto, ::testing::Values(
     CasoReparto{"UnCoeficienteCeroNoCobra", {"0", "1", "1"}, true, "0.03", 1, {"0.00", "0.02", "0.01"}},
     CasoReparto{"Negativo", {"0", "0", "0"}, false, "-100.00", 1, {"-33.34", "-33.33", "-33.33"}}),
     [](const auto& i) { return std::string(i.param.nombre); });
+
+// The same figures for one payment of a budget group, as GRABA_CUOTA stores them.
+TEST_P(Reparto, ElGrupoDelPresupuestoDaLasMismasPartes) {
+    const auto& c = GetParam();
+    const std::vector<int> fincas = fincasDelCaso("PRESUPUESTO");
+    presupuesto(1, 1);
+    grupo(1, 1, 1, c.importe, c.porCoeficiente, c.pagos);
+    activar(1, 1);
+    procedimiento("GRABA_CUOTA", {{"CODCOMUNIDAD", 1}});
+    for (size_t i = 0; i < fincas.size(); ++i)
+        EXPECT_EQ(dinero("SELECT EUROCUOTA FROM PRESUPUESTO_CUOTAS WHERE CODCONCEPTO = 1 AND CODINMUEBLE = :p1",
+                         {fincas[i]}),
+                  Money::of(c.esperado[i]))
+            << "finca " << i + 1;
+}
 
 TEST_F(Recibos, RepartoSustituyeSumaYRestaSoloEnElGrupo) {
     comunidad(1, "IMPORTE MANUAL");
@@ -309,6 +332,54 @@ TEST_F(Cuotas, ImportesManualesYGastoRealSumanLosConceptosActivos) {
         EXPECT_EQ(c.iva, Money());
         EXPECT_EQ(dinero("SELECT EUROCUOTA FROM INMUEBLES WHERE CODIGO = :p1", {a}), Money::of("30.02"));
     }
+}
+
+// What GRABA_CUOTA stores as each property's quota is what CALCULACUOTA gives for an empty issue
+// month (shares of the active budget plus active metered consumption), also after the groups'
+// types and the active budget change.
+TEST_F(Cuotas, LaCuotaGrabadaEsLaDeCalculaCuota) {
+    comunidad(1, "PRESUPUESTO");
+    tipo(1, 1, "PISO");
+    tipo(1, 2, "LOCAL");
+    const int a = finca(1, 1, 1, "30"), b = finca(1, 2, 1, "50"), local = finca(1, 3, 2, "20");
+    const int sinNumero = finca(1, 4, 1, "0");
+    ejecutar("UPDATE INMUEBLES SET CODIGOFINCA = NULL WHERE CODIGO = :p1", {sinNumero});
+    presupuesto(1, 1);
+    grupo(1, 1, 1, "100.01", false, 1);
+    grupo(1, 1, 2, "-60", true, 1);
+    activar(1, 1);
+    for (int cons : {5, 6})
+        ejecutar("INSERT INTO CONSUMO (CODIGO, CODCOMUNIDAD, DESCRIPCION, ACTIVA) VALUES (:p1, 1, 'AGUA', :p2)",
+                 {cons, cons == 5 ? "S" : "N"});
+    procedimiento("CALCULACONSUMO", {{"CODCONSUMO", 5}});
+    procedimiento("CALCULACONSUMO", {{"CODCONSUMO", 6}});
+    ejecutar("UPDATE CONSUMO_LECTURAS SET IMPORTE = IIF(CODCONSUMO = 5, 7.5, 100) WHERE CODINMUEBLE = :p1", {a});
+
+    auto comprobar = [&](const char* paso, const std::vector<std::pair<int, const char*>>& esperado) {
+        SCOPED_TRACE(paso);
+        grabaCuota();
+        for (int f : {a, b, local, sinNumero}) {
+            const Cuota c = cuota(f);
+            EXPECT_EQ(dinero("SELECT EUROCUOTA FROM INMUEBLES WHERE CODIGO = :p1", {f}), c.principal + c.iva);
+            EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM INMUEBLES WHERE CODIGO = :p1", {f}), c.principal + c.iva);
+        }
+        for (const auto& [f, importe] : esperado)
+            EXPECT_EQ(dinero("SELECT EUROCUOTA FROM INMUEBLES WHERE CODIGO = :p1", {f}), Money::of(importe));
+    };
+    // 100.01 over four: the cent left over goes to the property without a number. -60 by
+    // coefficient: -18, -30, -12 and 0. The active campaign adds 7.50 to the first property.
+    comprobar("inicial", {{a, "14.50"}, {b, "-5"}, {local, "13"}, {sinNumero, "25.01"}});
+    ejecutar("UPDATE PRESUPUESTO_CONCEPTOGRUPO SET AFECTADO = 'N' WHERE CODCONCEPTO = 1 AND CODTIPOFINCA = 2");
+    comprobar("local fuera del grupo 1", {{a, "22.84"}, {b, "3.33"}, {local, "-12"}, {sinNumero, "33.34"}});
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM PRESUPUESTO_CUOTAS WHERE CODINMUEBLE = :p1", {local}).toInt(), 1);
+    presupuesto(1, 2);
+    grupo(1, 2, 1, "40", false, 1);
+    activar(1, 2);
+    comprobar("otro presupuesto", {{a, "17.50"}, {b, "10"}, {local, "10"}, {sinNumero, "10"}});
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM PRESUPUESTO_CUOTAS WHERE CODPRESUPUESTO = 1").toInt(), 0);
+    ejecutar("DELETE FROM INMUEBLES WHERE CODIGO = :p1", {b});
+    comprobar("finca borrada", {{a, "20.83"}, {local, "13.33"}, {sinNumero, "13.34"}});
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM PRESUPUESTO_CUOTAS").toInt(), 3);
 }
 
 TEST_F(Cuotas, GrabaCuotaSinPresupuestoNiFincasYConCoeficientesCero) {

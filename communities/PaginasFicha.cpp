@@ -230,7 +230,9 @@ PaginaRecibos::PaginaRecibos(QWidget* parent) : QWidget(parent) {
     l->addWidget(lbPie);
 }
 
-QColor PaginaRecibos::ColorFila(bool judicial, bool devuelto, const QString& importe, const QString& pagado) {
+QColor PaginaRecibos::ColorFila(bool judicial, bool devuelto, const QString& importe, const QString& pagado,
+                                bool anulado) {
+    if (anulado) return Qt::gray;
     if (judicial) return Qt::darkGreen;
     if (devuelto) return Qt::blue;
     if (importe != pagado) return Qt::red;
@@ -278,8 +280,11 @@ void PaginaRecibos::Leer(int comunidad, int cliente) {
                                     q->campo("REFRECIBO").asString(), cuenta, FormatoRegion::dinero(importe),
                                     FormatoRegion::dinero(pagado), q->campo("DEVUELTO").asString(),
                                     q->campo("RECLAMADO_JUDICIAL").asString()};
+        // Cancelled: FECHABAJA after day 100 of the date origin.
+        const QDate baja = q->campo("FECHABAJA").asDate();
+        const bool anulado = baja.isValid() && baja > QDate(1899, 12, 30).addDays(100);
         const QColor color = ColorFila(q->campo("RECLAMADO_JUDICIAL").asString() == "S",
-                                       q->campo("DEVUELTO").asString() == "S", textos[6], textos[7]);
+                                       q->campo("DEVUELTO").asString() == "S", textos[6], textos[7], anulado);
         for (int c = 0; c < textos.size(); ++c) {
             Celda(rejilla, fila, c, textos[c], c == 6 || c == 7);
             if (color.isValid()) {

@@ -85,8 +85,10 @@ public:
     // CODRECAUDACION of the current row (0: none); the list read again on a receipt.
     int ReciboActual() const;
     void ReabrirEn(int recibo);
-    // Text colour of a receipt row: green judicial, blue returned, red unpaid, none otherwise.
-    static QColor ColorFila(bool judicial, bool devuelto, const QString& importe, const QString& pagado);
+    // Text colour of a receipt row: grey cancelled (as in the receipts ledger), green judicial,
+    // blue returned, red unpaid, none otherwise.
+    static QColor ColorFila(bool judicial, bool devuelto, const QString& importe, const QString& pagado,
+                            bool anulado = false);
 
 private:
     int comunidad_ = 0, cliente_ = 0;

@@ -157,6 +157,8 @@ TEST(ColoresRecibos, PrimeraReglaQueAplica) {
         {false, false, "1", "0", Qt::red},     {false, false, "1", "1", QColor()},
     };
     for (const auto& c : casos) EXPECT_EQ(PaginaRecibos::ColorFila(c.judicial, c.devuelto, c.importe, c.pagado), c.color);
+    // A cancelled receipt is grey before any other rule, as in the receipts ledger.
+    EXPECT_EQ(PaginaRecibos::ColorFila(true, true, "1", "0", true), QColor(Qt::gray));
 }
 
 TEST_F(PaginasPropietario, LaFichaLeeLaPaginaQueMuestra) {

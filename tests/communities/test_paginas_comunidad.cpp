@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -286,6 +287,19 @@ TEST_F(CuotasDeLaComunidad, LasPestanasRecalculanLasCuotasYGrabarConNoLasDetiene
         Importe(502, "8");
     });
     Entradas::AbrirRecibosInmueble.registrar([&](int cl, int inm, const QString& n, int c) { recibo = {cl, inm, n, c}; });
+    int cargas = 0;
+    std::vector<std::pair<int, int>> impresos;
+    Entradas::CargarPresupuesto.registrar([&](int c) {
+        ++cargas;
+        Ejecutar(QString("INSERT INTO PRESUPUESTOS (CODIGO, CODCOMUNIDAD, TITULO) VALUES (9, %1, 'ORDINARIO')").arg(c));
+        Ejecutar("INSERT INTO PRESUPUESTO_CONCEPTO (CODCOMUNIDAD, CODIGO, CODPRESUPUESTO, DESCRIPCION, IMPORTE, "
+                 "COEFICIENTE) VALUES (5, 1, 9, 'LIMPIEZA', 1200, 'S')");
+        Ejecutar("INSERT INTO PRESUPUESTO_GASTOSCOMUNIDAD (CODIGO, CODPRESUPUESTO, CODCOMUNIDAD, CODCONCEPTO, "
+                 "DESCRIPCION, EUROIMPORTE) VALUES (1, 9, 5, 1, 'LIMPIEZA', 1200)");
+        Ejecutar("UPDATE COMUNIDAD SET CODPRESUPUESTO = 9 WHERE CODIGO = 5");
+        return true;
+    });
+    Entradas::ImprimirPresupuesto.registrar([&](int p, int m) { impresos.emplace_back(p, m); });
     Respondedor r;
     bool abierta = false;
     CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
@@ -332,12 +346,27 @@ TEST_F(CuotasDeLaComunidad, LasPestanasRecalculanLasCuotasYGrabarConNoLasDetiene
         w->aResumenGastos->trigger();
         EXPECT_TRUE(r.vio(T(TextosCuotasComunidad::kSinPresupuesto)));
         EXPECT_EQ(r.pendientes(), 0);
+        // A budget loaded: the record and the concept list are read again, and it prints.
+        w->CargarPresupuesto();
+        EXPECT_EQ(cargas, 1);
+        EXPECT_EQ(w->qryDatos->valor("CODPRESUPUESTO").toInt(), 9);
+        w->pcCuotas->setCurrentWidget(w->tsPresupuesto);
+        w->LeerListasCuotas();
+        ASSERT_EQ(w->pgConceptos->filas(), 1);
+        EXPECT_EQ(w->pgConceptos->rejilla->item(0, 4)->text(), T("Según coeficientes"));
+        EXPECT_EQ(w->pgGastos->filas(), 1);
+        EXPECT_EQ(w->pgGastos->sumas[2], FormatoRegion::dinero(Money::of("1200")));
+        w->aResumenGastos->trigger();
+        w->aDetallePresupuesto->trigger();
+        EXPECT_EQ(impresos, (std::vector<std::pair<int, int>>{{9, 2}, {9, 1}}));
     });
     AbrirComunidad("5");
     EXPECT_TRUE(abierta);
     for (auto* e : {&Entradas::AbrirDivisionComunidad}) e->quitar();
     Entradas::AbrirClienteFincaComunidad.quitar();
     Entradas::AbrirRecibosInmueble.quitar();
+    Entradas::CargarPresupuesto.quitar();
+    Entradas::ImprimirPresupuesto.quitar();
     Entradas::RegistrarEntradasComunidades();
 }
 

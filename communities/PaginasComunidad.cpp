@@ -246,10 +246,11 @@ PaginaListaComunidad::PaginaListaComunidad(FichaComunidad ficha, const QString& 
       accion_(std::move(accion)) {
     auto* l = new QVBoxLayout(this);
     btnAccion = new QPushButton(boton, this);
-    auto* b = new QHBoxLayout;
-    b->addWidget(btnAccion);
-    b->addStretch();
-    l->addLayout(b);
+    btnAccion->setVisible(!boton.isEmpty());
+    botones_ = new QHBoxLayout;
+    botones_->addWidget(btnAccion);
+    botones_->addStretch();
+    l->addLayout(botones_);
     rejilla = new QTableWidget(this);
     QStringList titulos;
     for (const auto& c : columnas_) titulos << c.titulo;
@@ -266,17 +267,37 @@ PaginaListaComunidad::PaginaListaComunidad(FichaComunidad ficha, const QString& 
 
 int PaginaListaComunidad::filas() const { return rejilla->rowCount(); }
 
+QVariant PaginaListaComunidad::valor(const QString& campo) const {
+    const int f = rejilla->currentRow();
+    return f >= 0 && f < valores_.size() ? valores_[f].value(campo.toUpper()) : QVariant();
+}
+
+QPushButton* PaginaListaComunidad::agregarBoton(const QString& texto, std::function<void()> accion) {
+    auto* b = new QPushButton(texto, this);
+    botones_->insertWidget(botones_->count() - 1, b);
+    connect(b, &QPushButton::clicked, this, std::move(accion));
+    return b;
+}
+
 void PaginaListaComunidad::Leer() {
     const int actual = rejilla->currentRow();
     rejilla->setRowCount(0);
+    valores_.clear();
     QVector<Money> total(columnas_.size());
     const int comunidad = ficha_.comunidad();
     if (comunidad > 0) {
         auto q = dm->NuevaConsulta(sql_);
         q->bind("CODIGO", comunidad);
+        if (parametros) {
+            const QVariantMap extra = parametros();
+            for (auto it = extra.begin(); it != extra.end(); ++it) q->bind(it.key(), it.value());
+        }
         q->open();
         int fila = 0;
         while (q->next()) {
+            QVariantMap v;
+            for (int c = 0; c < q->numCampos(); ++c) v.insert(q->nombreCampo(c).toUpper(), q->campo(c).toVariant());
+            valores_ << v;
             rejilla->insertRow(fila);
             for (int c = 0; c < columnas_.size(); ++c) {
                 const auto& col = columnas_[c];
@@ -290,7 +311,8 @@ void PaginaListaComunidad::Leer() {
                         texto = partes.join(' ');
                     }
                 } else if (col.tipo == Columna::Texto) {
-                    texto = q->campo(col.campo).asString().trimmed();
+                    texto = col.traducir ? col.traducir(q->campo(col.campo).toVariant())
+                                         : q->campo(col.campo).asString().trimmed();
                 } else {
                     const Money m = q->campo(col.campo).asMoney();
                     total[c] += m;

@@ -1,6 +1,7 @@
 #pragma once
 // Pages of the community file: the bookable facilities ("Zaguara") and the extended
 // questionnaires attached to the community ("+ Informacion").
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 
@@ -32,6 +33,8 @@ public:
         QString titulo;
         enum Tipo { Texto, Coeficiente, Dinero, Cuenta } tipo = Texto;
         bool suma = false;
+        // A text of the column's own from the row's value (Texto columns).
+        std::function<QString(const QVariant&)> traducir = nullptr;
     };
     // The statement takes the community as :CODIGO; `accion` gets the community and the key
     // (field `clave`) of the current row, 0 when none.
@@ -44,12 +47,20 @@ public:
     int filas() const;
     void Leer();
     void Accion();
+    // A field of the current row as read (any column of the statement); null without a row.
+    QVariant valor(const QString& campo) const;
+    // Parameters bound besides :CODIGO (read at each Leer).
+    std::function<QVariantMap()> parametros;
+    // Another button beside the first, for an action that reads the page itself.
+    QPushButton* agregarBoton(const QString& texto, std::function<void()> accion);
 
 private:
     FichaComunidad ficha_;
     QString sql_, clave_;
     QVector<Columna> columnas_;
     std::function<void(int, int)> accion_;
+    QVector<QVariantMap> valores_;
+    class QHBoxLayout* botones_ = nullptr;
 };
 
 class PaginaInstalaciones : public QWidget {

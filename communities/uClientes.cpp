@@ -4,6 +4,8 @@
 #include "DatasetEditable.h"
 #include "EditorNotas.h"
 #include "ErrorBD.h"
+#include "ListadosFicha.h"
+#include "entradas_comunidades.h"
 #include "PaginasFicha.h"
 #include "ModeloDataset.h"
 #include "Permisos.h"
@@ -220,6 +222,24 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmHijoM(parent) {
     // The property picker belongs to the owners listing; until it is there the item waits.
     aLocalizaPropiedad->setEnabled(false);
     connect(bBuscar, &QAction::triggered, this, [this] { menuBuscar->popup(QCursor::pos()); });
+
+    menuListados = new QMenu(this);
+    menuListados->setObjectName("menuListados");
+    aListadoPropietarios = menuListados->addAction("Listado de propietarios");
+    QMenu* propiedades = menuListados->addMenu("Listado de propietarios y propiedades");
+    aAgrupadoPropietarios = propiedades->addAction("Agrupado por Propietarios");
+    aOrdenadoPropiedad = propiedades->addAction(T("Ordenado por código de propiedad"));
+    // The word-processor listings wait for the document templates.
+    QMenu* word = menuListados->addMenu("Listado detallado en Microsoft Word");
+    for (const char* t : {"Imprimir Listado ( todos los propietarios )", "Imprimir Listado ( propietario seleccionado )",
+                          "Editar Listado"})
+        word->addAction(T(t))->setEnabled(false);
+    aExportarExcel = menuListados->addAction("&Exporta los datos a Excel");
+    connect(bimprimir, &QAction::triggered, this, [this] { menuListados->popup(QCursor::pos()); });
+    connect(aListadoPropietarios, &QAction::triggered, this, &TfrmClientes::ListadoPropietarios);
+    connect(aAgrupadoPropietarios, &QAction::triggered, this, [this] { ListadoPropiedades(false); });
+    connect(aOrdenadoPropiedad, &QAction::triggered, this, [this] { ListadoPropiedades(true); });
+    connect(aExportarExcel, &QAction::triggered, this, &TfrmClientes::ExportarExcel);
     connect(aLocalizaPropietario, &QAction::triggered, this, [this] {
         QString campo = "CODIGO";
         bool aceptado = false;
@@ -283,6 +303,21 @@ void TfrmClientes::LeerPaginaPropietario() {
         pgDocumentacion->setCarpeta(hay ? Adjuntos::CarpetaPropietario(cliente) : QString());
         pgDocumentacion->Mostrar();
     }
+}
+
+void TfrmClientes::ListadoPropietarios() {
+    if (!qryDatos->activo() || qryDatos->vacio()) return;
+    Proteger([&] { Entradas::AbrirListadoPropietariosComunidad(qryDatos->valor("CODCOMUNIDAD").toInt()); });
+}
+
+void TfrmClientes::ListadoPropiedades(bool porPropiedad) {
+    if (!qryDatos->activo() || qryDatos->vacio()) return;
+    Proteger([&] { ListadosFicha::ImprimirPropietariosPropiedades(comunidad_, porPropiedad, this); });
+}
+
+QString TfrmClientes::ExportarExcel() {
+    if (!qryDatos->activo()) return {};
+    return ListadosFicha::ExportarExcel(*cxGrid1->model(), windowTitle());
 }
 
 void TfrmClientes::LongitudCuenta3() {

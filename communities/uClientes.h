@@ -51,6 +51,14 @@ public:
     QMenu* menuBuscar = nullptr;
     QAction *aLocalizaPropietario = nullptr, *aLocalizaCualquiera = nullptr, *aLocalizaPropiedad = nullptr;
     QAction* bCambiarComunidad = nullptr;   // "Cambiar comunidad"
+    // The listings menu of "Imprimir".
+    QMenu* menuListados = nullptr;
+    QAction *aListadoPropietarios = nullptr, *aAgrupadoPropietarios = nullptr, *aOrdenadoPropiedad = nullptr,
+            *aExportarExcel = nullptr;
+    // Its items (nothing on an empty owners list). ExportarExcel returns the file written.
+    void ListadoPropietarios();
+    void ListadoPropiedades(bool porPropiedad);
+    QString ExportarExcel();
 
     // Opens the owners of the community and moves to the owner of that key (0: the first).
     // The community becomes the current one; the caption "Propietarios " + its name.

@@ -8,6 +8,11 @@
 #include "EditorNotas.h"
 #include "ErrorBD.h"
 #include "ReglasComunidad.h"
+#include "CuotasComunidad.h"
+#include "FuenteInforme.h"
+#include "uimprimir.h"
+#include "entradas_contabilidad.h"
+#include "entradas_recibos.h"
 #include "ValidarNif.h"
 #include "defines.h"
 #include "entradas_bancos.h"
@@ -20,6 +25,9 @@
 #include "utiles.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <QTableWidget>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -231,7 +239,9 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
          {"COEFICIENTE", "Coeficiente", Col::Coeficiente, true}, {"CODTIPOFINCA", "Tipo de propiedad"},
          {"EUROIMPORTE", "Cuota", Col::Dinero, true}},
         T("Realizar la división"), [](int comunidad, int propiedad) {
-            if (Entradas::AbrirDivisionComunidad.registrada()) Entradas::AbrirDivisionComunidad(comunidad, propiedad);
+            if (!Entradas::AbrirDivisionComunidad.registrada()) return;
+            Entradas::AbrirDivisionComunidad(comunidad, propiedad);
+            CuotasComunidad::Recalcular(comunidad, false);
         });
     pcDatos->addTab(pgDivision, T("2º) Realizar la División"));
     pgPropietarios = new PaginaListaComunidad(
@@ -242,26 +252,75 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
             if (Entradas::AbrirPropietariosPorCodigo.registrada()) Entradas::AbrirPropietariosPorCodigo(comunidad, propietario);
         });
     pcDatos->addTab(pgPropietarios, T("3º) Añadir Propietarios"));
-    pcDatos->addTab(new QWidget, T("4º) Asociar Propiedades y Propietarios"));
+    pgAsociar = new PaginaListaComunidad(
+        ficha,
+        "select I.*, C.APEYNOM,C.NIF,C.CODIGOCLIENTE from INMUEBLES I, CLIENTES C\nWHERE  I.CODCOMUNIDAD =:CODIGO\n"
+        "AND I.CODCLIENTE = C.CODIGO\nORDER BY I.CODIGOFINCA",
+        "CODIGO",
+        {{"CODIGOCLIENTE", "Codigo"}, {"APEYNOM", "Propietario"}, {"DEPARTAMENTO", "Propiedad"},
+         {"", "Cuenta Bancaria", Col::Cuenta}, {"EUROIMPORTE", "Cuota", Col::Dinero, true}},
+        T("Asociar ( Propiedad- Propietario )"), [this](int comunidad, int) { Asociar(comunidad); });
+    btnReciboIndividual = pgAsociar->agregarBoton("Genera Recibo individual", [this] { GeneraReciboIndividual(); });
+    pcDatos->addTab(pgAsociar, T("4º) Asociar Propiedades y Propietarios"));
     tsCuotas = new QWidget;
     auto* lc = new QVBoxLayout(tsCuotas);
     pcCuotas = new QStackedWidget(tsCuotas);
     tsPresupuesto = new QWidget;
-    auto* lp = new QHBoxLayout(tsPresupuesto);
+    auto* lp = new QVBoxLayout(tsPresupuesto);
+    auto* bp = new QHBoxLayout;
     btnCargarPresupuesto = new QPushButton("Cargar Presupuesto", tsPresupuesto);
     btnCoeficientes = new QPushButton("Ver los coeficientes de reparto", tsPresupuesto);
-    lp->addWidget(btnCargarPresupuesto);
-    lp->addWidget(btnCoeficientes);
-    lp->addStretch();
+    bp->addWidget(btnCargarPresupuesto);
+    bp->addWidget(btnCoeficientes);
+    bp->addStretch();
+    lp->addLayout(bp);
+    auto reparto = [](const QVariant& v) {
+        return v.toString().trimmed() == "S" ? T("Según coeficientes") : T("A partes iguales");
+    };
+    pgConceptos = new PaginaListaComunidad(
+        ficha, "select * from PRESUPUESTO_CONCEPTO\nwhere codpresupuesto =:codpresupuesto\nand codcomunidad =:codigo\n"
+               "order by codigo",
+        "CODIGO",
+        {{"CODPRESUPUESTO", "Presupuesto"}, {"CODIGO", "Grupo"}, {"DESCRIPCION", "Descripcion"},
+         {"IMPORTE", "Importe", Col::Dinero, true}, {"COEFICIENTE", "Tipo de Reparto", Col::Texto, false, reparto}},
+        QString(), nullptr, tsPresupuesto);
+    pgConceptos->parametros = [this] { return QVariantMap{{"CODPRESUPUESTO", qryDatos->valor("CODPRESUPUESTO")}}; };
+    lp->addWidget(pgConceptos, 1);
+    // The expense lines of the concept on show (the community is :CODIGO of every list).
+    pgGastos = new PaginaListaComunidad(
+        ficha, "select *  from PRESUPUESTO_GASTOSCOMUNIDAD\nwhere codpresupuesto =:codpresupuesto\n"
+               "and codcomunidad =:codigo\nand codconcepto =:codconcepto",
+        "CODIGO",
+        {{"CODIGO", "Codigo"}, {"DESCRIPCION", "Descripcion"}, {"EUROIMPORTE", "Importe", Col::Dinero, true},
+         {"CUENTACONTABLE", "Cuenta Contable"}},
+        QString(), nullptr, tsPresupuesto);
+    pgGastos->parametros = [this] {
+        return QVariantMap{{"CODPRESUPUESTO", pgConceptos->valor("CODPRESUPUESTO")},
+                           {"CODCONCEPTO", pgConceptos->valor("CODIGO")}};
+    };
+    lp->addWidget(pgGastos, 1);
+    connect(pgConceptos->rejilla, &QTableWidget::currentCellChanged, this, [this](int f, int, int antes) {
+        if (f != antes) Proteger([&] { pgGastos->Leer(); });
+    });
     tsTablaImportes = new QWidget;
-    auto* li = new QHBoxLayout(tsTablaImportes);
+    auto* li = new QVBoxLayout(tsTablaImportes);
+    auto* bi = new QHBoxLayout;
     btnCargarImportes = new QPushButton("Cargar tabla de Importes", tsTablaImportes);
-    li->addWidget(btnCargarImportes);
-    li->addStretch();
+    bi->addWidget(btnCargarImportes);
+    bi->addStretch();
+    li->addLayout(bi);
+    pgImportes = new PaginaListaComunidad(
+        ficha, "select I.* from INMUEBLES I\nWHERE I.CODCOMUNIDAD =:CODIGO\nORDER BY CODIGOFINCA,DEPARTAMENTO", "CODIGO",
+        {{"CODIGOFINCA", "Codigo propiedad"}, {"DEPARTAMENTO", "Propiedad"},
+         {"COEFICIENTE", "Coeficiente", Col::Coeficiente, true}, {"EUROIMPORTE", "Cuota", Col::Dinero, true}},
+        QString(), nullptr, tsTablaImportes);
+    li->addWidget(pgImportes, 1);
     pcCuotas->addWidget(tsPresupuesto);
     pcCuotas->addWidget(tsTablaImportes);
-    lc->addWidget(pcCuotas);
-    lc->addStretch();
+    lc->addWidget(pcCuotas, 1);
+    connect(btnCargarPresupuesto, &QPushButton::clicked, this, &TfrmComunidad::CargarPresupuesto);
+    connect(btnCoeficientes, &QPushButton::clicked, this, &TfrmComunidad::VerCoeficientes);
+    connect(btnCargarImportes, &QPushButton::clicked, this, &TfrmComunidad::eliminarinstalacion);
     pcDatos->addTab(tsCuotas, T("5º) Calcular las cuotas"));
     pgFichas = new PaginaFichas(ficha);
     pcDatos->addTab(pgFichas, "+ Informacion");
@@ -294,6 +353,27 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     connect(qryDatos, &DatasetEditable::estadoCambiado, this, [this] {
         pgFichas->HabilitarBotones(qryDatos->estado() == DatasetEditable::Estado::Navegando);
     });
+
+    menuImprimir = new QMenu(this);
+    menuImprimir->setObjectName("menuImprimir");
+    aDetalleComunidad = menuImprimir->addAction("Detalle de la Comunidad");
+    aCuotasGrupo = menuImprimir->addAction("Detalle de cuotas por grupo");
+    QMenu* presupuesto = menuImprimir->addMenu("Detalle del Presupuesto");
+    aResumenGastos = presupuesto->addAction("Resumen de gastos por grupo");
+    aDetallePresupuesto = presupuesto->addAction("Detalle del presupuesto");
+    aPresupuestoExcel = presupuesto->addAction("Agrupado en excel ( cuotas a pagar )");
+    connect(bimprimir, &QAction::triggered, this, [this] { menuImprimir->popup(QCursor::pos()); });
+    connect(aDetalleComunidad, &QAction::triggered, this, &TfrmComunidad::DetalleComunidad);
+    connect(aResumenGastos, &QAction::triggered, this, [this] { ImprimirPresupuestoModelo(2); });
+    connect(aDetallePresupuesto, &QAction::triggered, this, [this] { ImprimirPresupuestoModelo(1); });
+    // The quota table is generated (GENERA_CUADRO) by the export itself.
+    auto exportar = [this](Entrada<void(int)>& e) {
+        const int c = qryDatos->activo() && qryDatos->fila() >= 0 ? qryDatos->valor("CODIGO").toInt() : 0;
+        if (c > 0 && e.disponible()) Proteger([&] { e(c); });
+    };
+    connect(aCuotasGrupo, &QAction::triggered, this, [exportar] { exportar(Entradas::ExportarCuadroCuotasExcel); });
+    connect(aPresupuestoExcel, &QAction::triggered, this,
+            [exportar] { exportar(Entradas::ExportarDetallePresupuestoExcel); });
 
     // Country layout: outside Spain the account is free text.
     gbCuenta->setVisible(EsEspana());
@@ -391,6 +471,10 @@ void TfrmComunidad::LeerPaginas() {
             pgDivision->Leer();
         } else if (pcDatos->currentWidget() == pgPropietarios) {
             pgPropietarios->Leer();
+        } else if (pcDatos->currentWidget() == pgAsociar) {
+            pgAsociar->Leer();
+        } else if (pcDatos->currentWidget() == tsCuotas) {
+            LeerListasCuotas();
         }
     } catch (const ErrorBD& e) {
         MostrarMensaje(e.mensaje(), tmError, bmOk);
@@ -479,21 +563,140 @@ void TfrmComunidad::ComprobarCodigo() {
     }
 }
 
-void TfrmComunidad::bPostClick() {
-    if (!qryDatos->activo() || qryDatos->fila() < 0) return;
+void TfrmComunidad::bPostClick() { GrabarComunidad(); }
+
+bool TfrmComunidad::GrabarComunidad() {
+    if (!qryDatos->activo() || qryDatos->fila() < 0) return false;
     ConfirmarEdicionEnCurso();
     pcPaginas->setCurrentIndex(0);
-    if (!validar()) return;
+    if (!validar()) return false;
     try {
         ComprobarCodigo();
     } catch (const ErrorBD& e) {
         MostrarMensaje(T(TextosEditor::kErrorGrabar) + e.mensaje(), tmError, bmOk);
-        return;
+        return false;
     }
     PrepararGrabacionComunidad(*qryDatos);
-    if (MostrarMensaje(T(TextosEditor::kGrabar), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (GrabarFila()) lacepta = true;
+    if (MostrarMensaje(T(TextosEditor::kGrabar), tmConfirmacion, bmSi | bmNo) != mrSi) return false;
+    const bool grabada = GrabarFila();
+    if (grabada) lacepta = true;
     DatosCambiados();
+    return grabada;
+}
+
+bool TfrmComunidad::GrabarAntesConPregunta() {
+    if (!qryDatos->activo() || qryDatos->fila() < 0) return false;
+    return !EnEdicion() || GrabarComunidad();
+}
+
+namespace {
+int ComunidadDe(DatasetEditable* q) { return q->activo() && q->fila() >= 0 ? q->valor("CODIGO").toInt() : 0; }
+}  // namespace
+
+void TfrmComunidad::Asociar(int comunidad) {
+    if (!Entradas::AbrirClienteFincaComunidad.registrada()) return;
+    Entradas::AbrirClienteFincaComunidad(comunidad, qryDatos->valor("NOMBRE").toString().trimmed());
+    CuotasComunidad::Recalcular(comunidad, false);
+}
+
+void TfrmComunidad::GeneraReciboIndividual() {
+    if (EnEdicion() && !(validar() && GrabarFila())) return;
+    const int comunidad = ComunidadDe(qryDatos);
+    if (comunidad <= 0) return;
+    if (pgAsociar->valor("CODIGO").isNull()) {
+        MostrarMensaje(T(TextosCuotasComunidad::kSinPropiedad), tmAtencion, bmOk);
+        return;
+    }
+    if (!Entradas::AbrirRecibosInmueble.disponible()) return;
+    Proteger([&] {
+        Entradas::AbrirRecibosInmueble(pgAsociar->valor("CODCLIENTE").toInt(), pgAsociar->valor("CODIGO").toInt(),
+                                       pgAsociar->valor("APEYNOM").toString().trimmed(), comunidad);
+    });
+    RefrescarVentana(Entradas::kVentanaControlCaja);
+    RefrescarVentana(Entradas::kVentanaDiario);
+}
+
+void TfrmComunidad::LeerListasCuotas() {
+    if (pcCuotas->currentWidget() == tsTablaImportes) {
+        pgImportes->Leer();
+    } else {
+        pgConceptos->Leer();
+        pgGastos->Leer();
+    }
+}
+
+void TfrmComunidad::CargarPresupuesto() {
+    const int comunidad = ComunidadDe(qryDatos);
+    if (comunidad <= 0 || !GrabarAntesConPregunta()) return;
+    Proteger([&] {
+        if (CuotasComunidad::NumeroPropiedades(comunidad) == 0) {
+            MostrarMensaje(T(TextosCuotasComunidad::kSinDivision), tmInformacion, bmOk);
+            return;
+        }
+        if (!Entradas::CargarPresupuesto.disponible() || !Entradas::CargarPresupuesto(comunidad)) return;
+        // The budget chosen is in the community's row now.
+        qryDatos->refresh();
+        DatosCambiados();
+        pgDivision->Leer();
+        pgAsociar->Leer();
+        LeerListasCuotas();
+    });
+}
+
+void TfrmComunidad::VerCoeficientes() {
+    const int comunidad = ComunidadDe(qryDatos);
+    if (comunidad <= 0 || !GrabarAntesConPregunta()) return;
+    if (Entradas::AbrirCoeficientesComunidad.disponible())
+        Proteger([&] { Entradas::AbrirCoeficientesComunidad(comunidad); });
+}
+
+void TfrmComunidad::eliminarinstalacion() {
+    const int comunidad = ComunidadDe(qryDatos);
+    if (comunidad <= 0) return;
+    Proteger([&] {
+        CuotasComunidad::CargarTablaImportes(comunidad, [this] { return GrabarAntesConPregunta(); },
+                                             [this] { return qryDatos->valor("ORDENANZA").toString(); });
+    });
+    Proteger([&] {
+        pgDivision->Leer();
+        pgAsociar->Leer();
+        pgImportes->Leer();
+        pgConceptos->Leer();
+    });
+}
+
+bool TfrmComunidad::DetalleComunidad() {
+    const int comunidad = ComunidadDe(qryDatos);
+    if (comunidad <= 0) return false;
+    TfrmImprimir imp;
+    bool leido = Proteger([&] {
+        // The community and its properties, each with its owner's name; the record itself is
+        // not moved.
+        auto c = dm->NuevaConsulta("SELECT * FROM COMUNIDAD WHERE CODIGO =:CODIGO ");
+        c->bind("CODIGO", comunidad);
+        FuenteConsulta fc(*c);
+        fc.primero();
+        imp.Publicar("fsDatosXX", TablaInforme::copiar(fc));
+        auto d = dm->NuevaConsulta("select I.*, (SELECT C.APEYNOM FROM CLIENTES C WHERE C.CODIGO = I.CODCLIENTE) "
+                                   "AS APEYNOM from INMUEBLES I\nWHERE I.CODCOMUNIDAD =:CODIGO\n"
+                                   "ORDER BY CODIGOFINCA,DEPARTAMENTO");
+        d->bind("CODIGO", comunidad);
+        FuenteConsulta fd(*d);
+        fd.primero();
+        imp.Publicar("fsDivision", TablaInforme::copiar(fd));
+    });
+    return leido && imp.Mostrar("\\informes\\detallecomunidad.fr3", this);
+}
+
+void TfrmComunidad::ImprimirPresupuestoModelo(int modelo) {
+    if (ComunidadDe(qryDatos) <= 0) return;
+    if (!Proteger([&] { pgConceptos->Leer(); })) return;
+    if (pgConceptos->filas() == 0) {
+        MostrarMensaje(T(TextosCuotasComunidad::kSinPresupuesto), tmAtencion, bmOk);
+        return;
+    }
+    if (Entradas::ImprimirPresupuesto.disponible())
+        Proteger([&] { Entradas::ImprimirPresupuesto(pgConceptos->valor("CODPRESUPUESTO").toInt(), modelo); });
 }
 
 void TfrmComunidad::DespuesDeCancelar() {

@@ -11,6 +11,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -31,6 +32,11 @@ public:
     QWidget* tsZaguara = nullptr;
     class PaginaListaComunidad* pgDivision = nullptr;      // "2º) Realizar la División"
     class PaginaListaComunidad* pgPropietarios = nullptr;  // "3º) Añadir Propietarios"
+    class PaginaListaComunidad* pgAsociar = nullptr;       // "4º) Asociar Propiedades y Propietarios"
+    class PaginaListaComunidad* pgConceptos = nullptr;     // tab 5, "Presupuesto": the budget's concepts
+    class PaginaListaComunidad* pgGastos = nullptr;        // the current concept's expense lines
+    class PaginaListaComunidad* pgImportes = nullptr;      // tab 5, "Tabla de Importes": the division
+    QPushButton* btnReciboIndividual = nullptr;            // "Genera Recibo individual"
     class PaginaFichas* pgFichas = nullptr;                 // "+ Informacion"
     class PaginaInstalaciones* pgInstalaciones = nullptr;   // on "Zaguara"
     class PaginaDocumentacion* pgDocumentacion = nullptr;   // "Documentación Adjunta"
@@ -103,6 +109,31 @@ public:
     void DatosCambiados();
 
     void bPostClick() override;
+    // "Grabar" without leaving the page: checks, the question, the save. False when the check
+    // failed, the answer was No or the save failed.
+    bool GrabarComunidad();
+    // Saving first for the quota tab's actions: a community being typed goes through
+    // GrabarComunidad, and anything but a saved community stops the action.
+    bool GrabarAntesConPregunta();
+
+    // Actions of the tabs.
+    void Asociar(int comunidad);
+    void GeneraReciboIndividual();
+    void CargarPresupuesto();
+    void VerCoeficientes();
+    // "Cargar tabla de Importes".
+    void eliminarinstalacion();
+    // The lists of the quota tab read again.
+    void LeerListasCuotas();
+
+    // The print menu of "Imprimir".
+    QMenu* menuImprimir = nullptr;
+    QAction *aDetalleComunidad = nullptr, *aCuotasGrupo = nullptr, *aResumenGastos = nullptr,
+            *aDetallePresupuesto = nullptr, *aPresupuestoExcel = nullptr;
+    // "Detalle de la Comunidad" previewed ("detallecomunidad"); false when nothing was shown.
+    bool DetalleComunidad();
+    // The budget printed in model 1 (detail) or 2 (summary by group); its warning without one.
+    void ImprimirPresupuestoModelo(int modelo);
     // The captions of the receipt settings: the community picker, and the record moves to
     // the chosen community when it is among those it shows (not while one is being typed).
     void IrAOtraComunidad();

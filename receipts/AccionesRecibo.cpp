@@ -3,12 +3,17 @@
 #include "Consulta.h"
 #include "Permisos.h"
 #include "Procedimiento.h"
+#include "defines.h"
+#include "entradas_contabilidad.h"
 #include "entradas_recibos.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
 #include "utiles.h"
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -230,8 +235,9 @@ bool AnularCobro(VentanaRecibos v, const ReciboActual& r, int comunidad, Tdm& m)
         avisar(TextosAcciones::kNoCobrado, tmError);
         return false;
     }
+    // The receipts of an owner always take the last payment; the others let the user choose.
     const int pagos = NumeroPagos(r.recibo, m);
-    if (v == VentanaRecibos::ControlCaja && pagos > 1) {
+    if (v != VentanaRecibos::RecibosPropietario && pagos > 1) {
         const auto [aceptado, todos] = Entradas::PedirEliminarPagos();
         if (!aceptado) return false;
         if (todos) {
@@ -464,11 +470,12 @@ bool ImprimirEnFormato(const ReciboActual& r, const QString& formato) {
 AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
     : QObject(padre), v_(v), e_(std::move(enlace)) {
     const bool caja = v_ == VentanaRecibos::ControlCaja;
+    const bool ficha = v_ == VentanaRecibos::FichaPropietarios;
     auto com = [this](const ReciboActual& r) {
         const int c = e_.comunidad ? e_.comunidad() : 0;
         return c > 0 ? c : r.comunidad;
     };
-    pagar_ = nueva(caja ? "Dar como cobrado el recibo" : "Dar el pago al registro actual",
+    pagar_ = nueva(caja ? "Dar como cobrado el recibo" : ficha ? "Da el Cobro al registro actual" : "Dar el pago al registro actual",
                    [this](const ReciboActual& r) { return PagarRecibo(v_, r); }, true);
     anular_ = nueva("Anula el cobro del registro actual",
                     [this, com](const ReciboActual& r) { return AnularCobro(v_, r, com(r)); }, true);
@@ -496,8 +503,8 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
         if (!r.vacio()) Entradas::AbrirHistorialPagos(r.recibo);
         return false;
     });
-    masiva_ = nueva("Impresión masiva de recibos", [caja](const ReciboActual& r) {
-        Entradas::AbrirImpresionRecibos(r.descomunidad, caja ? QString() : r.apeynom);
+    masiva_ = nueva("Impresión masiva de recibos", [caja, ficha](const ReciboActual& r) {
+        Entradas::AbrirImpresionRecibos(ficha ? NombreComunidadActual : r.descomunidad, caja ? QString() : r.apeynom);
         return false;
     });
     detallada_ = nueva("Copia detallada del recibo", [](const ReciboActual& r) {
@@ -507,10 +514,19 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
     });
     mail_ = nueva("Enviar por Mail", [](const ReciboActual&) { return false; });
     mail_->setEnabled(false);   // the mail window is not available yet
-    titular_->setVisible(v_ != VentanaRecibos::RecibosPropietario);
-    domiciliacion_->setVisible(v_ != VentanaRecibos::RecibosPropietario);
+    pendientes_ = nueva("Listado de recibos pendientes", [](const ReciboActual& r) {
+        if (!r.vacio()) Entradas::ImprimirPendientesPropietario(r.comunidad, r.cliente);
+        return false;
+    });
+    pendientes_->setEnabled(Entradas::ImprimirPendientesPropietario.disponible());
+    pendientes_->setVisible(ficha);
+    // The owners file has no change of holder or account, no histories and no mail.
+    titular_->setVisible(caja);
+    domiciliacion_->setVisible(caja);
+    historico_->setVisible(!ficha);
     historialPagos_->setVisible(caja);
-    detallada_->setVisible(caja);
+    detallada_->setVisible(v_ != VentanaRecibos::RecibosPropietario);
+    mail_->setVisible(!ficha);
 
     menuImprimir_ = new QMenu(padre);
     struct Formato { const char* caja; const char* propietario; const char* plantilla; };
@@ -535,8 +551,12 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
         menuImprimir_->addAction(a);
     }
     menuImprimir_->addSeparator();
-    menuImprimir_->addAction(masiva_);
-    menuImprimir_->addAction(detallada_);
+    if (ficha) {
+        for (QAction* a : {detallada_, masiva_, pendientes_}) menuImprimir_->addAction(a);
+    } else {
+        menuImprimir_->addAction(masiva_);
+        menuImprimir_->addAction(detallada_);
+    }
     menuImprimir_->addAction(quitarInteres_);
     menuImprimir_->addAction(quitarIntereses_);
     menuCobros_ = new QMenu(padre);
@@ -550,12 +570,33 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
                        quitarInteres_, quitarIntereses_, judicial_, borrar_, titular_, domiciliacion_, historico_,
                        historialPagos_, mail_})
         menuAcciones_->addAction(a);
+    if (ficha) RefrescosFichaPropietarios();
+}
+
+void AccionesRecibo::RefrescosFichaPropietarios() {
+    auto diario = [] { RefrescarVentana(Entradas::kVentanaDiario); };
+    auto ambas = [] {
+        RefrescarVentana(Entradas::kVentanaControlCaja);
+        RefrescarVentana(Entradas::kVentanaDiario);
+    };
+    // Pay: the journal once the action got past its refusals (a payment may have been made).
+    despues_[pagar_] = [diario](const ReciboActual& r, bool cambiado) {
+        if (cambiado || (!r.vacio() && !r.anulado() && r.pendiente().cents() > 0)) diario();
+    };
+    despues_[anular_] = [ambas](const ReciboActual&, bool cambiado) {
+        if (cambiado) ambas();
+    };
+    // A bank return of a domiciled receipt not yet returned, whether or not it was recorded.
+    despues_[devolver_] = [ambas](const ReciboActual& r, bool) {
+        if (!r.vacio() && r.domiciliado() && !r.devueltoYa()) ambas();
+    };
+    despues_[anadirGastos_] = despues_[quitarGastos_] = despues_[anular_];
 }
 
 QAction* AccionesRecibo::nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos,
                                bool reabreLista) {
     auto* a = new QAction(texto, this);
-    connect(a, &QAction::triggered, this, [this, f, reabrePagos, reabreLista] {
+    connect(a, &QAction::triggered, this, [this, a, f, reabrePagos, reabreLista] {
         const ReciboActual r = LeerRecibo(e_.reciboActual ? e_.reciboActual() : 0);
         bool cambiado = false;
         try {
@@ -570,10 +611,43 @@ QAction* AccionesRecibo::nueva(const QString& texto, std::function<bool(const Re
             else if (e_.reabrirLista) e_.reabrirLista();
         }
         if (reabrePagos && e_.reabrirPagos) e_.reabrirPagos();
+        if (const auto h = despues_.value(a)) h(r, cambiado);
     });
     return a;
 }
 
 void AccionesRecibo::ejecutar(QAction* a) {
     if (a) a->trigger();
+}
+
+AccionesRecibo* PonerAccionesFichaPropietario(QToolBar* barra, QWidget* rejilla,
+                                              const Entradas::PaginaRecibosPropietario& pagina) {
+    AccionesRecibo::Enlace e;
+    e.reciboActual = pagina.reciboActual;
+    e.reabrirEnRecibo = pagina.reabrirEnRecibo;
+    e.reabrirLista = pagina.reabrirLista;
+    auto* acciones = new AccionesRecibo(VentanaRecibos::FichaPropietarios, e, barra);
+    acciones->setObjectName("accionesRecibos");
+    auto boton = [barra](const QString& texto, const QString& pista, QMenu* menu) {
+        auto* b = new QToolButton(barra);
+        b->setText(texto);
+        b->setToolTip(pista);
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::InstantPopup);
+        barra->addWidget(b);
+        return b;
+    };
+    acciones->borrar()->setToolTip("Elimina el recibo actual");
+    barra->addAction(acciones->borrar());
+    boton("Cobros", "Dar el Cobro", acciones->menuCobros());
+    boton("Imprimir", QString(), acciones->menuImprimir());
+    acciones->judicial()->setToolTip("Marcar como recibo reclamado judicialmente");
+    barra->addAction(acciones->judicial());
+    boton("Dividir", "Dividir el recibo en tantas partes como propiedades", acciones->menuSegregar());
+    if (rejilla) {
+        rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(rejilla, &QWidget::customContextMenuRequested, acciones,
+                         [acciones] { acciones->menuCobros()->popup(QCursor::pos()); });
+    }
+    return acciones;
 }

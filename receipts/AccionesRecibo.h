@@ -12,13 +12,16 @@
 // for its current receipt and tells it to reopen on a receipt, or its payments list, afterwards.
 #include "Money.h"
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
 
 class QAction;
 class QMenu;
+class QToolBar;
 class QWidget;
+namespace Entradas { struct PaginaRecibosPropietario; }
 class Tdm;
 extern Tdm* dm;
 
@@ -170,6 +173,7 @@ public:
     QAction* impresionMasiva() const { return masiva_; }
     QAction* copiaDetallada() const { return detallada_; }
     QAction* mail() const { return mail_; }
+    QAction* pendientes() const { return pendientes_; }   // the owners file's pending listing
     // The print menu (layouts of this window, mass printing, detailed copy, late interest), the
     // payments menu, the split menu and the menu of every other action.
     QMenu* menuImprimir() const { return menuImprimir_; }
@@ -183,15 +187,25 @@ public:
 private:
     QAction* nueva(const QString& texto, std::function<bool(const ReciboActual&)> f, bool reabrePagos = false,
                    bool reabreLista = false);
+    // What the owners file adds after some actions: the ledger and the journal, when open,
+    // read again. Gets the receipt as it was and whether the action changed it.
+    void RefrescosFichaPropietarios();
+    QHash<QAction*, std::function<void(const ReciboActual&, bool)>> despues_;
     VentanaRecibos v_;
     Enlace e_;
     QAction *pagar_ = nullptr, *anular_ = nullptr, *devolver_ = nullptr, *anadirGastos_ = nullptr,
             *quitarGastos_ = nullptr, *dividirTodo_ = nullptr, *dividirUna_ = nullptr, *judicial_ = nullptr,
             *quitarInteres_ = nullptr, *quitarIntereses_ = nullptr, *borrar_ = nullptr, *titular_ = nullptr,
             *domiciliacion_ = nullptr, *historico_ = nullptr, *historialPagos_ = nullptr, *masiva_ = nullptr,
-            *detallada_ = nullptr, *mail_ = nullptr;
+            *detallada_ = nullptr, *mail_ = nullptr, *pendientes_ = nullptr;
     QMenu* menuImprimir_ = nullptr;
     QMenu* menuCobros_ = nullptr;
     QMenu* menuSegregar_ = nullptr;
     QMenu* menuAcciones_ = nullptr;
 };
+
+// The receipts page of the owners file: its tool bar gets the delete button, the payments,
+// print and split drop-downs and the judicial mark, and its grid's right button the payments
+// menu. The action set belongs to the bar.
+AccionesRecibo* PonerAccionesFichaPropietario(QToolBar* barra, QWidget* rejilla,
+                                              const Entradas::PaginaRecibosPropietario& pagina);

@@ -1,4 +1,5 @@
 #include "entradas_recibos.h"
+#include "AccionesRecibo.h"
 #include "EntradasPresupuestos.h"
 #include "ReglasListados.h"
 #include "ReglasRemesaImpresion.h"
@@ -41,6 +42,9 @@ void RegistrarEntradasRecibos() {
     AbrirControlCaja.registrar(&::AbrirControlCaja);
     AbrirPropietariosPropiedades.registrar(&::AbrirPropietariosPropiedades);
     AbrirRecibosInmueble.registrar(&::AbrirRecibosInmueble);
+    AccionesRecibosPropietario.registrar([](QToolBar* barra, QWidget* rejilla, const PaginaRecibosPropietario& p) {
+        ::PonerAccionesFichaPropietario(barra, rejilla, p);
+    });
     CrearRemesa.registrar(&::CrearRemesa);
     AbrirImpresionRecibos.registrar(&::AbrirImpresionRecibos);
     ImprimirRecibo.registrar([](int recibo, const QString& formato) { return ::ImprimirRecibo(recibo, formato); });

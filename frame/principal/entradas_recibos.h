@@ -7,6 +7,10 @@
 #include "Money.h"
 #include <QDate>
 #include <QStringList>
+#include <functional>
+
+class QToolBar;
+class QWidget;
 
 namespace Entradas {
 
@@ -141,6 +145,19 @@ inline Entrada<void(int)> AbrirPropietariosPropiedades{"AbrirPropietariosPropied
 // In: owner (CLIENTES.CODIGO), property (INMUEBLES.CODIGO), owner's name, community. The
 // receipts of the owner in that community, with the receipt actions and the single receipt.
 inline Entrada<void(int, int, const QString&, int)> AbrirRecibosInmueble{"AbrirRecibosInmueble"};
+
+// ---- The receipts page of the owners file ----------------------------------------------------
+// What the page lends to the receipt actions it offers.
+struct PaginaRecibosPropietario {
+    std::function<int()> reciboActual;          // CODRECAUDACION of the current row, 0: none
+    std::function<void(int)> reabrirEnRecibo;   // the list read again, back on that receipt
+    std::function<void()> reabrirLista;         // the list read again from its first row
+};
+// In: the page's tool bar, its grid, the page's links. Puts the owners file's receipt actions
+// on the bar (delete, the payments menu, the print menu, the judicial mark, the split menu)
+// and the payments menu on the grid's right button. The actions belong to the bar.
+inline Entrada<void(QToolBar*, QWidget*, const PaginaRecibosPropietario&)> AccionesRecibosPropietario{
+    "AccionesRecibosPropietario"};
 
 void RegistrarEntradasRecibos();
 

@@ -2,6 +2,14 @@
 // attachment folders of owners and communities.
 #include "AyudaComunidades.h"
 #include "PaginasFicha.h"
+#include "ExportarInforme.h"
+#include "FuenteInforme.h"
+#include "ListadosFicha.h"
+#include "uimprimir.h"
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
 #include "Respondedor.h"
 #include "uClientes.h"
 #include <QDir>
@@ -149,6 +157,8 @@ TEST(ColoresRecibos, PrimeraReglaQueAplica) {
         {false, false, "1", "0", Qt::red},     {false, false, "1", "1", QColor()},
     };
     for (const auto& c : casos) EXPECT_EQ(PaginaRecibos::ColorFila(c.judicial, c.devuelto, c.importe, c.pagado), c.color);
+    // A cancelled receipt is grey before any other rule, as in the receipts ledger.
+    EXPECT_EQ(PaginaRecibos::ColorFila(true, true, "1", "0", true), QColor(Qt::gray));
 }
 
 TEST_F(PaginasPropietario, LaFichaLeeLaPaginaQueMuestra) {
@@ -166,4 +176,65 @@ TEST_F(PaginasPropietario, LaFichaLeeLaPaginaQueMuestra) {
     EXPECT_EQ(w->pgRecibos->rejilla->rowCount(), 1);
     w->close();
     delete w;
+}
+
+TEST_F(PaginasPropietario, ListadosDePropietariosYPropiedadesYSuExportacion) {
+    // Quotas from the amounts table: 30 and 12.50 (no VAT on these amounts).
+    Ejecutar("UPDATE COMUNIDAD SET ORDENANZA = 'IMPORTE MANUAL' WHERE CODIGO = 1");
+    Ejecutar("UPDATE INMUEBLES SET COEFICIENTE = 60 WHERE CODIGO = 100");
+    Ejecutar("UPDATE INMUEBLES SET COEFICIENTE = 40 WHERE CODIGO = 101");
+    Ejecutar("INSERT INTO COMUNIDAD_CONCEPTOS (CODIGO, CODCOMUNIDAD, DESCONCEPTO, ACTIVO) VALUES (1, 1, 'CUOTA', 'S')");
+    Ejecutar("INSERT INTO COMUNIDAD_CONCEPTO_IMPORTES (CODCOMUNIDAD, CODCONCEPTO, CODINMUEBLE, EUROCONCEPTO) "
+             "VALUES (1, 1, 100, 30)");
+    Ejecutar("INSERT INTO COMUNIDAD_CONCEPTO_IMPORTES (CODCOMUNIDAD, CODCONCEPTO, CODINMUEBLE, EUROCONCEPTO) "
+             "VALUES (1, 1, 101, 12.5)");
+    commit();
+    for (bool porPropiedad : {false, true}) {
+        const auto t = ListadosFicha::PropietariosPropiedades(1, porPropiedad);
+        ASSERT_EQ(t->numFilas(), 2);
+        const int importe = t->indiceCampo("IMPORTE"), dep = t->indiceCampo("DEPARTAMENTO");
+        EXPECT_EQ(t->valor(0, t->indiceCampo("APEYNOM")).toString(), "GARCIA ANA");
+        EXPECT_EQ(t->valor(0, dep).toString(), "11");
+        EXPECT_EQ(t->valor(0, importe).value<Money>(), Money::of("30"));
+        EXPECT_EQ(t->valor(1, importe).value<Money>(), Money::of("12.5"));
+    }
+
+    const QString programa = CarpetaPrograma;
+    CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
+    std::vector<InformePreparado> vistos;
+    TfrmImprimir::InstalarVisor([&](const InformePreparado& i, QWidget*, TfrmImprimir::Repreparar) { vistos.push_back(i); });
+    QString abierto;
+    InstalarAbridorFicheros([&](const QString& f) { abierto = f; });
+    Respondedor r;
+    {
+        TfrmClientes w;
+        w.AbrirComunidad(1, 10);
+        w.show();
+        w.ListadoPropiedades(false);
+        w.ListadoPropiedades(true);
+        w.PageControl2->setCurrentWidget(w.pgPropiedades);
+        w.pgPropiedades->btnImprimir->click();
+        // The word-processor listings wait for their templates.
+        for (QAction* a : w.menuListados->actions())
+            if (a->menu() && a->text().contains("Word"))
+                for (QAction* x : a->menu()->actions()) EXPECT_FALSE(x->isEnabled());
+        const QString fichero = w.ExportarExcel();
+        EXPECT_TRUE(fichero.endsWith(".xlsx"));
+        EXPECT_EQ(abierto, fichero);
+        EXPECT_GT(QFileInfo(fichero).size(), 0);
+        QFile::remove(fichero);
+        w.close();
+    }
+    InstalarAbridorFicheros(nullptr);
+    TfrmImprimir::InstalarVisor(nullptr);
+    CarpetaPrograma = programa;
+    EXPECT_EQ(r.numVistos(), 0);
+    ASSERT_EQ(vistos.size(), 3u);
+    const QString total = FormatoRegion::dinero(Money::of("42.5"));
+    for (const auto& v : vistos) {
+        EXPECT_GE(v.buscar("GARCIA ANA"), 0);
+        EXPECT_GE(v.buscar(total), 0) << v.nombre.toStdString();
+    }
+    EXPECT_GE(vistos[0].buscar("Propietarios y propiedades, comunidad SOL"), 0);
+    EXPECT_GE(vistos[2].buscar("Propiedades y deudas"), 0);
 }

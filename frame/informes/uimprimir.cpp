@@ -14,10 +14,8 @@
 
 namespace {
 TfrmImprimir::Visor& visor() {
-    static TfrmImprimir::Visor v = [](const InformePreparado& inf, QWidget* parent, TfrmImprimir::Repreparar r) {
-        TfrmVistaPrevia w(inf, parent, std::move(r));
-        w.exec();
-    };
+    // Empty: the preview window, which shows the first pages while it lays out the rest.
+    static TfrmImprimir::Visor v;
     return v;
 }
 
@@ -78,15 +76,29 @@ InformePreparado TfrmImprimir::Preparar() {
 }
 
 void TfrmImprimir::MostrarPrevio(QWidget* parent) {
-    InformePreparado inf = Preparar();
+    if (!plantilla_) throw ErrorInforme("No se ha cargado ninguna plantilla de informe");
     // A new page set-up lays the same template out again over the same datasets.
     auto base = plantilla_;
     ConjuntoDatos datos = datosCompletos();
-    visor()(inf, parent, [base, datos](const PaginaPlantilla& pg) {
+    auto conPagina = [base](const PaginaPlantilla& pg) {
         auto otra = std::make_shared<Plantilla>(*base);
         otra->pagina = pg;
-        return MotorInforme::preparar(otra, datos);
+        return std::shared_ptr<const Plantilla>(std::move(otra));
+    };
+    if (visor()) {
+        visor()(Preparar(), parent, [conPagina, datos](const PaginaPlantilla& pg) {
+            return MotorInforme::preparar(conPagina(pg), datos);
+        });
+        return;
+    }
+    // The first pages are laid out here, so that an error in them is reported as for any
+    // printout; the window goes on with the rest.
+    auto prep = std::make_unique<PreparacionInforme>(plantilla_, datos);
+    prep->avanzarHasta(TfrmVistaPrevia::kPaginasIniciales);
+    TfrmVistaPrevia w(std::move(prep), parent, [conPagina, datos](const PaginaPlantilla& pg) {
+        return std::make_unique<PreparacionInforme>(conPagina(pg), datos);
     });
+    w.exec();
 }
 
 void TfrmImprimir::ExportarPDF(const QString& fichero) {

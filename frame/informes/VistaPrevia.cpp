@@ -234,18 +234,26 @@ void TfrmVistaPrevia::actualizarCuenta() {
     miniaturas->crecer();
 }
 
-bool TfrmVistaPrevia::pasoSeguro(const std::function<void()>& paso) {
+QString ErrorAlPreparar(const QString& nombre, const std::function<void()>& accion) {
     QString error;
     try {
-        paso();
-        return true;
+        accion();
+        return {};
     } catch (const ErrorInforme& e) {
         error = e.texto();
     } catch (const ErrorBD& e) {
-        error = QString("Error al preparar el informe \"%1\": %2").arg(informe().nombre, e.mensaje());
+        error = QString("Error al preparar el informe \"%1\": %2").arg(nombre, e.mensaje());
     } catch (const std::exception& e) {
-        error = QString("Error al preparar el informe \"%1\": %2").arg(informe().nombre, QString::fromUtf8(e.what()));
+        error = QString("Error al preparar el informe \"%1\": %2").arg(nombre, QString::fromUtf8(e.what()));
     }
+    // The template's own messages already name it; a data error gets the name added above.
+    if (!error.contains(nombre, Qt::CaseInsensitive)) error = QString("Informe \"%1\": %2").arg(nombre, error);
+    return error;
+}
+
+bool TfrmVistaPrevia::pasoSeguro(const std::function<void()>& paso) {
+    const QString error = ErrorAlPreparar(informe().nombre, paso);
+    if (error.isEmpty()) return true;
     // Half a report is not shown as if it were the report.
     temporizador_->stop();
     prep_ = yaPreparado({});

@@ -20,6 +20,10 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
+// Runs a step of a printout; when it throws (the engine, the data layer or anything else),
+// the message for the user, naming the report `nombre` once. Empty when it went well.
+QString ErrorAlPreparar(const QString& nombre, const std::function<void()>& accion);
+
 // The page painted at a zoom (1.0 = real size on a 96 dpi screen), white background.
 QImage ImagenPagina(const PaginaInforme& pagina, double zoom, const QString& resaltar = {});
 

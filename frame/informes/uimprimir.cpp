@@ -1,6 +1,5 @@
 #include "uimprimir.h"
 #include "DatosEmpresa.h"
-#include "ErrorBD.h"
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
 #include "MotorInforme.h"
@@ -75,8 +74,13 @@ InformePreparado TfrmImprimir::Preparar() {
     return MotorInforme::preparar(plantilla_, datosCompletos());
 }
 
-void TfrmImprimir::MostrarPrevio(QWidget* parent) {
+std::unique_ptr<PreparacionInforme> TfrmImprimir::EmpezarPreparacion() {
     if (!plantilla_) throw ErrorInforme("No se ha cargado ninguna plantilla de informe");
+    return std::make_unique<PreparacionInforme>(plantilla_, datosCompletos());
+}
+
+void TfrmImprimir::MostrarPrevio(QWidget* parent) {
+    auto prep = EmpezarPreparacion();
     // A new page set-up lays the same template out again over the same datasets.
     auto base = plantilla_;
     ConjuntoDatos datos = datosCompletos();
@@ -86,14 +90,13 @@ void TfrmImprimir::MostrarPrevio(QWidget* parent) {
         return std::shared_ptr<const Plantilla>(std::move(otra));
     };
     if (visor()) {
-        visor()(Preparar(), parent, [conPagina, datos](const PaginaPlantilla& pg) {
+        visor()(prep->tomar(), parent, [conPagina, datos](const PaginaPlantilla& pg) {
             return MotorInforme::preparar(conPagina(pg), datos);
         });
         return;
     }
     // The first pages are laid out here, so that an error in them is reported as for any
     // printout; the window goes on with the rest.
-    auto prep = std::make_unique<PreparacionInforme>(plantilla_, datos);
     prep->avanzarHasta(TfrmVistaPrevia::kPaginasIniciales);
     TfrmVistaPrevia w(std::move(prep), parent, [conPagina, datos](const PaginaPlantilla& pg) {
         return std::make_unique<PreparacionInforme>(conPagina(pg), datos);
@@ -107,20 +110,8 @@ void TfrmImprimir::ExportarPDF(const QString& fichero) {
 }
 
 bool TfrmImprimir::conMensaje(const QString& plantilla, const std::function<void()>& accion) {
-    QString error;
-    try {
-        accion();
-        return true;
-    } catch (const ErrorInforme& e) {
-        error = e.texto();
-    } catch (const ErrorBD& e) {
-        error = QString("Error al preparar el informe \"%1\": %2").arg(nombreBase(plantilla), e.mensaje());
-    } catch (const std::exception& e) {
-        error = QString("Error al preparar el informe \"%1\": %2").arg(nombreBase(plantilla), QString::fromUtf8(e.what()));
-    }
-    // The template's own messages already name it; a data error gets the name added above.
-    if (!error.contains(nombreBase(plantilla), Qt::CaseInsensitive))
-        error = QString("Informe \"%1\": %2").arg(nombreBase(plantilla), error);
+    const QString error = ErrorAlPreparar(nombreBase(plantilla), accion);
+    if (error.isEmpty()) return true;
     MostrarMensaje(error, tmError, bmOk);
     return false;
 }

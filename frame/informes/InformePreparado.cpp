@@ -4,6 +4,7 @@
 #include <QPen>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -39,9 +40,11 @@ struct CacheTextos::Impl {
         std::shared_ptr<QTextLayout> capa;
         qreal ancho = 0, alto = 0;   // of the lines laid out, as the painter measures them
     };
-    // A listing's distinct texts are few but for names and references; those are let go.
-    static constexpr qsizetype kMaximo = 20000;
+    // A text is kept from its second time on: names and references, printed once each, are
+    // left to the painter and cost no memory.
+    static constexpr qsizetype kMaximo = 20000, kMaximoVistos = 500000;
     QHash<Clave, Capa> capas;
+    QSet<size_t> vistos;   // keys met once
 };
 
 CacheTextos::CacheTextos() : d_(std::make_unique<Impl>()) {}
@@ -55,14 +58,20 @@ bool CacheTextos::pintar(QPainter& p, const QRectF& r, int tf, const QString& te
     // What the painter does in ways of its own (clipping, mnemonics, decorations, length
     // variants, right to left) stays with it.
     if ((tf & kDelPintor) || r.isEmpty() || texto.trimmed().isEmpty() || texto.contains(QChar(0x9c)) ||
-        fuente.underline() || fuente.strikeOut() || fuente.overline() || p.layoutDirection() != Qt::LeftToRight ||
-        p.pen().style() == Qt::NoPen)
+        fuente.underline() || fuente.strikeOut() || fuente.overline() ||
+        p.layoutDirection() == Qt::RightToLeft || texto.isRightToLeft() || p.pen().style() == Qt::NoPen)
         return false;
     const bool ajustar = tf & Qt::TextWordWrap;
     const bool unaLinea = tf & Qt::TextSingleLine;
     Impl::Clave k{estilo, tf, ajustar ? r.width() : 0.0, r.height(), texto};
     auto it = d_->capas.find(k);
     if (it == d_->capas.end()) {
+        const size_t h = qHash(k);
+        if (!d_->vistos.contains(h)) {
+            if (d_->vistos.size() >= Impl::kMaximoVistos) d_->vistos.clear();
+            d_->vistos.insert(h);
+            return false;
+        }
         if (d_->capas.size() >= Impl::kMaximo) d_->capas.clear();
         QString t = texto;
         for (QChar& c : t) {
@@ -72,7 +81,7 @@ bool CacheTextos::pintar(QPainter& p, const QRectF& r, int tf, const QString& te
         Impl::Capa c;
         c.capa = std::make_shared<QTextLayout>(t, fuente);
         QTextOption op;
-        op.setTextDirection(Qt::LeftToRight);
+        op.setTextDirection(p.layoutDirection());
         op.setAlignment(Qt::AlignLeft);
         c.capa->setTextOption(op);
         c.capa->setCacheEnabled(true);

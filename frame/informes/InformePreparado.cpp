@@ -1,4 +1,5 @@
 #include "InformePreparado.h"
+#include <algorithm>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -57,7 +58,8 @@ bool CacheTextos::pintar(QPainter& p, const QRectF& r, int tf, const QString& te
                                Qt::TextForceRightToLeft | Qt::TextLongestVariant | Qt::AlignJustify | Qt::TextDontPrint;
     // What the painter does in ways of its own (clipping, mnemonics, decorations, length
     // variants, right to left) stays with it.
-    if ((tf & kDelPintor) || r.isEmpty() || texto.trimmed().isEmpty() || texto.contains(QChar(0x9c)) ||
+    const bool enBlanco = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isSpace(); });
+    if ((tf & kDelPintor) || r.isEmpty() || enBlanco || texto.contains(QChar(0x9c)) ||
         fuente.underline() || fuente.strikeOut() || fuente.overline() ||
         p.layoutDirection() == Qt::RightToLeft || texto.isRightToLeft() || p.pen().style() == Qt::NoPen)
         return false;

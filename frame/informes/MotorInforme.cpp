@@ -45,7 +45,9 @@ struct EstadoFuente {
     QVector<QVariant> fila;
     QHash<QString, int> indices;
     bool leida = false;
+    int generacion = 0;   // changes with the fields read
     void leerCampos() {
+        ++generacion;
         indices.clear();
         const QStringList c = fuente->campos();
         for (int i = 0; i < c.size(); ++i) indices.insert(c[i].toUpper(), i);
@@ -133,6 +135,13 @@ public:
 
     // ContextoExpresion
     QVariant campo(const QString& fuente, const QString& nombre) override {
+        // The same expression asks for the same field row after row: its names, held here,
+        // stand for it by their place in memory.
+        auto r = resueltos_.constFind(nombre.constData());
+        if (r != resueltos_.constEnd() && r->nombre.constData() == nombre.constData() && r->nombre.size() == nombre.size() &&
+            r->fuente.constData() == fuente.constData() && r->fuente.size() == fuente.size() && r->estado->leida &&
+            r->generacion == r->estado->generacion)
+            return r->estado->fila.value(r->indice);
         EstadoFuente& e = estado(fuente);
         if (!e.leida) {
             // A dataset outside the bands (the company, a parameter row): its first row.
@@ -146,6 +155,7 @@ public:
         if (it == e.indices.constEnd())
             throw ErrorInforme(QString("El informe \"%1\" usa el campo \"%2\", que no tiene el conjunto de datos \"%3\"")
                                    .arg(p_.nombre, nombre, e.nombre));
+        resueltos_.insert(nombre.constData(), CampoResuelto{fuente, nombre, &e, *it, e.generacion});
         return e.fila.value(*it);
     }
     QVariant variable(const QString& nombre) override {
@@ -672,6 +682,12 @@ private:
     QVector<Acumulador> acc_;
     QHash<const DatosPlantilla*, QVector<int>> porDatos_;
     std::map<const DatosPlantilla*, Detalle> detalles_;
+    struct CampoResuelto {
+        QString fuente, nombre;
+        EstadoFuente* estado;
+        int indice, generacion;
+    };
+    QHash<const QChar*, CampoResuelto> resueltos_;
     QHash<QString, QImage> imagenes_;
     QVector<const QVector<const BandaPlantilla*>*> repetidas_;
     double y_ = 0, limite_ = 0;

@@ -203,9 +203,17 @@ private:
         if (!o.texto.vacio()) {
             const QVariant v = o.texto.valor(*this);
             if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
+                // The same picture on every band (the firm's logo) is read once, and being one
+                // image it goes into a PDF once.
+                const QByteArray datos = v.toByteArray();
+                auto it = imagenesDatos_.constFind(datos);
+                if (it != imagenesDatos_.constEnd()) return *it;
                 QImage img;
-                img.loadFromData(v.toByteArray());
-                if (!img.isNull()) return img;
+                img.loadFromData(datos);
+                if (!img.isNull()) {
+                    if (imagenesDatos_.size() < kImagenesGuardadas) imagenesDatos_.insert(datos, img);
+                    return img;
+                }
             }
             if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) return imagenFichero(v.toString());
         }
@@ -689,6 +697,8 @@ private:
     };
     QHash<const QChar*, CampoResuelto> resueltos_;
     QHash<QString, QImage> imagenes_;
+    static constexpr qsizetype kImagenesGuardadas = 32;   // pictures of rows are not all kept
+    QHash<QByteArray, QImage> imagenesDatos_;
     QVector<const QVector<const BandaPlantilla*>*> repetidas_;
     double y_ = 0, limite_ = 0;
     int fila_ = 0, linea_ = 0;

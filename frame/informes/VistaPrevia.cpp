@@ -255,9 +255,7 @@ bool TfrmVistaPrevia::pasoSeguro(const std::function<void()>& paso) {
     const QString error = ErrorAlPreparar(informe().nombre, paso);
     if (error.isEmpty()) return true;
     // Half a report is not shown as if it were the report.
-    temporizador_->stop();
-    prep_ = yaPreparado({});
-    miniaturas->reiniciar(prep_.get());
+    soltarPreparacion();
     MostrarMensaje(error, tmError, bmOk);
     reject();
     return false;
@@ -292,16 +290,19 @@ void TfrmVistaPrevia::completar() {
     if (bien) alAvanzar();
 }
 
-void TfrmVistaPrevia::done(int r) {
-    // Closed: the layout stops and lets go of its pages and its datasets.
+void TfrmVistaPrevia::soltarPreparacion() {
     temporizador_->stop();
-    if (preparando()) {
-        prep_ = yaPreparado({});
-        miniaturas->reiniciar(prep_.get());
-        pagina_ = 0;
-        actualizarCuenta();
-        imagen->clear();
-    }
+    prep_ = yaPreparado({});
+    miniaturas->reiniciar(prep_.get());
+    pagina_ = 0;
+    actualizarCuenta();
+    imagen->clear();
+}
+
+void TfrmVistaPrevia::done(int r) {
+    // Closed half way: the layout stops and lets go of its pages and its datasets.
+    temporizador_->stop();
+    if (preparando()) soltarPreparacion();
     QDialog::done(r);
 }
 

@@ -110,6 +110,8 @@ private:
     // Runs a step of the layout; on an error the user is told, the window closes and false
     // comes back.
     bool pasoSeguro(const std::function<void()>& paso);
+    // Stops the layout and drops it with its pages: nothing is left to show.
+    void soltarPreparacion();
     void actualizarCuenta();
     void pintar();
     void marcarMiniatura();

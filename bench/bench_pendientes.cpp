@@ -1,15 +1,18 @@
 // The pending-receipts listing of 50,000 receipts (100 communities of 500): the query read into
-// the report's dataset, the layout of every page (what the preview needs before it shows its
-// first page) and the PDF written from it.
+// the report's dataset and the preview on screen with its first page (the rest is laid out
+// while the window is open); then the query, the layout of every page and the PDF.
 #include "FuenteInforme.h"
 #include "ExportarInforme.h"
 #include "ReglasListados.h"
 #include "defines.h"
 #include "moduloDatos.h"
+#include "MotorInforme.h"
+#include "VistaPrevia.h"
 #include "uimprimir.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -54,31 +57,56 @@ Entorno& entorno() {
     return e;
 }
 
-double sPrimeraPagina = 0, sPdf = 0;
+double sDatos = 0, sPrimeraPagina = 0, sPreparado = 0, sPdf = 0;
 int paginas = 0;
+
+// The listing's datasets and template, read as the window does.
+struct Listado {
+    TfrmImprimir imp;
+    Listado() {
+        auto q = AbrirListado(ConsultaPendientesRangos("", "", ""));
+        FuenteConsulta f(*q);
+        auto datos = TablaInforme::copiar(f);
+        q->close();
+        imp.Publicar("fsDatosPend", datos);
+        imp.Publicar("fsEmpresaPend", std::make_shared<TablaInforme>(QStringList{"NOMBRE"}));
+        imp.CargarPlantilla("RecibosPendientes");
+    }
+};
+
+void BM_PendientesPrimeraPagina(benchmark::State& state) {
+    entorno();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        Listado l;
+        sDatos = t.nsecsElapsed() / 1e9;
+        auto prep = l.imp.EmpezarPreparacion();
+        prep->avanzarHasta(TfrmVistaPrevia::kPaginasIniciales);
+        TfrmVistaPrevia w(std::move(prep));   // paints the first page
+        sPrimeraPagina = t.nsecsElapsed() / 1e9;
+        if (w.imagen->pixmap().isNull() || !w.preparando()) state.SkipWithError("the first page was not shown");
+    }
+    state.counters["first_page_s"] = sPrimeraPagina;
+    state.counters["data_read_s"] = sDatos;
+}
+BENCHMARK(BM_PendientesPrimeraPagina)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PendientesPDF(benchmark::State& state) {
     Entorno& e = entorno();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto q = AbrirListado(ConsultaPendientesRangos("", "", ""));
-        FuenteConsulta f(*q);
-        auto datos = TablaInforme::copiar(f);
-        q->close();
-        TfrmImprimir imp;
-        imp.Publicar("fsDatosPend", datos);
-        imp.Publicar("fsEmpresaPend", std::make_shared<TablaInforme>(QStringList{"NOMBRE"}));
-        imp.CargarPlantilla("RecibosPendientes");
-        InformePreparado inf = imp.Preparar();
-        sPrimeraPagina = t.nsecsElapsed() / 1e9;
+        Listado l;
+        InformePreparado inf = l.imp.Preparar();
+        sPreparado = t.nsecsElapsed() / 1e9;
         paginas = inf.numPaginas();
         ExportarInforme::pdf(inf, e.dir.path() + "/pendientes.pdf", 150);
         sPdf = t.nsecsElapsed() / 1e9;
         benchmark::DoNotOptimize(inf.paginas.size());
     }
     state.counters["pages"] = paginas;
-    state.counters["first_page_s"] = sPrimeraPagina;
+    state.counters["laid_out_s"] = sPreparado;
     state.counters["pdf_s"] = sPdf;
 }
 BENCHMARK(BM_PendientesPDF)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -89,7 +117,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("50,000 pending receipts: %d pages, prepared (first page shown) in %.2f s, PDF written in %.2f s\n",
-                paginas, sPrimeraPagina, sPdf);
+    std::printf("50,000 pending receipts: read in %.2f s, first page on screen in %.2f s; %d pages laid out in %.2f s, "
+                "PDF written in %.2f s (times from the start of the reading)\n",
+                sDatos, sPrimeraPagina, paginas, sPreparado, sPdf);
     return 0;
 }

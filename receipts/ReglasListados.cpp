@@ -216,7 +216,11 @@ QString PlantillaRecibosCobrados(bool conRemesa) { return conRemesa ? "RecibosCo
 namespace {
 CondicionRecibos pendientes(const QString& condicion) {
     CondicionRecibos c;
-    c.sql = "SELECT V.*, R.TEXTOREMESA FROM VOLUNTA V LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS WHERE " +
+    // Only what the two pending listings print: sorting whole receipt rows made a long
+    // listing wait seconds before its first page.
+    c.sql = "SELECT V.CODRECAUDACION, V.CODCOMUNIDAD, V.DESCOMUNIDAD, V.APEYNOM, V.DEPARTAMENTO, V.REFRECIBO, "
+            "V.FECHAEMISION, V.EUROIMPORTE, V.AEUROIMPORTE, R.TEXTOREMESA "
+            "FROM VOLUNTA V LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS WHERE " +
             cent("V.EUROIMPORTE") + " > " + cent("V.AEUROIMPORTE") + " AND V.FECHABAJA IS NULL" + condicion;
     return c;
 }

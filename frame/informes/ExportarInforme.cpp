@@ -162,13 +162,14 @@ void pdf(const InformePreparado& inf, const QString& fichero, int resolucion) {
         QPainter p;
         if (!p.begin(&w)) fallo(fichero, "no se puede pintar");
         const double escala = resolucion / 25.4;
+        CacheTextos textos;
         for (int i = 0; i < inf.paginas.size(); ++i) {
             if (i > 0) {
                 if (inf.paginas[i].tamano != inf.paginas[i - 1].tamano)
                     w.setPageSize(QPageSize(inf.paginas[i].tamano, QPageSize::Millimeter));
                 w.newPage();
             }
-            PintarPagina(p, inf.paginas[i], escala);
+            PintarPagina(p, inf.paginas[i], escala, {}, &textos);
         }
         p.end();
     }
@@ -184,9 +185,10 @@ void imprimir(const InformePreparado& inf, QPrinter& impresora, int desde, int h
     QPainter p;
     if (!p.begin(&impresora)) throw ErrorInforme("No se ha podido empezar a imprimir en \"" + impresora.printerName() + "\"");
     const double escala = impresora.resolution() / 25.4;
+    CacheTextos textos;
     for (int i = desde - 1; i < hasta; ++i) {
         if (i > desde - 1) impresora.newPage();
-        PintarPagina(p, inf.paginas[i], escala);
+        PintarPagina(p, inf.paginas[i], escala, {}, &textos);
     }
     p.end();
 }

@@ -70,6 +70,8 @@ QString texto(const QVariant& v, const QString& formatoEntero) {
     if (clase == "dinero" && esNumero(v)) return FormatoRegion::dinero(aMoney(v));
     if ((clase == "importe" || clase == "numero") && esNumero(v)) return FormatoRegion::importe(aMoney(v), decimales);
     if (clase == "entero" && esNumero(v)) return QString::number(aMoney(v).rounded(0).raw() / Money::kFactor);
+    // A date alone needs no time of day (nor the time zone that a date and time would consult).
+    if (clase == "fecha" && arg.isEmpty() && v.typeId() == QMetaType::QDate) return FormatoRegion::fecha(v.toDate());
     if (clase == "fecha" || clase == "fechahora" || clase == "hora") {
         QDateTime dt;
         if (v.typeId() == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0));

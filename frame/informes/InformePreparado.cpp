@@ -1,9 +1,13 @@
 #include "InformePreparado.h"
+#include <algorithm>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
+#include <QTextLayout>
+#include <QtMath>
 
 QFont FuenteDeEstilo(const EstiloTexto& e) {
     QFont f(e.familia);
@@ -20,6 +24,106 @@ int InformePreparado::buscar(const QString& texto, int desde) const {
         for (const ElementoPagina& e : paginas[i].elementos)
             if (e.tipo == ObjetoPlantilla::Texto && e.texto.contains(texto, Qt::CaseInsensitive)) return i;
     return -1;
+}
+
+struct CacheTextos::Impl {
+    struct Clave {
+        const void* estilo;
+        int flags;
+        double ancho, alto;
+        QString texto;
+        bool operator==(const Clave& o) const {
+            return estilo == o.estilo && flags == o.flags && ancho == o.ancho && alto == o.alto && texto == o.texto;
+        }
+    };
+    friend size_t qHash(const Clave& k, size_t seed = 0) { return qHashMulti(seed, k.estilo, k.flags, k.ancho, k.alto, k.texto); }
+    struct Capa {
+        std::shared_ptr<QTextLayout> capa;
+        qreal ancho = 0, alto = 0;   // of the lines laid out, as the painter measures them
+    };
+    // A text is kept from its second time on: names and references, printed once each, are
+    // left to the painter and cost no memory.
+    static constexpr qsizetype kMaximo = 20000, kMaximoVistos = 500000;
+    QHash<Clave, Capa> capas;
+    QSet<size_t> vistos;   // keys met once
+};
+
+CacheTextos::CacheTextos() : d_(std::make_unique<Impl>()) {}
+CacheTextos::~CacheTextos() = default;
+
+bool CacheTextos::pintar(QPainter& p, const QRectF& r, int tf, const QString& texto, const void* estilo) {
+    const QFont& fuente = p.font();
+    constexpr int kDelPintor = Qt::TextDontClip | Qt::TextExpandTabs | Qt::TextShowMnemonic | Qt::TextHideMnemonic |
+                               Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextForceLeftToRight |
+                               Qt::TextForceRightToLeft | Qt::TextLongestVariant | Qt::AlignJustify | Qt::TextDontPrint;
+    // What the painter does in ways of its own (clipping, mnemonics, decorations, length
+    // variants, right to left) stays with it.
+    const bool enBlanco = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isSpace(); });
+    if ((tf & kDelPintor) || r.isEmpty() || enBlanco || texto.contains(QChar(0x9c)) ||
+        fuente.underline() || fuente.strikeOut() || fuente.overline() ||
+        p.layoutDirection() == Qt::RightToLeft || texto.isRightToLeft() || p.pen().style() == Qt::NoPen)
+        return false;
+    const bool ajustar = tf & Qt::TextWordWrap;
+    const bool unaLinea = tf & Qt::TextSingleLine;
+    Impl::Clave k{estilo, tf, ajustar ? r.width() : 0.0, r.height(), texto};
+    auto it = d_->capas.find(k);
+    if (it == d_->capas.end()) {
+        const size_t h = qHash(k);
+        if (!d_->vistos.contains(h)) {
+            if (d_->vistos.size() >= Impl::kMaximoVistos) d_->vistos.clear();
+            d_->vistos.insert(h);
+            return false;
+        }
+        if (d_->capas.size() >= Impl::kMaximo) d_->capas.clear();
+        QString t = texto;
+        for (QChar& c : t) {
+            if (c == u'\r' || c == u'\t' || (unaLinea && c == u'\n')) c = u' ';
+            else if (c == u'\n') c = QChar::LineSeparator;
+        }
+        Impl::Capa c;
+        c.capa = std::make_shared<QTextLayout>(t, fuente);
+        QTextOption op;
+        op.setTextDirection(p.layoutDirection());
+        op.setAlignment(Qt::AlignLeft);
+        c.capa->setTextOption(op);
+        c.capa->setCacheEnabled(true);
+        const QFontMetricsF fm(fuente);
+        const qreal anchoLinea = ajustar ? qMax<qreal>(0, r.width()) : 0x01000000;
+        const qreal interlineado = fm.leading();
+        qreal alto = -interlineado, ancho = 0;
+        c.capa->beginLayout();
+        for (;;) {
+            QTextLine l = c.capa->createLine();
+            if (!l.isValid()) break;
+            l.setLineWidth(anchoLinea);
+            alto = qCeil(alto + interlineado);   // lines on whole pixels
+            l.setPosition(QPointF(0., alto));
+            alto += l.ascent() + l.descent();
+            ancho = qMax(ancho, l.naturalTextWidth());
+            if (alto >= r.height()) break;
+        }
+        c.capa->endLayout();
+        c.ancho = ancho;
+        c.alto = alto;
+        it = d_->capas.insert(k, std::move(c));
+    }
+    const Impl::Capa& c = *it;
+    qreal dy = 0, dx = 0;
+    if (tf & Qt::AlignBottom) dy = r.height() - c.alto;
+    else if (tf & Qt::AlignVCenter) dy = (r.height() - c.alto) / 2;
+    if (tf & Qt::AlignRight) dx = r.width() - c.ancho;
+    else if (tf & Qt::AlignHCenter) dx = (r.width() - c.ancho) / 2;
+    // A text larger than its box is clipped by the painter.
+    if (!r.contains(QRectF(r.x() + dx, r.y() + dy, c.ancho, c.alto))) return false;
+    for (int i = 0; i < c.capa->lineCount(); ++i) {
+        const QTextLine l = c.capa->lineAt(i);
+        const qreal avance = l.horizontalAdvance();
+        qreal x = 0;
+        if (tf & Qt::AlignRight) x = r.width() - avance;
+        else if (tf & Qt::AlignHCenter) x = (r.width() - avance) / 2;
+        l.draw(&p, QPointF(r.x() + x, r.y() + dy));
+    }
+    return true;
 }
 
 namespace {
@@ -77,7 +181,7 @@ void pintarBarras(QPainter& p, const ElementoPagina& e, const QRectF& r, double 
 
 }  // namespace
 
-void PintarPagina(QPainter& p, const PaginaInforme& pagina, double escala, const QString& resaltar) {
+void PintarPagina(QPainter& p, const PaginaInforme& pagina, double escala, const QString& resaltar, CacheTextos* cache) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     const EstiloTexto* estiloActual = nullptr;
@@ -114,7 +218,7 @@ void PintarPagina(QPainter& p, const PaginaInforme& pagina, double escala, const
             int flags = o.alineacion;
             if (o.ajustar) flags |= Qt::TextWordWrap;
             else flags |= Qt::TextSingleLine;
-            p.drawText(dentro, flags, e.texto);
+            if (!cache || !cache->pintar(p, dentro, flags, e.texto, o.estilo.get())) p.drawText(dentro, flags, e.texto);
             break;
         }
         case ObjetoPlantilla::Linea:

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 class QPainter;
 class QFont;
@@ -43,7 +44,27 @@ struct InformePreparado {
     int buscar(const QString& texto, int desde = 0) const;
 };
 
+// Texts laid out once and painted again wherever they repeat (the dates, amounts and headings
+// of a listing), for the pages of one printout painted on one device. A text is drawn exactly
+// as the painter would draw it by itself.
+class CacheTextos {
+public:
+    CacheTextos();
+    ~CacheTextos();
+    CacheTextos(const CacheTextos&) = delete;
+    CacheTextos& operator=(const CacheTextos&) = delete;
+    // Draws `texto` in the painter's font as QPainter::drawText(r, flags, texto) does; false
+    // when it is a case left to the painter (nothing drawn).
+    bool pintar(QPainter& p, const QRectF& r, int flags, const QString& texto, const void* estilo);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
 // Paints one page with the painter's device resolution: `escala` device pixels per mm.
-// `resaltar` marks the text elements that hold it (the preview's find).
-void PintarPagina(QPainter& p, const PaginaInforme& pagina, double escala, const QString& resaltar = {});
+// `resaltar` marks the text elements that hold it (the preview's find). `cache`, kept across
+// the pages of one output, saves laying out a repeated text again.
+void PintarPagina(QPainter& p, const PaginaInforme& pagina, double escala, const QString& resaltar = {},
+                  CacheTextos* cache = nullptr);
 QFont FuenteDeEstilo(const EstiloTexto& e);

@@ -8,7 +8,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QTextLayout>
+#include <map>
 
 namespace {
 
@@ -43,7 +45,9 @@ struct EstadoFuente {
     QVector<QVariant> fila;
     QHash<QString, int> indices;
     bool leida = false;
+    int generacion = 0;   // changes with the fields read
     void leerCampos() {
+        ++generacion;
         indices.clear();
         const QStringList c = fuente->campos();
         for (int i = 0; i < c.size(); ++i) indices.insert(c[i].toUpper(), i);
@@ -69,9 +73,11 @@ struct BandaEvaluada {
 
 class Motor : public ContextoExpresion {
 public:
-    Motor(std::shared_ptr<const Plantilla> p, const ConjuntoDatos& d) : pp_(std::move(p)), p_(*pp_), d_(d) {}
+    Motor(std::shared_ptr<const Plantilla> p, ConjuntoDatos d) : pp_(std::move(p)), p_(*pp_), d_(std::move(d)) {}
 
-    InformePreparado ejecutar() {
+    // Checks the datasets and opens the first page; then paso() lays out one row of a master
+    // band (with its details) at a time.
+    void iniciar() {
         out_.nombre = p_.nombre;
         out_.titulo = p_.titulo;
         out_.plantilla = pp_;
@@ -84,22 +90,58 @@ public:
             for (const auto& x : d.detalles) comprobar(*x);
         };
         for (const auto& m : p_.maestros) comprobar(*m);
-
         abrirPagina();
-        for (const auto& m : p_.maestros) recorrerMaestro(*m);
+    }
+
+    // False once the report has ended.
+    bool paso() {
+        if (terminado_) return false;
+        if (maestro_) {
+            if (maestro_->paso()) return true;
+            maestro_->terminar();
+            maestro_.reset();
+            ++siguienteMaestro_;
+            return true;
+        }
+        if (siguienteMaestro_ < p_.maestros.size()) {
+            const DatosPlantilla& d = *p_.maestros[siguienteMaestro_];
+            maestro_ = std::make_unique<Recorrido>(*this, d, estado(d.fuente), siguienteDeMaestro(d));
+            if (!maestro_->empezar()) {
+                maestro_.reset();
+                ++siguienteMaestro_;
+            }
+            return true;
+        }
         if (p_.resumen) colocar(*p_.resumen);
         cerrarPagina();
         if (p_.usaTotalPaginas) {
             const QString total = QString::number(out_.paginas.size());
-            for (PaginaInforme& pg : out_.paginas)
-                for (ElementoPagina& e : pg.elementos)
-                    if (e.texto.contains(QChar(1))) e.texto.replace(kTotalPaginas, total);
+            for (PaginaInforme& pg : out_.paginas) ponerTotalPaginas(pg, total);
         }
-        return std::move(out_);
+        terminado_ = true;
+        return false;
+    }
+
+    bool terminado() const { return terminado_; }
+    // Pages closed: all but the one being filled.
+    int paginasCerradas() const { return terminado_ ? int(out_.paginas.size()) : int(out_.paginas.size()) - 1; }
+    const InformePreparado& informe() const { return out_; }
+    InformePreparado tomar() { return std::move(out_); }
+
+    static void ponerTotalPaginas(PaginaInforme& pg, const QString& total) {
+        for (ElementoPagina& e : pg.elementos)
+            if (e.texto.contains(QChar(1))) e.texto.replace(kTotalPaginas, total);
     }
 
     // ContextoExpresion
     QVariant campo(const QString& fuente, const QString& nombre) override {
+        // The same expression asks for the same field row after row: its names, held here,
+        // stand for it by their place in memory.
+        auto r = resueltos_.constFind(nombre.constData());
+        if (r != resueltos_.constEnd() && r->nombre.constData() == nombre.constData() && r->nombre.size() == nombre.size() &&
+            r->fuente.constData() == fuente.constData() && r->fuente.size() == fuente.size() && r->estado->leida &&
+            r->generacion == r->estado->generacion)
+            return r->estado->fila.value(r->indice);
         EstadoFuente& e = estado(fuente);
         if (!e.leida) {
             // A dataset outside the bands (the company, a parameter row): its first row.
@@ -113,6 +155,7 @@ public:
         if (it == e.indices.constEnd())
             throw ErrorInforme(QString("El informe \"%1\" usa el campo \"%2\", que no tiene el conjunto de datos \"%3\"")
                                    .arg(p_.nombre, nombre, e.nombre));
+        resueltos_.insert(nombre.constData(), CampoResuelto{fuente, nombre, &e, *it, e.generacion});
         return e.fila.value(*it);
     }
     QVariant variable(const QString& nombre) override {
@@ -138,7 +181,7 @@ private:
     EstadoFuente& estado(const QString& nombre) {
         const QString k = nombre.toUpper();
         auto it = fuentes_.find(k);
-        if (it != fuentes_.end()) return *it;
+        if (it != fuentes_.end()) return it->second;
         FuenteInforme* f = d_.buscar(nombre);
         if (!f)
             throw ErrorInforme(QString("El informe \"%1\" usa el conjunto de datos \"%2\", que no está disponible")
@@ -146,7 +189,7 @@ private:
         EstadoFuente e;
         e.fuente = f;
         e.nombre = nombre;
-        return *fuentes_.insert(k, e);
+        return fuentes_.emplace(k, std::move(e)).first->second;
     }
 
     static void leerFila(FuenteInforme& f, QVector<QVariant>& fila, int n) {
@@ -160,9 +203,17 @@ private:
         if (!o.texto.vacio()) {
             const QVariant v = o.texto.valor(*this);
             if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
+                // The same picture on every band (the firm's logo) is read once, and being one
+                // image it goes into a PDF once.
+                const QByteArray datos = v.toByteArray();
+                auto it = imagenesDatos_.constFind(datos);
+                if (it != imagenesDatos_.constEnd()) return *it;
                 QImage img;
-                img.loadFromData(v.toByteArray());
-                if (!img.isNull()) return img;
+                img.loadFromData(datos);
+                if (!img.isNull()) {
+                    if (imagenesDatos_.size() < kImagenesGuardadas) imagenesDatos_.insert(datos, img);
+                    return img;
+                }
             }
             if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) return imagenFichero(v.toString());
         }
@@ -451,92 +502,122 @@ private:
         }
     }
 
-    // Walks the rows given by `siguiente`, with groups, details and footers.
-    void recorrer(const DatosPlantilla& d, EstadoFuente& e, const std::function<bool(QVector<QVariant>&)>& siguiente) {
-        QVector<QVariant> fila, anterior;
-        if (!siguiente(fila)) {
-            e.fila.clear();
-            return;
+    using Siguiente = std::function<bool(QVector<QVariant>&)>;
+
+    // The walk over the rows given by `siguiente`, with groups, details and footers, one row
+    // at a time: empezar(), paso() while it says there are more rows, terminar().
+    class Recorrido {
+    public:
+        Recorrido(Motor& m, const DatosPlantilla& d, EstadoFuente& e, Siguiente siguiente)
+            : m_(m), d_(d), e_(e), siguiente_(std::move(siguiente)) {}
+
+        // False when there are no rows (nothing to print, nothing to end).
+        bool empezar() {
+            if (!siguiente_(fila_)) {
+                e_.fila.clear();
+                return false;
+            }
+            ng_ = int(d_.grupos.size());
+            valoresGrupo_.resize(ng_);
+            lineaFuera_ = m_.linea_;
+            m_.reiniciarGrupo(&d_, AgregadoPlantilla::kTodaLaBanda);
+            repetir_ = QVector<const BandaPlantilla*>(ng_, nullptr);
+            m_.repetidas_.push_back(&repetir_);
+            e_.leida = true;
+            return true;
         }
-        const int ng = int(d.grupos.size());
-        QVector<QVariant> valoresGrupo(ng);
-        const int lineaFuera = linea_;
-        int n = 0;
-        reiniciarGrupo(&d, AgregadoPlantilla::kTodaLaBanda);
-        QVector<const BandaPlantilla*> repetir(ng, nullptr);
-        repetidas_.push_back(&repetir);
-        e.leida = true;
-        bool hay = true;
-        bool cabeceraPuesta = false;
-        while (hay) {
-            e.fila = fila;
-            linea_ = ++n;
+
+        // Lays out the current row; false when it was the last one.
+        bool paso() {
+            e_.fila = fila_;
+            m_.linea_ = ++n_;
             int cambio = -1;
-            QVector<QVariant> nuevos(ng);
-            for (int g = 0; g < ng; ++g) nuevos[g] = Evaluar(d.grupos[g].cabecera.condicion, *this);
-            if (n == 1) {
-                cambio = ng > 0 ? 0 : -1;
+            QVector<QVariant> nuevos(ng_);
+            for (int g = 0; g < ng_; ++g) nuevos[g] = Evaluar(d_.grupos[g].cabecera.condicion, m_);
+            if (n_ == 1) {
+                cambio = ng_ > 0 ? 0 : -1;
             } else {
-                for (int g = 0; g < ng && cambio < 0; ++g)
-                    if (FormatoInforme::comparar(nuevos[g], valoresGrupo[g]) != 0 ||
-                        nuevos[g].isNull() != valoresGrupo[g].isNull())
+                for (int g = 0; g < ng_ && cambio < 0; ++g)
+                    if (FormatoInforme::comparar(nuevos[g], valoresGrupo_[g]) != 0 ||
+                        nuevos[g].isNull() != valoresGrupo_[g].isNull())
                         cambio = g;
             }
-            if (cambio >= 0 && n > 1) {
+            if (cambio >= 0 && n_ > 1) {
                 // Footers read the last row of the group that ends.
-                std::swap(e.fila, anterior);
-                linea_ = n - 1;
-                for (int g = ng - 1; g >= cambio; --g)
-                    if (d.grupos[g].pie) colocar(*d.grupos[g].pie);
-                std::swap(e.fila, anterior);
-                linea_ = n;
+                std::swap(e_.fila, anterior_);
+                m_.linea_ = n_ - 1;
+                for (int g = ng_ - 1; g >= cambio; --g)
+                    if (d_.grupos[g].pie) m_.colocar(*d_.grupos[g].pie);
+                std::swap(e_.fila, anterior_);
+                m_.linea_ = n_;
             }
-            if (!cabeceraPuesta) {
-                if (d.cabecera) colocar(*d.cabecera);
-                cabeceraPuesta = true;
+            if (!cabeceraPuesta_) {
+                if (d_.cabecera) m_.colocar(*d_.cabecera);
+                cabeceraPuesta_ = true;
             }
             if (cambio >= 0) {
-                for (int g = cambio; g < ng; ++g) repetir[g] = nullptr;
-                for (int g = cambio; g < ng; ++g) {
-                    const BandaPlantilla& cab = d.grupos[g].cabecera;
-                    reiniciarGrupo(&d, g);
-                    valoresGrupo[g] = nuevos[g];
-                    if (cab.nuevaPagina && !paginaVacia_) nuevaPagina();
-                    colocar(cab);
-                    if (cab.repetir) repetir[g] = &cab;
+                for (int g = cambio; g < ng_; ++g) repetir_[g] = nullptr;
+                for (int g = cambio; g < ng_; ++g) {
+                    const BandaPlantilla& cab = d_.grupos[g].cabecera;
+                    m_.reiniciarGrupo(&d_, g);
+                    valoresGrupo_[g] = nuevos[g];
+                    if (cab.nuevaPagina && !m_.paginaVacia_) m_.nuevaPagina();
+                    m_.colocar(cab);
+                    if (cab.repetir) repetir_[g] = &cab;
                 }
             }
-            colocar(d.banda);
-            acumular(&d);
-            for (const auto& det : d.detalles) recorrerDetalle(*det);
-            anterior = e.fila;
-            hay = siguiente(fila);
+            m_.colocar(d_.banda);
+            m_.acumular(&d_);
+            for (const auto& det : d_.detalles) m_.recorrerDetalle(*det);
+            anterior_ = e_.fila;
+            return siguiente_(fila_);
         }
-        e.fila = anterior;
-        linea_ = n;
-        for (int g = ng - 1; g >= 0; --g)
-            if (d.grupos[g].pie) colocar(*d.grupos[g].pie);
-        if (d.pie) colocar(*d.pie);
-        repetidas_.pop_back();
-        linea_ = lineaFuera;
+
+        void terminar() {
+            e_.fila = anterior_;
+            m_.linea_ = n_;
+            for (int g = ng_ - 1; g >= 0; --g)
+                if (d_.grupos[g].pie) m_.colocar(*d_.grupos[g].pie);
+            if (d_.pie) m_.colocar(*d_.pie);
+            m_.repetidas_.pop_back();
+            m_.linea_ = lineaFuera_;
+        }
+
+    private:
+        Motor& m_;
+        const DatosPlantilla& d_;
+        EstadoFuente& e_;
+        Siguiente siguiente_;
+        QVector<QVariant> fila_, anterior_, valoresGrupo_;
+        QVector<const BandaPlantilla*> repetir_;
+        int ng_ = 0, lineaFuera_ = 0, n_ = 0;
+        bool cabeceraPuesta_ = false;
+    };
+
+    void recorrer(const DatosPlantilla& d, EstadoFuente& e, Siguiente siguiente) {
+        Recorrido r(*this, d, e, std::move(siguiente));
+        if (!r.empezar()) return;
+        while (r.paso()) {}
+        r.terminar();
     }
 
-    void recorrerMaestro(const DatosPlantilla& d) {
+    // The master's rows read from its source.
+    Siguiente siguienteDeMaestro(const DatosPlantilla& d) {
         EstadoFuente& e = estado(d.fuente);
-        FuenteInforme& f = *e.fuente;
-        f.primero();
+        FuenteInforme* f = e.fuente;
+        f->primero();
         e.leerCampos();
         const int n = int(e.indices.size());
-        recorrer(d, e, [&f, n](QVector<QVariant>& fila) {
-            if (!f.siguiente()) return false;
-            leerFila(f, fila, n);
+        return [f, n](QVector<QVariant>& fila) {
+            if (!f->siguiente()) return false;
+            leerFila(*f, fila, n);
             return true;
-        });
+        };
     }
 
     Detalle& detalle(const DatosPlantilla& d) {
         auto it = detalles_.find(&d);
-        if (it != detalles_.end()) return *it;
+        if (it != detalles_.end()) return it->second;
         EstadoFuente& e = estado(d.fuente);
         Detalle det;
         det.tabla = TablaInforme::copiar(*e.fuente);
@@ -556,7 +637,7 @@ private:
             for (int i : campos) k += claveEnlace(det.tabla->valor(r, i)) + QChar(3);
             det.porClave[k].push_back(r);
         }
-        return *detalles_.insert(&d, det);
+        return detalles_.emplace(&d, std::move(det)).first->second;
     }
 
     void recorrerDetalle(const DatosPlantilla& d) {
@@ -602,24 +683,90 @@ private:
 
     std::shared_ptr<const Plantilla> pp_;
     const Plantilla& p_;
-    const ConjuntoDatos& d_;
+    ConjuntoDatos d_;
     InformePreparado out_;
-    QHash<QString, EstadoFuente> fuentes_;
+    // Node maps: a walk keeps references to its dataset's state while others are added.
+    std::map<QString, EstadoFuente> fuentes_;
     QVector<Acumulador> acc_;
     QHash<const DatosPlantilla*, QVector<int>> porDatos_;
-    QHash<const DatosPlantilla*, Detalle> detalles_;
+    std::map<const DatosPlantilla*, Detalle> detalles_;
+    struct CampoResuelto {
+        QString fuente, nombre;
+        EstadoFuente* estado;
+        int indice, generacion;
+    };
+    QHash<const QChar*, CampoResuelto> resueltos_;
     QHash<QString, QImage> imagenes_;
+    static constexpr qsizetype kImagenesGuardadas = 32;   // pictures of rows are not all kept
+    QHash<QByteArray, QImage> imagenesDatos_;
     QVector<const QVector<const BandaPlantilla*>*> repetidas_;
     double y_ = 0, limite_ = 0;
     int fila_ = 0, linea_ = 0;
     bool paginaVacia_ = true, primeraPagina_ = true;
+    std::unique_ptr<Recorrido> maestro_;   // the master band being walked
+    qsizetype siguienteMaestro_ = 0;
+    bool terminado_ = false;
 };
 
 }  // namespace
 
+struct PreparacionInforme::Impl {
+    std::unique_ptr<Motor> motor;   // none: laid out whole beforehand
+    InformePreparado hecho;
+};
+
+PreparacionInforme::PreparacionInforme(std::shared_ptr<const Plantilla> plantilla, ConjuntoDatos datos)
+    : d_(std::make_unique<Impl>()) {
+    d_->motor = std::make_unique<Motor>(std::move(plantilla), std::move(datos));
+    d_->motor->iniciar();
+}
+
+PreparacionInforme::PreparacionInforme(InformePreparado hecho) : d_(std::make_unique<Impl>()) {
+    d_->hecho = std::move(hecho);
+}
+
+PreparacionInforme::~PreparacionInforme() = default;
+
+bool PreparacionInforme::terminada() const { return !d_->motor || d_->motor->terminado(); }
+
+int PreparacionInforme::paginasListas() const {
+    return d_->motor ? d_->motor->paginasCerradas() : d_->hecho.numPaginas();
+}
+
+const InformePreparado& PreparacionInforme::informe() const { return d_->motor ? d_->motor->informe() : d_->hecho; }
+
+void PreparacionInforme::avanzarHasta(int paginas) {
+    if (!d_->motor) return;
+    while (d_->motor->paginasCerradas() < paginas && d_->motor->paso()) {}
+}
+
+void PreparacionInforme::avanzarDurante(int ms) {
+    if (!d_->motor) return;
+    QElapsedTimer t;
+    t.start();
+    while (d_->motor->paso() && !t.hasExpired(ms)) {}
+}
+
+void PreparacionInforme::terminar() {
+    if (!d_->motor) return;
+    while (d_->motor->paso()) {}
+}
+
+PaginaInforme PreparacionInforme::paginaProvisional(int i) const {
+    PaginaInforme pg = informe().paginas.at(i);
+    if (!terminada()) Motor::ponerTotalPaginas(pg, QStringLiteral("..."));
+    return pg;
+}
+
+InformePreparado PreparacionInforme::tomar() {
+    terminar();
+    if (!d_->motor) return std::move(d_->hecho);
+    return d_->motor->tomar();
+}
+
 InformePreparado MotorInforme::preparar(std::shared_ptr<const Plantilla> plantilla, const ConjuntoDatos& datos) {
-    Motor m(std::move(plantilla), datos);
-    return m.ejecutar();
+    PreparacionInforme p(std::move(plantilla), datos);
+    return p.tomar();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "VistaPrevia.h"
+#include "ErrorBD.h"
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
 #include "umensajes.h"
@@ -21,8 +22,11 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QApplication>
+#include <limits>
 
 namespace {
 EnvioCorreoInforme& envioCorreo() {
@@ -49,16 +53,16 @@ QImage ImagenPagina(const PaginaInforme& pagina, double zoom, const QString& res
 }
 
 QImage ModeloMiniaturas::miniatura(int pagina) const {
-    if (pagina < 0 || pagina >= inf_.numPaginas()) return {};
+    if (!prep_ || pagina < 0 || pagina >= filas_) return {};
     auto it = cache_.constFind(pagina);
     if (it != cache_.constEnd()) return *it;
-    const PaginaInforme& pg = inf_.paginas[pagina];
+    const PaginaInforme pg = prep_->paginaProvisional(pagina);
     const double zoom = kAncho / std::max(1.0, pg.tamano.width() / 25.4 * 96.0);
     return *cache_.insert(pagina, ImagenPagina(pg, zoom));
 }
 
 QVariant ModeloMiniaturas::data(const QModelIndex& i, int role) const {
-    if (!i.isValid() || i.row() >= inf_.numPaginas()) return {};
+    if (!i.isValid() || i.row() >= filas_) return {};
     switch (role) {
     case Qt::DisplayRole: return QString::number(i.row() + 1);
     case Qt::DecorationRole: return miniatura(i.row());
@@ -67,17 +71,55 @@ QVariant ModeloMiniaturas::data(const QModelIndex& i, int role) const {
     }
 }
 
-void ModeloMiniaturas::reiniciar() {
+void ModeloMiniaturas::reiniciar(const PreparacionInforme* prep) {
     beginResetModel();
+    prep_ = prep;
+    filas_ = prep ? prep->paginasListas() : 0;
     cache_.clear();
     endResetModel();
 }
 
+void ModeloMiniaturas::crecer() {
+    const int n = prep_ ? prep_->paginasListas() : 0;
+    if (n <= filas_) return;
+    beginInsertRows({}, filas_, n - 1);
+    filas_ = n;
+    endInsertRows();
+}
+
+void ModeloMiniaturas::refrescar() {
+    cache_.clear();
+    if (filas_ > 0) emit dataChanged(index(0), index(filas_ - 1), {Qt::DecorationRole});
+}
+
+namespace {
+std::unique_ptr<PreparacionInforme> yaPreparado(InformePreparado inf) {
+    return std::make_unique<PreparacionInforme>(std::move(inf));
+}
+}  // namespace
+
 TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
                                  std::function<InformePreparado(const PaginaPlantilla&)> repreparar)
-    : QDialog(parent), inf_(std::move(inf)), repreparar_(std::move(repreparar)) {
+    : QDialog(parent), prep_(yaPreparado(std::move(inf))) {
+    if (repreparar)
+        repreparar_ = [r = std::move(repreparar)](const PaginaPlantilla& pg) { return yaPreparado(r(pg)); };
+    construir();
+}
+
+TfrmVistaPrevia::TfrmVistaPrevia(std::unique_ptr<PreparacionInforme> prep, QWidget* parent, Repreparacion repreparar)
+    : QDialog(parent), prep_(std::move(prep)), repreparar_(std::move(repreparar)) {
+    if (!prep_) prep_ = yaPreparado({});
+    construir();
+}
+
+TfrmVistaPrevia::~TfrmVistaPrevia() = default;
+
+void TfrmVistaPrevia::construir() {
     setObjectName("frmVistaPrevia");
-    setWindowTitle(inf_.titulo.isEmpty() ? QString("Vista previa") : inf_.titulo);
+    setWindowTitle(informe().titulo.isEmpty() ? QString("Vista previa") : informe().titulo);
+    temporizador_ = new QTimer(this);
+    temporizador_->setInterval(0);
+    connect(temporizador_, &QTimer::timeout, this, [this] { continuarPreparacion(); });
     AjustarAPantalla(this, QSize(900, 1000));
     auto* vl = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
@@ -112,13 +154,12 @@ TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
     boton("|<", "Primera página", [this] { irAPagina(0); });
     boton("<", "Página anterior", [this] { irAPagina(pagina_ - 1); });
     spPagina = new QSpinBox(this);
-    spPagina->setRange(1, std::max(1, inf_.numPaginas()));
     connect(spPagina, &QSpinBox::valueChanged, this, [this](int v) { irAPagina(v - 1); });
     barra->addWidget(spPagina);
-    lbPaginas = new QLabel(QString("de %1").arg(inf_.numPaginas()), this);
+    lbPaginas = new QLabel(this);
     barra->addWidget(lbPaginas);
     boton(">", "Página siguiente", [this] { irAPagina(pagina_ + 1); });
-    boton(">|", "Última página", [this] { irAPagina(inf_.numPaginas() - 1); });
+    boton(">|", "Última página", [this] { irAPagina(std::numeric_limits<int>::max()); });
     barra->addSpacing(12);
     cbZoom = new QComboBox(this);
     for (int z : {50, 75, 100, 125, 150, 200, 300}) cbZoom->addItem(QString("%1%").arg(z), z / 100.0);
@@ -137,7 +178,7 @@ TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
     boton("Cerrar", "Cerrar", [this] { accept(); });
     vl->addLayout(barra);
     auto* cuerpo = new QHBoxLayout;
-    miniaturas = new ModeloMiniaturas(inf_, this);
+    miniaturas = new ModeloMiniaturas(this);
     lvMiniaturas = new QListView(this);
     lvMiniaturas->setViewMode(QListView::IconMode);
     lvMiniaturas->setMovement(QListView::Static);
@@ -167,11 +208,117 @@ TfrmVistaPrevia::TfrmVistaPrevia(InformePreparado inf, QWidget* parent,
     scroll_->setWidget(imagen);
     cuerpo->addWidget(scroll_, 1);
     vl->addLayout(cuerpo, 1);
+    empezarPreparacion();
     pintar();
 }
 
+int TfrmVistaPrevia::paginasListas() const { return prep_->paginasListas(); }
+
+bool TfrmVistaPrevia::preparando() const { return !prep_->terminada(); }
+
+void TfrmVistaPrevia::empezarPreparacion() {
+    miniaturas->reiniciar(prep_.get());
+    actualizarCuenta();
+    if (preparando()) temporizador_->start();
+    else temporizador_->stop();
+}
+
+void TfrmVistaPrevia::actualizarCuenta() {
+    const int n = paginasListas();
+    // While pages are still coming, any page number may be asked for: it is waited for.
+    {
+        QSignalBlocker b(spPagina);
+        spPagina->setRange(1, preparando() ? 999999 : std::max(1, n));
+    }
+    lbPaginas->setText(preparando() ? QString("de %1 páginas...").arg(n) : QString("de %1").arg(n));
+    miniaturas->crecer();
+}
+
+QString ErrorAlPreparar(const QString& nombre, const std::function<void()>& accion) {
+    QString error;
+    try {
+        accion();
+        return {};
+    } catch (const ErrorInforme& e) {
+        error = e.texto();
+    } catch (const ErrorBD& e) {
+        error = QString("Error al preparar el informe \"%1\": %2").arg(nombre, e.mensaje());
+    } catch (const std::exception& e) {
+        error = QString("Error al preparar el informe \"%1\": %2").arg(nombre, QString::fromUtf8(e.what()));
+    }
+    // The template's own messages already name it; a data error gets the name added above.
+    if (!error.contains(nombre, Qt::CaseInsensitive)) error = QString("Informe \"%1\": %2").arg(nombre, error);
+    return error;
+}
+
+bool TfrmVistaPrevia::pasoSeguro(const std::function<void()>& paso) {
+    const QString error = ErrorAlPreparar(informe().nombre, paso);
+    if (error.isEmpty()) return true;
+    // Half a report is not shown as if it were the report.
+    soltarPreparacion();
+    MostrarMensaje(error, tmError, bmOk);
+    reject();
+    return false;
+}
+
+void TfrmVistaPrevia::continuarPreparacion() {
+    if (!preparando()) {
+        temporizador_->stop();
+        return;
+    }
+    // Short steps, so that the window answers between them.
+    if (pasoSeguro([this] { prep_->avanzarDurante(40); })) alAvanzar();
+}
+
+void TfrmVistaPrevia::alAvanzar() {
+    actualizarCuenta();
+    if (!preparando()) {
+        temporizador_->stop();
+        // The page totals are known now.
+        if (informe().plantilla && informe().plantilla->usaTotalPaginas) {
+            miniaturas->refrescar();
+            pintar();
+        }
+    }
+}
+
+void TfrmVistaPrevia::completar() {
+    if (!preparando()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool bien = pasoSeguro([this] { prep_->terminar(); });
+    QApplication::restoreOverrideCursor();
+    if (bien) alAvanzar();
+}
+
+void TfrmVistaPrevia::soltarPreparacion() {
+    temporizador_->stop();
+    prep_ = yaPreparado({});
+    miniaturas->reiniciar(prep_.get());
+    pagina_ = 0;
+    actualizarCuenta();
+    imagen->clear();
+}
+
+void TfrmVistaPrevia::done(int r) {
+    // Closed half way: the layout stops and lets go of its pages and its datasets.
+    temporizador_->stop();
+    if (preparando()) soltarPreparacion();
+    QDialog::done(r);
+}
+
 void TfrmVistaPrevia::irAPagina(int p) {
-    p = std::clamp(p, 0, std::max(0, inf_.numPaginas() - 1));
+    if (p >= paginasListas() && preparando()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int hasta = p == std::numeric_limits<int>::max() ? p : p + 1;
+        const bool bien = pasoSeguro([&] {
+            if (hasta == std::numeric_limits<int>::max()) prep_->terminar();
+            else prep_->avanzarHasta(hasta);
+        });
+        QApplication::restoreOverrideCursor();
+        if (!bien) return;
+        alAvanzar();
+    }
+    p = std::clamp(p, 0, std::max(0, paginasListas() - 1));
     if (p == pagina_ && !imagen->pixmap().isNull()) return;
     pagina_ = p;
     pintar();
@@ -188,19 +335,22 @@ void TfrmVistaPrevia::pintar() {
         spPagina->setValue(pagina_ + 1);
     }
     marcarMiniatura();
-    if (inf_.paginas.isEmpty()) {
+    if (paginasListas() == 0) {
         imagen->clear();
         return;
     }
-    imagen->setPixmap(QPixmap::fromImage(ImagenPagina(inf_.paginas[pagina_], zoom_, buscado_)));
+    imagen->setPixmap(QPixmap::fromImage(ImagenPagina(prep_->paginaProvisional(pagina_), zoom_, buscado_)));
     imagen->adjustSize();
 }
 
 bool TfrmVistaPrevia::buscarSiguiente(const QString& texto) {
+    completar();
+    if (preparando()) return false;
+    const InformePreparado& inf = informe();
     const bool nuevo = texto.compare(buscado_, Qt::CaseInsensitive) != 0;
     buscado_ = texto;
-    int p = inf_.buscar(texto, nuevo ? pagina_ : pagina_ + 1);
-    if (p < 0 && !nuevo) p = inf_.buscar(texto, 0);   // wrap round to the first page
+    int p = inf.buscar(texto, nuevo ? pagina_ : pagina_ + 1);
+    if (p < 0 && !nuevo) p = inf.buscar(texto, 0);   // wrap round to the first page
     if (p < 0) {
         buscado_.clear();
         pintar();
@@ -212,10 +362,13 @@ bool TfrmVistaPrevia::buscarSiguiente(const QString& texto) {
 }
 
 void TfrmVistaPrevia::exportar(const QString& formato, const QString& fichero) {
-    if (formato == "pdf") ExportarInforme::pdf(inf_, fichero);
-    else if (formato == "xlsx") ExportarInforme::xlsx(inf_, fichero);
-    else if (formato == "csv") ExportarInforme::csv(inf_, fichero);
-    else if (formato == "html") ExportarInforme::html(inf_, fichero);
+    completar();
+    if (preparando()) return;
+    const InformePreparado& inf = informe();
+    if (formato == "pdf") ExportarInforme::pdf(inf, fichero);
+    else if (formato == "xlsx") ExportarInforme::xlsx(inf, fichero);
+    else if (formato == "csv") ExportarInforme::csv(inf, fichero);
+    else if (formato == "html") ExportarInforme::html(inf, fichero);
     else throw ErrorInforme("Formato de exportación desconocido: " + formato);
 }
 
@@ -223,7 +376,7 @@ void TfrmVistaPrevia::exportarConDialogo(const QString& formato) {
     static const QHash<QString, QString> filtros = {{"pdf", "PDF (*.pdf)"}, {"xlsx", "Excel (*.xlsx)"},
                                                     {"csv", "CSV (*.csv)"}, {"html", "HTML (*.html *.htm)"}};
     const QString inicial = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                .filePath(inf_.nombre + '.' + formato);
+                                .filePath(informe().nombre + '.' + formato);
     const QString f = QFileDialog::getSaveFileName(this, "Exportar", inicial, filtros.value(formato));
     if (f.isEmpty()) return;
     try {
@@ -234,20 +387,26 @@ void TfrmVistaPrevia::exportarConDialogo(const QString& formato) {
 }
 
 void TfrmVistaPrevia::enviarCorreo() {
-    const QString f = QDir(QDir::tempPath()).filePath(inf_.nombre + ".pdf");
+    completar();
+    if (preparando()) return;
+    const InformePreparado& inf = informe();
+    const QString f = QDir(QDir::tempPath()).filePath(inf.nombre + ".pdf");
     try {
-        ExportarInforme::pdf(inf_, f);
+        ExportarInforme::pdf(inf, f);
     } catch (const ErrorInforme& e) {
         MostrarMensaje(e.texto(), tmError, bmOk);
         return;
     }
-    envioCorreo()(f, inf_.titulo.isEmpty() ? inf_.nombre : inf_.titulo);
+    envioCorreo()(f, inf.titulo.isEmpty() ? inf.nombre : inf.titulo);
 }
 
 void TfrmVistaPrevia::imprimir() {
+    completar();
+    if (preparando()) return;
+    const InformePreparado& inf = informe();
     QPrinter impresora(QPrinter::HighResolution);
     QPrintDialog dlg(&impresora, this);
-    dlg.setMinMax(1, std::max(1, inf_.numPaginas()));
+    dlg.setMinMax(1, std::max(1, inf.numPaginas()));
     if (dlg.exec() != QDialog::Accepted) return;
     int desde = 1, hasta = 0;
     if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
@@ -257,16 +416,16 @@ void TfrmVistaPrevia::imprimir() {
         desde = hasta = pagina_ + 1;
     }
     try {
-        ExportarInforme::imprimir(inf_, impresora, desde, hasta);
+        ExportarInforme::imprimir(inf, impresora, desde, hasta);
     } catch (const ErrorInforme& e) {
         MostrarMensaje(e.texto(), tmError, bmOk);
     }
 }
 
 void TfrmVistaPrevia::configurarPagina() {
-    if (!repreparar_ || !inf_.plantilla) return;
+    if (!repreparar_ || !informe().plantilla) return;
     QPrinter impresora(QPrinter::HighResolution);
-    const PaginaPlantilla& actual = inf_.plantilla->pagina;
+    const PaginaPlantilla actual = informe().plantilla->pagina;
     const bool apaisada = actual.tamano.width() > actual.tamano.height();
     QSizeF vertical = apaisada ? actual.tamano.transposed() : actual.tamano;
     impresora.setPageLayout(QPageLayout(QPageSize(vertical, QPageSize::Millimeter),
@@ -283,22 +442,27 @@ void TfrmVistaPrevia::configurarPagina() {
     nueva.arriba = m.top();
     nueva.derecha = m.right();
     nueva.abajo = m.bottom();
+    std::unique_ptr<PreparacionInforme> otra;
     try {
-        inf_ = repreparar_(nueva);
+        otra = repreparar_(nueva);
+        otra->avanzarHasta(std::max(kPaginasIniciales, pagina_ + 1));
     } catch (const ErrorInforme& e) {
         MostrarMensaje(e.texto(), tmError, bmOk);
         return;
+    } catch (const ErrorBD& e) {
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+        return;
     }
-    miniaturas->reiniciar();
-    spPagina->setRange(1, std::max(1, inf_.numPaginas()));
-    lbPaginas->setText(QString("de %1").arg(inf_.numPaginas()));
-    pagina_ = std::min(pagina_, inf_.numPaginas() - 1);
+    temporizador_->stop();
+    prep_ = std::move(otra);
+    empezarPreparacion();
+    pagina_ = std::max(0, std::min(pagina_, paginasListas() - 1));
     pintar();
 }
 
 void TfrmVistaPrevia::marcarMiniatura() {
     // Only while the panel is shown: scrolling a hidden list would paint pages for nothing.
-    if (!lvMiniaturas || lvMiniaturas->isHidden() || inf_.paginas.isEmpty()) return;
+    if (!lvMiniaturas || lvMiniaturas->isHidden() || pagina_ >= miniaturas->rowCount()) return;
     const QModelIndex i = miniaturas->index(pagina_);
     if (lvMiniaturas->currentIndex() != i) lvMiniaturas->setCurrentIndex(i);
     lvMiniaturas->scrollTo(i);
@@ -309,7 +473,7 @@ void TfrmVistaPrevia::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_PageDown: irAPagina(pagina_ + 1); return;
     case Qt::Key_PageUp: irAPagina(pagina_ - 1); return;
     case Qt::Key_Home: if (e->modifiers() & Qt::ControlModifier) { irAPagina(0); return; } break;
-    case Qt::Key_End: if (e->modifiers() & Qt::ControlModifier) { irAPagina(inf_.numPaginas() - 1); return; } break;
+    case Qt::Key_End: if (e->modifiers() & Qt::ControlModifier) { irAPagina(std::numeric_limits<int>::max()); return; } break;
     case Qt::Key_F3: buscarSiguiente(edBuscar->text()); return;
     default: break;
     }

@@ -1,6 +1,5 @@
 #include "uimprimir.h"
 #include "DatosEmpresa.h"
-#include "ErrorBD.h"
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
 #include "MotorInforme.h"
@@ -14,10 +13,8 @@
 
 namespace {
 TfrmImprimir::Visor& visor() {
-    static TfrmImprimir::Visor v = [](const InformePreparado& inf, QWidget* parent, TfrmImprimir::Repreparar r) {
-        TfrmVistaPrevia w(inf, parent, std::move(r));
-        w.exec();
-    };
+    // Empty: the preview window, which shows the first pages while it lays out the rest.
+    static TfrmImprimir::Visor v;
     return v;
 }
 
@@ -82,16 +79,34 @@ InformePreparado TfrmImprimir::Preparar() {
     return MotorInforme::preparar(plantilla_, datosCompletos());
 }
 
+std::unique_ptr<PreparacionInforme> TfrmImprimir::EmpezarPreparacion() {
+    if (!plantilla_) throw ErrorInforme("No se ha cargado ninguna plantilla de informe");
+    return std::make_unique<PreparacionInforme>(plantilla_, datosCompletos());
+}
+
 void TfrmImprimir::MostrarPrevio(QWidget* parent) {
-    InformePreparado inf = Preparar();
+    auto prep = EmpezarPreparacion();
     // A new page set-up lays the same template out again over the same datasets.
     auto base = plantilla_;
     ConjuntoDatos datos = datosCompletos();
-    visor()(inf, parent, [base, datos](const PaginaPlantilla& pg) {
+    auto conPagina = [base](const PaginaPlantilla& pg) {
         auto otra = std::make_shared<Plantilla>(*base);
         otra->pagina = pg;
-        return MotorInforme::preparar(otra, datos);
+        return std::shared_ptr<const Plantilla>(std::move(otra));
+    };
+    if (visor()) {
+        visor()(prep->tomar(), parent, [conPagina, datos](const PaginaPlantilla& pg) {
+            return MotorInforme::preparar(conPagina(pg), datos);
+        });
+        return;
+    }
+    // The first pages are laid out here, so that an error in them is reported as for any
+    // printout; the window goes on with the rest.
+    prep->avanzarHasta(TfrmVistaPrevia::kPaginasIniciales);
+    TfrmVistaPrevia w(std::move(prep), parent, [conPagina, datos](const PaginaPlantilla& pg) {
+        return std::make_unique<PreparacionInforme>(conPagina(pg), datos);
     });
+    w.exec();
 }
 
 void TfrmImprimir::ExportarPDF(const QString& fichero) {
@@ -100,20 +115,8 @@ void TfrmImprimir::ExportarPDF(const QString& fichero) {
 }
 
 bool TfrmImprimir::conMensaje(const QString& plantilla, const std::function<void()>& accion) {
-    QString error;
-    try {
-        accion();
-        return true;
-    } catch (const ErrorInforme& e) {
-        error = e.texto();
-    } catch (const ErrorBD& e) {
-        error = QString("Error al preparar el informe \"%1\": %2").arg(nombreBase(plantilla), e.mensaje());
-    } catch (const std::exception& e) {
-        error = QString("Error al preparar el informe \"%1\": %2").arg(nombreBase(plantilla), QString::fromUtf8(e.what()));
-    }
-    // The template's own messages already name it; a data error gets the name added above.
-    if (!error.contains(nombreBase(plantilla), Qt::CaseInsensitive))
-        error = QString("Informe \"%1\": %2").arg(nombreBase(plantilla), error);
+    const QString error = ErrorAlPreparar(nombreBase(plantilla), accion);
+    if (error.isEmpty()) return true;
     MostrarMensaje(error, tmError, bmOk);
     return false;
 }

@@ -5,6 +5,7 @@
 // CarpetaPrograma (which already points at the Catalan copy when Catalan is chosen).
 #include "FuenteInforme.h"
 #include "InformePreparado.h"
+#include "MotorInforme.h"
 #include "Plantilla.h"
 #include <QObject>
 #include <QString>
@@ -38,6 +39,8 @@ public:
     std::shared_ptr<const Plantilla> plantilla() const { return plantilla_; }
     // Lays it out over the datasets; throws ErrorInforme (or the data layer's error).
     InformePreparado Preparar();
+    // The same layout to be made a little at a time (the preview); nothing laid out yet.
+    std::unique_ptr<PreparacionInforme> EmpezarPreparacion();
 
     // Throwing forms, for callers that handle errors themselves.
     void MostrarPrevio(QWidget* parent = nullptr);

@@ -4,7 +4,9 @@
 #include "AyudaInformes.h"
 #include "BdPrueba.h"
 #include "FormatoRegion.h"
+#include "CuandoAbra.h"
 #include "Respondedor.h"
+#include "VistaPrevia.h"
 #include "defines.h"
 #include "uimprimir.h"
 #include <QBuffer>
@@ -153,6 +155,33 @@ TEST_F(Imprimir, ListadoDeCuentasContables) {
     EXPECT_TRUE(p1.contains(QString::fromUtf8("Descripción")));
     EXPECT_TRUE(textoPdf(pdf, paginas).contains("Total cuentas: 130"));
     EXPECT_TRUE(textoPdf(pdf, paginas).contains("6200129"));
+}
+
+// With no viewer of its own installed, the carrier opens the preview with the first pages
+// laid out and the rest still to come; the report's own page total shows once known.
+TEST_F(Imprimir, LaVistaPreviaSeAbreConLasPrimerasPaginas) {
+    empresa({});
+    ASSERT_TRUE(QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/conta_cuentas.xml", informes() + "/conta_cuentas.xml"));
+    auto cuentas = std::make_shared<TablaInforme>(QStringList{"CUENTA", "DESCRIPCION"});
+    for (int i = 0; i < 5000; ++i) cuentas->agregar({QString("62%1").arg(i, 5, 10, QChar('0')), QString("Cuenta de gastos %1").arg(i)});
+    TfrmImprimir::InstalarVisor(nullptr);
+    TfrmImprimir imp(carpeta());
+    imp.Publicar("fsCuentas", cuentas);
+    bool abierta = false, aMedias = false;
+    int listas = 0, total = 0;
+    CuandoAbra<TfrmVistaPrevia>([&](TfrmVistaPrevia* w) {
+        abierta = true;
+        aMedias = w->preparando();
+        listas = w->paginasListas();
+        w->irAPagina(std::numeric_limits<int>::max());
+        total = w->paginasListas();
+        w->reject();
+    });
+    ASSERT_TRUE(imp.Mostrar("conta_cuentas"));
+    EXPECT_TRUE(abierta);
+    EXPECT_TRUE(aMedias);
+    EXPECT_GE(listas, TfrmVistaPrevia::kPaginasIniciales);
+    EXPECT_GT(total, listas);
 }
 
 }  // namespace

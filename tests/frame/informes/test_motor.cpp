@@ -485,6 +485,28 @@ TEST_F(Informes, LogoDeLaEmpresaDesdeUnCampoYDesdeUnFichero) {
     EXPECT_TRUE(lista.contains(QRegularExpression("\\s40\\s+40\\s"))) << lista.toStdString();
 }
 
+// The firm's logo on the header of every page is one picture: the PDF holds it once, and every
+// page shows it.
+TEST_F(Informes, ElLogoDeCadaPaginaVaUnaVezEnElPdf) {
+    auto empresa = std::make_shared<TablaInforme>(QStringList{"LOGO"});
+    empresa->agregar({png(64, 32, Qt::red)});
+    auto filas = std::make_shared<TablaInforme>(QStringList{"N"});
+    for (int i = 0; i < 200; ++i) filas->agregar({qint64(i)});
+    ConjuntoDatos d;
+    d.publicar("fsEmpresa", empresa);
+    d.publicar("fsN", filas);
+    const QString f = pdf(R"(<informe><pagina tamano="A5" margenes="10"/>
+        <cabecera_pagina alto="22"><imagen x="0" y="0" ancho="40" alto="20" campo='[fsEmpresa."LOGO"]'/></cabecera_pagina>
+        <datos fuente="fsN" alto="6"><texto x="0" y="0" ancho="50" alto="6">Fila [fsN."N"]</texto></datos></informe>)", d);
+    const int paginas = paginasPdf(f);
+    ASSERT_GE(paginas, 5);
+    const QStringList lista = ejecutar("pdfimages", {"-list", f}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lista.size(), 2 + paginas) << lista.join('\n').toStdString();   // two heading lines
+    QSet<QString> objetos;
+    for (const QString& l : lista.mid(2)) objetos << l.simplified().section(' ', 10, 11);   // object and generation
+    EXPECT_EQ(objetos.size(), 1) << lista.join('\n').toStdString();
+}
+
 TEST_F(Informes, Code128ValoresYAnchos) {
     // Digits go in set C: start C, pairs, check (105 + 12 + 2*34 + 3*56 + 4*78) % 103 = 47.
     auto v = Codigo128::codificar("12345678");

@@ -1,14 +1,16 @@
 // The receipts ledger of a community with 50,000 receipts (50 batches of 1,000, a third of them
 // paid with one payment each, some cancelled, returned or claimed): the ledger's first screen
 // (TfrmControlCaja::AbrirComunidad on the shown window, the grid painted), its parts (the
-// ledger query up to its first block, the footer sums), and moving one row down (payments,
-// status line and panels of the new row).
+// ledger query up to its first block, the footer sums query), the time until the footer shows
+// the sums read in the background, and moving one row down (payments, status line and panels
+// of the new row).
 #include "DatosLista.h"
 #include "ModeloConsulta.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "uControlCaja.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -161,7 +163,26 @@ void BM_Sumas(benchmark::State& st) {
 }
 BENCHMARK(BM_Sumas)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One row down: its payments, status line and panels, the grid repainted.
+// From the opening to the footer sums shown (they are read in the background).
+void BM_AbrirHastaSumas(benchmark::State& st) {
+    TfrmControlCaja& w = ventana();
+    for (auto _ : st) {
+        protegido(st, [&] {
+            w.AbrirComunidad(1);
+            QElapsedTimer t;
+            t.start();
+            while (w.lbSumas->text().isEmpty() && t.elapsed() < 10000) QApplication::processEvents();
+        });
+    }
+    if (w.lbSumas->text().isEmpty()) st.SkipWithError("the footer sums never came");
+}
+BENCHMARK(BM_AbrirHastaSumas)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+
+
+
+// One row down: its payments, status line and panels, and what the grid and panels repaint
+// for it (the view's own updates, delivered by the event loop).
 void BM_MoverFila(benchmark::State& st) {
     TfrmControlCaja& w = ventana();
     protegido(st, [&] {
@@ -173,7 +194,6 @@ void BM_MoverFila(benchmark::State& st) {
         protegido(st, [&] {
             fila = (fila + 1) % 40;
             w.grTabla->setCurrentIndex(w.grTabla->model()->index(fila, 0));
-            w.grTabla->viewport()->repaint();
             QApplication::processEvents();
         });
     }

@@ -137,6 +137,28 @@ void BM_AbrirComunidad(benchmark::State& st) {
 }
 BENCHMARK(BM_AbrirComunidad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The ledger from the ribbon: a new window shown and opened on the community, its grid
+// painted (the window's construction included, its closing not).
+void BM_VentanaNueva(benchmark::State& st) {
+    entorno();
+    for (auto _ : st) {
+        TfrmControlCaja* w = nullptr;
+        protegido(st, [&] {
+            w = new TfrmControlCaja;
+            w->show();
+            QApplication::processEvents();
+            w->AbrirComunidad(1);
+            w->grTabla->viewport()->repaint();
+            QApplication::processEvents();
+        });
+        st.PauseTiming();
+        delete w;
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VentanaNueva)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The ledger query alone up to its first block of rows.
 void BM_ConsultaPrimerBloque(benchmark::State& st) {
     TfrmControlCaja& w = ventana();
@@ -180,6 +202,29 @@ BENCHMARK(BM_AbrirHastaSumas)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 
 
+
+// A keystroke of the live search on the owner's name: the ledger reopens with the condition and
+// its first screen (a name that most receipts carry, then one that a receipt in 500 carries).
+void BM_TeclaBusqueda(benchmark::State& st) {
+    TfrmControlCaja& w = ventana();
+    protegido(st, [&] { w.AbrirComunidad(1); });
+    w.pmbuscar->show();
+    const char* textos[] = {"P", "PROPIETARIO 1", "PROPIETARIO 123", ""};
+    int k = 0;
+    for (auto _ : st) {
+        protegido(st, [&] {
+            QElapsedTimer t;
+            t.start();
+            w.edBuscar->setText(textos[k % 4]);
+            QApplication::processEvents();
+            if (qEnvironmentVariableIsSet("TV_BENCH_DETALLE"))
+                std::fprintf(stderr, "%-16s %8.2f ms\n", textos[k % 4], t.nsecsElapsed() / 1e6);
+            ++k;
+        });
+    }
+    w.edBuscar->clear();
+}
+BENCHMARK(BM_TeclaBusqueda)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One row down: its payments, status line and panels, and what the grid and panels repaint
 // for it (the view's own updates, delivered by the event loop).

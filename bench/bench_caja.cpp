@@ -1,9 +1,10 @@
 // The receipts ledger of a community with 50,000 receipts (50 batches of 1,000, a third of them
 // paid with one payment each, some cancelled, returned or claimed): the ledger's first screen
-// (TfrmControlCaja::AbrirComunidad on the shown window, the grid painted), its parts (the
-// ledger query up to its first block, the footer sums query), the time until the footer shows
-// the sums read in the background, and moving one row down (payments, status line and panels
-// of the new row).
+// (TfrmControlCaja::AbrirComunidad on the shown window, the grid painted; and a new window as
+// the ribbon opens it), its parts (the ledger query up to its first block, the footer sums
+// query), the time until the footer shows the sums read in the background, a keystroke of the
+// live search (TV_BENCH_DETALLE=1 prints each), and moving one row down (payments, status line
+// and panels of the new row).
 #include "DatosLista.h"
 #include "ModeloConsulta.h"
 #include "defines.h"
@@ -193,7 +194,9 @@ void BM_AbrirHastaSumas(benchmark::State& st) {
             w.AbrirComunidad(1);
             QElapsedTimer t;
             t.start();
-            while (w.lbSumas->text().isEmpty() && t.elapsed() < 10000) QApplication::processEvents();
+            // The user's thread sleeps until an event comes, as an idle window does.
+            while (w.lbSumas->text().isEmpty() && t.elapsed() < 10000)
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         });
     }
     if (w.lbSumas->text().isEmpty()) st.SkipWithError("the footer sums never came");

@@ -91,6 +91,8 @@ struct Entorno {
               "EXECUTE STATEMENT 'SET STATISTICS INDEX ' || TRIM(N); END");
             tdm.CommitRetaining();
         } catch (const std::exception& e) {
+            try { tdm.CerrarBasesDatos(); } catch (...) {}
+            dir.remove();   // exit() leaves no destructor to do it
             abortar("Preparando la base", e);
         }
     }

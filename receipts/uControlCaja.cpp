@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -24,15 +25,28 @@
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 
+// The receipts of a batch: a batch key always names a batch (FK_VOLUNTA_REMESA), so the outer
+// join lists the same rows as an inner one while keeping the receipts as the leading stream,
+// which the server reads in order off IX_VOLUNTA_COMUNIDAD_EMISION: the first screen comes
+// without sorting the whole community.
 const char* kSqlLedger =
     "SELECT V.*, R.TEXTOREMESA, T.IBAN AS IBAN1, T.BANCO AS BANCO1, T.SUCURSAL AS SUCURSAL1, "
     "T.CUENTA1 AS CUENTA11, T.CUENTA2 AS CUENTA21, T.CUENTA3 AS CUENTA31 "
-    "FROM VOLUNTA V JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS "
+    "FROM VOLUNTA V LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS "
     "LEFT JOIN COMUN_CUENTASCLIENTE T ON T.CODIGO = V.CODCUENTACOBRO "
-    "WHERE V.CODCOMUNIDAD = :CODCOMUNIDAD";
+    "WHERE V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODREMESAS IS NOT NULL";
 
 QString textoDe(const DatosLista* d, const char* campo) { return d->valor(campo).toString().trimmed(); }
 }  // namespace
+
+QString SqlSumasLibro(const QString& condicion) {
+    // The ledger's rows: receipts with a batch (see kSqlLedger). The batch itself is read only
+    // when the condition names one of its columns; summing the receipts alone halves the work.
+    static const QRegularExpression lote(QStringLiteral("\\bR\\."), QRegularExpression::CaseInsensitiveOption);
+    return QString("SELECT COALESCE(SUM(V.EUROIMPORTE), 0), COALESCE(SUM(V.AEUROIMPORTE), 0) FROM VOLUNTA V ") +
+           (condicion.contains(lote) ? "JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS " : "") +
+           "WHERE V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODREMESAS IS NOT NULL" + condicion;
+}
 
 QString LineaEstadoRecibo(const Money& importe, const Money& pagado, const QDate& baja) {
     switch (EstadoDeRecibo(importe, pagado, baja)) {
@@ -76,18 +90,18 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     layoutPrincipal->insertWidget(0, lbTitulo);
     connect(qryDatos, &DatosLista::abierta, this, [this] {
         ModeloConsulta* o = qryDatos->origen();
-        for (const QString& c : qryDatos->campos()) o->setVisible(c, false);
         const QList<QPair<const char*, const char*>> vistas = {
             {"DESCOMUNIDAD", "Comunidad"}, {"APEYNOM", "Apellidos y Nombre"}, {"DEPARTAMENTO", "Propiedad"},
             {"FECHAEMISION", "Fecha Emisión"}, {"REFRECIBO", "Referencia"}, {"EUROIMPORTE", "Importe"},
             {"AEUROIMPORTE", "Pagado"}};
+        QStringList visibles;
         for (const auto& [c, t] : vistas) {
-            o->setVisible(c, true);
+            visibles << c;
             o->setTitulo(c, T(t));
         }
+        o->mostrarSolo(visibles);   // one reset of the grid, not one per field of the query
         ColorearRecibos(*o);
-        const auto [importe, pagado] = Sumas();
-        lbSumas->setText(QString("Importe: %1   Pagado: %2").arg(FormatoRegion::importe(importe), FormatoRegion::importe(pagado)));
+        pedirSumas();
     });
 
     // Footer sums, legend, status line and the side panels.
@@ -195,7 +209,8 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
 }
 
 QString TfrmControlCaja::sqlLedger() const {
-    return QString::fromUtf8(kSqlLedger) + filtro.sql + " ORDER BY V.FECHAEMISION";
+    // The key after the date keeps receipts of one day in a fixed order across reopenings.
+    return QString::fromUtf8(kSqlLedger) + filtro.sql + " ORDER BY V.FECHAEMISION, V.CODRECAUDACION";
 }
 
 void TfrmControlCaja::FormShow() {
@@ -248,13 +263,33 @@ void TfrmControlCaja::Reabrir(int recibo) {
 void TfrmControlCaja::RefrescarDatos() { Reabrir(ReciboActual()); }
 
 std::pair<Money, Money> TfrmControlCaja::Sumas() const {
-    Consulta q(dm->datos, dm->transacion,
-               "SELECT COALESCE(SUM(V.EUROIMPORTE), 0), COALESCE(SUM(V.AEUROIMPORTE), 0) FROM VOLUNTA V "
-               "JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS WHERE V.CODCOMUNIDAD = :CODCOMUNIDAD" + filtro.sql);
+    Consulta q(dm->datos, dm->transacion, SqlSumasLibro(filtro.sql));
     q.bind("CODCOMUNIDAD", cCodcomunidad.toInt());
     filtro.aplicar(q);
     if (!q.abrirPrimera()) return {};
     return {q.campo(0).asMoney(), q.campo(1).asMoney()};
+}
+
+void TfrmControlCaja::mostrarSumas(const Money& importe, const Money& pagado) {
+    lbSumas->setText(QString("Importe: %1   Pagado: %2").arg(FormatoRegion::importe(importe), FormatoRegion::importe(pagado)));
+}
+
+void TfrmControlCaja::pedirSumas() {
+    lecturaSumas_.reset();   // an answer still to come belongs to an earlier opening
+    lbSumas->clear();
+    // Another connection sees only what is committed: with writes pending, the sums are ours.
+    if (dm->transacion.escrituraPendiente()) {
+        const auto [importe, pagado] = Sumas();
+        mostrarSumas(importe, pagado);
+        return;
+    }
+    QVector<QPair<QString, QVariant>> parametros{{"CODCOMUNIDAD", cCodcomunidad.toInt()}};
+    parametros += filtro.parametros;
+    lecturaSumas_ = DatosLista::leerEnFondo(dm->datos, SqlSumasLibro(filtro.sql), parametros, this,
+                                            [this](QVector<QVector<QVariant>> filas) {
+                                                if (filas.size() == 1 && filas[0].size() == 2)
+                                                    mostrarSumas(filas[0][0].value<Money>(), filas[0][1].value<Money>());
+                                            });
 }
 
 void TfrmControlCaja::mover() {

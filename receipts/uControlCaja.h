@@ -18,6 +18,10 @@ QString LineaEstadoRecibo(const Money& importe, const Money& pagado, const QDate
 QColor ColorRecibo(const Money& importe, const Money& pagado, const QDate& baja, const QString& devuelto,
                    const QString& judicial);
 
+// The footer sums of the ledger (issued, paid) over the receipts that pass `condicion` (the
+// clauses of a CondicionRecibos; V is VOLUNTA, R its batch).
+QString SqlSumasLibro(const QString& condicion);
+
 // Colours the rows of a receipts list (VOLUNTA columns) with ColorRecibo.
 void ColorearRecibos(ModeloConsulta& o);
 
@@ -46,7 +50,8 @@ public:
     void QuitarFiltro();
     int ReciboActual() const;
     void Reabrir(int recibo);
-    // Sums of "Importe" and "Pagado" of the rows listed (the whole query, not the rows fetched).
+    // Sums of "Importe" and "Pagado" of the rows listed (the whole query, not the rows fetched),
+    // read at once; the footer shows them once read in the background after each opening.
     std::pair<Money, Money> Sumas() const;
     QString Exportar();
 
@@ -59,6 +64,10 @@ protected:
 private:
     QString sqlLedger() const;
     void mover();
+    // The footer sums of this opening, read off the user's thread (see Sumas()).
+    void pedirSumas();
+    void mostrarSumas(const Money& importe, const Money& pagado);
+    DatosLista::LecturaFondo lecturaSumas_;
 };
 
 void AbrirControlCaja();

@@ -128,6 +128,18 @@ void ModeloConsulta::setVisible(const QString& campo, bool visible) {
     endResetModel();
 }
 
+void ModeloConsulta::mostrarSolo(const QStringList& campos) {
+    QSet<QString> ver;
+    for (const QString& c : campos) ver.insert(c.toUpper());
+    beginResetModel();
+    for (const QString& c : campos_) {
+        if (ver.contains(c)) ocultos_.remove(c);
+        else ocultos_.insert(c);
+    }
+    recalcularVisibles();
+    endResetModel();
+}
+
 void ModeloConsulta::recalcularVisibles() {
     visibles_.clear();
     for (int i = 0; i < campos_.size(); ++i)

@@ -38,6 +38,8 @@ public:
 
     void setTitulo(const QString& campo, const QString& titulo);
     void setVisible(const QString& campo, bool visible);  // hidden fields stay readable by name
+    // Every field of the query hidden but these, with one reset of the views.
+    void mostrarSolo(const QStringList& campos);
     // Colour of a row's text from its values.
     std::function<QColor(const ModeloConsulta&, int fila)> colorFila;
 

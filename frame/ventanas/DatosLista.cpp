@@ -7,6 +7,7 @@
 #include <ibase.h>
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
@@ -482,7 +483,16 @@ public:
         });
     }
     ~LectorCopia() {
-        fin_ = true;
+        {
+            // A statement under way is stopped at the server, not waited for.
+            std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+            if (conectada_) {
+                Firebird::CheckStatusWrapper st(fb::master()->getStatus());
+                db_.handle()->cancelOperation(&st, fb_cancel_raise);
+                st.dispose();
+            }
+        }
         if (hilo_.joinable()) hilo_.join();
     }
     // Beyond this many rows the list is not copied (the search goes to the database).
@@ -494,6 +504,11 @@ private:
         bool ok = false;
         try {
             db_.conectar();
+            {
+                std::lock_guard<std::mutex> l(m_);
+                conectada_ = true;
+            }
+            if (fin_) throw std::runtime_error("stopped");
             Transaccion tr({&db_});
             tr.iniciar();
             {
@@ -512,6 +527,10 @@ private:
         } catch (...) {
             ok = false;   // the search keeps going to the database
         }
+        {
+            std::lock_guard<std::mutex> l(m_);
+            conectada_ = false;
+        }
         try { db_.desconectar(); } catch (...) {}
         if (ok) r(std::move(filas));
     }
@@ -519,7 +538,30 @@ private:
     BaseDatos db_;
     std::thread hilo_;
     std::atomic<bool> fin_{false};
+    std::mutex m_;
+    bool conectada_ = false;   // under m_: the worker's attachment may be cancelled
 };
+
+DatosLista::LecturaFondo DatosLista::leerEnFondo(BaseDatos& db, const QString& sql,
+                                                 const QVector<QPair<QString, QVariant>>& parametros,
+                                                 QObject* dueno,
+                                                 std::function<void(QVector<QVector<QVariant>>)> respuesta) {
+    QPointer<QObject> yo(dueno);
+    auto vigente = std::make_shared<std::atomic<bool>>(true);
+    auto lector = std::make_shared<LectorCopia>(
+        db, sql, parametros, [yo, vigente, respuesta = std::move(respuesta)](QVector<QVector<QVariant>> filas) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [yo, vigente, respuesta, filas = std::move(filas)]() mutable {
+                    if (yo && *vigente) respuesta(std::move(filas));
+                },
+                Qt::QueuedConnection);
+        });
+    return LecturaFondo(lector.get(), [lector, vigente](void*) mutable {
+        *vigente = false;
+        lector.reset();
+    });
+}
 
 void DatosLista::leerCopiaEnFondo(const QString& sqlBase) {
     // Another connection sees only what is committed: not while this transaction holds writes.

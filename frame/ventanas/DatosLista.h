@@ -139,6 +139,14 @@ public:
     // the list's parameters) on a connection of its own. Until it is in, and whenever it is
     // stale, the search reads the database.
     void leerCopiaEnFondo(const QString& sqlBase);
+    // Reads every row of `sql` with `parametros` on a connection of its own to `db`, off the
+    // user's thread (the reader of the copy), and hands them to `respuesta` on the user's thread
+    // while `dueno` lives. It sees only what is committed. An error hands nothing; dropping the
+    // handle stops the reading (waiting for the statement under way) and hands nothing either.
+    using LecturaFondo = std::shared_ptr<void>;
+    static LecturaFondo leerEnFondo(BaseDatos& db, const QString& sql,
+                                    const QVector<QPair<QString, QVariant>>& parametros, QObject* dueno,
+                                    std::function<void(QVector<QVector<QVariant>>)> respuesta);
 
     QStringList campos() const { return origen_->campos(); }
     int indiceCampo(const QString& campo) const;

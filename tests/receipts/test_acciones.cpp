@@ -388,12 +388,15 @@ TEST_F(Acciones, DividirQuitarInteresesGastosYBorrar) {
 }  // namespace
 
 #include "ExportarInforme.h"
+#include "FormatoRegion.h"
 #include "uControlCaja.h"
 #include "utiles.h"
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -486,6 +489,52 @@ TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
     EXPECT_TRUE(w->edObserva->text().startsWith("DEUDA PENDIENTE: 100"));
     CerrarVentana(Entradas::kVentanaControlCaja);
     QApplication::processEvents();
+}
+
+QString pie(const char* importe, const char* pagado) {
+    return QString("Importe: %1   Pagado: %2")
+        .arg(FormatoRegion::importe(Money::of(importe)), FormatoRegion::importe(Money::of(pagado)));
+}
+
+TEST_F(Libro, ElPieSumaLoListadoLeidoAlMargenOAlMomentoConEscriturasPendientes) {
+    // A receipt without a batch is not in the ledger, nor in its sums; receipts of one day come
+    // by key.
+    recibo(503, "7.00");
+    recibo(502, "1.00");
+    ejecutar("UPDATE VOLUNTA SET CODREMESAS = 1 WHERE CODRECAUDACION = 502");
+    commit();
+    TfrmControlCaja w;
+    w.show();
+    w.AbrirComunidad(1);
+    ASSERT_EQ(w.grTabla->model()->rowCount(), 3);
+    EXPECT_EQ(w.grTabla->model()->columnCount(), 7);
+    EXPECT_GE(w.qryDatos->origen()->columnaDe("APEYNOM"), 0);
+    EXPECT_EQ(w.qryDatos->origen()->columnaDe("NIF"), -1);
+    EXPECT_EQ(w.qryDatos->valor(0, "CODRECAUDACION").toInt(), 500);
+    EXPECT_EQ(w.qryDatos->valor(1, "CODRECAUDACION").toInt(), 502);
+    EXPECT_EQ(w.qryDatos->valor(2, "CODRECAUDACION").toInt(), 504);
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbSumas->text(), pie("151", "40"), 20000);
+    EXPECT_EQ(w.Sumas(), std::make_pair(Money::of("151"), Money::of("40")));
+    // A filter on the batch's text: the sums read the batch too.
+    CondicionRecibos c;
+    c.sql = " and r.TEXTOREMESA = :FREM and v.APEYNOM = :FAPE";
+    c.parametros = {{"FREM", QString("MARZO")}, {"FAPE", QString("OTRO")}};
+    w.AplicarFiltro(c);
+    EXPECT_EQ(w.grTabla->model()->rowCount(), 1);
+    EXPECT_EQ(w.Sumas(), std::make_pair(Money::of("50"), Money()));
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbSumas->text(), pie("50", "0"), 20000);
+    // Writes not yet committed are invisible to another connection: the footer sums them here.
+    w.QuitarFiltro();
+    pago(504, "20");
+    w.RefrescarDatos();
+    EXPECT_EQ(w.lbSumas->text(), pie("151", "60"));
+    commit();
+    // An answer for an earlier opening never overwrites the one of the current opening.
+    w.AbrirComunidad(2);
+    w.AbrirComunidad(1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbSumas->text(), pie("151", "60"), 20000);
+    w.AbrirComunidad(2);
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbSumas->text(), pie("0", "0"), 20000);
 }
 
 }  // namespace

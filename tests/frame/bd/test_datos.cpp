@@ -306,6 +306,17 @@ TEST_F(Datos, ModeloTraeFilasSegunSeNecesitan) {
     m.fetchAll();
     EXPECT_EQ(m.rowCount(), 1000);
     EXPECT_FALSE(m.canFetchMore({}));
+    // Only some fields shown, in the query's order, with one reset of the views; the hidden
+    // ones stay readable by name.
+    int reinicios = 0;
+    QObject::connect(&m, &QAbstractItemModel::modelReset, [&] { ++reinicios; });
+    m.mostrarSolo({"fecha", "ID"});
+    EXPECT_EQ(reinicios, 1);
+    EXPECT_EQ(m.columnCount(), 2);
+    EXPECT_EQ(m.columnaDe("ID"), 0);
+    EXPECT_EQ(m.columnaDe("FECHA"), 1);
+    EXPECT_EQ(m.columnaDe("NOMBRE"), -1);
+    EXPECT_EQ(m.valor(9, "IMPORTE").value<Money>(), Money::fromCents(1500));
     m.setSql("select * from NO_EXISTE");
     EXPECT_THROW(m.abrir(), ErrorBD);
     EXPECT_EQ(m.rowCount(), 0);

@@ -802,3 +802,43 @@ TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
     EXPECT_TRUE(w.qryDatos->conteoPendiente());
     QTRY_COMPARE(w.lbTotal->text(), QString("1 registros"));
 }
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+TEST_F(Listas, UnaLecturaEnFondoDaLoConfirmadoYAlSoltarlaSeDetieneSinEsperarNiResponder) {
+    sembrarPropietarios(300);
+    commit();
+    // What another connection sees: the committed rows, not this transaction's pending write.
+    Consulta u(dm->datos, dm->transacion, "DELETE FROM CLIENTES WHERE CODIGO = 10299");
+    u.execute();
+    QObject dueno;
+    QVector<QVector<QVariant>> filas;
+    bool llego = false;
+    auto lectura = DatosLista::leerEnFondo(dm->datos, "SELECT COUNT(*), MAX(CODIGO) FROM CLIENTES WHERE CODIGO >= :D",
+                                           {{"D", 10000}}, &dueno, [&](QVector<QVector<QVariant>> f) {
+                                               filas = std::move(f);
+                                               llego = true;
+                                           });
+    QTRY_VERIFY_WITH_TIMEOUT(llego, 20000);
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0][0].toInt(), 300);
+    EXPECT_EQ(filas[0][1].toInt(), 10299);
+    commit();
+    // A statement of minutes: dropping the handle stops it at the server, and nothing answers.
+    bool otra = false;
+    auto larga = DatosLista::leerEnFondo(
+        dm->datos, "SELECT COUNT(*) FROM CLIENTES A, CLIENTES B, CLIENTES C, (SELECT FIRST 10 1 AS X FROM RDB$FIELDS) D",
+        {}, &dueno, [&](QVector<QVector<QVariant>>) { otra = true; });
+    QThread::msleep(300);
+    QElapsedTimer t;
+    t.start();
+    larga.reset();
+    EXPECT_LT(t.elapsed(), 2000);
+    QApplication::processEvents();
+    EXPECT_FALSE(otra);
+}
+
+}  // namespace

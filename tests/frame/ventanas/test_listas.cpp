@@ -763,6 +763,14 @@ TEST_F(Listas, BarraNuevaElementosDeclaradosYMenuDeColumnas) {
     EXPECT_TRUE(sin.isNull() || !sin->isVisible());
 }
 
+// The list shown and searched once, until its copy in memory is read.
+bool abiertaConCopia(ListaPropietarios& w) {
+    w.qryDatos->open();
+    w.show();
+    w.edBuscar->setText("X");
+    return QTest::qWaitFor([&] { return w.qryDatos->copiaEnMemoria(); }, 20000);
+}
+
 TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
     sembrarPropietarios(300);
     dm->datos.ejecutarDirecto(
@@ -772,10 +780,7 @@ TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
         dm->transacion.handle());
     commit();
     ListaPropietarios w;
-    w.qryDatos->open();
-    w.show();
-    w.edBuscar->setText("X");
-    QTRY_VERIFY_WITH_TIMEOUT(w.qryDatos->copiaEnMemoria(), 20000);
+    ASSERT_TRUE(abiertaConCopia(w));
     const char* textos[] = {"MU",  "MUÑ", "muñoz á", "ÁLVAREZ", "ALVAREZ", "josé", "JOSE", "O'D",
                             "ZZZ", "",    "A 11",    "A 118",   "S",       "SOL",  "1_",   "%"};
     for (const char* t : textos) {
@@ -801,4 +806,30 @@ TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
     // Its count comes as the background one does.
     EXPECT_TRUE(w.qryDatos->conteoPendiente());
     QTRY_COMPARE(w.lbTotal->text(), QString("1 registros"));
+}
+
+// Typed key by key the copy is filtered again only among the rows the shorter text let
+// through; a text that does not extend the last one (a deletion, an edit inside it, another
+// field) tests every row again. Each step gives the database's rows, NULLs included.
+TEST_F(Listas, TecleoSobreLaCopiaEstrechaYEnsanchaComoLaBaseDeDatos) {
+    sembrarPropietarios(700);
+    commit();
+    ListaPropietarios w;
+    ASSERT_TRUE(abiertaConCopia(w));
+    const auto pasos = [&](const QStringList& textos, const QString& campo) {
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString());
+            w.edBuscar->setText(t);
+            ASSERT_TRUE(w.qryDatos->copiaEnMemoria());
+            EXPECT_EQ(codigos(w.qryDatos), t.isEmpty() ? esperados("%", "CODIGO") : esperados("%" + t + "%", campo));
+        }
+    };
+    pasos({"", "S", "SO", "SOL", "SOLE", "SOLER P", "SOLER PE", "SOLER P", "SOLER", "OLER", "OLER E",
+           "OLER EVA 1", "OLER EVA 13", "OLER EVA 1", "R", "RU", "Z", "ZA", "ZAP", "ZA", "", "1", "11", "A 11",
+           "A 1", "9", "99", "999", ""},
+          "APEYNOM");
+    // The NIF column: a NULL of every seventh row never passes.
+    w.cbCampos->setCurrentIndex(2);
+    w.cbCamposChange();
+    pasos({"N", "N1", "N12", "N1", "1", "12", "N", "", "7", "N7", "N70"}, "NIF");
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 
@@ -832,4 +833,43 @@ TEST_F(Listas, TecleoSobreLaCopiaEstrechaYEnsanchaComoLaBaseDeDatos) {
     w.cbCampos->setCurrentIndex(2);
     w.cbCamposChange();
     pasos({"N", "N1", "N12", "N1", "1", "12", "N", "", "7", "N7", "N70"}, "NIF");
+}
+
+// The grid's cells kept as pictures look exactly as the style draws them: plain rows, the
+// selected row with its focus, rows coloured by the model, after the texts change, when
+// painted again from the pictures and with the grid disabled.
+TEST_F(Listas, LasCeldasGuardadasSePintanComoLasDelEstilo) {
+    sembrarPropietarios(120);
+    commit();
+    ListaPropietarios w;
+    w.qryDatos->origen()->colorFila = [](const ModeloConsulta& m, int fila) {
+        return m.valor(fila, "CODIGO").toInt() % 3 == 0 ? QColor(Qt::red) : QColor();
+    };
+    w.qryDatos->open();
+    w.resize(700, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NE(dynamic_cast<DelegadoCeldasGuardadas*>(w.grTabla->itemDelegate()), nullptr);
+    w.qryDatos->irA(3);
+    w.grTabla->setFocus();
+    QApplication::processEvents();
+    const auto comparar = [&] {
+        QAbstractItemDelegate* guardadas = w.grTabla->itemDelegate();
+        const QImage conCache = w.grTabla->viewport()->grab().toImage();
+        const QImage otraVez = w.grTabla->viewport()->grab().toImage();
+        QStyledItemDelegate estilo;
+        w.grTabla->setItemDelegate(&estilo);
+        const QImage directa = w.grTabla->viewport()->grab().toImage();
+        w.grTabla->setItemDelegate(guardadas);
+        EXPECT_FALSE(directa.isNull());
+        EXPECT_TRUE(conCache == directa);
+        EXPECT_TRUE(otraVez == directa);
+    };
+    comparar();
+    w.edBuscar->setText("GIL");
+    w.qryDatos->irA(1);
+    QApplication::processEvents();
+    comparar();
+    w.grTabla->setEnabled(false);
+    comparar();
 }

@@ -216,19 +216,26 @@ void BM_TeclasHastaLaRejilla(benchmark::State& st) {
                     }
                 }
                 const qint64 desde = pausa > 0 ? std::min(debida, reloj.nsecsElapsed()) : reloj.nsecsElapsed();
+                const qint64 tecla = reloj.nsecsElapsed();
                 if (t.isEmpty()) {
                     w.edBuscar->selectAll();
                     QTest::keyClick(w.edBuscar, Qt::Key_Backspace);
                 } else {
                     QTest::keyClicks(w.edBuscar, t);
                 }
+                const qint64 buscada = reloj.nsecsElapsed();
                 QApplication::processEvents();
+                const qint64 eventos = reloj.nsecsElapsed();
                 w.grTabla->viewport()->repaint();
                 const qint64 hasta = reloj.nsecsElapsed();
                 ms.push_back((hasta - desde) / 1e6);
+                // In detail: the wait for the key, the search, the pending events (the first
+                // paint among them) and the repaint of the grid.
                 if (qEnvironmentVariableIsSet("TV_BENCH_DETALLE"))
-                    fprintf(stderr, "%4d %-22s %8.2f ms %6d filas %s\n", pausa, qPrintable(w.edBuscar->text()), ms.back(),
-                            w.qryDatos->numFilas(), w.qryDatos->puedeTraerMas() ? "+" : "");
+                    fprintf(stderr, "%4d %-22s %8.2f ms %6d filas %s [%.1f %.1f %.1f %.1f]\n", pausa,
+                            qPrintable(w.edBuscar->text()), ms.back(), w.qryDatos->numFilas(),
+                            w.qryDatos->puedeTraerMas() ? "+" : "", (tecla - desde) / 1e6, (buscada - tecla) / 1e6,
+                            (eventos - buscada) / 1e6, (hasta - eventos) / 1e6);
                 debida = std::max(debida, desde) + qint64(pausa) * 1000000;
                 if (pausa == 0) debida = hasta;
             }

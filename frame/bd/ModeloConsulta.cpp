@@ -68,7 +68,8 @@ void ModeloConsulta::abrir() {
     agotado_ = true;
     leidas_ = 0;
     memoria_ = false;
-    resto_.clear();
+    resto_ = {};
+    cualesResto_ = {};
     siguiente_ = 0;
     try {
         q_ = std::make_unique<Consulta>(db_, tr_, sql_);
@@ -109,7 +110,8 @@ void ModeloConsulta::cerrar() {
     filas_.clear();
     agotado_ = true;
     memoria_ = false;
-    resto_.clear();
+    resto_ = {};
+    cualesResto_ = {};
     siguiente_ = 0;
     endResetModel();
 }
@@ -205,14 +207,18 @@ void ModeloConsulta::traer(int cuantas) {
     nuevas.reserve(cuantas);
     const int n = int(campos_.size());
     while (memoria_ && nuevas.size() < cuantas) {
-        if (siguiente_ >= resto_.size()) {
+        if (siguiente_ >= (todasResto_ ? resto_.size() : cualesResto_.size())) {
+            // Assigned, not cleared: the rows are usually shared with their holder.
             agotado_ = true;
-            resto_.clear();
+            resto_ = {};
+            cualesResto_ = {};
             siguiente_ = 0;
             break;
         }
         ++leidas_;
-        const QVector<QVariant>& fila = resto_[siguiente_++];
+        // Read through at(): a non-const subscript would copy the shared rows.
+        const QVector<QVariant>& fila = resto_.at(todasResto_ ? siguiente_ : cualesResto_.at(siguiente_));
+        ++siguiente_;
         if (!filtro_.vacio() && !filtro_.pasa(fila)) continue;
         nuevas << fila;
     }
@@ -244,12 +250,20 @@ void ModeloConsulta::filtrar(const FiltroContiene& filtro) {
     endResetModel();
 }
 
-void ModeloConsulta::mostrar(QVector<QVector<QVariant>> filas) {
+void ModeloConsulta::mostrar(QVector<QVector<QVariant>> filas) { empezarMemoria(std::move(filas), true, {}); }
+
+void ModeloConsulta::mostrar(QVector<QVector<QVariant>> filas, QVector<int> cuales) {
+    empezarMemoria(std::move(filas), false, std::move(cuales));
+}
+
+void ModeloConsulta::empezarMemoria(QVector<QVector<QVariant>> filas, bool todas, QVector<int> cuales) {
     beginResetModel();
     if (q_ && q_->activa()) q_->close();
     filtro_ = {};
     filas_.clear();
     resto_ = std::move(filas);
+    todasResto_ = todas;
+    cualesResto_ = std::move(cuales);
     siguiente_ = 0;
     memoria_ = true;
     agotado_ = false;

@@ -65,8 +65,10 @@ public:
     void filtrar(const FiltroContiene& filtro);
     // Shows rows read elsewhere (a copy of this query's rows in the same field order) in place
     // of the cursor's: they are handed to the view block by block as from a cursor. For an open
-    // model only.
+    // model only. With `cuales` (ascending positions in `filas`) only those rows are shown, so
+    // that a copy held elsewhere is shared, never copied row by row.
     void mostrar(QVector<QVector<QVariant>> filas);
+    void mostrar(QVector<QVector<QVariant>> filas, QVector<int> cuales);
 
     // Rows read on opening (about a screen: the view asks for more to fill itself) and on
     // each further fetch.
@@ -94,5 +96,8 @@ private:
     FiltroContiene filtro_;
     bool memoria_ = false;                  // rows come from resto_, not from q_
     QVector<QVector<QVariant>> resto_;
+    bool todasResto_ = true;                // every row of resto_, else those in cualesResto_
+    QVector<int> cualesResto_;
     qsizetype siguiente_ = 0;
+    void empezarMemoria(QVector<QVector<QVariant>> filas, bool todas, QVector<int> cuales);
 };

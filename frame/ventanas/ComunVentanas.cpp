@@ -5,6 +5,7 @@
 #include "FormatoRegion.h"
 #include "umensajes.h"
 #include <QApplication>
+#include <QCache>
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
@@ -43,6 +44,97 @@ bool PrevisionTeclas::eventFilter(QObject* o, QEvent* e) {
 
 namespace {
 const char* kPropDatos = "tv_datos_lista";
+
+// Everything the style's drawing of a plain text cell depends on.
+struct ClaveCelda {
+    QString texto;
+    QSize tam;
+    qreal escala = 1;
+    int estado = 0, rasgos = 0, alineacion = 0, elision = 0, posicion = 0, direccion = 0;
+    QFont fuente;
+    QRgb colores[6] = {};
+    QRgb fondo = 0;
+    int estiloFondo = 0;
+    const QStyle* estilo = nullptr;
+    QString hoja;
+    bool operator==(const ClaveCelda& o) const {
+        return texto == o.texto && tam == o.tam && escala == o.escala && estado == o.estado && rasgos == o.rasgos &&
+               alineacion == o.alineacion && elision == o.elision && posicion == o.posicion &&
+               direccion == o.direccion && std::equal(std::begin(colores), std::end(colores), std::begin(o.colores)) &&
+               fondo == o.fondo && estiloFondo == o.estiloFondo && estilo == o.estilo && fuente == o.fuente &&
+               hoja == o.hoja;
+    }
+};
+
+size_t qHash(const ClaveCelda& c, size_t semilla = 0) {
+    return qHashMulti(semilla, c.texto, c.tam.width(), c.tam.height(), c.estado, c.alineacion, c.colores[0],
+                      c.colores[1], c.fondo, c.fuente);
+}
+}  // namespace
+
+struct DelegadoCeldasGuardadas::Celdas {
+    QCache<ClaveCelda, QPixmap> cache{kMaxKb};
+};
+
+DelegadoCeldasGuardadas::DelegadoCeldasGuardadas(QObject* parent)
+    : QStyledItemDelegate(parent), celdas_(std::make_unique<Celdas>()) {}
+
+DelegadoCeldasGuardadas::~DelegadoCeldasGuardadas() = default;
+
+void DelegadoCeldasGuardadas::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* w = opt.widget;
+    QStyle* estilo = w ? w->style() : QApplication::style();
+    const QPalette::ColorGroup g = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                   : !(opt.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                          : QPalette::Normal;
+    const QBrush base = opt.palette.brush(g, QPalette::Base);
+    const bool directa = (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                                          QStyleOptionViewItem::Alternate)) ||
+                         (opt.state & QStyle::State_HasFocus) ||
+                         base.style() != Qt::SolidPattern || base.color().alpha() != 255 || opt.rect.isEmpty() ||
+                         !p->device();
+    if (directa) {
+        estilo->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        return;
+    }
+    ClaveCelda k;
+    k.texto = opt.text;
+    k.tam = opt.rect.size();
+    k.escala = p->device()->devicePixelRatioF();
+    k.estado = int(opt.state);
+    k.rasgos = int(opt.features);
+    k.alineacion = int(opt.displayAlignment);
+    k.elision = int(opt.textElideMode);
+    k.posicion = int(opt.viewItemPosition);
+    k.direccion = int(opt.direction);
+    k.fuente = opt.font;
+    const QPalette::ColorRole papeles[] = {QPalette::Text, QPalette::HighlightedText, QPalette::Highlight,
+                                           QPalette::Base, QPalette::Window, QPalette::WindowText};
+    for (int i = 0; i < 6; ++i) k.colores[i] = opt.palette.color(g, papeles[i]).rgba();
+    k.fondo = opt.backgroundBrush.color().rgba();
+    k.estiloFondo = int(opt.backgroundBrush.style());
+    k.estilo = estilo;
+    if (w) k.hoja = w->styleSheet();
+    if (const QPixmap* hecha = celdas_->cache.object(k)) {
+        p->drawPixmap(opt.rect.topLeft(), *hecha);
+        return;
+    }
+    // Drawn over the view's own base, as on the grid, so the text is smoothed the same way.
+    auto pm = std::make_unique<QPixmap>(opt.rect.size() * k.escala);
+    pm->setDevicePixelRatio(k.escala);
+    pm->fill(base.color());
+    {
+        QPainter q(pm.get());
+        q.setRenderHints(p->renderHints());
+        QStyleOptionViewItem o = opt;
+        o.rect = QRect(QPoint(0, 0), opt.rect.size());
+        estilo->drawControl(QStyle::CE_ItemViewItem, &o, &q, w);
+    }
+    p->drawPixmap(opt.rect.topLeft(), *pm);
+    const int kb = std::max(1, int(qint64(pm->width()) * pm->height() * pm->depth() / 8 / 1024));
+    celdas_->cache.insert(std::move(k), pm.release(), kb);
 }
 
 void EnlazarRejilla(QTableView* rejilla, DatosLista* datos) {

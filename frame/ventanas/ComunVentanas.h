@@ -5,8 +5,10 @@
 #include "DatosLista.h"
 #include <QObject>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QValidator>
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QLineEdit;
@@ -45,6 +47,25 @@ public:
 class QTabWidget;
 QTabWidget* PaginasDatosYLista(QWidget* panel, const QString& datos, QWidget*& tsDatos, const char* nombreLista,
                                const QString& lista, QWidget*& tsLista);
+
+// The cells of a grid drawn by its style once and kept as pictures: the next paint of a
+// cell that looks the same (text, size, state, font, colours, style sheet) draws the
+// picture, without laying its text out again. Repainting the grid, and a search whose first
+// rows stay, cost little. The cell with the focus (one per grid), cells with an icon or a
+// check box, over alternating rows or over a base that is not a plain colour are drawn
+// directly.
+class DelegadoCeldasGuardadas : public QStyledItemDelegate {
+public:
+    explicit DelegadoCeldasGuardadas(QObject* parent = nullptr);
+    ~DelegadoCeldasGuardadas() override;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Kilobytes of pictures kept; the least used go first.
+    static constexpr int kMaxKb = 8 * 1024;
+
+private:
+    struct Celdas;
+    std::unique_ptr<Celdas> celdas_;
+};
 
 // Shows the dataset in the grid and keeps the grid's current row and the dataset's current
 // row the same, whichever of the two moves.

@@ -2,6 +2,7 @@
 #include "GrabacionFila.h"
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStringMatcher>
 #include <condition_variable>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -576,7 +577,10 @@ void DatosLista::leerCopiaEnFondo(const QString& sqlBase) {
     // Ready or under way for this same query.
     if (copia_.sql == sqlBase && copia_.generacion == generacion_ && copia_.params == ps) return;
     lector_.reset();
-    copia_ = {sqlBase, ps, generacion_, false, {}};
+    copia_ = Copia{};
+    copia_.sql = sqlBase;
+    copia_.params = ps;
+    copia_.generacion = generacion_;
     const quint64 gen = generacion_;
     QPointer<DatosLista> yo(this);
     lector_ = std::make_shared<LectorCopia>(db_, sqlBase, parametros, [yo, gen, sqlBase](QVector<QVector<QVariant>> filas) {
@@ -600,23 +604,40 @@ const DatosLista::Copia* DatosLista::copiaVigente(const QString& sqlBase) const 
     return &copia_;
 }
 
-const QVector<QString>& DatosLista::Copia::textosDe(int columna) const {
+namespace {
+// Follows each row's text in Copia::Textos. Rows hold no search text with it in (a text that
+// does goes row by row), so a match found in the laid-out texts is always within one row.
+constexpr QChar kFinTexto(0xFFFF);
+}  // namespace
+
+const DatosLista::Copia::Textos& DatosLista::Copia::textosDe(int columna) const {
     auto it = textos.find(columna);
     if (it != textos.end()) return *it;
-    QVector<QString> t;
-    t.reserve(filas.size());
-    for (const auto& f : filas) t << (f[columna].isNull() ? QString() : f[columna].toString());
+    Textos t;
+    t.inicio.reserve(filas.size() + 1);
+    t.nulo.reserve(filas.size());
+    for (const auto& f : filas) {
+        // NULL, and a value without text, is a null text: it never passes.
+        const QString v = f[columna].isNull() ? QString() : f[columna].toString();
+        t.inicio << t.todo.size();
+        t.nulo << v.isNull();
+        t.todo += v;
+        t.todo += kFinTexto;
+    }
+    t.inicio << t.todo.size();
+    t.todo.squeeze();
     return *textos.insert(columna, std::move(t));
 }
 
 bool DatosLista::copiaEnMemoria() const { return copiaVigente(copia_.sql) != nullptr; }
 
-void DatosLista::mostrarCopia(const QString& sql, QVector<QVector<QVariant>> filas) {
+void DatosLista::mostrarCopia(const QString& sql, const QVector<int>* cuales) {
     ultimaBusqueda = {};
     sql_ = sql;
     origen_->setSql(sql);
-    const int n = int(filas.size());
-    origen_->mostrar(std::move(filas));
+    const int n = int(cuales ? cuales->size() : copia_.filas.size());
+    if (cuales) origen_->mostrar(copia_.filas, *cuales);
+    else origen_->mostrar(copia_.filas);
     filasCopia_ = n;
     contado_ = false;
     cancelarConteoFondo();
@@ -992,6 +1013,50 @@ CondicionBusqueda CondicionLista(const QString& campo, TipoCampoBusqueda tipo, c
     return CondicionLike(campo, tipo, texto, VacioEnTexto::SinCondicion);
 }
 
+QVector<int> DatosLista::filasQueContienen(const QVector<const Copia::Textos*>& cols, const QStringList& textos,
+                                          qsizetype filas, const QVector<int>* entre) {
+    QVector<int> r;
+    bool porFila = entre || cols.size() != 1 || textos.size() != 1;
+    for (const auto& t : textos) porFila = porFila || t.isEmpty() || t.contains(kFinTexto);
+    if (!porFila) {
+        // One text in one column: searched for in all the texts at once, and each match
+        // found goes on from the next row.
+        const Copia::Textos& c = *cols.first();
+        const QStringView todo(c.todo);
+        const QString& t = textos.first();
+        const QStringMatcher m(t);
+        qsizetype desde = 0;
+        qsizetype f = 0;
+        for (;;) {
+            const qsizetype p = t.size() == 1 ? todo.indexOf(t.front(), desde) : m.indexIn(todo, desde);
+            if (p < 0) break;
+            while (c.inicio[f + 1] <= p) ++f;
+            r << int(f);
+            desde = c.inicio[f + 1];
+        }
+        return r;
+    }
+    QVector<QStringMatcher> ms;
+    for (const auto& t : textos) ms << QStringMatcher(t);
+    const auto pasa = [&](qsizetype f) {
+        for (const auto* c : cols) {
+            if (c->nulo[f]) continue;
+            const QStringView v = c->de(f);
+            for (qsizetype k = 0; k < textos.size(); ++k)
+                if (textos[k].isEmpty() || ms[k].indexIn(v) >= 0) return true;
+        }
+        return false;
+    };
+    if (entre) {
+        for (int f : *entre)
+            if (pasa(f)) r << f;
+    } else {
+        for (qsizetype f = 0; f < filas; ++f)
+            if (pasa(f)) r << int(f);
+    }
+    return r;
+}
+
 namespace {
 // The result columns of an in-memory test, by index, when each is a text column read straight
 // from a table column of the same name; empty otherwise.
@@ -1043,26 +1108,18 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
     const DatosLista::Copia* copia = d.puedeReducir() ? d.copiaVigente(base) : nullptr;
     const QVector<int> enCopia = copia && !c.vacia() ? columnasEnMemoria(d, c) : QVector<int>();
     if (copia && (c.vacia() || !enCopia.isEmpty())) {
-        QVector<QVector<QVariant>> filas;
         if (c.vacia()) {
-            filas = copia->filas;
+            d.mostrarCopia(sql, nullptr);
         } else {
-            // As FiltroContiene over the rows, on their texts taken out once.
-            QVector<const QVector<QString>*> cols;
+            QVector<const DatosLista::Copia::Textos*> cols;
             for (int i : enCopia) cols << &copia->textosDe(i);
-            for (qsizetype r = 0; r < copia->filas.size(); ++r) {
-                bool pasa = false;
-                for (const auto* col : cols) {
-                    const QString& v = (*col)[r];
-                    if (v.isNull()) continue;
-                    for (const auto& t : c.textos)
-                        if (v.contains(t)) { pasa = true; break; }
-                    if (pasa) break;
-                }
-                if (pasa) filas << copia->filas[r];
-            }
+            // A longer text passes only among the rows the shorter one passed.
+            const QVector<int>* entre = copia->hayFiltro && c.reduce(copia->ultimoFiltro) ? &copia->pasaron : nullptr;
+            copia->pasaron = DatosLista::filasQueContienen(cols, c.textos, copia->filas.size(), entre);
+            copia->ultimoFiltro = c;
+            copia->hayFiltro = true;
+            d.mostrarCopia(sql, &copia->pasaron);
         }
-        d.mostrarCopia(sql, std::move(filas));
     } else if (!columnas.isEmpty()) {
         d.reducir(sql, {columnas, c.textos});
     } else {

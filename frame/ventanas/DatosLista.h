@@ -263,9 +263,23 @@ private:
         quint64 generacion = 0;
         bool lista = false;
         QVector<QVector<QVariant>> filas;
-        // Texts of a column of the rows (NULL as a null text), taken out once for the filter.
-        mutable QHash<int, QVector<QString>> textos;
-        const QVector<QString>& textosDe(int columna) const;
+        // The texts of a column of the rows laid end to end, each followed by a mark, so that
+        // the filter reads them in one pass; taken out once per column.
+        struct Textos {
+            QString todo;
+            QVector<qsizetype> inicio;   // where each row's text starts, and one past the last
+            QVector<bool> nulo;
+            QStringView de(qsizetype fila) const {
+                return QStringView(todo).mid(inicio[fila], inicio[fila + 1] - inicio[fila] - 1);
+            }
+        };
+        mutable QHash<int, Textos> textos;
+        const Textos& textosDe(int columna) const;
+        // The last condition tested on the copy and the rows that passed it: a condition that
+        // narrows it (a longer text) is tested on those rows only.
+        mutable CondicionBusqueda ultimoFiltro;
+        mutable QVector<int> pasaron;
+        mutable bool hayFiltro = false;
     };
     class LectorCopia;
     std::shared_ptr<LectorCopia> lector_;
@@ -274,7 +288,12 @@ private:
     bool abriendoBusqueda_ = false;
     int filasCopia_ = -1;   // rows of the search shown from the copy, -1 when not from it
     const Copia* copiaVigente(const QString& sqlBase) const;
-    void mostrarCopia(const QString& sql, QVector<QVector<QVariant>> filas);
+    // The rows of the copy (their positions, ascending) where one of the columns contains one
+    // of the texts, the test of FiltroContiene; among the rows `entre` only, when given.
+    static QVector<int> filasQueContienen(const QVector<const Copia::Textos*>& cols, const QStringList& textos,
+                                          qsizetype filas, const QVector<int>* entre);
+    // Shows the copy's rows at `cuales` (all of them without it) as the search's result.
+    void mostrarCopia(const QString& sql, const QVector<int>* cuales);
     friend void LocalizarEnLista(DatosLista&, const PartesSql&, const QString&, const QString&,
                                  const ConstructorCondicion&);
 };

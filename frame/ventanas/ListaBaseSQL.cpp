@@ -95,6 +95,8 @@ QTableView* TListaBaseSQL::crearRejilla(QWidget* padre) {
     g->horizontalHeader()->setSectionsMovable(true);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     g->verticalHeader()->setDefaultSectionSize(20);
+    // Every key of the live search repaints the grid: the cells that stay are not laid out again.
+    g->setItemDelegate(new DelegadoCeldasGuardadas(g));
     return g;
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 
@@ -763,6 +764,14 @@ TEST_F(Listas, BarraNuevaElementosDeclaradosYMenuDeColumnas) {
     EXPECT_TRUE(sin.isNull() || !sin->isVisible());
 }
 
+// The list shown and searched once, until its copy in memory is read.
+bool abiertaConCopia(ListaPropietarios& w) {
+    w.qryDatos->open();
+    w.show();
+    w.edBuscar->setText("X");
+    return QTest::qWaitFor([&] { return w.qryDatos->copiaEnMemoria(); }, 20000);
+}
+
 TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
     sembrarPropietarios(300);
     dm->datos.ejecutarDirecto(
@@ -772,10 +781,7 @@ TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
         dm->transacion.handle());
     commit();
     ListaPropietarios w;
-    w.qryDatos->open();
-    w.show();
-    w.edBuscar->setText("X");
-    QTRY_VERIFY_WITH_TIMEOUT(w.qryDatos->copiaEnMemoria(), 20000);
+    ASSERT_TRUE(abiertaConCopia(w));
     const char* textos[] = {"MU",  "MUÑ", "muñoz á", "ÁLVAREZ", "ALVAREZ", "josé", "JOSE", "O'D",
                             "ZZZ", "",    "A 11",    "A 118",   "S",       "SOL",  "1_",   "%"};
     for (const char* t : textos) {
@@ -842,3 +848,67 @@ TEST_F(Listas, UnaLecturaEnFondoDaLoConfirmadoYAlSoltarlaSeDetieneSinEsperarNiRe
 }
 
 }  // namespace
+// Typed key by key the copy is filtered again only among the rows the shorter text let
+// through; a text that does not extend the last one (a deletion, an edit inside it, another
+// field) tests every row again. Each step gives the database's rows, NULLs included.
+TEST_F(Listas, TecleoSobreLaCopiaEstrechaYEnsanchaComoLaBaseDeDatos) {
+    sembrarPropietarios(700);
+    commit();
+    ListaPropietarios w;
+    ASSERT_TRUE(abiertaConCopia(w));
+    const auto pasos = [&](const QStringList& textos, const QString& campo) {
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString());
+            w.edBuscar->setText(t);
+            ASSERT_TRUE(w.qryDatos->copiaEnMemoria());
+            EXPECT_EQ(codigos(w.qryDatos), t.isEmpty() ? esperados("%", "CODIGO") : esperados("%" + t + "%", campo));
+        }
+    };
+    pasos({"", "S", "SO", "SOL", "SOLE", "SOLER P", "SOLER PE", "SOLER P", "SOLER", "OLER", "OLER E",
+           "OLER EVA 1", "OLER EVA 13", "OLER EVA 1", "R", "RU", "Z", "ZA", "ZAP", "ZA", "", "1", "11", "A 11",
+           "A 1", "9", "99", "999", ""},
+          "APEYNOM");
+    // The NIF column: a NULL of every seventh row never passes.
+    w.cbCampos->setCurrentIndex(2);
+    w.cbCamposChange();
+    pasos({"N", "N1", "N12", "N1", "1", "12", "N", "", "7", "N7", "N70"}, "NIF");
+}
+
+// The grid's cells kept as pictures look exactly as the style draws them: plain rows, the
+// selected row with its focus, rows coloured by the model, after the texts change, when
+// painted again from the pictures and with the grid disabled.
+TEST_F(Listas, LasCeldasGuardadasSePintanComoLasDelEstilo) {
+    sembrarPropietarios(120);
+    commit();
+    ListaPropietarios w;
+    w.qryDatos->origen()->colorFila = [](const ModeloConsulta& m, int fila) {
+        return m.valor(fila, "CODIGO").toInt() % 3 == 0 ? QColor(Qt::red) : QColor();
+    };
+    w.qryDatos->open();
+    w.resize(700, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NE(dynamic_cast<DelegadoCeldasGuardadas*>(w.grTabla->itemDelegate()), nullptr);
+    w.qryDatos->irA(3);
+    w.grTabla->setFocus();
+    QApplication::processEvents();
+    const auto comparar = [&] {
+        QAbstractItemDelegate* guardadas = w.grTabla->itemDelegate();
+        const QImage conCache = w.grTabla->viewport()->grab().toImage();
+        const QImage otraVez = w.grTabla->viewport()->grab().toImage();
+        QStyledItemDelegate estilo;
+        w.grTabla->setItemDelegate(&estilo);
+        const QImage directa = w.grTabla->viewport()->grab().toImage();
+        w.grTabla->setItemDelegate(guardadas);
+        EXPECT_FALSE(directa.isNull());
+        EXPECT_TRUE(conCache == directa);
+        EXPECT_TRUE(otraVez == directa);
+    };
+    comparar();
+    w.edBuscar->setText("GIL");
+    w.qryDatos->irA(1);
+    QApplication::processEvents();
+    comparar();
+    w.grTabla->setEnabled(false);
+    comparar();
+}

@@ -179,10 +179,15 @@ QString sqlRecibo(bool historico) {
         .arg(historico ? "LIQUIDACIONES_VOLUNTA" : "VOLUNTA");
 }
 
+// The receipt's items: the rows CONCEPTOS_RECIBOS gives for it, in line and item order, read
+// from the view's own tables so that the lines are found through the receipt's index. On the
+// view the optimizer, without index statistics (a new database), reads every item of every
+// receipt for each one; the "+ 0" keeps it from starting at the items.
 const char* kSqlConceptos =
-    "SELECT CODINMUEBLE, CODIGOFINCA, DEPARTAMENTO, DESCONCEPTO, EUROIMPORTE, ESCONSUMO, LECTURAANT, "
-    "LECTURAACT, CONSUMO, DESGRUPO FROM CONCEPTOS_RECIBOS WHERE CODRECAUDACION = :CODRECAUDACION "
-    "ORDER BY CODTRIVAR_R, CODGASTO";
+    "SELECT R.CODINMUEBLE, I.CODIGOFINCA, I.DEPARTAMENTO, R.DESCONCEPTO, G.EUROIMPORTE, G.ESCONSUMO, "
+    "R.LECTURAANT, R.LECTURAACT, R.CONSUMO, G.DESCRIPCION FROM ATRIVAR_R R "
+    "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 LEFT JOIN INMUEBLES I ON I.CODIGO = R.CODINMUEBLE "
+    "WHERE R.CODRECAUDACION = :CODRECAUDACION ORDER BY R.CODTRIVAR_R, G.CODGASTO";
 const char* kSqlCuentaCobro =
     "SELECT IBAN, BANCO, SUCURSAL, DC, CUENTA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :CODIGO";
 const char* kSqlCSB57 = "SELECT EMISORA, SUFIJO, PLAZO_PAGO, BANCOS FROM CSB57 WHERE CODCOMUNIDAD = :CODCOMUNIDAD";

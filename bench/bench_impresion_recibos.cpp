@@ -1,15 +1,19 @@
 // Receipt printing at scale: 10 communities of 1,000 receipts (two lines each, counter-collection
 // data and a collecting account) prepared into the print table in one call, and 1,000 prepared
 // receipts laid out in the recibo57 slip (with its bar code) and written to one PDF.
+#include "ErrorBD.h"
 #include "ImpRecibo.h"
 #include "Money.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "uimprimirRecibo.h"
+#include "umensajes.h"
 #include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr int kComunidades = 10;
@@ -87,14 +91,34 @@ struct Entorno {
     }
 };
 
+[[noreturn]] void parar(const QString& texto) {
+    std::fprintf(stderr, "bench_impresion_recibos: run stopped: %s\n", texto.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
 Entorno& entorno() {
-    static Entorno e;
-    return e;
+    try {
+        static Entorno e;
+        return e;
+    } catch (const ErrorBD& e) {
+        parar(e.mensaje());
+    } catch (const std::exception& e) {
+        parar(QString::fromUtf8(e.what()));
+    }
 }
 
 void vaciar() {
     dm->NuevaConsulta(ImpRecibo::kVaciar)->execute();
     dm->transacion.commitRetaining();
+}
+
+// The first community's 1,000 receipts prepared into the print table for the layout runs.
+QList<int> prepararPrimeros(const Entorno& e) {
+    QList<int> claves;
+    PrepararImpresionRecibo(e.primeros, claves, false);
+    if (claves.size() != e.primeros.size()) parar("receipts missing from the print table");
+    return claves;
 }
 
 // PrepararImpresionRecibo over 10,000 receipts of 10 communities, the print table empty at start.
@@ -117,8 +141,7 @@ BENCHMARK(BM_PrepararImpresion10000)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_Recibo57APdf1000(benchmark::State& state) {
     Entorno& e = entorno();
     vaciar();
-    QList<int> claves;
-    PrepararImpresionRecibo(e.primeros, claves, false);
+    const QList<int> claves = prepararPrimeros(e);
     const QString pdf = e.dir.path() + "/recibos57.pdf";
     for (auto _ : state) {
         TfrmImprimir imp;
@@ -135,8 +158,7 @@ BENCHMARK(BM_Recibo57APdf1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Recibo57Preparar1000(benchmark::State& state) {
     Entorno& e = entorno();
     vaciar();
-    QList<int> claves;
-    PrepararImpresionRecibo(e.primeros, claves, false);
+    const QList<int> claves = prepararPrimeros(e);
     for (auto _ : state) {
         TfrmImprimir imp;
         DatosRecibo datos(imp);
@@ -153,7 +175,16 @@ BENCHMARK(BM_Recibo57Preparar1000)->Unit(benchmark::kMillisecond)->Iterations(3)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Nobody answers a message here: any message (an error while preparing or printing) ends
+    // the run at once with its text on the error output, so no figure comes from a broken run.
+    InstalarRespondedorMensajes([](const QString& texto, int, int) -> int { parar("message shown: " + texto); });
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const ErrorBD& e) {
+        parar(e.mensaje());
+    } catch (const std::exception& e) {
+        parar(QString::fromUtf8(e.what()));
+    }
     return 0;
 }

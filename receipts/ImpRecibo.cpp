@@ -8,6 +8,8 @@
 #include "utiles.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <memory>
 
 namespace ImpRecibo {
@@ -170,26 +172,48 @@ using namespace ImpRecibo;
 
 namespace {
 
-// The receipt with its owner, community and batch. The table comes from a fixed pair.
-QString sqlRecibo(bool historico) {
-    return QString(
-               "SELECT FIRST 1 V.DIRSIGLA, V.DIR, V.DIRNUM, V.DEPARTAMENTO, V.DIRPISO, V.DIRLETRA, V.CODPOSTAL, "
-               "V.POBLACION, V.PROVINCIA, V.FECHAEMISION, V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.APEYNOM, V.NIF, "
-               "V.EUROIMPORTE, V.AEUROIMPORTE, V.CODCLIENTE, V.REFRECIBO, V.IBAN, V.BANCO, V.SUCURSAL, V.DC, "
-               "V.CUENTA, C.CODIGOCLIENTE, R.TEXTOREMESA, P.NOMBRE AS P_NOMBRE, P.DIRSIGLA AS P_DIRSIGLA, "
-               "P.DIR AS P_DIR, P.DIRNUM AS P_DIRNUM, P.CP AS P_CP, P.POB AS P_POB, P.PROVINCIA AS P_PROVINCIA, "
-               "P.NIF AS P_NIF, P.IMPRIMIR_CUENTA_DOMI, P.IMPRIMIR_NUMERO_CUENTA "
-               "FROM %1 V LEFT JOIN CLIENTES C ON V.CODCLIENTE = C.CODIGO "
-               "LEFT JOIN COMUNIDAD P ON V.CODCOMUNIDAD = P.CODIGO "
-               "LEFT JOIN REMESAS R ON V.CODREMESAS = R.CODREMESAS "
-               "WHERE V.CODRECAUDACION = :CODRECAUDACION ORDER BY V.CODIGOLIQUIDACION DESC")
-        .arg(historico ? "LIQUIDACIONES_VOLUNTA" : "VOLUNTA");
+// Receipts are read in blocks: one query gives the receipt rows (with owner and batch) of up
+// to kBloque receipts, another their items, each bound as parameters of an IN list (the unused
+// ones NULL). The community is read once per community.
+constexpr int kBloque = 64;
+
+QString listaBloque() {
+    QStringList p;
+    for (int k = 0; k < kBloque; ++k) p << QString(":C%1").arg(k);
+    return "(" + p.join(", ") + ")";
 }
 
-const char* kSqlConceptos =
-    "SELECT CODINMUEBLE, CODIGOFINCA, DEPARTAMENTO, DESCONCEPTO, EUROIMPORTE, ESCONSUMO, LECTURAANT, "
-    "LECTURAACT, CONSUMO, DESGRUPO FROM CONCEPTOS_RECIBOS WHERE CODRECAUDACION = :CODRECAUDACION "
-    "ORDER BY CODTRIVAR_R, CODGASTO";
+// The receipt with its owner and batch. The table comes from a fixed pair; a closed year may
+// keep several copies of a receipt, and the latest settlement's copy comes first (the live
+// table holds one row per receipt).
+QString sqlRecibos(bool historico) {
+    return QString(
+               "SELECT V.CODRECAUDACION, V.DIRSIGLA, V.DIR, V.DIRNUM, V.DEPARTAMENTO, V.DIRPISO, V.DIRLETRA, "
+               "V.CODPOSTAL, V.POBLACION, V.PROVINCIA, V.FECHAEMISION, V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.APEYNOM, "
+               "V.NIF, V.EUROIMPORTE, V.AEUROIMPORTE, V.CODCLIENTE, V.REFRECIBO, V.IBAN, V.BANCO, V.SUCURSAL, V.DC, "
+               "V.CUENTA, C.CODIGOCLIENTE, R.TEXTOREMESA "
+               "FROM %1 V LEFT JOIN CLIENTES C ON V.CODCLIENTE = C.CODIGO "
+               "LEFT JOIN REMESAS R ON V.CODREMESAS = R.CODREMESAS "
+               "WHERE V.CODRECAUDACION IN %2%3")
+        .arg(historico ? "LIQUIDACIONES_VOLUNTA" : "VOLUNTA", listaBloque(),
+             historico ? " ORDER BY V.CODRECAUDACION, V.CODIGOLIQUIDACION DESC" : "");
+}
+
+const char* kSqlComunidad =
+    "SELECT NOMBRE, DIRSIGLA, DIR, DIRNUM, CP, POB, PROVINCIA, NIF, IMPRIMIR_CUENTA_DOMI, IMPRIMIR_NUMERO_CUENTA "
+    "FROM COMUNIDAD WHERE CODIGO = :CODIGO";
+
+// The receipts' items: the rows CONCEPTOS_RECIBOS gives for them, in line and item order, read
+// from the view's own tables so that the lines are found through the receipt's index. On the
+// view the optimizer, without index statistics (a new database), reads every item of every
+// receipt for each one; the "+ 0" keeps it from starting at the items.
+QString sqlConceptos() {
+    return "SELECT R.CODRECAUDACION, R.CODINMUEBLE, I.CODIGOFINCA, I.DEPARTAMENTO, R.DESCONCEPTO, G.EUROIMPORTE, "
+           "G.ESCONSUMO, R.LECTURAANT, R.LECTURAACT, R.CONSUMO, G.DESCRIPCION FROM ATRIVAR_R R "
+           "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 LEFT JOIN INMUEBLES I ON I.CODIGO = "
+           "R.CODINMUEBLE WHERE R.CODRECAUDACION IN " +
+           listaBloque() + " ORDER BY R.CODRECAUDACION, R.CODTRIVAR_R, G.CODGASTO";
+}
 const char* kSqlCuentaCobro =
     "SELECT IBAN, BANCO, SUCURSAL, DC, CUENTA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :CODIGO";
 const char* kSqlCSB57 = "SELECT EMISORA, SUFIJO, PLAZO_PAGO, BANCOS FROM CSB57 WHERE CODCOMUNIDAD = :CODCOMUNIDAD";
@@ -223,11 +247,130 @@ struct DatosComunidad {
     bool hay = false;
     int comunidad = 0;
     int cuentaCobro = 0;
+    // The community's own texts as the print table holds them; all empty (and nothing
+    // printed) when the community is missing.
+    QVariant nombre, domicilio, poblacion, provincia, nif;
+    bool imprimirCuentaDomi = false, imprimirNumeroCuenta = false;
     QString cuentaComunidad;
     bool hayCSB57 = false;
     QString emisora, sufijo, bancos;
     int plazo = 0;
 };
+
+// One receipt as the print table needs it.
+struct Recibo {
+    QString dirsigla, dir, dirnum, departamento, dirpiso, dirletra, codpostal, poblacion, provincia;
+    QDate fechaEmision;
+    int codComunidad = 0, codCuentaCobro = 0, codCliente = 0;
+    QString apeynom, nif, refrecibo, iban, banco, sucursal, dc, cuenta, textoRemesa;
+    Money euroImporte, aeuroImporte;
+    QVariant codigoCliente;   // the owner's number, null without owner
+    QVector<ItemConcepto> items;
+};
+
+// Reads the receipts of a run block by block, ahead of their preparation.
+class LectorRecibos {
+public:
+    explicit LectorRecibos(bool historico)
+        : qRecibos_(dm->NuevaConsulta(sqlRecibos(historico))), qConceptos_(dm->NuevaConsulta(sqlConceptos())) {}
+
+    // The receipt of that code, or null when there is none. The block of the codes from
+    // `desde` on is read when the code is not in the block already read.
+    const Recibo* buscar(const QStringList& codigos, int desde, int codigo) {
+        if (!leidos_.contains(codigo)) leer(codigos, desde);
+        auto it = recibos_.constFind(codigo);
+        return it == recibos_.constEnd() ? nullptr : &*it;
+    }
+    void cerrar() {
+        qRecibos_->close();
+        qConceptos_->close();
+    }
+
+private:
+    void leer(const QStringList& codigos, int desde) {
+        recibos_.clear();
+        leidos_.clear();
+        QList<int> bloque;
+        for (int i = desde; i < codigos.size() && bloque.size() < kBloque; ++i) {
+            bool ok = false;
+            const int c = codigos[i].trimmed().toInt(&ok);
+            if (ok && !leidos_.contains(c)) {
+                leidos_.insert(c);
+                bloque << c;
+            }
+        }
+        for (Consulta* q : {qRecibos_.get(), qConceptos_.get()})
+            for (int k = 0; k < kBloque; ++k)
+                q->bind(QString("C%1").arg(k), k < bloque.size() ? QVariant(bloque[k]) : QVariant());
+        qRecibos_->open();
+        while (qRecibos_->next()) {
+            const Consulta& r = *qRecibos_;
+            const int codigo = r.campo(0).asInt();
+            if (recibos_.contains(codigo)) continue;   // an older copy of a closed year's receipt
+            Recibo& v = recibos_[codigo];
+            v.dirsigla = r.campo(1).asString();
+            v.dir = r.campo(2).asString();
+            v.dirnum = r.campo(3).asString();
+            v.departamento = r.campo(4).asString();
+            v.dirpiso = r.campo(5).asString();
+            v.dirletra = r.campo(6).asString();
+            v.codpostal = r.campo(7).asString();
+            v.poblacion = r.campo(8).asString();
+            v.provincia = r.campo(9).asString();
+            v.fechaEmision = r.campo(10).asDate();
+            v.codComunidad = r.campo(11).asInt();
+            v.codCuentaCobro = r.campo(12).asInt();
+            v.apeynom = r.campo(13).asString();
+            v.nif = r.campo(14).asString();
+            v.euroImporte = r.campo(15).asMoney();
+            v.aeuroImporte = r.campo(16).asMoney();
+            v.codCliente = r.campo(17).asInt();
+            v.refrecibo = r.campo(18).asString();
+            v.iban = r.campo(19).asString();
+            v.banco = r.campo(20).asString();
+            v.sucursal = r.campo(21).asString();
+            v.dc = r.campo(22).asString();
+            v.cuenta = r.campo(23).asString();
+            v.codigoCliente = r.campo(24).isNull() ? QVariant() : QVariant(r.campo(24).asInt());
+            v.textoRemesa = r.campo(25).asString();
+        }
+        qRecibos_->close();
+        qConceptos_->open();
+        while (qConceptos_->next()) {
+            const Consulta& c = *qConceptos_;
+            auto rec = recibos_.find(c.campo(0).asInt());
+            if (rec == recibos_.end()) continue;
+            ItemConcepto it;
+            it.codInmueble = c.campo(1).asInt();
+            it.codigoFinca = c.campo(2).asInt();
+            it.departamento = c.campo(3).asString();
+            it.desconcepto = c.campo(4).asString();
+            it.importe = c.campo(5).asMoney();
+            it.esConsumo = c.campo(6).asString();
+            for (int k = 0; k < 3; ++k) {
+                QVariant& v = k == 0 ? it.lecturaAnt : k == 1 ? it.lecturaAct : it.consumo;
+                if (!c.campo(7 + k).isNull()) v = QVariant::fromValue(c.campo(7 + k).asMoney());
+            }
+            it.desgrupo = c.campo(10).asString();
+            rec->items << it;
+        }
+        qConceptos_->close();
+    }
+
+    std::unique_ptr<Consulta> qRecibos_, qConceptos_;
+    QHash<int, Recibo> recibos_;
+    QSet<int> leidos_;
+};
+
+// The names of the concept columns of the print table.
+const QStringList& columnasConcepto() {
+    static const QStringList c = [] {
+        QStringList l;
+        for (int i = 1; i <= 20; ++i) l << QString("CONCEPTO%1").arg(i);
+        return l;
+    }();
+    return c;
+}
 
 }  // namespace
 
@@ -247,8 +390,8 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
             asteriscos = cfg->campo(1).asString().trimmed() == "S";
         }
     }
-    auto qRecibo = dm->NuevaConsulta(sqlRecibo(historico));
-    auto qConceptos = dm->NuevaConsulta(kSqlConceptos);
+    LectorRecibos lector(historico);
+    auto qComunidad = dm->NuevaConsulta(kSqlComunidad);
     auto qCuenta = dm->NuevaConsulta(kSqlCuentaCobro);
     auto qCsb = dm->NuevaConsulta(kSqlCSB57);
     auto qInsertar = dm->NuevaConsulta(sqlInsertar());
@@ -272,49 +415,36 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
             bool ok = false;
             const int codigo = codigos[i].trimmed().toInt(&ok);
             if (!ok) throw ErrorBD(QString("\"%1\" no es un código de recibo").arg(codigos[i]));
-            qRecibo->bind("CODRECAUDACION", codigo);
-            if (!qRecibo->abrirPrimera()) continue;
-            const Consulta& r = *qRecibo;
-            referencia = r["REFRECIBO"].asString().trimmed();
-
-            QVector<ItemConcepto> items;
-            qConceptos->bind("CODRECAUDACION", codigo);
-            qConceptos->open();
-            while (qConceptos->next()) {
-                const Consulta& c = *qConceptos;
-                ItemConcepto it;
-                it.codInmueble = c.campo(0).asInt();
-                it.codigoFinca = c.campo(1).asInt();
-                it.departamento = c.campo(2).asString();
-                it.desconcepto = c.campo(3).asString();
-                it.importe = c.campo(4).asMoney();
-                it.esConsumo = c.campo(5).asString();
-                for (int k = 0; k < 3; ++k) {
-                    QVariant& v = k == 0 ? it.lecturaAnt : k == 1 ? it.lecturaAct : it.consumo;
-                    if (!c.campo(6 + k).isNull()) v = QVariant::fromValue(c.campo(6 + k).asMoney());
-                }
-                it.desgrupo = c.campo(9).asString();
-                items << it;
-            }
-            qConceptos->close();
+            const Recibo* leido = lector.buscar(codigos, i, codigo);
+            if (!leido) continue;
+            const Recibo& r = *leido;
+            referencia = r.refrecibo.trimmed();
+            const QVector<ItemConcepto>& items = r.items;
             const QStringList lineas = LineasConcepto(items, detallado);
 
-            const QString banco = r["BANCO"].asString();
-            const QString domiciliacion =
-                TextoDomiciliacion(r["IMPRIMIR_CUENTA_DOMI"].asString().trimmed() == "S", asteriscos, r["IBAN"].asString(),
-                                   banco, r["SUCURSAL"].asString(), r["DC"].asString(), r["CUENTA"].asString());
-
-            // The community's account text and CSB57 row, read again only when the community
-            // (or the receipt's collecting account) changes from one receipt to the next.
-            const int comunidad = r["CODCOMUNIDAD"].asInt();
-            const int cuentaCobro = r["CODCUENTACOBRO"].asInt();
+            // The community's data, account text and CSB57 row, read again only when the
+            // community (or the receipt's collecting account) changes from one receipt to the next.
+            const int comunidad = r.codComunidad;
+            const int cuentaCobro = r.codCuentaCobro;
             if (!com.hay || com.comunidad != comunidad || com.cuentaCobro != cuentaCobro) {
                 const bool cambiaComunidad = !com.hay || com.comunidad != comunidad;
                 com.hay = true;
                 com.comunidad = comunidad;
                 com.cuentaCobro = cuentaCobro;
                 com.cuentaComunidad.clear();
-                if (r["IMPRIMIR_NUMERO_CUENTA"].asString().trimmed() == "S") {
+                if (cambiaComunidad) {
+                    qComunidad->bind("CODIGO", comunidad);
+                    const bool hay = qComunidad->abrirPrimera();
+                    auto campo = [&](int k) { return hay ? qComunidad->campo(k).asString() : QString(); };
+                    com.nombre = texto(campo(0).trimmed(), 50);
+                    com.domicilio = texto(unir({campo(1), campo(2), campo(3)}), 60);
+                    com.poblacion = texto(campo(4).trimmed() + ' ' + campo(5).trimmed(), 30);
+                    com.provincia = texto(campo(6).trimmed(), 40);
+                    com.nif = texto(campo(7).trimmed(), 15);
+                    com.imprimirCuentaDomi = campo(8).trimmed() == "S";
+                    com.imprimirNumeroCuenta = campo(9).trimmed() == "S";
+                }
+                if (com.imprimirNumeroCuenta) {
                     qCuenta->bind("CODIGO", cuentaCobro);
                     if (qCuenta->abrirPrimera())
                         com.cuentaComunidad = "Ingresar en Cuenta: " + qCuenta->campo(0).asString().trimmed() + ' ' +
@@ -332,12 +462,16 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
                     com.bancos = com.hayCSB57 ? qCsb->campo(3).asString() : QString();
                 }
             }
+            const QString& banco = r.banco;
+            const QString domiciliacion =
+                TextoDomiciliacion(com.imprimirCuentaDomi, asteriscos, r.iban, banco, r.sucursal, r.dc, r.cuenta);
+
             const QString cuentaCargo = banco.trimmed().isEmpty() ? com.cuentaComunidad : QString();
 
-            const Money importe = r["EUROIMPORTE"].asMoney();
-            const Money pagado = r["AEUROIMPORTE"].asMoney();
+            const Money importe = r.euroImporte;
+            const Money pagado = r.aeuroImporte;
             const Money pendiente = importe - pagado;
-            const QDate emision = r["FECHAEMISION"].asDate();
+            const QDate emision = r.fechaEmision;
             const DatosCSB57 csb = CalcularCSB57(com.hayCSB57, com.emisora, com.sufijo, com.plazo, com.bancos, emision,
                                                  pendiente, referencia);
             if (com.hayCSB57 && !csb.numerico) res.sinCodigoBarras << referencia;
@@ -347,41 +481,39 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
             Consulta& q = *qInsertar;
             q.bind("CODIGO", clave);
             q.bind("NUMERORECIBO", texto(referencia, 10));
-            q.bind("FECHAEMISION", emision.isValid() ? QVariant(QDateTime(emision, QTime(0, 0))) : QVariant());
-            for (int k = 0; k < 20; ++k) q.bind(QString("CONCEPTO%1").arg(k + 1), texto(lineas[k], 60));
-            q.bind("CODIGOCLIENTE", r["CODCLIENTE"].asInt());
-            q.bind("NOMBRECLIENTE", texto(r["APEYNOM"].asString().trimmed(), 50));
-            QString dir = r["DIR"].asString();
+            // Dates go in as dates (midnight in the timestamp columns): a local date and time
+            // would look up the time zone for every receipt.
+            q.bind("FECHAEMISION", emision.isValid() ? QVariant(emision) : QVariant());
+            for (int k = 0; k < 20; ++k) q.bind(columnasConcepto()[k], texto(lineas[k], 60));
+            q.bind("CODIGOCLIENTE", r.codCliente);
+            q.bind("NOMBRECLIENTE", texto(r.apeynom.trimmed(), 50));
+            QString dir = r.dir;
             dir.replace('"', ' ');
-            q.bind("DOMICILIOCLIENTE", texto(unir({r["DIRSIGLA"].asString(), dir, r["DIRNUM"].asString(),
-                                                   r["DIRPISO"].asString(), r["DIRLETRA"].asString()}),
-                                             60));
-            q.bind("POBLACIONCLIENTE",
-                   texto(r["CODPOSTAL"].asString().trimmed() + ' ' + r["POBLACION"].asString().trimmed(), 30));
-            q.bind("CPYPROVINCIACLIENTE", texto(r["PROVINCIA"].asString().trimmed(), 40));
+            q.bind("DOMICILIOCLIENTE", texto(unir({r.dirsigla, dir, r.dirnum, r.dirpiso, r.dirletra}), 60));
+            q.bind("POBLACIONCLIENTE", texto(r.codpostal.trimmed() + ' ' + r.poblacion.trimmed(), 30));
+            q.bind("CPYPROVINCIACLIENTE", texto(r.provincia.trimmed(), 40));
             q.bind("IMPORTE", QVariant::fromValue(pendiente));
             q.bind("PRINCIPAL", QVariant::fromValue(pendiente));
             q.bind("IVA", QVariant::fromValue(Money()));
-            q.bind("NOMBRECOMUNIDAD", texto(r["P_NOMBRE"].asString().trimmed(), 50));
-            q.bind("DOMICILIOCOMUNIDAD",
-                   texto(unir({r["P_DIRSIGLA"].asString(), r["P_DIR"].asString(), r["P_DIRNUM"].asString()}), 60));
-            q.bind("POBLACIONCOMUNIDAD", texto(r["P_CP"].asString().trimmed() + ' ' + r["P_POB"].asString().trimmed(), 30));
-            q.bind("CPYPROVINCIACOMUNIDAD", texto(r["P_PROVINCIA"].asString().trimmed(), 40));
-            q.bind("TEXTOREMESA", texto(r["TEXTOREMESA"].asString().trimmed(), 90));
-            q.bind("DEPARTAMENTO", texto(r["DEPARTAMENTO"].asString().trimmed(), 100));
+            q.bind("NOMBRECOMUNIDAD", com.nombre);
+            q.bind("DOMICILIOCOMUNIDAD", com.domicilio);
+            q.bind("POBLACIONCOMUNIDAD", com.poblacion);
+            q.bind("CPYPROVINCIACOMUNIDAD", com.provincia);
+            q.bind("TEXTOREMESA", texto(r.textoRemesa.trimmed(), 90));
+            q.bind("DEPARTAMENTO", texto(r.departamento.trimmed(), 100));
             q.bind("EMISORA", texto(csb.emisora, 8));
             q.bind("SUFIJO", texto(csb.sufijo, 3));
-            q.bind("PLAZO_PAGO", csb.vencimiento.isValid() ? QVariant(QDateTime(csb.vencimiento, QTime(0, 0))) : QVariant());
+            q.bind("PLAZO_PAGO", csb.vencimiento.isValid() ? QVariant(csb.vencimiento) : QVariant());
             q.bind("IDENTIFICACION", csb.identificacion);
             q.bind("CODIGOBARRAS", csb.codigoBarras);
             q.bind("DC", csb.dc);
             q.bind("BANCOS", texto(csb.bancos, 100));
             q.bind("CUENTA_CARGO", texto(cuentaCargo, 50));
-            q.bind("COMUNIDAD_NIF", texto(r["P_NIF"].asString().trimmed(), 15));
+            q.bind("COMUNIDAD_NIF", com.nif);
             q.bind("CLIENTE_DOMICILIACION", texto(domiciliacion, 40));
             q.bind("AEUROIMPORTE", QVariant::fromValue(pagado));
-            q.bind("NIFCLIENTE", texto(r["NIF"].asString().trimmed(), 15));
-            q.bind("CODIGO_CLIENTE", r["CODIGOCLIENTE"].isNull() ? QVariant() : QVariant(r["CODIGOCLIENTE"].asInt()));
+            q.bind("NIFCLIENTE", texto(r.nif.trimmed(), 15));
+            q.bind("CODIGO_CLIENTE", r.codigoCliente);
             q.bind("CODIGO_COMUNIDAD", comunidad);
             q.bind("CODIGO_PROPIEDAD", items.isEmpty() ? QVariant() : QVariant(items.back().codigoFinca));
             q.bind("CODRECAUDACION", codigo);
@@ -395,7 +527,7 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
         res.error = true;
         MostrarMensaje(QString::fromUtf8(kErrorRecibo) + referencia + " " + QString::fromUtf8(e.what()), tmError, bmOk);
     }
-    qConceptos->close();
+    lector.cerrar();
     if (dm->qryConceptos_recibo) dm->qryConceptos_recibo->close();
     if (!res.sinCodigoBarras.isEmpty() && !res.cancelado)
         MostrarMensaje(QString::fromUtf8(kSinCodigoBarras) + res.sinCodigoBarras.join(", "), tmInformacion, bmOk);

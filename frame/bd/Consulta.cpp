@@ -228,10 +228,12 @@ void Consulta::construirEntrada() {
         return;
     }
     Estado st;
+    // tiposNativos_ holds each parameter's own type, then (from n on) its own length in bytes.
     if (tiposNativos_.empty()) {
         IMessageMetadata* nativa = st_->getInputMetadata(&st);
         st.comprobar();
         for (int i = 0; i < n; ++i) tiposNativos_.push_back(nativa->getType(&st, unsigned(i)));
+        for (int i = 0; i < n; ++i) tiposNativos_.push_back(nativa->getLength(&st, unsigned(i)));
         nativa->release();
         st.comprobar();
     }
@@ -283,7 +285,13 @@ void Consulta::construirEntrada() {
                 f.tipo = SQL_BLOB;
             } else {
                 f.tipo = SQL_VARYING;
-                f.longitud = longitudVarying(textos[size_t(i)].size());
+                // A text that fits its text parameter is described at the parameter's own
+                // length, so rows of texts of different lengths keep one description.
+                const qsizetype bytes = textos[size_t(i)].size();
+                const unsigned propia = tiposNativos_[size_t(n + i)];
+                const bool cabe = (tipoNativo == SQL_TEXT || tipoNativo == SQL_VARYING) && propia <= 32765 &&
+                                  bytes <= qsizetype(propia);
+                f.longitud = cabe ? std::max(propia, 1u) : longitudVarying(bytes);
                 f.charset = id == QMetaType::QByteArray ? 1u : kUtf8;
                 if (textos[size_t(i)].size() > 32765)
                     throw ErrorBD(QString("El valor del parámetro %1 es demasiado largo").arg(nombres_[i]));

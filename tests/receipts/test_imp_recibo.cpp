@@ -4,6 +4,8 @@
 #include "AyudaImpresion.h"
 #include "ImpRecibo.h"
 #include "iban.h"
+#include <QMap>
+#include <algorithm>
 
 namespace {
 
@@ -156,6 +158,48 @@ TEST_F(PrintTable, SeveralCommunitiesCarryNothingOverAndAPaidReceiptIsZero) {
     EXPECT_EQ(texto(k[1], "CODIGOBARRAS"), "");
     EXPECT_EQ(texto(k[1], "BANCOS"), "");
     EXPECT_EQ(columna(k[1], "PLAZO_PAGO").toDateTime().date(), QDate(2025, 3, 1));
+    EXPECT_EQ(resp->numVistos(), 0);
+}
+
+// A run longer than the receipts read at a time, in no particular order, alternating two
+// communities, with a code named twice and one that matches no receipt: one row per code that
+// exists, in the order given, each with its own items, amount and community.
+TEST_F(PrintTable, ALongRunKeepsTheGivenOrderAndEachReceiptsOwnData) {
+    configuracion(true, false);
+    propietario(2, 1, "PEREZ, LUIS");
+    const int rem2 = remesa(2, "CUOTAS SOLANA");
+    const int p3 = finca(2, 1, "BAJO");
+    QStringList codigos;
+    QMap<QString, int> numero;   // receipt code -> n
+    std::vector<QByteArray> importes;
+    for (int n = 0; n <= 150; ++n) importes.push_back(QByteArray::number(n));
+    for (int n = 1; n <= 150; ++n) {
+        const bool primera = n % 2 == 1;
+        Recibo r{primera ? 1 : 2, primera ? rem : rem2, primera ? c1 : 2001, "X", QString("%1").arg(n, 10, 10, QChar('0'))};
+        r.items = {{primera ? p1 : p3, QString("Cuota %1").arg(n), importes[size_t(n)].constData()}};
+        if (n % 3 == 0) r.items.push_back({primera ? p1 : p3, "Derrama", "1"});
+        const QString cod = QString::number(recibo(r));
+        numero[cod] = n;
+        codigos << cod;
+    }
+    std::reverse(codigos.begin(), codigos.begin() + 100);   // out of key order
+    codigos.insert(70, "999999");                             // no such receipt
+    codigos.insert(120, codigos[5]);                          // named twice
+    const QList<int> k = preparar(codigos);
+    codigos.removeAt(70);
+    ASSERT_EQ(k.size(), codigos.size());
+    for (int i = 0; i < k.size(); ++i) {
+        const int n = numero[codigos[i]];
+        SCOPED_TRACE(n);
+        if (i > 0) EXPECT_LT(k[i - 1], k[i]);
+        EXPECT_EQ(columna(k[i], "CODRECAUDACION").toString(), codigos[i]);
+        EXPECT_EQ(texto(k[i], "NUMERORECIBO"), QString("%1").arg(n, 10, 10, QChar('0')));
+        EXPECT_EQ(columna(k[i], "IMPORTE").value<Money>(), Money::fromCents(100 * (n + (n % 3 == 0 ? 1 : 0))));
+        EXPECT_EQ(texto(k[i], "NOMBRECOMUNIDAD"), n % 2 == 1 ? "SOL" : "SOLANA");
+        const QStringList l = lineas(k[i]);
+        EXPECT_EQ(l[1], lin(QString("cuota %1").arg(n), QString("%1,00").arg(n)));
+        EXPECT_EQ(l[2], n % 3 == 0 ? lin("derrama", "1,00") : QString());
+    }
     EXPECT_EQ(resp->numVistos(), 0);
 }
 

@@ -115,6 +115,37 @@ TEST_F(Datos, ErroresConElTextoDelServidor) {
     EXPECT_THROW(falta.execute(), ErrorBD);
 }
 
+// One prepared statement run row after row with texts of every length up to the column's
+// (empty, multi-byte, exactly full, CHAR and VARCHAR) keeps each value whole, and a text one
+// character too long is still the server's error, also after shorter ones.
+TEST_F(Datos, TextosDeLongitudVariableEnUnaSentenciaPreparada) {
+    const QString lleno = QString(39, QChar(0x00D1)) + "z";   // 40 characters, 80 bytes
+    const QStringList nombres{"", "ab", lleno, QString::fromUtf8("ñú"), QString(40, 'x'), "", lleno.left(33)};
+    const QStringList codigos{"A", "", "123456", QString::fromUtf8("ÑÑÑÑÑÑ"), "B", "12", ""};
+    Consulta ins(dm->datos, dm->transacion, "insert into PRUEBA (ID, NOMBRE, CODIGO) values (:id, :n, :c)");
+    for (int i = 0; i < nombres.size(); ++i) ins.bind("id", i + 1).bind("n", nombres[i]).bind("c", codigos[i]).execute();
+    Consulta q(dm->datos, dm->transacion, "select NOMBRE, CODIGO from PRUEBA order by ID");
+    q.open();
+    for (int i = 0; i < nombres.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.campo(0).asString(), nombres[i]);
+        EXPECT_EQ(q.campo(1).asString(), codigos[i]);
+    }
+    EXPECT_FALSE(q.next());
+    q.close();
+    for (const QString& n : {lleno + "z", QString(41, 'x')}) {
+        try {
+            ins.bind("id", 100).bind("n", n).bind("c", "A").execute();
+            ADD_FAILURE() << "sin error para " << n.size() << " caracteres";
+        } catch (const ErrorBD& e) {
+            EXPECT_TRUE(e.esValorDemasiadoLargo()) << e.mensaje().toStdString();
+        }
+    }
+    ins.bind("id", 100).bind("n", "corto").bind("c", "A").execute();
+    EXPECT_EQ(contar(*dm, "select count(*) from PRUEBA"), nombres.size() + 1);
+}
+
 TEST_F(Datos, OtroPuestoSoloVeLoConfirmadoYElBloqueoFallaEnSeguida) {
     insertar(1, "uno");
     Tdm& otro = otroPuesto();

@@ -115,10 +115,7 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget* parent) : TfrmHijoM(parent) {
         close();
     });
     connect(btnCambiarComunidad, &QPushButton::clicked, this, [this] {
-        QString campo = "CODIGO";
-        bool ok = false;
-        BuscarComunidad(campo, ok);
-        if (ok) AbrirComunidad(campo.toInt());
+        if (const std::optional<int> codigo = BuscarCodigoComunidad()) AbrirComunidad(*codigo);
     });
     connect(grCuentas, &QTableView::doubleClicked, this, [this] { pcCuentas->setCurrentIndex(1); });
     connect(grCuentas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

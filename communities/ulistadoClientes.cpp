@@ -60,10 +60,8 @@ TfrmListadoCliente::TfrmListadoCliente(QWidget* parent) : QDialog(parent) {
         h->addWidget(b);
         f->addRow(texto, h);
         connect(b, &QPushButton::clicked, this, [ed] {
-            QString campo = "NOMBRE";
-            bool ok = false;
-            BuscarComunidad(campo, ok);
-            if (ok) ed->setText(campo);
+            const QString nombre = BuscarNombreComunidad();
+            if (!nombre.isEmpty()) ed->setText(nombre);
         });
     };
     fila(edDesde, btnDesde, "edDesde", "Desde la comunidad");

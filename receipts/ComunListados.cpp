@@ -48,10 +48,8 @@ QWidget* ConBoton(QWidget* padre, QLineEdit* ed, const std::function<void()>& pu
 }
 
 void ElegirComunidadEn(QLineEdit* ed) {
-    QString campo = "NOMBRE";
-    bool ok = false;
-    BuscarComunidad(campo, ok);
-    if (ok) ed->setText(campo.trimmed());
+    const QString nombre = BuscarNombreComunidad();
+    if (!nombre.isEmpty()) ed->setText(nombre);
 }
 
 void ElegirPropietarioEn(QLineEdit* ed, int comunidad) {

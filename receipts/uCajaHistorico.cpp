@@ -135,12 +135,10 @@ TfrmCajaHistorico::TfrmCajaHistorico(QWidget* parent) : TwndMANTENIMIENTOSQL_NUE
     connect(btnImprimir, &QToolButton::clicked, this, [this] { pmImprimir->popup(QCursor::pos()); });
     disconnect(dxBarLargeButton5, nullptr, nullptr, nullptr);
     connect(dxBarLargeButton5, &QToolButton::clicked, this, [this] {
-        QString campo = "CODIGO";
-        bool ok = false;
-        BuscarComunidad(campo, ok);
-        if (!ok) return;
+        const std::optional<int> codigo = BuscarCodigoComunidad();
+        if (!codigo) return;
         edBuscar->clear();
-        Proteger([&] { AbrirComunidad(campo.toInt()); });
+        Proteger([&] { AbrirComunidad(*codigo); });
     });
     btnExcel = new QToolButton(menuBar1);
     btnExcel->setText("Exportar a Excel");

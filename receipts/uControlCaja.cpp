@@ -201,10 +201,7 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     });
     disconnect(dxBarLargeButton5, nullptr, nullptr, nullptr);
     connect(dxBarLargeButton5, &QToolButton::clicked, this, [this] {
-        QString c = "CODIGO";
-        bool ok = false;
-        BuscarComunidad(c, ok);
-        if (ok) Proteger([&] { AbrirComunidad(c.toInt()); });
+        if (const std::optional<int> codigo = BuscarCodigoComunidad()) Proteger([&] { AbrirComunidad(*codigo); });
     });
 }
 

@@ -75,10 +75,7 @@ TfrmRemesaLiqui::TfrmRemesaLiqui(QWidget* parent) : TwndMantenimientoSQL(parent)
                           [this] { ImprimirSinMail(); });
     Rebind(dxBarLargeButton9, this, [this] { pmImprimir->popup(QCursor::pos()); });
     Rebind(dxBarLargeButton7, this, [this] {
-        QString campo = "CODIGO";
-        bool ok = false;
-        BuscarComunidad(campo, ok);
-        if (ok) Proteger([&] { AbrirComunidad(campo.toInt()); });
+        if (const std::optional<int> codigo = BuscarCodigoComunidad()) Proteger([&] { AbrirComunidad(*codigo); });
     });
 }
 

@@ -33,10 +33,8 @@ Tfrmimprecibos::Tfrmimprecibos(QWidget* parent) : QDialog(parent) {
     edHastaCliente = new QLineEdit(this);
     auto comunidad = [this](QLineEdit* ed) {
         return [this, ed] {
-            QString campo = "NOMBRE";
-            bool ok = false;
-            BuscarComunidad(campo, ok);
-            if (ok) ed->setText(campo);
+            const QString nombre = BuscarNombreComunidad();
+            if (!nombre.isEmpty()) ed->setText(nombre);
         };
     };
     auto propietario = [this](QLineEdit* ed) {

@@ -62,10 +62,8 @@ TfrmResumenDeudas::TfrmResumenDeudas(QWidget* parent) : QDialog(parent) {
     edDesdeComu = new QLineEdit(g);
     edDesdeComu->setObjectName("edDesdeComu");
     f->addRow("Comunidad", ConBoton(g, edDesdeComu, [this] {
-                  QString campo = "NOMBRE";
-                  bool ok = false;
-                  BuscarComunidad(campo, ok);
-                  if (ok) ElegirComunidad(campo);
+                  const QString nombre = BuscarNombreComunidad();
+                  if (!nombre.isEmpty()) ElegirComunidad(nombre);
               }));
     // A name typed by hand chooses the active community of that name.
     connect(edDesdeComu, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -129,10 +127,7 @@ TfrmPagosDia::TfrmPagosDia(QWidget* parent) : QDialog(parent) {
         if (ok) IrAPropietario(campo.toInt());
     });
     connect(btnComunidad, &QToolButton::clicked, this, [this] {
-        QString campo = "CODIGO";
-        bool ok = false;
-        BuscarComunidad(campo, ok);
-        if (ok) Proteger([&] { Abrir(campo.toInt()); });
+        if (const std::optional<int> codigo = BuscarCodigoComunidad()) Proteger([&] { Abrir(*codigo); });
     });
 }
 

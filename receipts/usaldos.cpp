@@ -40,10 +40,8 @@ TfrmSaldos::TfrmSaldos(QWidget* parent) : QDialog(parent) {
     edDesdeComu = new QLineEdit(g);
     edDesdeComu->setObjectName("edDesdeComu");
     f->addRow("Comunidad", ConBoton(g, edDesdeComu, [this] {
-                  QString campo = "NOMBRE";
-                  bool ok = false;
-                  BuscarComunidad(campo, ok);
-                  if (ok) Proteger([&] { ElegirComunidad(campo); });
+                  const QString nombre = BuscarNombreComunidad();
+                  if (!nombre.isEmpty()) Proteger([&] { ElegirComunidad(nombre); });
               }));
     f->addRow("Propietario", EditPropietario(g, edCliente, "edCliente", [this] {
                   return CodigoComunidadActiva(edDesdeComu->text());

@@ -57,6 +57,21 @@ void BuscarComunidad(QString& campo, bool& aceptado) {
     buscar(f, campo, aceptado, true);
 }
 
+QString BuscarNombreComunidad() {
+    QString campo = "NOMBRE";
+    bool ok = false;
+    BuscarComunidad(campo, ok);
+    return ok ? campo.trimmed() : QString();
+}
+
+std::optional<int> BuscarCodigoComunidad() {
+    QString campo = "CODIGO";
+    bool ok = false;
+    BuscarComunidad(campo, ok);
+    if (!ok) return std::nullopt;
+    return campo.toInt();
+}
+
 void BuscarOtraComunidad(QString& campo, bool& aceptado, const QString& titulo, int excluida) {
     TfrmBuscaComu f;
     f.setWindowTitle(titulo);

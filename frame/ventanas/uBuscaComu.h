@@ -2,6 +2,8 @@
 // The community picker and its entry routines.
 #include "TBuscar.h"
 
+#include <optional>
+
 class TfrmBuscaComu : public TTfrmBuscar {
     Q_OBJECT
 public:
@@ -17,6 +19,12 @@ protected:
 // the field is unknown (reported), aceptado := false and nothing changes. Reads with
 // dm->transacion; writes nothing.
 void BuscarComunidad(QString& campo, bool& aceptado);
+// The picker by name, as the listing dialogs use it: the chosen community's name (trimmed), or
+// an empty text when the user cancels.
+QString BuscarNombreComunidad();
+// The picker by code, for the "other community" buttons of the windows: the chosen community's
+// code, or nothing when the user cancels.
+std::optional<int> BuscarCodigoComunidad();
 // Every community, active or not, except `excluida`, under the given caption; the current
 // community stays as it is.
 void BuscarOtraComunidad(QString& campo, bool& aceptado, const QString& titulo, int excluida);

@@ -248,6 +248,35 @@ TEST_F(PrintTable, AnUnknownReceiptTableStopsWithTheMessageAndKeepsTheEarlierRow
     EXPECT_EQ(resp->ultimo().tipo, tmError);
 }
 
+// Rows are written several to a statement: a run that stops part way (a code that is no receipt
+// code, or the user's cancel) still writes every receipt before that point, each once, in order.
+TEST_F(PrintTable, ARunStoppedPartWayKeepsEveryEarlierReceiptOnce) {
+    QStringList codigos;
+    for (int i = 0; i < 6; ++i) {
+        Recibo r{1, rem, c1, "GARCIA LOPEZ, ANA", QString("%1").arg(100 + i, 10, 10, QChar('0'))};
+        r.items = {{p1, "Cuota", "10"}};
+        codigos << QString::number(recibo(r));
+    }
+    for (int parada : {1, 4, 5, 6}) {
+        resp->responder(mrOk);
+        ejecutar(ImpRecibo::kVaciar);
+        QList<int> claves;
+        PrepararImpresionRecibo(codigos.mid(0, parada) + QStringList{"x"}, claves, false);
+        ASSERT_EQ(claves.size(), parada);
+        EXPECT_TRUE(resp->ultimo().texto.startsWith("Error al imprimir el recibo ")) << parada;
+        for (int i = 0; i < parada; ++i)
+            EXPECT_EQ(texto(claves[i], "CODRECAUDACION"), codigos[i]) << parada << " " << i;
+        EXPECT_EQ(uno("SELECT COUNT(*) FROM IMP_RECIBO").toInt(), parada);
+
+        ejecutar(ImpRecibo::kVaciar);
+        const ImpRecibo::Resultado res = PrepararImpresionRecibo(
+            codigos, claves, false, [&](int i, int) { return i < parada; });
+        EXPECT_EQ(res.cancelado, parada < codigos.size());
+        ASSERT_EQ(claves.size(), parada);
+        for (int i = 0; i < parada; ++i) EXPECT_EQ(texto(claves[i], "CODRECAUDACION"), codigos[i]);
+    }
+}
+
 // The data module's query on CONCEPTOS_RECIBOS gives, for each receipt, exactly the rows and
 // values of the plain join of lines, items and properties: several items on one line, a line
 // without property (its property columns null), a line without items (no row), readings.

@@ -5,6 +5,7 @@
 // query), the time until the footer shows the sums read in the background, a keystroke of the
 // live search (TV_BENCH_DETALLE=1 prints each), and moving one row down (payments, status line
 // and panels of the new row).
+#include "FalloRapido.h"
 #include "DatosLista.h"
 #include "ModeloConsulta.h"
 #include "defines.h"
@@ -25,10 +26,8 @@ constexpr int kRecibos = 50000;
 constexpr int kPorRemesa = 1000;
 constexpr int kPropietarios = 500;
 
-// No message box may wait here: any error ends the run at once.
 [[noreturn]] void abortar(const char* donde, const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", donde, e.what());
-    std::exit(1);
+    fallo_rapido::Parar(QString::fromUtf8(donde) + ": " + QString::fromUtf8(e.what()));
 }
 
 struct Entorno {
@@ -256,7 +255,6 @@ BENCHMARK(BM_MoverFila)->Unit(benchmark::kMillisecond)->Iterations(40);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     return 0;
 }

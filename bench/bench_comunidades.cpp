@@ -1,6 +1,7 @@
 // Communities: one keystroke of the browser's live search over 5,000 communities, and the
 // deletion of one community of 1,000 properties, 1,000 owners and 20,000 receipts (each with
 // a line and two items), with few or many other communities of that size beside it.
+#include "FalloRapido.h"
 #include "BdPrueba.h"
 #include "ReglasComunidad.h"
 #include "moduloDatos.h"
@@ -95,8 +96,7 @@ BENCHMARK(BM_BusquedaNavegador)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     navegador.reset();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Data layer against the raw client interface over the same rows, in the same run; and a
 // prepared insert of many rows in one transaction.
+#include "FalloRapido.h"
 #include "BdPrueba.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -118,8 +119,7 @@ BENCHMARK(BM_InsertarPreparado)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     benchmark::Shutdown();
     return 0;
 }

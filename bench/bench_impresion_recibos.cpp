@@ -1,19 +1,17 @@
 // Receipt printing at scale: 10 communities of 1,000 receipts (two lines each, counter-collection
 // data and a collecting account) prepared into the print table in one call, and 1,000 prepared
 // receipts laid out in the recibo57 slip (with its bar code) and written to one PDF.
-#include "ErrorBD.h"
+#include "FalloRapido.h"
+#include "Consulta.h"
 #include "ImpRecibo.h"
 #include "Money.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "uimprimirRecibo.h"
-#include "umensajes.h"
 #include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr int kComunidades = 10;
@@ -91,21 +89,11 @@ struct Entorno {
     }
 };
 
-[[noreturn]] void parar(const QString& texto) {
-    std::fprintf(stderr, "bench_impresion_recibos: run stopped: %s\n", texto.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(2);
-}
-
 Entorno& entorno() {
-    try {
+    return fallo_rapido::SinErrores([]() -> Entorno& {
         static Entorno e;
         return e;
-    } catch (const ErrorBD& e) {
-        parar(e.mensaje());
-    } catch (const std::exception& e) {
-        parar(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void vaciar() {
@@ -117,7 +105,7 @@ void vaciar() {
 QList<int> prepararPrimeros(const Entorno& e) {
     QList<int> claves;
     PrepararImpresionRecibo(e.primeros, claves, false);
-    if (claves.size() != e.primeros.size()) parar("receipts missing from the print table");
+    if (claves.size() != e.primeros.size()) fallo_rapido::Parar("receipts missing from the print table");
     return claves;
 }
 
@@ -135,6 +123,26 @@ void BM_PrepararImpresion10000(benchmark::State& state) {
     vaciar();
 }
 BENCHMARK(BM_PrepararImpresion10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One receipt's items read through the data module's query on the CONCEPTOS_RECIBOS view, among
+// the 10,000 receipts (20,000 items) of the database: 100 receipts spread over all communities.
+void BM_ConceptosDeUnRecibo(benchmark::State& state) {
+    Entorno& e = entorno();
+    Consulta& q = *dm->qryConceptos_recibo;
+    for (auto _ : state) {
+        int filas = 0;
+        for (int i = 0; i < 100; ++i) {
+            q.bind("codrecaudacion", e.todos[i * 97 % e.todos.size()].toInt());
+            q.open();
+            while (q.next()) ++filas;
+        }
+        q.close();
+        if (filas != 200) state.SkipWithError("each receipt has two items");
+    }
+    state.counters["por_recibo"] =
+        benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ConceptosDeUnRecibo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 1,000 prepared receipts in the recibo57 layout written to one PDF (layout and bar codes
 // included; the preparation of the print table is not timed).
@@ -175,16 +183,6 @@ BENCHMARK(BM_Recibo57Preparar1000)->Unit(benchmark::kMillisecond)->Iterations(3)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Nobody answers a message here: any message (an error while preparing or printing) ends
-    // the run at once with its text on the error output, so no figure comes from a broken run.
-    InstalarRespondedorMensajes([](const QString& texto, int, int) -> int { parar("message shown: " + texto); });
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const ErrorBD& e) {
-        parar(e.mensaje());
-    } catch (const std::exception& e) {
-        parar(QString::fromUtf8(e.what()));
-    }
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     return 0;
 }

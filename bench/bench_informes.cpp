@@ -1,5 +1,6 @@
 // Report engine: a 10,000-row listing laid out and written to PDF, and the time until the
 // preview's first page is on screen.
+#include "FalloRapido.h"
 #include "ExportarInforme.h"
 #include "FormatoRegion.h"
 #include "MotorInforme.h"
@@ -94,8 +95,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FormatoRegion::aplicar(QString::fromUtf8("España"), QString::fromUtf8("€"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     benchmark::Shutdown();
     return 0;
 }

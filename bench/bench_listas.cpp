@@ -1,5 +1,6 @@
 // Lists over 100,000 owners: one keystroke of live search (the list reopened with the new
 // condition and its first screen of rows in the model) and the opening of the whole list.
+#include "FalloRapido.h"
 #include "BdPrueba.h"
 #include "MantenimientoSQL.h"
 #include "moduloDatos.h"
@@ -256,8 +257,7 @@ BENCHMARK(BM_TeclasHastaLaRejilla)->Arg(0)->Arg(350)->Iterations(2)->Unit(benchm
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     base().d->CerrarBasesDatos();
     return 0;
 }

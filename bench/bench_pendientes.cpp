@@ -1,6 +1,7 @@
 // The pending-receipts listing of 50,000 receipts (100 communities of 500): the query read into
 // the report's dataset and the preview on screen with its first page (the rest is laid out
 // while the window is open); then the query, the layout of every page and the PDF.
+#include "FalloRapido.h"
 #include "FuenteInforme.h"
 #include "ExportarInforme.h"
 #include "ReglasListados.h"
@@ -115,8 +116,7 @@ BENCHMARK(BM_PendientesPDF)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     std::printf("50,000 pending receipts: read in %.2f s, first page on screen in %.2f s; %d pages laid out in %.2f s, "
                 "PDF written in %.2f s (times from the start of the reading)\n",
                 sDatos, sPrimeraPagina, paginas, sPreparado, sPdf);

@@ -1,5 +1,6 @@
 // The owners file of a community with 2,000 owners (with notes): opening it on its first owner
 // and moving from one owner to the next.
+#include "FalloRapido.h"
 #include "BdPrueba.h"
 #include "DatasetEditable.h"
 #include "defines.h"
@@ -77,8 +78,7 @@ BENCHMARK(BM_SiguientePropietario)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     base().d->CerrarBasesDatos();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Quotas of a community of 1,000 properties: GRABA_CUOTA on a budget of 10 groups and on 10
 // receipt concepts, REPARTO_IMPORTES over all of them, and the printed budget detail up to its
 // first page.
+#include "FalloRapido.h"
 #include "InformePreparado.h"
 #include "ReglasPresupuestos.h"
 #include "defines.h"
@@ -104,7 +105,6 @@ BENCHMARK(BM_DetallePresupuestoPrimeraPagina)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     return 0;
 }

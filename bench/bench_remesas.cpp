@@ -1,6 +1,7 @@
 // A mass run over 10 communities of 1,000 properties (10 batches, 10,000 receipts of two lines
 // and two items each) against inserting the same rows directly with prepared statements
 // through the same connection. Each run is rolled back, so every iteration starts alike.
+#include "FalloRapido.h"
 #include "ReglasRemesas.h"
 #include "moduloDatos.h"
 #include <QApplication>
@@ -127,8 +128,7 @@ BENCHMARK(BM_InsercionDirecta)->UseManualTime()->Iterations(2)->Unit(benchmark::
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
     if (segundosDirecto > 0)
         std::printf("Generar: %.3f s, inserción directa: %.3f s, proporción %.2f\n", segundosGenerar, segundosDirecto,
                     segundosGenerar / segundosDirecto);

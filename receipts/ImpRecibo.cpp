@@ -1,7 +1,6 @@
 #include "ImpRecibo.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
-#include "Procedimiento.h"
 #include "iban.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
@@ -183,7 +182,7 @@ QString listaBloque() {
     return "(" + p.join(", ") + ")";
 }
 
-// The receipt with its owner and batch. The table comes from a fixed pair; a closed year may
+// The receipt with its owner and its batch's code. The table comes from a fixed pair; a closed year may
 // keep several copies of a receipt, and the latest settlement's copy comes first (the live
 // table holds one row per receipt).
 QString sqlRecibos(bool historico) {
@@ -191,13 +190,14 @@ QString sqlRecibos(bool historico) {
                "SELECT V.CODRECAUDACION, V.DIRSIGLA, V.DIR, V.DIRNUM, V.DEPARTAMENTO, V.DIRPISO, V.DIRLETRA, "
                "V.CODPOSTAL, V.POBLACION, V.PROVINCIA, V.FECHAEMISION, V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.APEYNOM, "
                "V.NIF, V.EUROIMPORTE, V.AEUROIMPORTE, V.CODCLIENTE, V.REFRECIBO, V.IBAN, V.BANCO, V.SUCURSAL, V.DC, "
-               "V.CUENTA, C.CODIGOCLIENTE, R.TEXTOREMESA "
+               "V.CUENTA, C.CODIGOCLIENTE, V.CODREMESAS "
                "FROM %1 V LEFT JOIN CLIENTES C ON V.CODCLIENTE = C.CODIGO "
-               "LEFT JOIN REMESAS R ON V.CODREMESAS = R.CODREMESAS "
                "WHERE V.CODRECAUDACION IN %2%3")
         .arg(historico ? "LIQUIDACIONES_VOLUNTA" : "VOLUNTA", listaBloque(),
              historico ? " ORDER BY V.CODRECAUDACION, V.CODIGOLIQUIDACION DESC" : "");
 }
+
+const char* kSqlRemesa = "SELECT TEXTOREMESA FROM REMESAS WHERE CODREMESAS = :CODREMESAS";
 
 const char* kSqlComunidad =
     "SELECT NOMBRE, DIRSIGLA, DIR, DIRNUM, CP, POB, PROVINCIA, NIF, IMPRIMIR_CUENTA_DOMI, IMPRIMIR_NUMERO_CUENTA "
@@ -228,9 +228,11 @@ QString sqlInsertar() {
     c << "EMISORA" << "SUFIJO" << "PLAZO_PAGO" << "IDENTIFICACION" << "CODIGOBARRAS" << "DC" << "BANCOS"
       << "CUENTA_CARGO" << "COMUNIDAD_NIF" << "CLIENTE_DOMICILIACION" << "AEUROIMPORTE" << "NIFCLIENTE"
       << "CODIGO_CLIENTE" << "CODIGO_COMUNIDAD" << "CODIGO_PROPIEDAD" << "CODRECAUDACION";
-    QStringList p;
-    for (const QString& x : c) p << ":" + x;
-    return "INSERT INTO IMP_RECIBO (" + c.join(", ") + ") VALUES (" + p.join(", ") + ")";
+    // The key is drawn from the generator of COD_IMPRECIBO by the insert itself and comes back
+    // with it: one statement per receipt in place of two.
+    QStringList p{"NEXT VALUE FOR GEN_IMP_RECIBO"};
+    for (const QString& x : c.mid(1)) p << ":" + x;
+    return "INSERT INTO IMP_RECIBO (" + c.join(", ") + ") VALUES (" + p.join(", ") + ") RETURNING CODIGO";
 }
 
 QString unir(const QStringList& partes) {
@@ -272,7 +274,8 @@ struct Recibo {
 class LectorRecibos {
 public:
     explicit LectorRecibos(bool historico)
-        : qRecibos_(dm->NuevaConsulta(sqlRecibos(historico))), qConceptos_(dm->NuevaConsulta(sqlConceptos())) {}
+        : qRecibos_(dm->NuevaConsulta(sqlRecibos(historico))), qConceptos_(dm->NuevaConsulta(sqlConceptos())),
+          qRemesa_(dm->NuevaConsulta(kSqlRemesa)) {}
 
     // The receipt of that code, or null when there is none. The block of the codes from
     // `desde` on is read when the code is not in the block already read.
@@ -284,6 +287,7 @@ public:
     void cerrar() {
         qRecibos_->close();
         qConceptos_->close();
+        qRemesa_->close();
     }
 
 private:
@@ -332,7 +336,7 @@ private:
             v.dc = r.campo(22).asString();
             v.cuenta = r.campo(23).asString();
             v.codigoCliente = r.campo(24).isNull() ? QVariant() : QVariant(r.campo(24).asInt());
-            v.textoRemesa = r.campo(25).asString();
+            v.textoRemesa = r.campo(25).isNull() ? QString() : textoRemesa(r.campo(25).asInt());
         }
         qRecibos_->close();
         qConceptos_->open();
@@ -357,7 +361,18 @@ private:
         qConceptos_->close();
     }
 
-    std::unique_ptr<Consulta> qRecibos_, qConceptos_;
+    // The batch's text, read once per batch of the run (a run holds few batches).
+    QString textoRemesa(int remesa) {
+        auto it = remesas_.constFind(remesa);
+        if (it != remesas_.constEnd()) return *it;
+        qRemesa_->bind("CODREMESAS", remesa);
+        const QString t = qRemesa_->abrirPrimera() ? qRemesa_->campo(0).asString() : QString();
+        remesas_.insert(remesa, t);
+        return t;
+    }
+
+    std::unique_ptr<Consulta> qRecibos_, qConceptos_, qRemesa_;
+    QHash<int, QString> remesas_;
     QHash<int, Recibo> recibos_;
     QSet<int> leidos_;
 };
@@ -395,7 +410,6 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
     auto qCuenta = dm->NuevaConsulta(kSqlCuentaCobro);
     auto qCsb = dm->NuevaConsulta(kSqlCSB57);
     auto qInsertar = dm->NuevaConsulta(sqlInsertar());
-    Procedimiento qClave(dm->datos, dm->transacion, "COD_IMPRECIBO");
     DatosComunidad com;
     QElapsedTimer reloj;
     reloj.start();
@@ -476,10 +490,7 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
                                                  pendiente, referencia);
             if (com.hayCSB57 && !csb.numerico) res.sinCodigoBarras << referencia;
 
-            qClave.ejecutar();
-            const int clave = qClave.salida(0).asInt();
             Consulta& q = *qInsertar;
-            q.bind("CODIGO", clave);
             q.bind("NUMERORECIBO", texto(referencia, 10));
             // Dates go in as dates (midnight in the timestamp columns): a local date and time
             // would look up the time zone for every receipt.
@@ -518,7 +529,7 @@ ImpRecibo::Resultado PrepararImpresionRecibo(const QStringList& codigos, QList<i
             q.bind("CODIGO_PROPIEDAD", items.isEmpty() ? QVariant() : QVariant(items.back().codigoFinca));
             q.bind("CODRECAUDACION", codigo);
             q.execute();
-            claves << clave;
+            claves << q.campo(0).asInt();
         }
     } catch (const ErrorBD& e) {
         res.error = true;

@@ -248,4 +248,99 @@ TEST_F(PrintTable, AnUnknownReceiptTableStopsWithTheMessageAndKeepsTheEarlierRow
     EXPECT_EQ(resp->ultimo().tipo, tmError);
 }
 
+// Rows are written several to a statement: a run that stops part way (a code that is no receipt
+// code, or the user's cancel) still writes every receipt before that point, each once, in order.
+TEST_F(PrintTable, ARunStoppedPartWayKeepsEveryEarlierReceiptOnce) {
+    QStringList codigos;
+    for (int i = 0; i < 6; ++i) {
+        Recibo r{1, rem, c1, "GARCIA LOPEZ, ANA", QString("%1").arg(100 + i, 10, 10, QChar('0'))};
+        r.items = {{p1, "Cuota", "10"}};
+        codigos << QString::number(recibo(r));
+    }
+    for (int parada : {1, 4, 5, 6}) {
+        resp->responder(mrOk);
+        ejecutar(ImpRecibo::kVaciar);
+        QList<int> claves;
+        PrepararImpresionRecibo(codigos.mid(0, parada) + QStringList{"x"}, claves, false);
+        ASSERT_EQ(claves.size(), parada);
+        EXPECT_TRUE(resp->ultimo().texto.startsWith("Error al imprimir el recibo ")) << parada;
+        for (int i = 0; i < parada; ++i)
+            EXPECT_EQ(texto(claves[i], "CODRECAUDACION"), codigos[i]) << parada << " " << i;
+        EXPECT_EQ(uno("SELECT COUNT(*) FROM IMP_RECIBO").toInt(), parada);
+
+        ejecutar(ImpRecibo::kVaciar);
+        const ImpRecibo::Resultado res = PrepararImpresionRecibo(
+            codigos, claves, false, [&](int i, int) { return i < parada; });
+        EXPECT_EQ(res.cancelado, parada < codigos.size());
+        ASSERT_EQ(claves.size(), parada);
+        for (int i = 0; i < parada; ++i) EXPECT_EQ(texto(claves[i], "CODRECAUDACION"), codigos[i]);
+    }
+}
+
+// The data module's query on CONCEPTOS_RECIBOS gives, for each receipt, exactly the rows and
+// values of the plain join of lines, items and properties: several items on one line, a line
+// without property (its property columns null), a line without items (no row), readings.
+TEST_F(PrintTable, TheConceptsViewGivesThePlainJoinsRowsForEachReceipt) {
+    Recibo a{1, rem, c1, "GARCIA LOPEZ, ANA", "0000000052"};
+    a.items = {{p1, "Cuota", "10"}, {p2, "CONTADOR", "7.256", true, M("100"), M("112.5"), M("12.5"), 2, "AGUA"}};
+    Recibo b{1, rem, c1, "GARCIA LOPEZ, ANA", "0000000053"};
+    b.items = {{p2, "Derrama", "3"}};
+    const int ra = recibo(a), rb = recibo(b);
+    const int primera = uno("SELECT MIN(CODTRIVAR_R) FROM ATRIVAR_R WHERE CODRECAUDACION = :p1", {ra}).toInt();
+    ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE, "
+             "AEUROIMPORTE, ESCONSUMO) VALUES (:p1, 2, '7000001', 'ASCENSOR', 4, 0, 'N')", {primera});
+    ejecutar("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, CODCONCEPTO, DESCONCEPTO, EUROIMPORTE) "
+             "VALUES (NEXT VALUE FOR GEN_CODTRIVAR_R, :p1, NULL, 3, 'SIN FINCA', 5)", {rb});
+    const int sinFinca = uno("SELECT MAX(CODTRIVAR_R) FROM ATRIVAR_R").toInt();
+    ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE, "
+             "AEUROIMPORTE, ESCONSUMO) VALUES (:p1, 1, '7000002', 'OTROS', 5, 0, 'N')", {sinFinca});
+    ejecutar("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, CODCONCEPTO, DESCONCEPTO, EUROIMPORTE) "
+             "VALUES (NEXT VALUE FOR GEN_CODTRIVAR_R, :p1, :p2, 4, 'SIN PARTIDAS', 0)", {rb, p1});
+
+    const QString columnas = "CODRECAUDACION, CODTRIVAR_R, CODGASTO, CODINMUEBLE, CODIGOFINCA, DEPARTAMENTO, "
+                             "DESCONCEPTO, EUROIMPORTE, ESCONSUMO, LECTURAANT, LECTURAACT, CONSUMO, DESGRUPO, "
+                             "CODCONCEPTO, CUENTACONTABLE";
+    const QString junta =
+        "SELECT R.CODRECAUDACION, R.CODTRIVAR_R, G.CODGASTO, R.CODINMUEBLE, I.CODIGOFINCA, I.DEPARTAMENTO, "
+        "R.DESCONCEPTO, G.EUROIMPORTE, G.ESCONSUMO, R.LECTURAANT, R.LECTURAACT, R.CONSUMO, G.DESCRIPCION, "
+        "R.CODCONCEPTO, G.CUENTACONTABLE FROM ATRIVAR_R R JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R "
+        "LEFT JOIN INMUEBLES I ON I.CODIGO = R.CODINMUEBLE WHERE R.CODRECAUDACION = :p1 "
+        "ORDER BY R.CODTRIVAR_R, G.CODGASTO";
+    auto filas = [&](Consulta& q) {
+        QStringList r;
+        q.open();
+        while (q.next()) {
+            QStringList f;
+            for (int k = 0; k < q.numCampos(); ++k)
+                f << (q.campo(k).isNull() ? QString("<null>") : q.campo(k).toVariant().toString());
+            r << f.join('|');
+        }
+        q.close();
+        return r;
+    };
+    auto esperadas = dm->NuevaConsulta(junta);
+    auto vista = dm->NuevaConsulta("SELECT " + columnas + " FROM CONCEPTOS_RECIBOS WHERE CODRECAUDACION = :p1 "
+                                   "ORDER BY CODTRIVAR_R, CODGASTO");
+    const std::pair<int, int> casos[] = {{ra, 3}, {rb, 2}};
+    for (const auto& [rec, numFilas] : casos) {
+        esperadas->bind("p1", rec);
+        vista->bind("p1", rec);
+        const QStringList e = filas(*esperadas);
+        EXPECT_EQ(e.size(), numFilas) << rec;
+        EXPECT_EQ(filas(*vista), e) << rec;
+        // The data module's own query reads the same rows (its columns in the view's order).
+        Consulta& m = *dm->qryConceptos_recibo;
+        m.bind("codrecaudacion", rec);
+        QStringList mod = filas(m);
+        std::sort(mod.begin(), mod.end());
+        QStringList ord = e;
+        std::sort(ord.begin(), ord.end());
+        EXPECT_EQ(mod, ord) << rec;
+    }
+    vista->bind("p1", rb);
+    const QStringList l = filas(*vista);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].contains("|<null>|<null>|<null>|SIN FINCA|")) << l[1].toStdString();
+}
+
 }  // namespace

@@ -57,14 +57,17 @@ Entorno& entorno() {
     return e;
 }
 
-double sDatos = 0, sPrimeraPagina = 0, sPreparado = 0, sPdf = 0;
+double sDatos = 0, sPrimeraPagina = 0, sPreparado = 0, sPdf = 0, sAbierta = 0;
 int paginas = 0;
 
 // The listing's datasets and template, read as the window does.
 struct Listado {
     TfrmImprimir imp;
     Listado() {
+        QElapsedTimer t;
+        t.start();
         auto q = AbrirListado(ConsultaPendientesRangos("", "", ""));
+        sAbierta = t.nsecsElapsed() / 1e9;
         FuenteConsulta f(*q);
         auto datos = TablaInforme::copiar(f);
         q->close();
@@ -98,6 +101,7 @@ void BM_PendientesPDF(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         Listado l;
+        sDatos = t.nsecsElapsed() / 1e9;
         InformePreparado inf = l.imp.Preparar();
         sPreparado = t.nsecsElapsed() / 1e9;
         paginas = inf.numPaginas();
@@ -106,6 +110,8 @@ void BM_PendientesPDF(benchmark::State& state) {
         benchmark::DoNotOptimize(inf.paginas.size());
     }
     state.counters["pages"] = paginas;
+    state.counters["data_read_s"] = sDatos;
+    state.counters["query_open_s"] = sAbierta;
     state.counters["laid_out_s"] = sPreparado;
     state.counters["pdf_s"] = sPdf;
 }

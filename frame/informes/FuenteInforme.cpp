@@ -45,6 +45,9 @@ QStringList FuenteConsulta::campos() const {
 }
 
 void FuenteConsulta::primero() {
+    enFila_ = false;
+    // A query opened just now by its owner is read as it stands.
+    if (q_.alPrincipio()) return;
     if (q_.activa()) q_.close();
     q_.open();
     enFila_ = false;

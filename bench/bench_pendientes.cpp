@@ -1,6 +1,7 @@
-// The pending-receipts listing of 50,000 receipts (100 communities of 500): the query read into
-// the report's dataset and the preview on screen with its first page (the rest is laid out
-// while the window is open); then the query, the layout of every page and the PDF.
+// The pending-receipts listing of 50,000 receipts (100 communities of 500): the query opened
+// and its rows read in the background into the report's dataset, the preview on screen with its
+// first page (the rest is laid out while the window is open); then the query, the layout of
+// every page (while the rows come) and the PDF.
 #include "FalloRapido.h"
 #include "FuenteInforme.h"
 #include "ExportarInforme.h"
@@ -58,17 +59,20 @@ Entorno& entorno() {
     return e;
 }
 
-double sDatos = 0, sPrimeraPagina = 0, sPreparado = 0, sPdf = 0;
+double sDatos = 0, sPrimeraPagina = 0, sPreparado = 0, sPdf = 0, sAbierta = 0;
 int paginas = 0;
 
-// The listing's datasets and template, read as the window does.
+// The listing's datasets and template, read as the window does: the constructor returns once
+// the first rows are in.
 struct Listado {
     TfrmImprimir imp;
     Listado() {
+        QElapsedTimer t;
+        t.start();
         auto q = AbrirListado(ConsultaPendientesRangos("", "", ""));
-        FuenteConsulta f(*q);
-        auto datos = TablaInforme::copiar(f);
-        q->close();
+        sAbierta = t.nsecsElapsed() / 1e9;
+        auto datos = std::make_shared<LecturaFondo>(std::move(q));
+        if (!datos->hayFilas()) std::abort();   // never wait on a message box
         imp.Publicar("fsDatosPend", datos);
         imp.Publicar("fsEmpresaPend", std::make_shared<TablaInforme>(QStringList{"NOMBRE"}));
         imp.CargarPlantilla("RecibosPendientes");
@@ -89,7 +93,7 @@ void BM_PendientesPrimeraPagina(benchmark::State& state) {
         if (w.imagen->pixmap().isNull() || !w.preparando()) state.SkipWithError("the first page was not shown");
     }
     state.counters["first_page_s"] = sPrimeraPagina;
-    state.counters["data_read_s"] = sDatos;
+    state.counters["first_rows_s"] = sDatos;
 }
 BENCHMARK(BM_PendientesPrimeraPagina)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -99,6 +103,7 @@ void BM_PendientesPDF(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         Listado l;
+        sDatos = t.nsecsElapsed() / 1e9;
         InformePreparado inf = l.imp.Preparar();
         sPreparado = t.nsecsElapsed() / 1e9;
         paginas = inf.numPaginas();
@@ -107,6 +112,8 @@ void BM_PendientesPDF(benchmark::State& state) {
         benchmark::DoNotOptimize(inf.paginas.size());
     }
     state.counters["pages"] = paginas;
+    state.counters["first_rows_s"] = sDatos;
+    state.counters["query_open_s"] = sAbierta;
     state.counters["laid_out_s"] = sPreparado;
     state.counters["pdf_s"] = sPdf;
 }
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fallo_rapido::EjecutarBenchmarks(argc, argv);
-    std::printf("50,000 pending receipts: read in %.2f s, first page on screen in %.2f s; %d pages laid out in %.2f s, "
+    std::printf("50,000 pending receipts: first rows in %.2f s, first page on screen in %.2f s; %d pages laid out in %.2f s, "
                 "PDF written in %.2f s (times from the start of the reading)\n",
                 sDatos, sPrimeraPagina, paginas, sPreparado, sPdf);
     return 0;

@@ -252,8 +252,9 @@ CondicionRecibos ConsultaPendientesComunidad(int comunidad) {
 QString PlantillaPendientes(bool conRemesa) { return conRemesa ? "RecibosPendientes2" : "RecibosPendientes"; }
 
 bool ImprimirPendientes(const CondicionRecibos& c, bool conRemesa, QWidget* parent, bool preguntar) {
-    auto datos = leer(c);
-    if (datos->numFilas() == 0) {
+    // The rows are read while the listing is laid out (these listings run to thousands of pages).
+    auto datos = std::make_shared<LecturaFondo>(AbrirListado(c));
+    if (!datos->hayFilas()) {
         mensajeSinRegistros();
         return false;
     }

@@ -107,6 +107,9 @@ public:
     int cursorAbierto() { ++cursores_; return generacion_; }
     void cursorCerrado(int generacion) { if (generacion == generacion_ && cursores_ > 0) --cursores_; }
     int cursoresAbiertos() const { return cursores_; }
+    // Goes up each time the transaction starts anew (its cursors are gone then); -1 while
+    // none is running.
+    int generacion() const { return tr_ ? generacion_ : -1; }
     // Milliseconds since the last write or commit (or since the transaction started).
     qint64 msSinActividad() const { return actividad_.isValid() ? actividad_.elapsed() : 0; }
 

@@ -154,6 +154,7 @@ void Consulta::setSql(const QString& sql) {
 Consulta& Consulta::bind(const QString& nombre, const QVariant& valor) {
     QString n = nombre.startsWith(':') ? nombre.mid(1).toUpper() : nombre.toUpper();
     valores_[n] = valor;
+    sinLeer_ = false;
     return *this;
 }
 
@@ -162,7 +163,10 @@ bool Consulta::tieneParametro(const QString& nombre) const {
     return nombres_.contains(n);
 }
 
-void Consulta::limpiarParametros() { valores_.clear(); }
+void Consulta::limpiarParametros() {
+    valores_.clear();
+    sinLeer_ = false;
+}
 
 void Consulta::prepare() {
     if (st_) return;
@@ -392,10 +396,16 @@ void Consulta::open() {
     st.comprobar();
     generacionCursor_ = tr_.cursorAbierto();
     eof_ = false;
+    sinLeer_ = true;
+}
+
+bool Consulta::alPrincipio() const {
+    return rs_ != nullptr && sinLeer_ && generacionCursor_ == tr_.generacion();
 }
 
 bool Consulta::next() {
     if (!rs_ || eof_) return false;
+    sinLeer_ = false;
     // One status for every fetch of the cursor: a new one per row would cost as much as the
     // row itself.
     if (!estadoFetch_) estadoFetch_ = std::make_unique<EstadoFetch>();
@@ -418,6 +428,7 @@ void Consulta::close() {
         tr_.cursorCerrado(generacionCursor_);
     }
     eof_ = true;
+    sinLeer_ = false;
 }
 
 void Consulta::execute() {

@@ -64,6 +64,9 @@ public:
     bool next();                // false at the end; fetches the next row into the buffer
     bool eof() const { return eof_; }
     bool activa() const { return rs_ != nullptr; }
+    // An open cursor with no row fetched yet and its parameters untouched since it was opened:
+    // opening it again would only run the same statement (and its sort) a second time.
+    bool alPrincipio() const;
     void close();
     // Statements that return no rows; for a statement that returns a row (EXECUTE
     // PROCEDURE, INSERT ... RETURNING) the row is left in the buffer to be read.
@@ -136,6 +139,7 @@ private:
     struct EstadoFetch;
     std::unique_ptr<EstadoFetch> estadoFetch_;
     bool eof_ = true;
+    bool sinLeer_ = false;
     int64_t afectadas_ = 0;
     unsigned tipoSentencia_ = 0;
     int generacionCursor_ = 0;

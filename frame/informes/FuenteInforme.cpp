@@ -45,6 +45,9 @@ QStringList FuenteConsulta::campos() const {
 }
 
 void FuenteConsulta::primero() {
+    enFila_ = false;
+    // A query opened just now by its owner is read as it stands.
+    if (q_.alPrincipio()) return;
     if (q_.activa()) q_.close();
     q_.open();
     enFila_ = false;
@@ -59,6 +62,96 @@ bool FuenteConsulta::siguiente() {
 QVariant FuenteConsulta::valor(int campo) const {
     if (!enFila_ || campo < 0 || campo >= q_.numCampos()) return {};
     return q_.campo(campo).toVariant();
+}
+
+LecturaFondo::LecturaFondo(std::unique_ptr<Consulta> q) : q_(std::move(q)) {
+    if (!q_->activa()) q_->open();
+    for (int i = 0; i < q_->numCampos(); ++i) campos_ << q_->nombreCampo(i);
+    hilo_ = std::thread([this] { leer(); });
+}
+
+LecturaFondo::~LecturaFondo() {
+    {
+        std::lock_guard<std::mutex> l(m_);
+        parar_ = true;
+    }
+    if (hilo_.joinable()) hilo_.join();
+}
+
+void LecturaFondo::leer() {
+    // Rows go to the reader in small batches, so that neither side waits on the lock per row.
+    constexpr int kLote = 64;
+    const int n = int(campos_.size());
+    std::vector<QVector<QVariant>> lote;
+    lote.reserve(kLote);
+    auto entregar = [&] {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            if (parar_) return false;
+            for (auto& f : lote) filas_.push_back(std::move(f));
+            leidas_ = int(filas_.size());
+        }
+        lote.clear();
+        cv_.notify_all();
+        return true;
+    };
+    std::exception_ptr error;
+    try {
+        while (q_->next()) {
+            QVector<QVariant> f(n);
+            for (int i = 0; i < n; ++i) f[i] = q_->campo(i).toVariant();
+            lote.push_back(std::move(f));
+            if (lote.size() == kLote && !entregar()) return;
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // The rows read before an error are the report's too.
+    if (!entregar()) return;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        terminada_ = true;
+        error_ = error;
+    }
+    cv_.notify_all();
+}
+
+bool LecturaFondo::esperarFila(int i) {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait(l, [&] { return i < leidas_ || terminada_; });
+    if (i < leidas_) {
+        fila_ = &filas_[size_t(i)];
+        return true;
+    }
+    fila_ = nullptr;
+    if (error_) std::rethrow_exception(error_);
+    return false;
+}
+
+void LecturaFondo::primero() {
+    actual_ = -1;
+    fila_ = nullptr;
+}
+
+bool LecturaFondo::siguiente() {
+    if (!esperarFila(actual_ + 1)) return false;
+    ++actual_;
+    return true;
+}
+
+QVariant LecturaFondo::valor(int campo) const { return fila_ ? fila_->value(campo) : QVariant(); }
+
+bool LecturaFondo::hayFilas() {
+    const QVector<QVariant>* f = fila_;
+    const bool hay = esperarFila(0);
+    fila_ = f;
+    return hay;
+}
+
+int LecturaFondo::numFilas() {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait(l, [&] { return terminada_; });
+    return leidas_;
 }
 
 FuenteModelo::FuenteModelo(QAbstractItemModel& m) : m_(m) {

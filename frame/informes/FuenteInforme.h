@@ -7,7 +7,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class Consulta;
 class ModeloConsulta;
@@ -70,6 +75,45 @@ public:
 private:
     Consulta& q_;
     bool enFila_ = false;
+};
+
+// Rows of an open query read into memory by a thread of its own while the report is laid out:
+// siguiente() waits only for the row it asks for, and primero() goes back to row 1 without
+// reading again. The source takes the query; that thread alone uses it until the reading ends.
+// A reading error is thrown by siguiente() once the rows read before it are used up.
+// Destroying the source stops the reading at the next row and waits for the thread.
+class LecturaFondo : public FuenteInforme {
+public:
+    explicit LecturaFondo(std::unique_ptr<Consulta> q);
+    ~LecturaFondo() override;
+    LecturaFondo(const LecturaFondo&) = delete;
+    LecturaFondo& operator=(const LecturaFondo&) = delete;
+
+    QStringList campos() const override { return campos_; }
+    void primero() override;
+    bool siguiente() override;
+    QVariant valor(int campo) const override;
+    // Waits for the first row (or the end).
+    bool hayFilas();
+    // Waits for the end of the reading.
+    int numFilas();
+
+private:
+    void leer();
+    // Waits until row `i` is read or the reading ends; false past the last row.
+    bool esperarFila(int i);
+
+    std::unique_ptr<Consulta> q_;
+    QStringList campos_;
+    std::deque<QVector<QVariant>> filas_;   // elements stay in place as rows are added
+    std::mutex m_;
+    std::condition_variable cv_;
+    int leidas_ = 0;
+    bool terminada_ = false, parar_ = false;
+    std::exception_ptr error_;
+    int actual_ = -1;
+    const QVector<QVariant>* fila_ = nullptr;
+    std::thread hilo_;
 };
 
 // Over a grid model: every column of the model, its header as the field name, the display

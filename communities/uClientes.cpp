@@ -537,18 +537,11 @@ void TfrmClientes::DespuesDeCancelar() { ListaDisponible(true); }
 
 void AbrirPropietariosDe(int comunidad, int propietario, bool porCodigo) {
     auto* w = new TfrmClientes;
-    try {
+    TfrmEditorRegistros::AbrirModal(w, [&] {
         w->AbrirComunidad(comunidad, propietario);
         if (porCodigo) {
             CodigoComunidadActual = QString::number(comunidad);
             NombreComunidadActual = DameNombreComunidad(comunidad);
         }
-    } catch (const ErrorBD& e) {
-        delete w;
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-        return;
-    }
-    w->Ejecutar();
-    w->qryDatos->close();
-    delete w;
+    });
 }

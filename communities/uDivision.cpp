@@ -185,14 +185,5 @@ void TfrmDivision::DespuesDeCancelar() { ListaDisponible(true); }
 
 void AbrirDivisionDe(int comunidad, int propiedad) {
     auto* w = new TfrmDivision;
-    try {
-        w->AbrirComunidad(comunidad, propiedad);
-    } catch (const ErrorBD& e) {
-        delete w;
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-        return;
-    }
-    w->Ejecutar();
-    w->qryDatos->close();
-    delete w;
+    TfrmEditorRegistros::AbrirModal(w, [&] { w->AbrirComunidad(comunidad, propiedad); });
 }

@@ -110,14 +110,5 @@ void TfrmTipoFinca::DespuesDeCancelar() { PageControl1->setTabEnabled(PageContro
 
 void AbrirTiposFincaComunidad(int comunidad) {
     auto* w = new TfrmTipoFinca;
-    try {
-        w->AbrirComunidad(comunidad);
-    } catch (const ErrorBD& e) {
-        delete w;
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-        return;
-    }
-    w->Ejecutar();
-    w->qryDatos->close();
-    delete w;
+    TfrmEditorRegistros::AbrirModal(w, [&] { w->AbrirComunidad(comunidad); });
 }

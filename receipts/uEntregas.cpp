@@ -583,15 +583,6 @@ QString TfrmEntregas::ExportarExcel() {
 
 void AbrirEntregasComunidad(const QString& comunidad) {
     auto* w = new TfrmEntregas;
-    try {
-        w->AbrirComunidad(comunidad.toInt());
-    } catch (const ErrorBD& e) {
-        delete w;
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-        return;
-    }
-    w->Ejecutar();
-    w->qryDatos->close();
-    w->qryDetalle->cerrar();
-    delete w;
+    // The detail's query goes with the window.
+    TfrmEditorRegistros::AbrirModal(w, [&] { w->AbrirComunidad(comunidad.toInt()); });
 }

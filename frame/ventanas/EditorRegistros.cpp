@@ -374,9 +374,11 @@ bool TfrmEditorRegistros::eventFilter(QObject* o, QEvent* e) {
     return FormKeyDown(k->key());
 }
 
-void TfrmEditorRegistros::AbrirModal(TfrmEditorRegistros* w) {
+void TfrmEditorRegistros::AbrirModal(TfrmEditorRegistros* w) { AbrirModal(w, [w] { w->AbrirDatos(); }); }
+
+void TfrmEditorRegistros::AbrirModal(TfrmEditorRegistros* w, const std::function<void()>& abrir) {
     try {
-        w->AbrirDatos();
+        abrir();
     } catch (const ErrorBD& e) {
         delete w;
         MostrarMensaje(e.mensaje(), tmError, bmOk);

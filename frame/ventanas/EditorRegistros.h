@@ -8,6 +8,7 @@
 #include "EnlaceCampos.h"
 #include "umensajes.h"
 #include <QHash>
+#include <functional>
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
@@ -115,6 +116,8 @@ public:
     // Opens the editor's data and shows it modally, then closes its query and frees it; a
     // database that refuses to open it shows its message instead. Takes ownership.
     static void AbrirModal(TfrmEditorRegistros* w);
+    // The same with the window's own opening (a community, an owner...) in place of AbrirDatos.
+    static void AbrirModal(TfrmEditorRegistros* w, const std::function<void()>& abrir);
 
     // Key handling of the window (key preview): Esc closes, F2/F3/F5/F10 click their button
     // when it is enabled and visible. True when the key was used.

@@ -49,7 +49,7 @@ inline Entrada<CuentaElegida(int)> DameCuenta{"DameCuenta"};
 // REMESAS.FECHACARGO and the batch's VOLUNTA.FECHACARGO; no commit of its own.
 inline Entrada<void(int, const QDate&, const QDate&)> ModificarFechaCargo{"ModificarFechaCargo"};
 
-}  // namespace Entradas
-
 // Registers the routines of the subsystem (implemented by its module).
 void RegistrarEntradasBancos();
+
+}  // namespace Entradas

@@ -8,6 +8,7 @@
 #include "VistaPrevia.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -18,11 +19,12 @@ namespace {
 // Rows "Fila 1", "Fila 2"...; counts what is read and breaks at row `rota` (0: never).
 class FuenteFilas : public FuenteInforme {
 public:
-    FuenteFilas(int filas, int rota = 0) : filas_(filas), rota_(rota) {}
+    FuenteFilas(int filas, int rota = 0, int pausaUs = 0) : filas_(filas), rota_(rota), pausaUs_(pausaUs) {}
     QStringList campos() const override { return {"N"}; }
     void primero() override { actual_ = 0; }
     bool siguiente() override {
         ++leidas;
+        if (pausaUs_) QThread::usleep(pausaUs_);
         if (++actual_ == rota_) throw ErrorInforme("La fila " + QString::number(actual_) + " no se puede leer");
         return actual_ <= filas_;
     }
@@ -30,7 +32,7 @@ public:
     int leidas = 0;
 
 private:
-    int filas_, rota_, actual_ = 0;
+    int filas_, rota_, pausaUs_, actual_ = 0;
 };
 
 // A5 with 10 mm margins and an 8 mm footer: 30 rows of 6 mm a page.
@@ -82,7 +84,8 @@ TEST_F(VistaPrevia, PorPartesSaleLoMismoQueEntera) {
 
     for (int paso : {0, 1, 25}) {
         SCOPED_TRACE(paso);
-        auto prep = preparacion(std::make_shared<FuenteFilas>(filas));
+        // Rows that take a little time each, so that steps of 0 ms stay steps on a fast machine.
+        auto prep = preparacion(std::make_shared<FuenteFilas>(filas, 0, 20));
         prep->avanzarHasta(2);
         EXPECT_FALSE(prep->terminada());
         EXPECT_EQ(prep->paginasListas(), 2);
@@ -166,7 +169,8 @@ TEST_F(VistaPrevia, UltimaPaginaBuscarYExportarEsperanAlFinal) {
 
 // Closing the window stops the layout and lets go of the datasets; nothing is read after.
 TEST_F(VistaPrevia, CerrarDetieneLaPreparacion) {
-    auto fuente = std::make_shared<FuenteFilas>(1000 * kFilasPorPagina);
+    // Each row takes a little time, so that a fast machine is still laying out when it closes.
+    auto fuente = std::make_shared<FuenteFilas>(1000 * kFilasPorPagina, 0, 50);
     auto prep = preparacion(fuente);
     prep->avanzarHasta(TfrmVistaPrevia::kPaginasIniciales);
     TfrmVistaPrevia w(std::move(prep));

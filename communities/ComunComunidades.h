@@ -2,6 +2,7 @@
 // Pieces that the record windows of the communities share: page tabs that cannot be left
 // while a row is edited, a grid that follows the editor's dataset, key filters, and edits of
 // whole numbers, coefficients and drop-down lists bound to a field.
+#include "PaginasRegistro.h"
 #include "ReglasDivision.h"   // TeclaFiltrada
 #include <QObject>
 #include <QPointer>
@@ -13,14 +14,6 @@ class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
-
-// The current page can be changed only while `libre` says so; otherwise the tab goes back.
-void ProtegerPaginas(QTabWidget* paginas, std::function<bool()> libre);
-
-// A read-only grid over the dataset's rows: its current row follows the dataset and moves
-// it (while no row is edited); a double click shows `datos` in `paginas`.
-ModeloDataset* RejillaDeDataset(QTableView* rejilla, DatasetEditable& ds, std::function<bool()> libre,
-                                QTabWidget* paginas, QWidget* datos);
 
 // Turns typed characters as the filter says (a backspace, or another character).
 class FiltroTeclas : public QObject {
@@ -58,19 +51,6 @@ EnlaceManual* EnlazarEntero(QLineEdit* ed, DatasetEditable& ds, const QString& c
 // A coefficient typed in the company's form.
 EnlaceManual* EnlazarCoeficiente(QLineEdit* ed, DatasetEditable& ds, const QString& campo);
 
-// A drop-down list whose items carry the field's value as their data: choosing one writes it
-// into the row; the row's value chooses the item (none when absent).
-class EnlaceLista : public QObject {
-public:
-    EnlaceLista(QComboBox* cb, DatasetEditable& ds, const QString& campo);
-    void refrescar();
-
-private:
-    QPointer<QComboBox> cb_;
-    DatasetEditable& ds_;
-    QString campo_;
-    bool mostrando_ = false;
-};
 
 // True while the company's country is Spain (the typing rules of the region).
 bool EmpresaEspanola();

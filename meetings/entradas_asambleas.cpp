@@ -1,9 +1,19 @@
 #include "entradas_asambleas.h"
+#include "uConfiguraAgenda.h"
+#include "uContactos.h"
+#include "uTipoGestion.h"
+#include "uTipoNotificacion.h"
+#include "uTiposVisitas.h"
 
 namespace Entradas {
 
 void RegistrarEntradasAsambleas() {
-    // The windows of this subsystem register their entry routines here as they are built.
+    // Catalogues of the incidents, the contacts and the agenda's settings.
+    AbrirTiposGestion.registrar(&AbrirTiposGestionVentana);
+    AbrirTiposNotificacion.registrar(&AbrirTiposNotificacionVentana);
+    AbrirContactos.registrar(&AbrirContactosVentana);
+    AbrirConfiguraAgenda.registrar(&AbrirConfiguraAgendaVentana);
+    AbrirTiposVisitas.registrar(&AbrirTiposVisitasVentana);
 }
 
 }  // namespace Entradas

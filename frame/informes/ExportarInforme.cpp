@@ -146,6 +146,11 @@ bool AbrirFicheroEscritorio(const QString& fichero) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
 }
 
+bool AbrirUrlEscritorio(const QUrl& url) {
+    if (abridor()) return abridor()(QString::fromLatin1(url.toEncoded()));
+    return QDesktopServices::openUrl(url);
+}
+
 namespace ExportarInforme {
 
 void pdf(const InformePreparado& inf, const QString& fichero, int resolucion) {

@@ -46,3 +46,7 @@ void InstalarAbridorFicherosConResultado(std::function<bool(const QString&)> f);
 // Opens a written file with the desktop's application (an argument list, never a shell line),
 // or with the opener installed above; false when the desktop could not start one.
 bool AbrirFicheroEscritorio(const QString& fichero);
+// Opens an address (a "mailto:" URL) with the desktop's program for it, or hands its encoded
+// text to the opener installed above; false when nothing could be started.
+class QUrl;
+bool AbrirUrlEscritorio(const QUrl& url);

@@ -189,6 +189,8 @@ class PruebaVerifactu : public BdPrueba {
 protected:
     void SetUp() override {
         BdPrueba::SetUp();
+        baseAntes_ = CarpetaBase;
+        CarpetaBase = carpeta();
         llave_ = QByteArray(32, '\0');
         for (char& c : llave_) c = char(QRandomGenerator::global()->bounded(256));
         qputenv(kVariableClaveCorreo, llave_.toBase64());
@@ -206,6 +208,7 @@ protected:
         TiemposEnvioVerifactu = {};
         qunsetenv(kVariableClaveCorreo);
         servidor_.reset();
+        CarpetaBase = baseAntes_;
         BdPrueba::TearDown();
     }
     void EscribirAjustes(const QString& sin = {}) {
@@ -252,6 +255,7 @@ protected:
             .toInt();
     }
 
+    QString baseAntes_;
     QByteArray llave_;
     std::unique_ptr<ServidorAeat> servidor_;
 };

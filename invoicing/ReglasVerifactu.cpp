@@ -192,37 +192,45 @@ namespace {
 // The issuer's name is held with "&" as "&amp;"; the writer escapes every text itself.
 QString SinEntidad(const QString& s) { return QString(s).replace("&amp;", "&"); }
 
+// Elements are written by their qualified names under the prefixes declared on the envelope
+// (the writer then has no namespace to look up for each of them).
 class Sobre {
 public:
     Sobre() : w_(&xml_) {
         w_.setAutoFormatting(true);
         w_.setAutoFormattingIndent(2);
-        xml_ = "<?xml version=\"1.0\"?>\n";
-        w_.writeNamespace(SF::kNsSoap, SF::kPrefijoSoap);
-        w_.writeNamespace(SF::kNsXsd, SF::kPrefijoXsd);
-        w_.writeNamespace(SF::kNsXsi, SF::kPrefijoXsi);
-        w_.writeNamespace(SF::kNsLR, SF::kPrefijoLR);
-        w_.writeNamespace(SF::kNsSI, SF::kPrefijoSI);
-        w_.writeStartElement(SF::kNsSoap, E::Envelope);
-        w_.writeStartElement(SF::kNsSoap, E::Body);
-        w_.writeStartElement(SF::kNsLR, E::RegFactuSistemaFacturacion);
+        xml_ = QStringLiteral("<?xml version=\"1.0\"?>\n");
+        xml_.reserve(6144);
+        w_.writeStartElement(Qualificado(SF::kPrefijoSoap, E::Envelope));
+        w_.writeNamespace(QString::fromLatin1(SF::kNsSoap), QString::fromLatin1(SF::kPrefijoSoap));
+        w_.writeNamespace(QString::fromLatin1(SF::kNsXsd), QString::fromLatin1(SF::kPrefijoXsd));
+        w_.writeNamespace(QString::fromLatin1(SF::kNsXsi), QString::fromLatin1(SF::kPrefijoXsi));
+        w_.writeNamespace(QString::fromLatin1(SF::kNsLR), QString::fromLatin1(SF::kPrefijoLR));
+        w_.writeNamespace(QString::fromLatin1(SF::kNsSI), QString::fromLatin1(SF::kPrefijoSI));
+        w_.writeStartElement(Qualificado(SF::kPrefijoSoap, E::Body));
+        abrirLR(E::RegFactuSistemaFacturacion);
     }
-    void abrir(const char* ns, const char* nombre) { w_.writeStartElement(ns, nombre); }
-    void abrir(const char* nombre) { abrir(SF::kNsSI, nombre); }
+    void abrirLR(const char* nombre) { w_.writeStartElement(Qualificado(SF::kPrefijoLR, nombre)); }
+    void abrir(const char* nombre) { w_.writeStartElement(Qualificado(SF::kPrefijoSI, nombre)); }
     void cerrar() { w_.writeEndElement(); }
-    void texto(const char* nombre, const QString& valor) { w_.writeTextElement(SF::kNsSI, nombre, valor); }
+    void texto(const char* nombre, const QString& valor) {
+        w_.writeTextElement(Qualificado(SF::kPrefijoSI, nombre), valor);
+    }
     QString terminar() {
         w_.writeEndDocument();
         return xml_;
     }
 
 private:
+    static QString Qualificado(const char* prefijo, const char* nombre) {
+        return QLatin1String(prefijo) + QLatin1Char(':') + QLatin1String(nombre);
+    }
     QString xml_;
     QXmlStreamWriter w_;
 };
 
 void Cabecera(Sobre& s, const ConfigVerifactu& c) {
-    s.abrir(SF::kNsLR, E::Cabecera);
+    s.abrirLR(E::Cabecera);
     s.abrir(E::ObligadoEmision);
     s.texto(E::NombreRazon, SinEntidad(c.nombre.trimmed()));
     s.texto(E::NIF, c.cif.trimmed());
@@ -282,7 +290,7 @@ RegistroVerifactu ConstruirAlta(const ConfigVerifactu& c, const TRegistroSistema
 
     Sobre s;
     Cabecera(s, c);
-    s.abrir(SF::kNsLR, E::RegistroFactura);
+    s.abrirLR(E::RegistroFactura);
     s.abrir(E::RegistroAlta);
     s.texto(E::IDVersion, SF::kVersion);
     s.abrir(E::IDFactura);
@@ -343,7 +351,7 @@ RegistroVerifactu ConstruirAnulacion(const ConfigVerifactu& c, const TRegistroSi
 
     Sobre s;
     Cabecera(s, c);
-    s.abrir(SF::kNsLR, E::RegistroFactura);
+    s.abrirLR(E::RegistroFactura);
     s.abrir(E::RegistroAnulacion);
     s.texto(E::IDVersion, SF::kVersion);
     s.abrir(E::IDFactura);

@@ -6,6 +6,7 @@
 #include "EnvioVerifactu.h"
 #include "SistemaFacturacion.h"
 #include "uEstadoVerifactu.h"
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -306,4 +307,31 @@ TEST_F(Envio, DosPuestosALaVezDejanUnaSolaCadena) {
     }
     EXPECT_EQ(filas, n);
     EXPECT_EQ(servidor_->sobres().size(), n);
+}
+
+TEST_F(Envio, OtroPuestoConLaCadenaBloqueada) {
+    Factura(1, "00001", QDate(2025, 11, 3), {{"21", "100", "21"}});
+    // Another workstation is in the middle of a send: it holds the issuer's chain row.
+    Tdm& otro = otroPuesto();
+    Consulta bloqueo(otro.datos, otro.transacion,
+                     "UPDATE OR INSERT INTO HUELLAS_CADENA (EMISORCIF, ENVIO) VALUES ('B12345678', CURRENT_TIMESTAMP) "
+                     "MATCHING (EMISORCIF)");
+    bloqueo.execute();
+    TiemposEnvioVerifactu.msEsperaCadena = 400;
+    Respondedor resp;
+    resp.aceptarTodo();
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(AltaFacturaVerifactu(1, true));
+    EXPECT_GE(reloj.elapsed(), 400);   // it waited before giving up
+    ASSERT_EQ(resp.numVistos(), 1);
+    EXPECT_EQ(resp.ultimo().texto, QString::fromUtf8(T::kOtroPuesto));
+    EXPECT_TRUE(servidor_->sobres().isEmpty());
+    EXPECT_TRUE(EstadoNulo(1));
+    // Once the other send ends, this one goes through.
+    otro.transacion.commitRetaining();
+    resp.limpiar();
+    EXPECT_TRUE(AltaFacturaVerifactu(1, true));
+    EXPECT_EQ(resp.numVistos(), 0);
+    EXPECT_EQ(Huellas(1), 1);
 }

@@ -140,3 +140,22 @@ bool EnviarRegistroVerifactu(int codfactura, const QString& codigoQR, const QStr
     Comunicar(r, mostrarEstado);
     return r.aceptado;
 }
+
+bool PuedeImprimirseFacturaVerifactu(int codfactura) {
+    namespace I = TextosImpresionVerifactu;
+    Consulta q(dm->datos, dm->transacion,
+               "SELECT VERIFACTU_ESTADO, FECHAEMISION FROM HONORARIO_FACTURAS WHERE CODFACTURA = :C");
+    q.bind("C", codfactura);
+    if (!q.abrirPrimera()) return false;
+    if (q["VERIFACTU_ESTADO"].asString().trimmed() == "correcto") return true;
+    const QDate emision = q["FECHAEMISION"].asDate();
+    if (!CargarConfigVerifactu()) return true;
+    if (emision.isValid() && FechaInicioVerifactu.isValid() && emision < FechaInicioVerifactu) return true;
+    if (DameCertificado().isEmpty()) {
+        MostrarMensaje(QString::fromUtf8(I::kObligada), tmInformacion, bmOk);
+        return false;
+    }
+    if (AltaFacturaVerifactu(codfactura, true)) return true;
+    MostrarMensaje(QString::fromUtf8(I::kErrorEnvio), tmInformacion, bmOk);
+    return false;
+}

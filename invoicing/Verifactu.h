@@ -33,3 +33,16 @@ std::optional<CertificadoCliente> CertificadoVerifactu();
 // The state window of a refused record.
 void MostrarEstadoVerifactu(const QString& estado, const QString& codigo, const QString& descripcion,
                             const QString& fichero);
+
+namespace TextosImpresionVerifactu {
+inline constexpr const char* kObligada =
+    "Esta factura está obligada a presentarse previamente en hacienda por VeriFactu , realice el envío antes de "
+    "poder imprimir";
+inline constexpr const char* kErrorEnvio = "Se ha producido un error al enviar la factura a la aeat";
+}
+
+// Whether a fee invoice may be printed: one already registered ("correcto"), or of a company
+// not obliged, or issued before the register's start date, prints; otherwise it is registered
+// first (showing the state window on a refusal) and prints only when the agency accepts it.
+// Tells the user why not when it may not.
+bool PuedeImprimirseFacturaVerifactu(int codfactura);

@@ -335,3 +335,51 @@ TEST_F(Envio, OtroPuestoConLaCadenaBloqueada) {
     EXPECT_EQ(resp.numVistos(), 0);
     EXPECT_EQ(Huellas(1), 1);
 }
+
+TEST_F(Envio, ReglasDeImpresion) {
+    const struct {
+        const char* caso;
+        const char* estado;       // the invoice's state before printing
+        QDate emision;
+        std::function<void()> preparar;
+        bool imprime;
+        int envios;
+        QStringList mensajes;
+    } casos[] = {
+        {"ya registrada", "correcto", QDate(2025, 11, 3), [] {}, true, 0, {}},
+        {"emitida antes del inicio", nullptr, QDate(2025, 9, 30), [] {}, true, 0, {}},
+        {"empresa no obligada", nullptr, QDate(2025, 11, 3),
+         [this] { Ejecutar("UPDATE VERIFACTU SET EMPRESA_OBLIGADA = 'N'"); }, true, 0, {}},
+        {"sin certificado", nullptr, QDate(2025, 11, 3),
+         [] { QFile::remove(RutaCertificadoVerifactu(CarpetaBase)); }, false, 0,
+         {T::kCertificado, TextosImpresionVerifactu::kObligada}},
+        {"aceptada al imprimir", "rechazado", QDate(2025, 11, 3), [] {}, true, 1, {}},
+        {"rechazada al imprimir", nullptr, QDate(2025, 11, 3), [this] { servidor_->modo("incorrecto"); }, false, 1,
+         {TextosImpresionVerifactu::kErrorEnvio}},
+    };
+    VigilaEstado v;
+    int cod = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ++cod;
+        Factura(cod, QString("%1").arg(cod, 5, 10, QChar('0')), c.emision, {{"21", "100", "21"}});
+        if (c.estado) Ejecutar(QString("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = '%1' WHERE CODFACTURA = %2")
+                                   .arg(c.estado).arg(cod));
+        Ejecutar("UPDATE VERIFACTU SET EMPRESA_OBLIGADA = 'S'");
+        GrabarCertificadoVerifactu(CarpetaBase, servidor_->p12(), kClaveP12, llave_);
+        servidor_->modo("correcto");
+        c.preparar();
+        const int antes = int(servidor_->sobres().size());
+        Respondedor resp;
+        resp.aceptarTodo();
+        EXPECT_EQ(PuedeImprimirseFacturaVerifactu(cod), c.imprime);
+        EXPECT_EQ(servidor_->sobres().size() - antes, c.envios);
+        QStringList vistos;
+        for (const MensajeVisto& m : resp.vistos()) vistos << m.texto;
+        QStringList esperados;
+        for (const QString& m : c.mensajes) esperados << m;
+        EXPECT_EQ(vistos.join(" | ").toStdString(), esperados.join(" | ").toStdString());
+    }
+    // The one already "rechazado" went as a registration and is now registered.
+    EXPECT_EQ(Estado(5), "correcto");
+}

@@ -219,7 +219,7 @@ protected:
                                      servidor_->url()};
         for (int i = 0; i < 11; ++i)
             if (sin != kAjustesSistema[i]) f.write(QString("%1=%2\n").arg(kAjustesSistema[i], valores[i]).toUtf8());
-        f.write(QString("%1=%2\n").arg(kAjusteRaicesExtra, servidor_->ca()).toUtf8());
+        if (sin != kAjusteRaicesExtra) f.write(QString("%1=%2\n").arg(kAjusteRaicesExtra, servidor_->ca()).toUtf8());
     }
     void Ejecutar(const QString& sql) { dm->NuevaConsulta(sql)->execute(); }
     // An invoice of community 1 with its lines (rate, base, VAT).

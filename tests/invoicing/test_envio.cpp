@@ -212,6 +212,9 @@ TEST_F(Envio, FallosQueNoEnvianNada) {
         {"otra llave de oficina", [&] { qputenv(kVariableClaveCorreo, QByteArray(32, 'x').toBase64()); }, 1, T::kCertificado},
         {"falta un ajuste", [&] { EscribirAjustes("verifactu_link"); }, 1, "Falta el ajuste de instalación \"verifactu_link\""},
         {"comunidad borrada", [] {}, 2, TextosVerifactu::kComunidadNoExiste},
+        // The server's certificate is checked: without its authority the connection is refused
+        // before anything is posted.
+        {"servidor no confiado", [&] { EscribirAjustes(kAjusteRaicesExtra); }, 1, T::kFalloConexion},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

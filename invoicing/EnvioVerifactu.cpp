@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QXmlStreamReader>
 #include <curl/curl.h>
+#include <map>
 #include <mutex>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -112,19 +113,40 @@ size_t Escribir(char* p, size_t t, size_t n, void* destino) {
     return t * n;
 }
 
-// Adds the extra authorities of a PEM file to the ones curl trusts already.
-CURLcode AnadirRaices(CURL*, void* ctx, void* fichero) {
-    X509_STORE* almacen = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ctx));
-    BIO* b = BIO_new_file(static_cast<const char*>(fichero), "r");
-    if (!b) return CURLE_SSL_CACERT_BADFILE;
-    int n = 0;
-    while (X509* x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr)) {
-        if (X509_STORE_add_cert(almacen, x) == 1) ++n;
-        X509_free(x);
+// The authorities a post trusts: the system's (OpenSSL's default locations) and those of the
+// extra PEM file, read once per process and shared by every post, so a post does not parse the
+// whole system bundle again. Nothing when the extra file cannot be read.
+X509_STORE* AlmacenConfianza(const QByteArray& extra) {
+    static std::mutex m;
+    static std::map<QByteArray, X509_STORE*> almacenes;
+    std::lock_guard<std::mutex> l(m);
+    if (auto it = almacenes.find(extra); it != almacenes.end()) return it->second;
+    X509_STORE* almacen = X509_STORE_new();
+    X509_STORE_set_default_paths(almacen);
+    if (!extra.isEmpty()) {
+        int n = 0;
+        if (BIO* b = BIO_new_file(extra.constData(), "r")) {
+            while (X509* x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr)) {
+                if (X509_STORE_add_cert(almacen, x) == 1) ++n;
+                X509_free(x);
+            }
+            BIO_free(b);
+        }
+        if (n == 0) {
+            X509_STORE_free(almacen);
+            almacen = nullptr;
+        }
     }
-    BIO_free(b);
     ERR_clear_error();
-    return n > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+    if (almacen) almacenes[extra] = almacen;
+    return almacen;
+}
+
+CURLcode PonerConfianza(CURL*, void* ctx, void* extra) {
+    X509_STORE* almacen = AlmacenConfianza(*static_cast<const QByteArray*>(extra));
+    if (!almacen) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ctx), almacen);
+    return CURLE_OK;
 }
 
 }  // namespace
@@ -152,10 +174,12 @@ RespuestaHttp PostSoap(const OpcionesPost& o, const QByteArray& cuerpo) {
     curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
     curl_easy_setopt(c, CURLOPT_SSLCERT, cert.constData());
     curl_easy_setopt(c, CURLOPT_KEYPASSWD, clave.constData());
-    if (!o.raicesExtra.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &AnadirRaices);
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, raices.constData());
-    }
+    // The trusted authorities come from the shared store (PonerConfianza), not from a bundle
+    // curl would read for each post.
+    curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &PonerConfianza);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &raices);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, cuerpo.constData());

@@ -6,6 +6,7 @@
 #include "ReglasConfiguraVerifactu.h"
 #include "umensajesaeat.h"
 #include "uconfiguraverifactu.h"
+#include "uEstadoVerifactu.h"
 #include "uverqr.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -296,4 +298,26 @@ TEST(MensajesAeat, CabeceraTituloYBotones) {
     r.responder(mrSi);
     EXPECT_EQ(MostrarMensajeAeat("a\r\nb", 3, 3), mrSi);
     EXPECT_EQ(r.ultimo().texto, "ab");
+}
+
+TEST(EstadoVerifactu, VentanaDelResultado) {
+    QTemporaryDir d;
+    TfrmEstadoVerifactu w;
+    // No saved answer: the description alone, even when empty.
+    w.Preparar("Incorrecto", "1100", "Valor incorrecto", d.filePath("resultado.html"));
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8(TextosEstadoVerifactu::kCaption));
+    EXPECT_EQ(w.pestanas->tabText(0), QString::fromUtf8(TextosEstadoVerifactu::kPestana));
+    EXPECT_EQ(w.edEstado->text(), "Incorrecto");
+    EXPECT_EQ(w.edCodigo->text(), "1100");
+    EXPECT_TRUE(w.edEstado->isReadOnly() && w.edCodigo->isReadOnly() && w.mmDescripcion->isReadOnly());
+    EXPECT_EQ(w.mmDescripcion->toPlainText(), "Valor incorrecto");
+    // A description given keeps the certificate lines away even when the answer has the phrase.
+    QFile f(d.filePath("resultado.html"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<a>Se ha producido un error al verificar el certificado presentado</a>");
+    f.close();
+    w.Preparar("Incorrecto", "", "Otra cosa", f.fileName());
+    EXPECT_EQ(w.mmDescripcion->toPlainText(), "Otra cosa");
+    w.Preparar("Incorrecto", "", " ", f.fileName());
+    EXPECT_TRUE(w.mmDescripcion->toPlainText().startsWith(QString::fromUtf8(TextosEstadoVerifactu::kLineasCertificado[0])));
 }

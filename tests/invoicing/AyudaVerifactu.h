@@ -129,7 +129,10 @@ public:
         py.write(kServidorPy);
         py.close();
         modo("correcto");
-        proceso_.start("python3", {d + "/servidor.py", d});
+        // The system's interpreter (Debian's python3) when there is one.
+        QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+        if (python.isEmpty()) python = "python3";
+        proceso_.start(python, {d + "/servidor.py", d});
         EXPECT_TRUE(proceso_.waitForReadyRead(20000)) << proceso_.readAllStandardError().toStdString();
         puerto_ = proceso_.readLine().trimmed().toInt();
         EXPECT_GT(puerto_, 0) << proceso_.readAllStandardError().toStdString();

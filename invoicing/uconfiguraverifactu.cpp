@@ -218,7 +218,10 @@ bool Tfrmconfiguraverifactu::GuardarCertificado() {
         return false;
     }
     try {
-        GrabarCertificadoVerifactu({}, fichero, edClaveCertificado->text(), LlaveInstalacion({}, true));
+        // The office's key is made here only while no mail password depends on one already.
+        Consulta q(dm->datos, dm->transacion, "SELECT FIRST 1 M_CLAVE FROM EMPRESA");
+        const bool crear = !q.abrirPrimera() || q.campo(0).asString().trimmed().isEmpty();
+        GrabarCertificadoVerifactu({}, fichero, edClaveCertificado->text(), LlaveInstalacion({}, crear));
     } catch (const std::exception& e) {
         const auto* c = dynamic_cast<const ErrorClaveCorreo*>(&e);
         MostrarMensaje(c ? c->mensaje() : QString::fromUtf8(e.what()), tmError, bmOk);

@@ -113,7 +113,7 @@ size_t Escribir(char* p, size_t t, size_t n, void* destino) {
     return t * n;
 }
 
-// The authorities a post trusts: the system's (OpenSSL's default locations) and those of the
+// The authorities a post trusts: the system's and those of the
 // extra PEM file, read once per process and shared by every post, so a post does not parse the
 // whole system bundle again. Nothing when the extra file cannot be read.
 X509_STORE* AlmacenConfianza(const QByteArray& extra) {
@@ -122,6 +122,10 @@ X509_STORE* AlmacenConfianza(const QByteArray& extra) {
     std::lock_guard<std::mutex> l(m);
     if (auto it = almacenes.find(extra); it != almacenes.end()) return it->second;
     X509_STORE* almacen = X509_STORE_new();
+    // What curl itself would trust: its own bundle and folder, and OpenSSL's default places.
+    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+    if (v->cainfo) X509_STORE_load_file(almacen, v->cainfo);
+    if (v->capath) X509_STORE_load_path(almacen, v->capath);
     X509_STORE_set_default_paths(almacen);
     if (!extra.isEmpty()) {
         int n = 0;

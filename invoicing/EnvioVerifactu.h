@@ -19,6 +19,7 @@ inline constexpr const char* kOtroPuesto = "Otro puesto está enviando un regist
 inline constexpr const char* kFraseCertificado = "Se ha producido un error al verificar el certificado presentado";
 inline constexpr const char* kCodigoCertificado = "[4112]";
 inline constexpr const char* kEsperando = "Enviando el registro a Hacienda...";
+inline constexpr const char* kEsperandoPuesto = "Esperando a que otro puesto termine su envío a Hacienda...";
 }
 
 // Where the certificate setting and the last answer live: the installation folder of this

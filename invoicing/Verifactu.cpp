@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace T = TextosEnvioVerifactu;
@@ -69,6 +70,24 @@ void Pausa(int ms) {
     l.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// While another workstation's send holds the chain, a wait window says so; it goes when this
+// send's own post starts (or the send ends).
+void EsperasConVentana(ContextoEnvio& ctx) {
+    auto espera = std::make_shared<std::unique_ptr<TfrmProceso>>();
+    ctx.pausa = [espera](int ms) {
+        if (!*espera) {
+            *espera = std::make_unique<TfrmProceso>();
+            (*espera)->Label1->setText(QString::fromUtf8(T::kEsperandoPuesto));
+            (*espera)->show();
+        }
+        Pausa(ms);
+    };
+    ctx.esperar = [espera](const std::function<RespuestaHttp()>& post) {
+        espera->reset();
+        return EsperarRespuesta(post);
+    };
+}
+
 // The settings of this installation for a send; false after telling the user what is missing.
 bool PrepararEnvio(ContextoEnvio& ctx) {
     CargarConfigVerifactu();
@@ -92,8 +111,7 @@ bool PrepararEnvio(ContextoEnvio& ctx) {
     ctx.post.msPeticion = TiemposEnvioVerifactu.msPeticion;
     ctx.msEsperaCadena = TiemposEnvioVerifactu.msEsperaCadena;
     ctx.carpeta = CarpetaBase;
-    ctx.esperar = &EsperarRespuesta;
-    ctx.pausa = &Pausa;
+    EsperasConVentana(ctx);
     return true;
 }
 

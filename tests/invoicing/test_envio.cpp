@@ -6,6 +6,8 @@
 #include "EnvioVerifactu.h"
 #include "SistemaFacturacion.h"
 #include "uEstadoVerifactu.h"
+#include "uproceso.h"
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -325,7 +327,19 @@ TEST_F(Envio, OtroPuestoConLaCadenaBloqueada) {
     resp.aceptarTodo();
     QElapsedTimer reloj;
     reloj.start();
+    // Meanwhile a wait window says why.
+    bool avisado = false;
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<TfrmProceso*>(w); p && p->isVisible() &&
+                p->Label1->text() == QString::fromUtf8(T::kEsperandoPuesto))
+                avisado = true;
+    });
+    mira.start(20);
     EXPECT_FALSE(AltaFacturaVerifactu(1, true));
+    mira.stop();
+    EXPECT_TRUE(avisado);
     EXPECT_GE(reloj.elapsed(), 400);   // it waited before giving up
     ASSERT_EQ(resp.numVistos(), 1);
     EXPECT_EQ(resp.ultimo().texto, QString::fromUtf8(T::kOtroPuesto));

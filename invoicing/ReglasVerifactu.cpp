@@ -222,8 +222,12 @@ public:
     }
 
 private:
-    static QString Qualificado(const char* prefijo, const char* nombre) {
-        return QLatin1String(prefijo) + QLatin1Char(':') + QLatin1String(nombre);
+    // The names are constants: each qualified name is made once per thread and then shared.
+    static const QString& Qualificado(const char* prefijo, const char* nombre) {
+        thread_local std::map<std::pair<const char*, const char*>, QString> hechos;
+        QString& q = hechos[{prefijo, nombre}];
+        if (q.isEmpty()) q = QLatin1String(prefijo) + QLatin1Char(':') + QLatin1String(nombre);
+        return q;
     }
     QString xml_;
     QXmlStreamWriter w_;

@@ -61,6 +61,17 @@ TEST_F(VentanasVerifactu, PrimeraAperturaYCierreSinGrabar) {
         EXPECT_TRUE(w.edFechaInicio->isEnabled());
         EXPECT_FALSE(w.cbMotivo->isEnabled());
         EXPECT_EQ(w.cbMotivo->currentIndex(), -1);
+        // "Letra" completes the tax id with its control letter; typing goes in capitals.
+        const TRegion antes = RegionEmpresa;
+        RegionEmpresa.Pais = QString::fromUtf8("España");
+        w.edCif->clear();
+        QTest::keyClicks(w.edCif, "12345678");
+        w.btnLetra->click();
+        RegionEmpresa = antes;
+        EXPECT_EQ(w.edCif->text(), "12345678Z");
+        w.edNombre->clear();
+        QTest::keyClicks(w.edNombre, "gestoria sol");
+        EXPECT_EQ(w.edNombre->text(), "GESTORIA SOL");
         w.btnCerrar->click();
     }
     EXPECT_EQ(Filas(), 0);

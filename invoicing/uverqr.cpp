@@ -1,5 +1,6 @@
 #include "uverqr.h"
 #include "Codigos.h"
+#include "ErrorBD.h"
 #include "ModeloConsulta.h"
 #include "Verifactu.h"
 #include "moduloDatos.h"
@@ -110,9 +111,13 @@ void Tfrmverqr::Anular() {
         return;
     }
     if (MostrarMensaje(QString::fromUtf8(T::kConfirmarAnular), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    AnularFacturaVerifactu(codfactura_, true);
     btnAnular->setEnabled(false);
-    Cargar();
+    try {
+        AnularFacturaVerifactu(codfactura_, true);
+        Cargar();
+    } catch (const ErrorBD& e) {
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+    }
 }
 
 void VerRegistroVerifactu(int codfactura) {

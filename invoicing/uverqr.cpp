@@ -100,19 +100,19 @@ void Tfrmverqr::Cargar() {
 }
 
 void Tfrmverqr::Anular() {
-    if (!CargarConfigVerifactu()) {
-        if (MostrarMensaje(QString::fromUtf8(T::kDesactivado), tmConfirmacion, bmSi | bmNo) == mrSi)
-            AbrirConfiguracionVerifactu();
-        return;
-    }
-    // Only an accepted record that is not a cancellation can be cancelled.
-    if (ultimoMovimiento.isEmpty() || ultimoMovimiento == "anulacion") {
-        MostrarMensaje(QString::fromUtf8(T::kNoPresentado), tmInformacion, bmOk);
-        return;
-    }
-    if (MostrarMensaje(QString::fromUtf8(T::kConfirmarAnular), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    btnAnular->setEnabled(false);
     try {
+        if (!CargarConfigVerifactu()) {
+            if (MostrarMensaje(QString::fromUtf8(T::kDesactivado), tmConfirmacion, bmSi | bmNo) == mrSi)
+                AbrirConfiguracionVerifactu();
+            return;
+        }
+        // Only an accepted record that is not a cancellation can be cancelled.
+        if (ultimoMovimiento.isEmpty() || ultimoMovimiento == "anulacion") {
+            MostrarMensaje(QString::fromUtf8(T::kNoPresentado), tmInformacion, bmOk);
+            return;
+        }
+        if (MostrarMensaje(QString::fromUtf8(T::kConfirmarAnular), tmConfirmacion, bmSi | bmNo) != mrSi) return;
+        btnAnular->setEnabled(false);
         AnularFacturaVerifactu(codfactura_, true);
         Cargar();
     } catch (const ErrorBD& e) {

@@ -1,9 +1,10 @@
 #include "entradas_honorarios.h"
+#include "uconfiguraverifactu.h"
 
 namespace Entradas {
 
 void RegistrarEntradasHonorarios() {
-    // The windows of this subsystem register their entry routines here as they are built.
+    Entradas::AbrirConfiguracionVerifactu.registrar(&::AbrirConfiguracionVerifactu);
 }
 
 }  // namespace Entradas

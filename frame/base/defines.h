@@ -52,6 +52,8 @@ struct TRegistroSistemaInformatico {
     QString TipoUsoPosibleSoloVerifactu;  // "S" / "N"
     QString TipoUsoPosibleMultiOT;        // "S" / "N"
     QString IndicadorMultiplesOT;         // "S" / "N"
+    QString codigoqr;                     // base address of the invoices' QR text
+    QString link_verifactu;               // the service's address the records are posted to
 };
 
 extern QString UnidadPrograma;     // "/" (or "X:\" when the executable's path has a drive)

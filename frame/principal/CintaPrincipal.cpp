@@ -181,6 +181,7 @@ std::vector<ItemCinta> ItemsCinta(AccionesPrincipales& a) {
 
     pestana = "TABLAS";
     item("Configurar la empresa", "", "Configurar Empresa", llama(AbrirEmpresa));
+    item("Configurar la empresa", "", "Configuración Verifactu", llama(AbrirConfiguracionVerifactu));
     item("Configurar la empresa", "", "Cuentas Bancarias", llama(AbrirCuentasHonorarios));
     item("Ficheros maestros", "", "Tipos de Iva/Igic/Ipsi", llama(AbrirTiposIva));
     item("Ficheros maestros", "", "Bancos", llama(BuscarBancoSucursal, QString("CAJA"), QString("OFIC")));

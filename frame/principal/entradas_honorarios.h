@@ -23,6 +23,9 @@ inline Entrada<void()> AbrirCuentasHonorarios{"AbrirCuentasHonorarios"};
 // The community's model 347 data.
 inline Entrada<void()> AbrirModelo347{"AbrirModelo347", Contratos::comunidad()};
 
+// The invoice-register settings (the tax agency's register of the fee invoices), modal.
+inline Entrada<void()> AbrirConfiguracionVerifactu{"AbrirConfiguracionVerifactu"};
+
 void RegistrarEntradasHonorarios();
 
 }  // namespace Entradas

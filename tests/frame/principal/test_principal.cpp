@@ -99,7 +99,7 @@ TEST_F(VentanaPrincipal, OnceFichasConCadaElementoEnSuGrupo) {
         EXPECT_EQ(a->text(), it.titulo);
     }
     EXPECT_EQ(vistas.size(), 11u);
-    EXPECT_EQ(f.Items().size(), 115u);   // and the language selector
+    EXPECT_EQ(f.Items().size(), 116u);   // and the language selector
     struct Caso { const char* pestana; const char* grupo; const char* titulo; };
     for (const Caso& c : std::initializer_list<Caso>{
              {"FICHEROS", "Ficheros", "División"},
@@ -110,6 +110,7 @@ TEST_F(VentanaPrincipal, OnceFichasConCadaElementoEnSuGrupo) {
              {"CONTABILIDAD", "Aeat", "Generación modelo oficial 347"},
              {"MÁS INFORMES", "Listados e informes", "Facturas de Honorarios"},
              {"TABLAS", "Mas", "Comunidades inactivas"},
+             {"TABLAS", "Configurar la empresa", "Configuración Verifactu"},
              {"UTILIDADES", "Miscelania", "Compactar carpetas vacias"}})
         EXPECT_NE(f.Accion(QString::fromUtf8(c.pestana), QString::fromUtf8(c.titulo), QString::fromUtf8(c.grupo)),
                   nullptr)

@@ -1,0 +1,423 @@
+#include "EnvioVerifactu.h"
+#include "ClaveCorreo.h"
+#include "Consulta.h"
+#include "ErrorBD.h"
+#include "SistemaFacturacion.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QThread>
+#include <QXmlStreamReader>
+#include <curl/curl.h>
+#include <map>
+#include <mutex>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+namespace T = TextosEnvioVerifactu;
+namespace E = SistemaFacturacion::E;
+
+QString RutaCertificadoVerifactu(const QString& carpeta) {
+    return QDir(carpeta.isEmpty() ? CarpetaBase : carpeta).filePath(kFicheroCertificado);
+}
+QString RutaResultadoVerifactu(const QString& carpeta) {
+    return QDir(carpeta.isEmpty() ? CarpetaBase : carpeta).filePath(kFicheroResultado);
+}
+
+QString NombreCertificadoP12(const QString& fichero, const QString& clave) {
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray datos = f.readAll();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(datos.constData());
+    PKCS12* p12 = d2i_PKCS12(nullptr, &p, long(datos.size()));
+    if (!p12) return {};
+    EVP_PKEY* llave = nullptr;
+    X509* cert = nullptr;
+    STACK_OF(X509)* cadena = nullptr;
+    const QByteArray c = clave.toUtf8();
+    QString nombre;
+    if (PKCS12_parse(p12, c.constData(), &llave, &cert, &cadena) == 1 && cert && llave) {
+        X509_NAME* sujeto = X509_get_subject_name(cert);
+        const int i = X509_NAME_get_index_by_NID(sujeto, NID_commonName, -1);
+        if (i >= 0) {
+            unsigned char* utf8 = nullptr;
+            const int n = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(sujeto, i)));
+            if (n >= 0) nombre = QString::fromUtf8(reinterpret_cast<const char*>(utf8), n);
+            OPENSSL_free(utf8);
+        }
+    }
+    EVP_PKEY_free(llave);
+    X509_free(cert);
+    sk_X509_pop_free(cadena, X509_free);
+    PKCS12_free(p12);
+    ERR_clear_error();
+    return nombre;
+}
+
+namespace {
+QStringList LineasCertificado(const QString& carpeta) {
+    QFile f(RutaCertificadoVerifactu(carpeta));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n');
+}
+}  // namespace
+
+void GrabarCertificadoVerifactu(const QString& carpeta, const QString& fichero, const QString& clave,
+                                const QByteArray& llave) {
+    const QString nombre = NombreCertificadoP12(fichero, clave);
+    QSaveFile f(RutaCertificadoVerifactu(carpeta));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw std::runtime_error(("No se puede escribir " + f.fileName()).toStdString());
+    f.write((fichero + "\nCN = " + nombre + "\n" + CifrarClaveCorreo(clave, llave) + "\n").toUtf8());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.commit()) throw std::runtime_error(("No se puede escribir " + f.fileName()).toStdString());
+}
+
+QString NombreEnFicheroCertificado(const QString& carpeta) {
+    const QStringList l = LineasCertificado(carpeta);
+    if (l.size() < 2) return {};
+    return QString(l[1]).remove("CN = ").trimmed();
+}
+
+std::optional<CertificadoCliente> LeerCertificadoVerifactu(const QString& carpeta, const QByteArray& llave) {
+    const QStringList l = LineasCertificado(carpeta);
+    if (l.size() < 3) return std::nullopt;
+    CertificadoCliente c;
+    c.fichero = l[0].trimmed();
+    c.nombre = QString(l[1]).remove("CN = ").trimmed();
+    if (c.fichero.isEmpty() || c.nombre.isEmpty()) return std::nullopt;
+    try {
+        c.clave = DescifrarClaveCorreo(l[2].trimmed(), llave);
+    } catch (const ErrorClaveCorreo&) {
+        return std::nullopt;
+    }
+    if (NombreCertificadoP12(c.fichero, c.clave) != c.nombre) return std::nullopt;
+    return c;
+}
+
+namespace {
+
+void IniciarCurl() {
+    static std::once_flag una;
+    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t Escribir(char* p, size_t t, size_t n, void* destino) {
+    auto* b = static_cast<QByteArray*>(destino);
+    if (b->size() + qsizetype(t * n) > 16 * 1024 * 1024) return 0;
+    b->append(p, qsizetype(t * n));
+    return t * n;
+}
+
+// The authorities a post trusts: the system's and those of the
+// extra PEM file, read once per process and shared by every post, so a post does not parse the
+// whole system bundle again. Nothing when the extra file cannot be read.
+X509_STORE* AlmacenConfianza(const QByteArray& extra) {
+    static std::mutex m;
+    static std::map<QByteArray, X509_STORE*> almacenes;
+    std::lock_guard<std::mutex> l(m);
+    if (auto it = almacenes.find(extra); it != almacenes.end()) return it->second;
+    X509_STORE* almacen = X509_STORE_new();
+    // What curl itself would trust: its own bundle and folder, and OpenSSL's default places.
+    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+    if (v->cainfo) X509_STORE_load_file(almacen, v->cainfo);
+    if (v->capath) X509_STORE_load_path(almacen, v->capath);
+    X509_STORE_set_default_paths(almacen);
+    if (!extra.isEmpty()) {
+        int n = 0;
+        if (BIO* b = BIO_new_file(extra.constData(), "r")) {
+            while (X509* x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr)) {
+                if (X509_STORE_add_cert(almacen, x) == 1) ++n;
+                X509_free(x);
+            }
+            BIO_free(b);
+        }
+        if (n == 0) {
+            X509_STORE_free(almacen);
+            almacen = nullptr;
+        }
+    }
+    ERR_clear_error();
+    if (almacen) almacenes[extra] = almacen;
+    return almacen;
+}
+
+CURLcode PonerConfianza(CURL*, void* ctx, void* extra) {
+    X509_STORE* almacen = AlmacenConfianza(*static_cast<const QByteArray*>(extra));
+    if (!almacen) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ctx), almacen);
+    return CURLE_OK;
+}
+
+}  // namespace
+
+RespuestaHttp PostSoap(const OpcionesPost& o, const QByteArray& cuerpo) {
+    IniciarCurl();
+    RespuestaHttp r;
+    CURL* c = curl_easy_init();
+    if (!c) {
+        r.error = "curl";
+        return r;
+    }
+    const QByteArray url = o.url.toUtf8(), cert = QFile::encodeName(o.certificado.fichero),
+                     clave = o.certificado.clave.toUtf8(), raices = QFile::encodeName(o.raicesExtra);
+    curl_slist* cabeceras = nullptr;
+    cabeceras = curl_slist_append(cabeceras, "Content-Type: text/xml; charset=utf-8");
+    cabeceras = curl_slist_append(cabeceras, "SOAPAction;");
+    cabeceras = curl_slist_append(cabeceras, "Expect:");
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
+    curl_easy_setopt(c, CURLOPT_SSLCERT, cert.constData());
+    curl_easy_setopt(c, CURLOPT_KEYPASSWD, clave.constData());
+    // The trusted authorities come from the shared store (PonerConfianza), not from a bundle
+    // curl would read for each post.
+    curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &PonerConfianza);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &raices);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, cuerpo.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(cuerpo.size()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(o.msConexion));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(o.msPeticion));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Escribir);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.cuerpo);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    const CURLcode res = curl_easy_perform(c);
+    if (res == CURLE_OK) {
+        long estado = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
+        r.contesto = true;
+        r.estado = int(estado);
+    } else {
+        r.error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(res));
+        r.cuerpo.clear();
+    }
+    curl_slist_free_all(cabeceras);
+    curl_easy_cleanup(c);
+    return r;
+}
+
+RespuestaAeat LeerRespuestaAeat(const QByteArray& cuerpo) {
+    RespuestaAeat r;
+    r.texto = QString::fromUtf8(cuerpo);
+    struct Ruta {
+        QStringList nombres;
+        QString* destino;
+    };
+    const QString resp = E::RespuestaRegFactuSistemaFacturacion, linea = E::RespuestaLinea;
+    const std::vector<Ruta> rutas = {
+        {{E::Body, resp, E::EstadoEnvio}, &r.estadoEnvio},
+        {{E::Body, resp, linea, E::EstadoRegistro}, &r.estadoRegistro},
+        {{E::Body, resp, linea, E::CodigoErrorRegistro}, &r.codigoError},
+        {{E::Body, resp, linea, E::DescripcionErrorRegistro}, &r.descripcion},
+        {{E::Body, E::Fault, E::faultstring}, &r.faultstring},
+    };
+    std::vector<bool> leido(rutas.size(), false);
+    QXmlStreamReader x(cuerpo);
+    QStringList pila;   // below the root element
+    bool raiz = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (!raiz) {
+                raiz = true;
+                continue;
+            }
+            pila << x.name().toString();
+            for (size_t i = 0; i < rutas.size(); ++i) {
+                if (leido[i] || rutas[i].nombres != pila) continue;
+                *rutas[i].destino = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                leido[i] = true;
+                pila.removeLast();
+                break;
+            }
+        } else if (x.isEndElement() && !pila.isEmpty()) {
+            pila.removeLast();
+        }
+    }
+    r.esXml = raiz && !x.hasError();
+    if (!r.esXml) {
+        RespuestaAeat texto;
+        texto.texto = r.texto;
+        return texto;
+    }
+    if (!r.faultstring.trimmed().isEmpty()) r.descripcion = r.faultstring;
+    return r;
+}
+
+bool RegistroAceptado(const RespuestaAeat& r) {
+    const QString e = r.estadoRegistro.trimmed().toLower();
+    return e != "incorrecto" && (e.contains("correcto") || e.contains("aceptadocon"));
+}
+
+std::optional<QString> NuevoEstadoVerifactu(const RespuestaAeat& r, const QString& movimiento) {
+    const QString e = r.estadoRegistro.trimmed().toLower();
+    if (e.isEmpty()) return std::nullopt;
+    if (movimiento == TextosVerifactu::kMovAnulacion) {
+        if (RegistroAceptado(r)) return QString("anulada");
+        return std::nullopt;
+    }
+    if (r.codigoError.trimmed().toLower() == SistemaFacturacion::kCodigoDuplicado) return QString("duplicado");
+    if (e == "incorrecto") return QString("rechazado");
+    return e;
+}
+
+bool ErrorCertificadoEnRespuesta(const QString& fichero) {
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return QString::fromUtf8(f.readAll()).contains(T::kFraseCertificado);
+}
+
+namespace {
+
+// The envelope's text without its XML declaration, or nothing when it is not well-formed.
+std::optional<QByteArray> CuerpoDelSobre(const QString& xml) {
+    QXmlStreamReader x(xml);
+    bool raiz = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) raiz = true;
+    }
+    if (x.hasError() || !raiz) return std::nullopt;
+    QString t = xml.trimmed();
+    if (t.startsWith("<?xml")) t = t.mid(t.indexOf("?>") + 2).trimmed();
+    return t.toUtf8();
+}
+
+void GuardarResultado(const QString& carpeta, const QByteArray& cuerpo) {
+    QSaveFile f(RutaResultadoVerifactu(carpeta));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(cuerpo);
+        f.commit();
+    }
+}
+
+}  // namespace
+
+ResultadoEnvio EnviarRegistro(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
+                              const RegistroVerifactu& registro) {
+    ResultadoEnvio r;
+    r.registro = registro;
+    const std::optional<QByteArray> cuerpo = CuerpoDelSobre(registro.xml);
+    if (!cuerpo) {
+        r.error = T::kErrorXml;
+        return r;
+    }
+    OpcionesPost o = ctx.post;
+    if (o.url.isEmpty()) o.url = ctx.sistema.link_verifactu;
+    auto post = [&] { return PostSoap(o, *cuerpo); };
+    const RespuestaHttp h = ctx.esperar ? ctx.esperar(post) : post();
+    if (!h.contesto) {
+        r.error = T::kFalloConexion + h.error;
+        return r;
+    }
+    if (h.cuerpo.contains(T::kCodigoCertificado)) {
+        r.error = T::kCertificadoIncorrecto;
+        return r;
+    }
+    GuardarResultado(ctx.carpeta, h.cuerpo);
+    r.respuesta = LeerRespuestaAeat(h.cuerpo);
+    if (h.estado != 200) {
+        r.error = T::kErrorHacienda + r.respuesta.texto;
+        return r;
+    }
+    r.aceptado = RegistroAceptado(r.respuesta);
+    r.refusado = !r.aceptado;
+    r.estado = NuevoEstadoVerifactu(r.respuesta, registro.movimiento);
+    const QDate hoy = (ctx.ahora ? ctx.ahora() : QDateTime::currentDateTime()).date();
+    {
+        GuardaSavepoint sp(tr);
+        if (r.estado) {
+            Consulta u(db, tr, "UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = :E WHERE CODFACTURA = :C");
+            u.bind("E", *r.estado).bind("C", codfactura).execute();
+        }
+        if (r.aceptado) {
+            Consulta i(db, tr,
+                       "INSERT INTO HUELLAS (CODFACTURA, HUELLA, CODIGOQR, EMISORCIF, NUMEROFACTURA, FECHAEXPEDICION, "
+                       "MOVIMIENTO, FECHAENVIO) VALUES (:C, :H, :Q, :EM, :N, :FE, :M, :FV)");
+            i.bind("C", codfactura)
+                .bind("H", registro.huella)
+                .bind("Q", registro.codigoQR)
+                .bind("EM", registro.emisorCif)
+                .bind("N", registro.numSerie)
+                .bind("FE", registro.fechaExpedicion)
+                .bind("M", registro.movimiento)
+                .bind("FV", FechaExpedicion(hoy))
+                .execute();
+        }
+        sp.confirmar();
+    }
+    tr.commitRetainingFueraDeUnidad();
+    return r;
+}
+
+namespace {
+
+// Locks the issuer's chain row inside the open savepoint; false when another workstation
+// still holds it after the wait.
+bool BloquearCadena(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, const QString& cif) {
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        try {
+            GuardaSavepoint intento(tr);
+            Consulta u(db, tr,
+                       "UPDATE OR INSERT INTO HUELLAS_CADENA (EMISORCIF, ENVIO) VALUES (:CIF, CURRENT_TIMESTAMP) "
+                       "MATCHING (EMISORCIF)");
+            u.bind("CIF", cif).execute();
+            intento.confirmar();
+            return true;
+        } catch (const ErrorBD& e) {
+            if (!e.esConflictoBloqueo() && !e.esClaveUnica()) throw;
+        }
+        if (reloj.elapsed() >= ctx.msEsperaCadena) return false;
+        if (ctx.pausa) ctx.pausa(100);
+        else QThread::msleep(100);
+    }
+}
+
+}  // namespace
+
+ResultadoEnvio RegistrarFacturaVerifactu(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
+                                         bool anulacion) {
+    auto enviar = [&]() -> ResultadoEnvio {
+        ResultadoEnvio r;
+        GuardaSavepoint unidad(tr);
+        if (!BloquearCadena(db, tr, ctx, ctx.config.cif.trimmed())) {
+            r.error = T::kOtroPuesto;
+            return r;
+        }
+        const std::optional<FacturaVerifactu> f = LeerFacturaVerifactu(db, tr, codfactura);
+        if (!f) {
+            r.error = TextosVerifactu::kFacturaNoExiste;
+            return r;
+        }
+        if (!f->hayComunidad) {
+            r.error = TextosVerifactu::kComunidadNoExiste;
+            return r;
+        }
+        const EslabonAnterior anterior = DameHuellaAnterior(db, tr);
+        const QDateTime ahora = ctx.ahora ? ctx.ahora() : QDateTime::currentDateTime();
+        const RegistroVerifactu registro = anulacion ? ConstruirAnulacion(ctx.config, ctx.sistema, *f, anterior, ahora)
+                                                     : ConstruirAlta(ctx.config, ctx.sistema, *f, anterior, ahora);
+        r = EnviarRegistro(db, tr, ctx, codfactura, registro);
+        // A send that wrote nothing lets go of the chain's row with the rest of its unit.
+        if (r.estado || r.aceptado) unidad.confirmar();
+        return r;
+    };
+    const ResultadoEnvio r = enviar();
+    // Ends the send: its writes are kept, and the chain's row is let go either way.
+    tr.commitRetainingFueraDeUnidad();
+    return r;
+}

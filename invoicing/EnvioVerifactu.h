@@ -1,0 +1,121 @@
+#pragma once
+// Sending a record to the tax agency, apart from any window: the client certificate (a
+// PKCS#12 file named in verifactum.ini), the HTTPS post (libcurl), the reading of the answer
+// by local element names, the state it gives the invoice, and the one unit that locks the
+// issuer's chain, reads its last link, builds the record, posts it and writes the answer.
+#include "ReglasVerifactu.h"
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace TextosEnvioVerifactu {
+inline constexpr const char* kCertificado = "Debe seleccionar previamente el certificado digital";
+inline constexpr const char* kErrorXml = "Error al cargar la factura XML.";
+inline constexpr const char* kFalloConexion = "Fallo al conectar con HACIENDA . ";
+inline constexpr const char* kCertificadoIncorrecto =
+    "El certificado seleccionado es incorrecto , debe seleccionar un certificado válido para el emisor de la factura";
+inline constexpr const char* kErrorHacienda = "Hacienda ha devuelto el siguiente error";
+inline constexpr const char* kOtroPuesto = "Otro puesto está enviando un registro a Hacienda; inténtelo de nuevo";
+inline constexpr const char* kFraseCertificado = "Se ha producido un error al verificar el certificado presentado";
+inline constexpr const char* kCodigoCertificado = "[4112]";
+inline constexpr const char* kEsperando = "Enviando el registro a Hacienda...";
+inline constexpr const char* kEsperandoPuesto = "Esperando a que otro puesto termine su envío a Hacienda...";
+}
+
+// Where the certificate setting and the last answer live: the installation folder of this
+// workstation (CarpetaBase), which the program writes already (fincas.sys).
+inline constexpr const char* kFicheroCertificado = "verifactum.ini";
+inline constexpr const char* kFicheroResultado = "resultado.html";
+// The PEM file of extra trusted authorities (conexion.conf), added to the system's.
+inline constexpr const char* kAjusteRaicesExtra = "raices_extra";
+QString RutaCertificadoVerifactu(const QString& carpeta = {});
+QString RutaResultadoVerifactu(const QString& carpeta = {});
+
+// The client certificate: the PKCS#12 file, the common name that must be its certificate's,
+// and its passphrase (in memory only: never logged or shown).
+struct CertificadoCliente {
+    QString fichero;
+    QString nombre;
+    QString clave;
+};
+// The common name of the certificate in a PKCS#12 file opened with that passphrase; empty when
+// the file is missing or does not open with it.
+QString NombreCertificadoP12(const QString& fichero, const QString& clave);
+// verifactum.ini: line 1 the file, line 2 "CN = " + the name, line 3 the passphrase encrypted
+// under the office's key (`llave`). Written owner-only.
+void GrabarCertificadoVerifactu(const QString& carpeta, const QString& fichero, const QString& clave,
+                                const QByteArray& llave);
+// The second line's name with every "CN = " removed, trimmed (empty when there is none).
+QString NombreEnFicheroCertificado(const QString& carpeta);
+// The certificate of verifactum.ini when it is usable: the file opens with the passphrase and
+// its certificate's common name is line 2's name. Nothing otherwise.
+std::optional<CertificadoCliente> LeerCertificadoVerifactu(const QString& carpeta, const QByteArray& llave);
+
+// One HTTPS post.
+struct OpcionesPost {
+    QString url;
+    CertificadoCliente certificado;
+    QString raicesExtra;        // PEM file of extra trusted authorities (empty: none)
+    int msConexion = 15000;
+    int msPeticion = 60000;
+};
+struct RespuestaHttp {
+    bool contesto = false;      // a whole answer came back
+    int estado = 0;             // HTTP status
+    QByteArray cuerpo;
+    QString error;              // the client's error text when it did not answer
+};
+// Posts the body as "text/xml" with an empty SOAPAction, peer and host checks on. Blocking;
+// callable from any thread.
+RespuestaHttp PostSoap(const OpcionesPost& o, const QByteArray& cuerpo);
+
+// The fields of an answer, each the text of the first element at that path of local names.
+struct RespuestaAeat {
+    bool esXml = false;
+    QString estadoEnvio, estadoRegistro, codigoError, descripcion, faultstring;
+    QString texto;   // the answer as text (the document, or the body when it is not XML)
+};
+RespuestaAeat LeerRespuestaAeat(const QByteArray& cuerpo);
+bool RegistroAceptado(const RespuestaAeat& r);
+// The invoice's new state; nothing when the answer leaves it as it was (a refused
+// cancellation, an answer without EstadoRegistro).
+std::optional<QString> NuevoEstadoVerifactu(const RespuestaAeat& r, const QString& movimiento);
+// True when the file exists and holds the agency's certificate phrase.
+bool ErrorCertificadoEnRespuesta(const QString& fichero);
+
+// Everything one send needs.
+struct ContextoEnvio {
+    ConfigVerifactu config;
+    TRegistroSistemaInformatico sistema;
+    OpcionesPost post;                              // url: sistema.link_verifactu
+    QString carpeta;                                // where resultado.html goes
+    std::function<QDateTime()> ahora;               // local time (default: now)
+    int msEsperaCadena = 75000;                     // how long another workstation's send is waited for
+    // Runs the post; the windows show a wait window and keep the program responsive.
+    std::function<RespuestaHttp(const std::function<RespuestaHttp()>&)> esperar;
+    // Called between tries of the chain's lock.
+    std::function<void(int ms)> pausa;
+};
+
+struct ResultadoEnvio {
+    bool aceptado = false;
+    QString error;                 // a message to show as an error; empty when none
+    bool refusado = false;         // the agency answered and did not accept (state window)
+    RespuestaAeat respuesta;
+    std::optional<QString> estado; // the state written, when one was
+    RegistroVerifactu registro;
+};
+
+// Posts a built record and writes what its answer says: on a status-200 answer the invoice's
+// state and, when accepted, its HUELLAS row (movement, fingerprint, QR text, today's date),
+// in one savepoint, committed (retaining) unless the caller's unit is open. No answer, the
+// certificate code "[4112]", or a status other than 200 change nothing. Throws ErrorBD.
+ResultadoEnvio EnviarRegistro(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
+                              const RegistroVerifactu& registro);
+
+// The whole send of one record of the invoice (registration, or cancellation when
+// `anulacion`): locks the issuer's chain row (waiting for another workstation's send up to
+// msEsperaCadena), reads the invoice and the chain's last link, builds, posts and writes as
+// EnviarRegistro, then commits (retaining), so the lock lasts one send. Throws ErrorBD.
+ResultadoEnvio RegistrarFacturaVerifactu(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
+                                         bool anulacion);

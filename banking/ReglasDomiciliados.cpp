@@ -535,3 +535,23 @@ void GrabarPresentador(int comunidad, const DatosPresentador& d, Tdm& m) {
     u.execute();
     m.transacion.commitRetainingFueraDeUnidad();
 }
+
+void GrabarMarcas(const QList<int>& listados, const QList<int>& marcados, Tdm& m) {
+    {
+        GuardaSavepoint unidad(m.transacion);
+        Consulta u(m.datos, m.transacion, "UPDATE VOLUNTA SET MARCA = :M WHERE CODRECAUDACION = :R");
+        for (int r : listados) {
+            u.bind("M", marcados.contains(r) ? "S" : "N").bind("R", r);
+            u.execute();
+        }
+        unidad.confirmar();
+    }
+    m.transacion.commitRetainingFueraDeUnidad();
+}
+
+QString SqlDevueltos(bool deRemesa, bool soloMarcados) {
+    return QString("SELECT V.* FROM VOLUNTA V WHERE %1 AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.DEVUELTO = 'S' "
+                   "AND (V.FECHABAJA IS NULL OR V.FECHABAJA <= DATE '1900-04-09') %2 ORDER BY V.DEPARTAMENTO")
+        .arg(deRemesa ? "V.CODREMESAS = :REMESA AND V.CODCOMUNIDAD = :COMUNIDAD" : "V.CODCOMUNIDAD = :COMUNIDAD",
+             soloMarcados ? "AND V.MARCA = 'S'" : "");
+}

@@ -133,3 +133,10 @@ DatosPresentador LeerPresentador(int comunidad, Tdm& m = *dm);
 // field index 0-3.
 std::optional<std::pair<int, QString>> ComprobarPresentador(const DatosPresentador& d, const QString& concepto);
 void GrabarPresentador(int comunidad, const DatosPresentador& d, Tdm& m = *dm);
+
+// The send marks of the listed receipts as the list shows them ("S" for those in
+// `marcados`, "N" for the others), one update per receipt in one unit; commit-retaining.
+void GrabarMarcas(const QList<int>& listados, const QList<int>& marcados, Tdm& m = *dm);
+// The returned receipts a window lists: BANCO given, DEVUELTO "S", not cancelled; of the
+// community (remesa 0) or of the batch; ordered by DEPARTAMENTO.
+QString SqlDevueltos(bool deRemesa, bool soloMarcados = false);

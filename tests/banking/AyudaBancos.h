@@ -75,7 +75,7 @@ protected:
         QString departamento = "PISO 1A";
         QString refdomici = "00000000001";
         QString devuelto = "N";
-        QVariant baja;
+        QVariant baja = QVariant();
         QString marca = "N";
         int remesa = kRemesa;
     };

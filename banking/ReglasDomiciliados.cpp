@@ -141,55 +141,51 @@ DatosComunidad leerComunidad(int comunidad, Tdm& m) {
     return d;
 }
 
-// The remittance information of every receipt of the filter, by receipt.
+// The remittance information of every receipt of the filter, by receipt: one pass over the
+// receipts' lines and their items, in line and item order.
 QHash<int, std::vector<Sepa::PropiedadUstrd>> leerPropiedades(const Filtro& f, bool soloExistentes, Tdm& m) {
-    QHash<int, std::vector<Sepa::PropiedadUstrd>> r;
-    QHash<int, std::map<int, Sepa::PropiedadUstrd>> porRecibo;
     Consulta l(m.datos, m.transacion,
-               "SELECT R.CODRECAUDACION, R.CODINMUEBLE, I.CODIGO, I.DEPARTAMENTO, COALESCE(R.EUROIMPORTE, 0), "
-               "  (SELECT COUNT(*) FROM ATRIVAR_GASTOS G WHERE G.CODTRIVAR_R = R.CODTRIVAR_R AND G.ESCONSUMO = 'N') "
+               "SELECT R.CODRECAUDACION, R.CODINMUEBLE, R.CODTRIVAR_R, I.CODIGO, I.DEPARTAMENTO, "
+               "COALESCE(R.EUROIMPORTE, 0), COALESCE(R.LECTURAANT, 0), COALESCE(R.LECTURAACT, 0), "
+               "COALESCE(R.CONSUMO, 0), G.ESCONSUMO, G.DESCRIPCION, COALESCE(G.EUROIMPORTE, 0) "
                "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION "
-               "LEFT JOIN INMUEBLES I ON I.CODIGO = R.CODINMUEBLE WHERE " +
-                   f.condicion);
+               "LEFT JOIN INMUEBLES I ON I.CODIGO = R.CODINMUEBLE "
+               "LEFT JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R WHERE " +
+                   f.condicion + " ORDER BY R.CODTRIVAR_R, G.CODGASTO");
     f.aplicar(l);
     l.open();
+    QHash<int, std::map<int, Sepa::PropiedadUstrd>> porRecibo;
+    int lineaSumada = -1;
     while (l.next()) {
-        if (soloExistentes && l.campo(2).isNull()) continue;
+        if (soloExistentes && l.campo(3).isNull()) continue;
         Sepa::PropiedadUstrd& p = porRecibo[l.campo(0).asInt()][l.campo(1).asInt()];
-        p.nombre = l.campo(3).asString();
-        if (l.campo(5).asInt() > 0) p.total += l.campo(4).asMoney();
+        if (p.nombre.isNull()) p.nombre = l.campo(4).asString();
+        const QString tipo = l.campo(9).asString();
+        const int linea = l.campo(2).asInt();
+        // A line counts in the property's total once, when one of its items is not consumption.
+        if (tipo == "N" && lineaSumada != linea) {
+            p.total += l.campo(5).asMoney();
+            lineaSumada = linea;
+        } else if (tipo == "S") {
+            p.consumos.push_back({l.campo(10).asString(), l.campo(11).asMoney(), l.campo(6).asMoney(),
+                                  l.campo(7).asMoney(), l.campo(8).asMoney()});
+        }
     }
-    // Consumption items, when the file has any.
-    Consulta c(m.datos, m.transacion,
-               "SELECT R.CODRECAUDACION, R.CODINMUEBLE, G.DESCRIPCION, COALESCE(G.EUROIMPORTE, 0), "
-               "  COALESCE(R.LECTURAANT, 0), COALESCE(R.LECTURAACT, 0), COALESCE(R.CONSUMO, 0) "
-               "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION "
-               "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R "
-               "WHERE G.ESCONSUMO = 'S' AND " +
-                   f.condicion + " ORDER BY R.CODRECAUDACION, R.CODINMUEBLE, G.CODTRIVAR_R, G.CODGASTO");
-    f.aplicar(c);
-    c.open();
-    while (c.next()) {
-        auto rec = porRecibo.find(c.campo(0).asInt());
-        if (rec == porRecibo.end()) continue;
-        auto prop = rec->find(c.campo(1).asInt());
-        if (prop == rec->end()) continue;
-        prop->second.consumos.push_back({c.campo(2).asString(), c.campo(3).asMoney(), c.campo(4).asMoney(),
-                                         c.campo(5).asMoney(), c.campo(6).asMoney()});
-    }
+    QHash<int, std::vector<Sepa::PropiedadUstrd>> r;
+    r.reserve(porRecibo.size());
     for (auto it = porRecibo.begin(); it != porRecibo.end(); ++it) {
         auto& v = r[it.key()];
+        v.reserve(it.value().size());
         for (auto& [codigo, p] : it.value()) v.push_back(std::move(p));
     }
     return r;
 }
 
-QHash<QString, QDate> leerMandatos(const Filtro& f, Tdm& m) {
+// The latest FECHA_MANDATO less one day of each direct-debit reference (the reading of
+// DameFechaMandato), for every reference at once.
+QHash<QString, QDate> leerMandatos(Tdm& m) {
     Consulta q(m.datos, m.transacion,
-               "SELECT I.REFDOMICI, MAX(I.FECHA_MANDATO) - 1 FROM INMUEBLES I WHERE I.REFDOMICI IN "
-               "(SELECT V.REFDOMICI FROM VOLUNTA V WHERE " +
-                   f.condicion + ") GROUP BY I.REFDOMICI");
-    f.aplicar(q);
+               "SELECT REFDOMICI, MAX(FECHA_MANDATO) - 1 FROM INMUEBLES WHERE REFDOMICI IS NOT NULL GROUP BY REFDOMICI");
     q.open();
     QHash<QString, QDate> r;
     while (q.next()) r.insert(q.campo(0).asString(), q.campo(1).asDate());
@@ -245,7 +241,7 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
     const Filtro f = filtroRecibos(p, m);
     const bool remesaComunidad = p.variante == VarianteSepa::Remesa;
     const auto propiedades = leerPropiedades(f, remesaComunidad, m);
-    const auto mandatos = leerMandatos(f, m);
+    const auto mandatos = leerMandatos(m);
     CacheBic bic;
 
     const QDate cobro = p.variante == VarianteSepa::DevueltosComunidad ? p.hoy.addDays(3) : remesa.cargo;

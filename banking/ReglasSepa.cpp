@@ -24,34 +24,49 @@ char byteWindows1252(char32_t c) {
     return '?';
 }
 
-// The substitution table, in the order it is applied.
-const std::vector<std::pair<QString, QString>>& pares() {
-    static const std::vector<std::pair<QString, QString>> t = [] {
-        auto u = [](char16_t c) { return QString(QChar(c)); };
-        std::vector<std::pair<QString, QString>> v;
-        const QString b = " ";
-        v.push_back({u(0x00B0) + u(0x005F), b});
-        for (char16_t c : {0x002A, 0x20AC, 0x00BA, 0x00B0, 0x00AA, 0x00AD, 0x0025, 0x00C7, 0x00E7, 0x00BF,
-                           0x0021, 0x00B7, 0x0024, 0x0025, 0x0026, 0x005C, 0x007C, 0x0023, 0x007E, 0x00AC,
-                           0x005B, 0x005D, 0x005E, 0x007B, 0x007D})
-            v.push_back({u(c), b});
-        const std::pair<char16_t, char> letras[] = {
-            {0x00F1, 'n'}, {0x00D1, 'N'}, {0x00C1, 'A'}, {0x00C9, 'E'}, {0x00CD, 'I'}, {0x00D3, 'O'},
-            {0x00DA, 'U'}, {0x00C4, 'A'}, {0x00CB, 'E'}, {0x00CF, 'I'}, {0x00D6, 'O'}, {0x00DC, 'U'},
-            {0x00E1, 'a'}, {0x00E9, 'e'}, {0x00ED, 'i'}, {0x00F3, 'o'}, {0x00FA, 'u'}, {0x00C0, 'A'},
-            {0x00C8, 'E'}, {0x00CC, 'I'}, {0x00D2, 'O'}, {0x00D9, 'U'}, {0x00E0, 'a'}, {0x00E8, 'e'},
-            {0x00EC, 'i'}, {0x00F2, 'o'}, {0x00F9, 'u'}};
-        for (const auto& [c, l] : letras) v.push_back({u(c), QString(QChar(l))});
-        v.push_back({u(0x00B4), b});
-        v.push_back({u(0x00A1), "I"});
-        return v;
-    }();
-    return t;
-}
+// The substitution table, in the order it is applied: the pair "°_" first, then single
+// characters. Every replacement is a blank or a plain letter that no later pair replaces, so
+// one pass over the text (the pair checked before the single "°") gives what applying the
+// pairs one after the other gives.
+constexpr char16_t kGrado = 0x00B0;
+constexpr char16_t kGuionBajo = 0x005F;
 
-QString aplicarPares(QString s) {
-    for (const auto& [de, a] : pares()) s.replace(de, a);
-    return s;
+struct Tabla {
+    std::array<char16_t, 0x2100> a{};   // 0: unchanged
+    Tabla() {
+        for (char16_t c : {0x002A, 0x20AC, 0x00BA, 0x00B0, 0x00AA, 0x00AD, 0x0025, 0x00C7, 0x00E7, 0x00BF, 0x0021,
+                           0x00B7, 0x0024, 0x0026, 0x005C, 0x007C, 0x0023, 0x007E, 0x00AC, 0x005B, 0x005D, 0x005E,
+                           0x007B, 0x007D, 0x00B4})
+            a[c] = u' ';
+        const std::pair<char16_t, char16_t> letras[] = {
+            {0x00F1, 'n'}, {0x00D1, 'N'}, {0x00C1, 'A'}, {0x00C9, 'E'}, {0x00CD, 'I'}, {0x00D3, 'O'}, {0x00DA, 'U'},
+            {0x00C4, 'A'}, {0x00CB, 'E'}, {0x00CF, 'I'}, {0x00D6, 'O'}, {0x00DC, 'U'}, {0x00E1, 'a'}, {0x00E9, 'e'},
+            {0x00ED, 'i'}, {0x00F3, 'o'}, {0x00FA, 'u'}, {0x00C0, 'A'}, {0x00C8, 'E'}, {0x00CC, 'I'}, {0x00D2, 'O'},
+            {0x00D9, 'U'}, {0x00E0, 'a'}, {0x00E8, 'e'}, {0x00EC, 'i'}, {0x00F2, 'o'}, {0x00F9, 'u'}, {0x00A1, 'I'}};
+        for (const auto& [c, l] : letras) a[c] = l;
+    }
+    char16_t operator[](char16_t c) const { return c < a.size() ? a[c] : 0; }
+};
+
+QString aplicarPares(const QString& s) {
+    static const Tabla t;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && t[s[i].unicode()] == 0) ++i;   // "°" is in the table: the pair stops here too
+    if (i == n) return s;
+    QString r = s.left(i);
+    r.reserve(n);
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == kGrado && i + 1 < n && s[i + 1].unicode() == kGuionBajo) {
+            r += QChar(u' ');
+            ++i;
+            continue;
+        }
+        const char16_t m = t[c];
+        r += QChar(m ? m : c);
+    }
+    return r;
 }
 
 const QString kEntidades[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
@@ -65,18 +80,30 @@ int longitudEntidad(const QString& s, int i) {
 }  // namespace
 
 QByteArray CodificarWindows1252(const QString& texto) {
-    QByteArray r;
-    r.reserve(texto.size());
-    for (char32_t c : texto.toUcs4()) r.append(byteWindows1252(c));
+    QByteArray r(texto.size(), Qt::Uninitialized);
+    char* o = r.data();
+    const QChar* c = texto.constData();
+    const qsizetype n = texto.size();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(c[i + 1].unicode())) {
+            ++i;   // one character outside the page: one "?"
+            o[k++] = '?';
+        } else {
+            o[k++] = byteWindows1252(u);
+        }
+    }
+    r.truncate(k);
     return r;
 }
 
 QString DecodificarWindows1252(const QByteArray& bytes) {
-    QString r;
-    r.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        r.append(u >= 0x80 && u < 0xA0 ? QChar(kAltos[u - 0x80]) : QChar(char16_t(u)));
+    QString r(bytes.size(), Qt::Uninitialized);
+    QChar* o = r.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        o[i] = u >= 0x80 && u < 0xA0 ? QChar(kAltos[u - 0x80]) : QChar(char16_t(u));
     }
     return r;
 }
@@ -196,6 +223,7 @@ namespace {
 // One element per line, indented by depth.
 class Lineas {
 public:
+    explicit Lineas(qsizetype reserva) { texto_.reserve(reserva); }
     void abrir(const QString& tag, const QString& atributos = {}) {
         linea("<" + tag + (atributos.isEmpty() ? QString() : " " + atributos) + ">");
         ++nivel_;
@@ -212,7 +240,9 @@ public:
         if (!v.isEmpty()) valor(tag, v);
     }
     void linea(const QString& l) {
-        texto_ += QString(nivel_ * 2, ' ') + l + "\r\n";
+        texto_.append(QString(nivel_ * 2, ' '));
+        texto_.append(l);
+        texto_.append(QLatin1String("\r\n"));
     }
     const QString& texto() const { return texto_; }
 
@@ -342,7 +372,7 @@ void bloque(Lineas& l, const DocumentoSepa& d, const BloqueSepa& b) {
 }  // namespace
 
 QByteArray EscribirDocumentoSepa(const DocumentoSepa& d) {
-    Lineas l;
+    Lineas l(4000 + 2600 * qsizetype(d.numTransacciones()));
     l.linea("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
     l.abrir("Document", "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                         "xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.008.001.02\"");

@@ -11,6 +11,8 @@
 #include "uDevueltos.h"
 #include "uDiscoDevolucion.h"
 #include "uDiscoDomi.h"
+#include "entradas_bancos.h"
+#include "uRemesa.h"
 #include "uDomiciliaciones.h"
 #include "uFicheroSepa.h"
 #include "uModSepa.h"
@@ -296,4 +298,34 @@ TEST_F(VentanasBancos, Csb57YListadoDeDomiciliados) {
     const auto informes = previos([&] { d.btnImprimir->click(); });
     EXPECT_EQ(CodigoComunidadActual, QString::number(kComunidad));
     EXPECT_EQ(informes.size(), 1u);
+}
+
+TEST_F(VentanasBancos, FechaDeCargoDesdeLaVentanaDeRemesas) {
+    recibo({.codigo = 1, .importe = "50"});
+    recibo({.codigo = 2, .importe = "30", .banco = ""});
+    commit();
+    Entradas::RegistrarEntradasBancos();
+    Respondedor r;
+    TfrmRemesa w(false, kComunidad);
+    w.AbrirListas();
+    ASSERT_TRUE(w.btnModificarFecha->isEnabled());
+    CuandoAbra<TfrmModificaFechas>([](TfrmModificaFechas* d) {
+        d->edFechaCargo->setText("20/03/2024");
+        d->btnAceptar->click();
+    });
+    r.responder(mrSi).responder(mrOk);
+    w.btnModificarFecha->click();
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM VOLUNTA WHERE FECHACARGO = DATE '2024-03-20'").toInt(), 2);
+    EXPECT_EQ(uno("SELECT FECHACARGO FROM REMESAS").toDate(), QDate(2024, 3, 20));
+    // A date that is not one is refused and the dialog stays.
+    CuandoAbra<TfrmModificaFechas>([](TfrmModificaFechas* d) {
+        d->edFechaCargo->setText("31/02/2024");
+        d->btnAceptar->click();
+        EXPECT_TRUE(d->isVisible());
+        d->btnCancelar->click();
+    });
+    r.responder(mrOk);
+    w.btnModificarFecha->click();
+    EXPECT_TRUE(r.vio(T(kFechaInvalida)));
+    EXPECT_EQ(uno("SELECT FECHACARGO FROM REMESAS").toDate(), QDate(2024, 3, 20));
 }

@@ -93,10 +93,14 @@ TEST_F(Domiciliados, DosCuentasDosBloquesYDeudorExtranjero) {
     recibo({.codigo = 2, .importe = "20", .cuenta = kCuenta2});
     recibo({.codigo = 3, .importe = "30.25", .cuenta = kCuenta2, .iban = "PT50", .banco = "0002", .sucursal = "0123",
             .c1 = "1234", .c2 = "5678", .c3 = "90154"});
+    // An empty postal code leaves its element out (the schema refuses an empty one).
+    ejecutar("UPDATE VOLUNTA SET CODPOSTAL = '' WHERE CODRECAUDACION = 3");
     commit();
     const QString f = generar(peticion());
     expectValido(f);
     const auto v = valores(f);
+    EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/Dbtr/PstlAdr/TwnNm"), "LISBOA");
+    EXPECT_FALSE(v.contains("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/Dbtr/PstlAdr/PstCd"));
     EXPECT_EQ(v.value("CstmrDrctDbtInitn/GrpHdr/NbOfTxs"), "3");
     EXPECT_EQ(v.value("CstmrDrctDbtInitn/GrpHdr/CtrlSum"), "60.25");
     EXPECT_EQ(todos(v, "CstmrDrctDbtInitn/PmtInf/NbOfTxs"), QStringList({"1", "2"}));
@@ -105,7 +109,6 @@ TEST_F(Domiciliados, DosCuentasDosBloquesYDeudorExtranjero) {
     // The foreign debtor's address, with the IBAN's country.
     EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/Dbtr/PstlAdr/Ctry"), "PT");
     EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/Dbtr/PstlAdr/AdrLine"), "RUA DO OURO 12");
-    EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/Dbtr/PstlAdr/TwnNm"), "LISBOA");
     EXPECT_EQ(v.values("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/Dbtr/PstlAdr/Ctry").size(), 1);
     EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/DbtrAgt/FinInstnId/BIC"), "CGDIPTPLXXX");
 }

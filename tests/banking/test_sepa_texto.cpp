@@ -119,3 +119,39 @@ TEST(TextoUstrd, PropiedadesConsumosYLimite) {
     EXPECT_EQ(TextoUstrd("CUOTA  2024", {{"PISO    3", Money::of("1"), {}}}, "", ','), "CUOTA 2024 PISO 3 1");
     EXPECT_EQ(TextoUstrd("CUOTA", {}, "", ','), "CUOTA");
 }
+
+TEST(EscribirSepa, DireccionExtranjeraRecortadaYBloquesVacios) {
+    TransaccionSepa t;
+    t.referencia = "0000000001";
+    t.importe = Money::of("10.005");
+    t.mandato = "000000000013";
+    t.fechaMandato = QDate(2009, 10, 31);
+    t.bic = "CGDIPTPLXXX";
+    t.nombre = "NOME";
+    t.iban = "PT50000201231234567890154";
+    t.direccion = "RUA";
+    t.numero = "12345678901234567890";
+    t.poblacion = QString(40, 'L');
+    t.provincia = QString(40, 'P');
+    t.ustrd = "CUOTA";
+    DocumentoSepa d;
+    d.idMensaje = "PRE1";
+    d.hoy = QDate(2024, 3, 1);
+    BloqueSepa vacio;
+    vacio.cuentaCorta = "VACIO00000";
+    BloqueSepa b;
+    b.cuentaCorta = "0200051332";
+    b.transacciones = {t};
+    d.bloques = {vacio, b};
+    const QString x = QString::fromLatin1(EscribirDocumentoSepa(d));
+    EXPECT_TRUE(x.contains("<BldgNb>1234567890123456</BldgNb>"));
+    EXPECT_TRUE(x.contains("<TwnNm>" + QString(35, 'L') + "</TwnNm>"));
+    EXPECT_TRUE(x.contains("<CtrySubDvsn>" + QString(35, 'P') + "</CtrySubDvsn>"));
+    EXPECT_FALSE(x.contains("<PstCd>"));
+    EXPECT_FALSE(x.contains("VACIO"));
+    EXPECT_EQ(x.count("<PmtInf>"), 1);
+    // The amount written and the sums agree, rounded to cents.
+    EXPECT_TRUE(x.contains("<InstdAmt Ccy=\"EUR\">10.01</InstdAmt>"));
+    EXPECT_EQ(x.count("<CtrlSum>10.01</CtrlSum>"), 2);
+    EXPECT_TRUE(x.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Document"));
+}

@@ -95,8 +95,13 @@ TEST_F(VentanasBancos, RemesaMarcasFechaFicheroYPagos) {
     EXPECT_EQ(uno("SELECT COUNT(*) FROM VOLUNTA WHERE FECHACARGO = DATE '2024-03-12'").toInt(), 3);
     EXPECT_EQ(uno("SELECT FECHACARGO FROM REMESAS").toDate(), QDate(2024, 3, 12));
 
-    // The file: the presenter dialog, then the writer with the date just set.
-    aceptarPresentador();
+    // The file: the presenter dialog (the concept of a monthly community in March), then the
+    // writer with the date just set.
+    CuandoAbra<TfrmModSepa>([](TfrmModSepa* d) {
+        EXPECT_EQ(d->edConcepto->text(), "CUOTA MARZO");
+        EXPECT_EQ(d->edCif->text(), "B12345678");
+        d->btnAceptar->click();
+    });
     r.limpiar();
     r.responder(mrOk);
     w.btnGenerarFichero->click();
@@ -328,4 +333,19 @@ TEST_F(VentanasBancos, FechaDeCargoDesdeLaVentanaDeRemesas) {
     w.btnModificarFecha->click();
     EXPECT_TRUE(r.vio(T(kFechaInvalida)));
     EXPECT_EQ(uno("SELECT FECHACARGO FROM REMESAS").toDate(), QDate(2024, 3, 20));
+}
+
+TEST_F(VentanasBancos, RemesaSoloConCuentasExtranjerasSeListaSinRecibos) {
+    recibo({.codigo = 1, .importe = "50", .banco = ""});
+    ejecutar("UPDATE VOLUNTA SET CUENTA_AMERICA = '001-123456-7'");
+    commit();
+    TfrmDiscoDomi w;
+    w.AbrirComunidad(kComunidad);
+    EXPECT_EQ(w.RemesaActual(), kRemesa);
+    EXPECT_EQ(w.grVolunta->numRecibos(), 0);
+    // Nothing else of this community: no batch at all.
+    ejecutar("UPDATE VOLUNTA SET CUENTA_AMERICA = NULL");
+    commit();
+    w.AbrirComunidad(kComunidad);
+    EXPECT_EQ(w.RemesaActual(), 0);
 }

@@ -1,6 +1,7 @@
 #include "ReglasDomiciliados.h"
 #include "BancosBD.h"
 #include "ErrorBD.h"
+#include "PeriodoCerrado.h"
 #include "Permisos.h"
 #include "iban.h"
 #include "umensajes.h"
@@ -439,10 +440,7 @@ std::optional<ErrorDomiciliados> ComprobarPagosRemesa(int remesa, Tdm& m) {
     if (Prohibido(Permiso::DarPagos)) return ErrorDomiciliados(MensajeProhibido(Permiso::DarPagos), tmAtencion);
     const Remesa r = leerRemesa(remesa, m);
     if (r.aplicada) return ErrorDomiciliados(kYaAplicada, tmConfirmacion);
-    Consulta q(m.datos, m.transacion,
-               "SELECT 1 FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :C AND CERRADA = 'S' AND FECHAFIN >= :F");
-    q.bind("C", r.comunidad).bind("F", r.cargo);
-    if (r.cargo.isValid() && q.abrirPrimera()) return ErrorDomiciliados(kCerrada, tmError);
+    if (r.cargo.isValid() && FechaEnPeriodoCerrado(r.comunidad, r.cargo)) return ErrorDomiciliados(kCerrada, tmError);
     return std::nullopt;
 }
 

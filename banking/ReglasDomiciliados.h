@@ -107,7 +107,7 @@ QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const 
 // ---- Applying a batch ------------------------------------------------------------------------
 
 // The refusals of "Pagos" in their order (permission, applied, closed settlement on or after
-// the charge date); nothing when it may go on.
+// the charge date: the frame's closed-period guard, on dm); nothing when it may go on.
 std::optional<ErrorDomiciliados> ComprobarPagosRemesa(int remesa, Tdm& m = *dm);
 // DARCOBRODOMI for the batch, then commit-retaining (unless a caller's unit is open). A batch
 // applied meanwhile, or being applied by another workstation, is ErrorDomiciliados kYaAplicada.

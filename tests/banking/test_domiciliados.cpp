@@ -377,6 +377,19 @@ TEST_F(Domiciliados, FechaDeCargoMarcasYPresentador) {
         EXPECT_TRUE(dm->transacion.escrituraPendiente());
     }
     EXPECT_EQ(uno("SELECT FECHACARGO FROM REMESAS").toDate(), QDate(2024, 4, 10));
+    // A receipt held by another workstation: nothing is written, not even the batch's date.
+    Tdm& otro = otroPuesto();
+    Consulta bloqueo(otro.datos, otro.transacion, "UPDATE VOLUNTA SET MARCA = 'N' WHERE CODRECAUDACION = 2");
+    bloqueo.execute();
+    try {
+        CambiarFechaCargo(kRemesa, QDate(2024, 4, 12));
+        FAIL();
+    } catch (const ErrorDomiciliados& e) {
+        EXPECT_EQ(e.texto(), T(kFechaNoGrabada));
+    }
+    otro.transacion.rollbackRetaining();
+    EXPECT_EQ(uno("SELECT FECHACARGO FROM REMESAS").toDate(), QDate(2024, 4, 10));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM VOLUNTA WHERE FECHACARGO = DATE '2024-04-10'").toInt(), 2);
 
     EXPECT_TRUE(GrabarMarcaEnvio(1, true));
     EXPECT_FALSE(GrabarMarcaEnvio(2, true));

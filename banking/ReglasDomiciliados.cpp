@@ -204,7 +204,7 @@ QString NombreFicheroSepa(const QString& elegido) {
     return elegido.endsWith(".xml", Qt::CaseInsensitive) ? elegido : elegido + ".xml";
 }
 
-std::optional<QString> BancoSinBic(const PeticionSepa& p, Tdm& m) {
+std::optional<QString> ComprobarBicBancos(const PeticionSepa& p, Tdm& m) {
     CacheBic bic;
     for (int cuenta : cuentasAcreedoras(p, m)) {
         const Cuenta c = leerCuenta(cuenta, m);
@@ -330,21 +330,6 @@ void historia(Tdm& m, int recibo, const QString& movimiento, Money importe) {
     h.ejecutar();
 }
 
-// The collection of a receipt sent again: DARCOBRO on its collecting account, then its
-// history line, for the amount the file states.
-void darCobroAlRecibo(Tdm& m, int recibo, const QDate& fecha, Money importe) {
-    Consulta q(m.datos, m.transacion, "SELECT CODCUENTACOBRO FROM VOLUNTA WHERE CODRECAUDACION = :R");
-    q.bind("R", recibo);
-    const int cuenta = q.abrirPrimera() ? q.campo(0).asInt() : 0;
-    Procedimiento p(m.datos, m.transacion, "DARCOBRO");
-    p.bind("CODRECAUDACION", recibo)
-        .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
-        .bind("EUROIMPORTE", QVariant::fromValue(importe))
-        .bind("CODCUENTACLI", cuenta);
-    p.ejecutar();
-    historia(m, recibo, QString(kCobroDevuelto) + textoFecha(fecha), importe);
-}
-
 void bloquearRecibos(Tdm& m, const QList<int>& recibos) {
     Consulta q(m.datos, m.transacion, "SELECT CODRECAUDACION FROM VOLUNTA WHERE CODRECAUDACION = :R WITH LOCK");
     try {
@@ -390,6 +375,19 @@ private:
 
 }  // namespace
 
+void DarCobroAlRecibo(int recibo, const QDate& fecha, Money importe, Tdm& m) {
+    Consulta q(m.datos, m.transacion, "SELECT CODCUENTACOBRO FROM VOLUNTA WHERE CODRECAUDACION = :R");
+    q.bind("R", recibo);
+    const int cuenta = q.abrirPrimera() ? q.campo(0).asInt() : 0;
+    Procedimiento p(m.datos, m.transacion, "DARCOBRO");
+    p.bind("CODRECAUDACION", recibo)
+        .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
+        .bind("EUROIMPORTE", QVariant::fromValue(importe))
+        .bind("CODCUENTACLI", cuenta);
+    p.ejecutar();
+    historia(m, recibo, QString(kCobroDevuelto) + textoFecha(fecha), importe);
+}
+
 QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const OpcionesGeneracion& o, Tdm& m) {
     const QString destino = NombreFicheroSepa(elegido);
     const bool devueltos = p.variante != VarianteSepa::Remesa;
@@ -408,7 +406,7 @@ QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const 
             for (const Sepa::TransaccionSepa& t : b.transacciones) {
                 if (o.progreso && !o.progreso(i++, n, t.nombre)) throw ErrorDomiciliados(kCancelado, tmInformacion);
                 if (p.variante == VarianteSepa::DevueltosComunidad) historia(m, t.recibo, kReenviado, t.importe);
-                darCobroAlRecibo(m, t.recibo, cobro, t.importe.rounded(2));
+                DarCobroAlRecibo(t.recibo, cobro, t.importe.rounded(2), m);
             }
     } else if (o.progreso) {
         int i = 0;

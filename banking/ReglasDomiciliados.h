@@ -76,9 +76,10 @@ struct PeticionSepa {
     QChar decimal = ',';        // decimal separator of the program's number format
 };
 
-// The first bank without a BIC among the collecting accounts of the file and the receipts the
-// window lists; nothing when all have one.
-std::optional<QString> BancoSinBic(const PeticionSepa& p, Tdm& m = *dm);
+// The banks' BIC: the first bank without one among the collecting accounts of the file and the
+// receipts the window lists (every receipt of the batch with a bank; every listed returned
+// receipt, marked or not); nothing when all have one.
+std::optional<QString> ComprobarBicBancos(const PeticionSepa& p, Tdm& m = *dm);
 // The warning for that bank.
 QString TextoBancoSinBic(const QString& banco);
 // The chosen name with ".xml" appended unless it already ends so (in any case).
@@ -103,6 +104,11 @@ struct OpcionesGeneracion {
 // nor a collection. Returns the name of the file written.
 QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const OpcionesGeneracion& o = {},
                            Tdm& m = *dm);
+
+// The collection of a receipt sent again: DARCOBRO of that amount on that date into the
+// receipt's collecting account, then its history line "Cobro recibo devuelto,Fecha Cargo: "
+// + the date. No unit or commit of its own (GenerarFicheroSepa holds them).
+void DarCobroAlRecibo(int recibo, const QDate& fecha, Money importe, Tdm& m = *dm);
 
 // ---- Applying a batch ------------------------------------------------------------------------
 

@@ -22,7 +22,7 @@ bool EjecutarFicheroSepa(PeticionSepa p, QWidget* parent) {
     if (p.moneda.isEmpty()) p.moneda = RegionEmpresa.Moneda;
     p.decimal = FormatoRegion::actual().decimal;
     try {
-        if (const std::optional<QString> banco = BancoSinBic(p)) {
+        if (const std::optional<QString> banco = ComprobarBicBancos(p)) {
             MostrarMensaje(TextoBancoSinBic(*banco), tmAtencion, bmOk);
             if (Entradas::BuscarBancoSucursal.disponible()) Entradas::BuscarBancoSucursal(*banco, QString());
             return false;

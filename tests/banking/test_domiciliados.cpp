@@ -167,17 +167,17 @@ TEST_F(Domiciliados, BancosSinBic) {
     recibo({.codigo = 1, .nombre = "A", .importe = "10"});
     recibo({.codigo = 2, .nombre = "B", .importe = "10", .banco = "9999"});
     commit();
-    EXPECT_EQ(BancoSinBic(peticion()), std::optional<QString>("9999"));
+    EXPECT_EQ(ComprobarBicBancos(peticion()), std::optional<QString>("9999"));
     EXPECT_EQ(TextoBancoSinBic("9999"),
               T("No ha definido el Swift/Bic del banco 9999 \r\ndeberá acceder a la pantalla de bancos e indicar "
                 "\r\nel Swift/Bic del banco 9999"));
     ejecutar("UPDATE VOLUNTA SET BANCO = '2100'");
     commit();
-    EXPECT_EQ(BancoSinBic(peticion()), std::nullopt);
+    EXPECT_EQ(ComprobarBicBancos(peticion()), std::nullopt);
     // The creditor account's bank is checked like the debtors'.
     ejecutar("UPDATE COMUN_CUENTASCLIENTE SET BANCO = '9999' WHERE CODIGO = :p1", {kCuenta1});
     commit();
-    EXPECT_EQ(BancoSinBic(peticion()), std::optional<QString>("9999"));
+    EXPECT_EQ(ComprobarBicBancos(peticion()), std::optional<QString>("9999"));
     // The returned variants check every listed receipt, marked or not.
     ejecutar("UPDATE COMUN_CUENTASCLIENTE SET BANCO = '2100'");
     ejecutar("UPDATE VOLUNTA SET BANCO = '9999' WHERE CODRECAUDACION = 2");
@@ -185,12 +185,13 @@ TEST_F(Domiciliados, BancosSinBic) {
     PeticionSepa p = peticion(VarianteSepa::DevueltosComunidad);
     p.listados = {1, 2};
     p.marcados = {1};
-    EXPECT_EQ(BancoSinBic(p), std::optional<QString>("9999"));
+    EXPECT_EQ(ComprobarBicBancos(p), std::optional<QString>("9999"));
 }
 
 TEST_F(Domiciliados, DevueltosCobranYDejanHistoria) {
     recibo({.codigo = 1, .nombre = "B", .importe = "40", .cobrado = "10", .departamento = "PISO 2", .devuelto = "S"});
-    recibo({.codigo = 2, .nombre = "A", .importe = "25", .departamento = "PISO 1", .devuelto = "S"});
+    recibo({.codigo = 2, .nombre = "A", .importe = "25", .iban = "PT50", .banco = "0002", .sucursal = "0123",
+            .c1 = "1234", .c2 = "5678", .c3 = "90154", .departamento = "PISO 1", .devuelto = "S"});   // foreign
     recibo({.codigo = 3, .importe = "25", .departamento = "PISO 3", .devuelto = "S"});      // not marked
     recibo({.codigo = 4, .importe = "25", .cobrado = "25", .devuelto = "S"});              // paid
     recibo({.codigo = 5, .importe = "25", .devuelto = "S", .baja = QDate(2024, 3, 2)});    // cancelled
@@ -206,6 +207,7 @@ TEST_F(Domiciliados, DevueltosCobranYDejanHistoria) {
     EXPECT_EQ(todos(v, "CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/InstdAmt"), QStringList({"25.00", "30.00"}));
     EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/ReqdColltnDt"), "2024-03-04");
     EXPECT_EQ(v.value("CstmrDrctDbtInitn/GrpHdr/CtrlSum"), "55.00");
+    EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/Dbtr/PstlAdr/Ctry"), "PT");
     EXPECT_EQ(dinero("SELECT SUM(EUROIMPORTE) FROM COBRO_BASE WHERE CAST(FECHACOBRO AS DATE) = DATE '2024-03-02'"),
               Money::of("55"));
     EXPECT_EQ(dinero("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = 1"), Money::of("40"));

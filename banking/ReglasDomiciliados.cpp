@@ -495,6 +495,7 @@ DatosPresentador LeerPresentador(int comunidad, Tdm& m) {
                "WHERE CODIGO = :C AND PRESENTADOR_NIF IS NULL");
     u.bind("C", comunidad);
     u.execute();
+    if (u.filasAfectadas() > 0) m.transacion.commitRetainingFueraDeUnidad();
     Consulta q(m.datos, m.transacion,
                "SELECT PRESENTADOR_NIF, PRESENTADOR_NOMBRE, PRESENTADOR_BANCO, PRESENTADOR_SUCURSAL, "
                "PRESENTADOR_SUFIJO FROM COMUNIDAD WHERE CODIGO = :C");

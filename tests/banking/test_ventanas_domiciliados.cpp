@@ -130,6 +130,11 @@ TEST_F(VentanasBancos, RemesaMarcasFechaFicheroYPagos) {
     EXPECT_EQ(r.ultimo().texto, T(kYaAplicada));
     EXPECT_EQ(r.ultimo().tipo, int(tmConfirmacion));
 
+    // The listing of an applied batch with no receipt marked has no receipt lines.
+    const auto aplicada = previos([&] { EXPECT_TRUE(w.Imprimir(false)); });
+    ASSERT_EQ(aplicada.size(), 1u);
+    EXPECT_LT(aplicada[0].buscar("ANA"), 0);
+
     // "Enviar" on a paid receipt goes back to unticked with the message.
     r.limpiar();
     r.responder(mrOk);

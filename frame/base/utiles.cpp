@@ -231,15 +231,19 @@ QString DameContadorDocumento(Tdm& modulo, int comunidad, const QString& prefijo
     }
 }
 
-QDate DameFechaMandato(const QString& refdomici) {
+QDate FechaMandatoSepa(const QDate& d) {
     static const QDate kDesde(2014, 8, 24);
     static const QDate kAnterior(2009, 10, 31);
+    return d.isValid() && d >= kDesde ? d : kAnterior;
+}
+
+QDate DameFechaMandato(const QString& refdomici) {
     Consulta& q = *dm->qryDatosMandato;
     q.close();
     q.bind("refdomici", refdomici);
     QDate d;
     if (q.abrirPrimera() && !q.campo(0).isNull()) d = q.campo(0).asDate();
-    return d.isValid() && d >= kDesde ? d : kAnterior;
+    return FechaMandatoSepa(d);
 }
 
 QString TextoPeriodoCuota(int tipoFacturacion, const QDate& fecha) {

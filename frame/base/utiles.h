@@ -116,6 +116,8 @@ QString DameContadorDocumento(Tdm& modulo, int comunidad, const QString& prefijo
 // The mandate signature date for a direct-debit reference: the latest FECHA_MANDATO of its
 // properties minus one day when that is on or after 24/08/2014, else 31/10/2009.
 QDate DameFechaMandato(const QString& refdomici);
+// The same rule on the latest FECHA_MANDATO less one day already read (invalid: none).
+QDate FechaMandatoSepa(const QDate& ultimaMenosUno);
 // The receipt-period text of the community's billing period for a date ("CUOTA 2º TRIM." ...);
 // "CUOTA" for community 0, empty for an unknown period.
 QString DamePeriodoCuota(int comunidad, const QDate& fecha);

@@ -1,4 +1,4 @@
-#include "ReglasCuentasComunidad.h"
+#include "ReglasCuentasCli.h"
 #include "DatasetEditable.h"
 #include "iban.h"
 #include "moduloDatos.h"
@@ -46,7 +46,7 @@ void ValoresNuevaCuenta(DatasetEditable& ds, int comunidad, const QDate& hoy) {
 }
 
 bool CuentaConMovimientos(int codigo) {
-    auto q = dm->NuevaConsulta(T(SqlCuentas::kMovimientos));
+    auto q = dm->NuevaConsulta(T(SqlCuentas::kTieneMovimientos));
     q->bind("CODIGO", codigo);
-    return q->abrirPrimera() && q->campo(0).asInt() > 0;
+    return q->abrirPrimera();
 }

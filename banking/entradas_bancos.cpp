@@ -1,4 +1,5 @@
 #include "entradas_bancos.h"
+#include "uCuentaAmerica.h"
 #include "uCuentasCli.h"
 
 namespace Entradas {
@@ -9,6 +10,7 @@ void RegistrarEntradasBancos() {
     // Accounts, their movements, transfers and listings.
     DameCuenta.registrar(&TfrmCuentasCli::DameCuenta);
     AbrirCuentasComunidad.registrar(&::AbrirCuentasComunidad);
+    AbrirCuentasComunidadAmerica.registrar(&::AbrirCuentasComunidadAmerica);
 }
 
 }  // namespace Entradas

@@ -4,11 +4,13 @@
 #include "DatasetEditable.h"
 #include "ReglasComunidad.h"
 #include "ReglasCuentasCli.h"
+#include "ReglasCuentasMvto.h"
 #include "Respondedor.h"
 #include "defines.h"
 #include "entradas_bancos.h"
 #include "entradas_comunidades.h"
 #include "uComunidad.h"
+#include "uCuentaAmerica.h"
 #include "uCuentasCli.h"
 #include <QApplication>
 #include <QDateEdit>
@@ -172,3 +174,109 @@ TEST_F(VentanaComunidad, UnaCuentaNuevaSeGrabaYSeElige) {
                              "AND SALDO = 150.25 AND SALDO_MOVIMIENTOS = 150.25 AND AGREGADA = 'N'").arg(e.codigo)), 1);
 }
 
+
+namespace {
+struct CasoValidacion {
+    const char* nombre;
+    std::vector<std::pair<const char*, const char*>> cambios;
+    const char* pais;
+    const char* error;      // nullptr: valid
+    bool aviso;             // the information message of a foreign IBAN
+};
+}  // namespace
+
+// The checks of "Grabar" and "&Aceptar" in their order, over a new account of the window.
+TEST_F(VentanaComunidad, LasComprobacionesDeLaCuentaEnSuOrden) {
+    const std::vector<CasoValidacion> casos = {
+        {"Valida", {}, "España", nullptr, false},
+        {"SinIban", {{"IBAN", " "}, {"BANCO", ""}}, "España", TextosCuentas::kIban, false},
+        {"SinBanco", {{"BANCO", ""}, {"SUCURSAL", ""}}, "España", TextosCuentas::kBanco, false},
+        {"SinSucursal", {{"SUCURSAL", ""}, {"CUENTA1", ""}}, "España", TextosCuentas::kSucursal, false},
+        {"SinControl", {{"CUENTA1", ""}, {"CUENTA2", ""}}, "España", TextosCuentas::kControl, false},
+        {"SinCuenta2", {{"CUENTA2", ""}, {"SUFIJO", ""}}, "España", TextosCuentas::kCuenta, false},
+        {"SinCuenta3", {{"CUENTA3", ""}}, "España", TextosCuentas::kCuenta, false},
+        {"SinSufijo", {{"SUFIJO", ""}, {"IBAN", "ES00"}}, "España", TextosCuentas::kSufijo, false},
+        {"IbanIncorrecto", {{"IBAN", "ES00"}}, "España", TextosCuentas::kIbanIncorrecto, false},
+        {"CajaEnSilencio", {{"IBAN", "CAJA"}, {"BANCO", "CAJA"}, {"SUCURSAL", "CAJA"}}, "España", nullptr, false},
+        {"PrefijoPortugues", {{"IBAN", "PT50"}, {"BANCO", "AB"}, {"CUENTA3", "X1"}}, "España", nullptr, true},
+        {"FueraDeEspanaSinComprobarNiRellenar", {{"IBAN", "XX"}, {"CUENTA1", "12"}}, "Portugal", nullptr, false},
+        {"FueraDeEspanaConSusObligatorios", {{"SUFIJO", ""}}, "Portugal", TextosCuentas::kSufijo, false},
+    };
+    for (const CasoValidacion& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TfrmCuentasCli w;
+        w.AbrirComunidad(5);
+        w.btnInsert->trigger();
+        for (auto [campo, valor] : std::vector<std::pair<const char*, const char*>>{
+                 {"IBAN", "ES91"}, {"BANCO", "2100"}, {"SUCURSAL", "418"}, {"CUENTA1", "4502"}, {"CUENTA2", "0005"},
+                 {"CUENTA3", "1332"}, {"SUFIJO", "001"}})
+            w.qryDatos->setValor(campo, valor);
+        for (auto [campo, valor] : c.cambios) w.qryDatos->setValor(campo, valor);
+        QString aviso;
+        const auto f = ValidarCuentaComunidad(*w.qryDatos, T(c.pais), &aviso);
+        if (c.error) {
+            ASSERT_TRUE(f.has_value());
+            EXPECT_EQ(f->texto, T(c.error));
+        } else {
+            EXPECT_FALSE(f.has_value()) << f->texto.toStdString();
+            if (c.cambios.empty()) EXPECT_EQ(w.qryDatos->valor("SUCURSAL").toString(), "0418");   // padded on the way
+        }
+        EXPECT_EQ(!aviso.isEmpty(), c.aviso) << aviso.toStdString();
+        if (QString(c.nombre).startsWith("FueraDeEspanaSin")) {
+            EXPECT_EQ(w.qryDatos->valor("CUENTA1").toString(), "12");
+            EXPECT_EQ(w.qryDatos->valor("IBAN").toString(), "00XX");
+        }
+        w.qryDatos->cancelar();
+    }
+}
+
+// A foreign IBAN prefix lets letters into the account fields; the suffix of an account being
+// edited is stored as typed; an account with only a transfer is kept.
+TEST_F(VentanaComunidad, TeclasSufijoAlEditarYBorradoConMovimientos) {
+    NuevaCuenta(70, 5);
+    NuevaCuenta(71, 5, "CAJA");
+    commit();
+    RealizarTransferencia(DatosTransferencia{5, 70, 71, Money::of("10"), QDate(2026, 2, 1), "TRASPASO"});
+    Respondedor r;
+    CuandoAbra<TfrmCuentasCli>([&](TfrmCuentasCli* c) {
+        c->activateWindow();
+        QApplication::setActiveWindow(c);
+        c->pcCuentas->setCurrentIndex(1);
+        Escribir(c->edIban, "PT50");
+        Escribir(c->edBanco, "AB12");
+        EXPECT_EQ(c->edBanco->text(), "AB12");
+        Escribir(c->edIban, "ES91");
+        Escribir(c->edBanco, "2X100");
+        EXPECT_EQ(c->edBanco->text(), "2100");
+        Escribir(c->edSufijo, "1");
+        c->edAlias->setFocus();
+        EXPECT_EQ(c->edSufijo->text(), "1") << "only a new account's suffix is completed";
+        r.responder(mrSi);
+        c->btnpost->trigger();
+        EXPECT_FALSE(c->EnEdicion());
+        // Deleting: refused while it has any movement.
+        r.responder(mrOk);
+        c->btnDelete->trigger();
+        EXPECT_EQ(r.ultimo().texto, T(TextosCuentas::kConMovimientos));
+        c->btnCancelar->click();
+    });
+    TfrmCuentasCli::DameCuenta(5);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTE"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 70 AND SUFIJO = '1'"), 1);
+}
+
+// Outside Spain: a free account number with the fixed defaults of the other columns.
+TEST_F(VentanaComunidad, CuentaSinIbanConSusValoresPorDefecto) {
+    Respondedor r;
+    TfrmCuentaAmerica w;
+    w.AbrirComunidad(5);
+    EXPECT_EQ(w.windowTitle(), "Cuentas comunidad SOL");
+    w.btnInsert->trigger();
+    w.qryDatos->setValor("CUENTA_AMERICA", "001-2345-67");
+    r.responder(mrSi);
+    w.btnpost->trigger();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = 5 AND CUENTA_AMERICA = '001-2345-67' "
+                     "AND BANCO = '0' AND SUCURSAL = '0' AND DC = '0' AND CUENTA = '0' AND SUFIJO = '000' AND SALDO = 0 "
+                     "AND FECHAINICIO = CURRENT_DATE"), 1);
+    w.qryDatos->close();
+}

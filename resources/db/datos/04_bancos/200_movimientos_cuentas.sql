@@ -60,7 +60,8 @@
 -- DESCRIPCION are the concept. TRANSFERENCIA_BORRA (CODTRANSFERENCIA): both legs and every
 -- journal row of the transfer, both accounts recomputed.
 --
--- SPCODIGOMVTO, COD_TRANSFERENCIA: the next movement key and the next transfer code.
+-- SPCODIGOMVTO, COD_TRANSFERENCIA, COD_CUENTASCLI: the next movement key, the next transfer code
+-- and the next account key.
 --
 -- Upgrade: an older database gets, for each account, its "SALDO INICIAL" movement (with its
 -- opening entry) from the typed SALDO when not 0, and the movements and journal rows of the
@@ -153,6 +154,15 @@ RETURNS (CODIGO INTEGER)
 AS
 BEGIN
     CODIGO = NEXT VALUE FOR GEN_CUENTASCLIENTEMVTO;
+    SUSPEND;
+END^
+
+-- The key of a new account (the windows that post with the generator draw from it alike).
+CREATE OR ALTER PROCEDURE COD_CUENTASCLI
+RETURNS (CODIGO INTEGER)
+AS
+BEGIN
+    CODIGO = NEXT VALUE FOR GEN_CUENTASCLI;
     SUSPEND;
 END^
 

@@ -7,7 +7,19 @@
 #include "Procedimiento.h"
 #include "ReglasCuentasCli.h"
 #include "ReglasCuentasMvto.h"
+#include "CuandoAbra.h"
+#include "Permisos.h"
+#include "Respondedor.h"
+#include "entradas_bancos.h"
+#include "uCuentasCli.h"
+#include "uDarCobro.h"
+#include "uEntregas.h"
 #include "umensajes.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <thread>
 
 namespace {
@@ -421,6 +433,53 @@ TEST_F(Movimientos, UnaBaseAntiguaConservaSusSaldos) {
     EXPECT_EQ(q.campo(1).asMoney(), antes8);
     EXPECT_EQ(q.campo(3).asInt(), 1);   // the payment on account
     EXPECT_EQ(antes8, M2("80"));
+}
+
+// The payment of a receipt and a payment on account choose their bank account through the
+// accounts picker; the money lands in the chosen account.
+TEST_F(Movimientos, PagosYEntregasEligenSuCuentaConElSelector) {
+    Entradas::RegistrarEntradasBancos();
+    dm->CargarRegionEmpresa();
+    PermisosUsuario = PermisosSinProhibiciones();
+    const QString pais = RegionEmpresa.Pais;
+    RegionEmpresa.Pais = QString::fromUtf8("España");
+    Respondedor r;
+    r.aceptarTodo();
+    auto elegirLaSegunda = [](TfrmCuentasCli* c) {
+        ASSERT_TRUE(c->qryDatos->localizar("CODIGO", 8));
+        c->btnAceptar->click();
+    };
+    CuandoAbra<TfrmDarcobro>([&](TfrmDarcobro* f) {
+        CuandoAbra<TfrmCuentasCli>(elegirLaSegunda);
+        f->btnCuenta->click();
+        f->edtImporte->setText("100,00");
+        f->edtFecha->setDate(D(3, 5));
+        f->btnCobrar->click();
+    });
+    EXPECT_TRUE(DarCobroRecibo(1, 7, 500, 100000 + a));
+    EXPECT_EQ(filas(8), (std::vector<Fila>{{"COBRO", M2("100"), D(3, 5), M2("100")}}));
+    EXPECT_TRUE(filas(7).empty());
+
+    auto* w = new TfrmEntregas;
+    w->AbrirComunidad(1);
+    w->show();
+    w->btnInsert->trigger();
+    const int i = w->cmbPropietario->findData(100000 + a);
+    w->cmbPropietario->setCurrentIndex(i);
+    emit w->cmbPropietario->activated(i);
+    w->edtFecha->setDate(D(3, 6));
+    QTest::keyClicks(w->edtImporte, "25");
+    QTest::keyClicks(w->edtComentario, "ADELANTO");
+    ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('4380000', 'ANTICIPOS')");
+    QTest::keyClicks(w->edtCuenta, "4380000");
+    CuandoAbra<TfrmCuentasCli>(elegirLaSegunda);
+    w->btnCuentaBancaria->click();
+    w->btnpost->trigger();
+    EXPECT_FALSE(w->EnEdicion());
+    delete w;
+    EXPECT_EQ(filas(8), (std::vector<Fila>{{"COBRO", M2("100"), D(3, 5), M2("100")},
+                                           {"ENTREGA", M2("25"), D(3, 6), M2("125")}}));
+    RegionEmpresa.Pais = pais;
 }
 
 }  // namespace

@@ -192,3 +192,37 @@ int RealizarTransferencia(const DatosTransferencia& d, Tdm& m) {
     m.transacion.commitRetainingFueraDeUnidad();
     return codigo;
 }
+
+QVector<QPointF> PuntosSaldo(int cuenta, int maximo, Tdm& m) {
+    Consulta q(m.datos, m.transacion,
+               "SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :C "
+               "ORDER BY CODCUENTACLIENTE, FECHAMVTO, CODIGO");
+    q.bind("C", cuenta);
+    QVector<double> v;
+    for (q.open(); q.next();) v.push_back(q.campo(0).asMoney().toDouble());
+    QVector<QPointF> r;
+    if (v.isEmpty()) return r;
+    const int paso = maximo > 0 && v.size() > maximo ? (v.size() + maximo - 1) / maximo : 1;
+    for (int i = 0; i < v.size(); i += paso) r.push_back(QPointF(i, v[i]));
+    if (r.back().x() != v.size() - 1) r.push_back(QPointF(v.size() - 1, v.back()));
+    return r;
+}
+
+QVector<CuentaTransferencia> CuentasTransferencia(int comunidad, bool espana, Tdm& m) {
+    Consulta q(m.datos, m.transacion, SqlMovimientos::kCuentasComunidad);
+    q.bind("C", comunidad);
+    QVector<CuentaTransferencia> r;
+    for (q.open(); q.next();) {
+        CuentaTransferencia c;
+        c.codigo = q.campo(0).asInt();
+        if (espana) {
+            QStringList partes;
+            for (int i = 1; i <= 7; ++i) partes << q.campo(i).asString().trimmed();
+            c.texto = partes.join(' ');
+        } else {
+            c.texto = q.campo(8).asString();
+        }
+        r.push_back(c);
+    }
+    return r;
+}

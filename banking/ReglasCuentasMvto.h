@@ -7,6 +7,8 @@
 // (ErrorBD) and refusals (ErrorCuentas) reach the caller; nothing is left half done.
 #include "Money.h"
 #include <QDate>
+#include <QPointF>
+#include <QVector>
 #include <QString>
 #include <stdexcept>
 
@@ -71,6 +73,40 @@ enum class ClaseMovimiento {
     Entrega,         // "ENTREGA": deletion by F9
     Origen           // anything else: changed only at its receipt or invoice
 };
+
+namespace SqlMovimientos {
+// The accounts of the active communities, by community name (the movements window's upper list).
+inline constexpr const char* kCuentas =
+    "SELECT C.CODIGO, M.NOMBRE, C.IBAN, C.BANCO, C.SUCURSAL, C.DC, C.CUENTA, C.SUFIJO, C.SALDO, C.CODCOMUNIDAD "
+    "FROM COMUN_CUENTASCLIENTE C JOIN COMUNIDAD M ON M.CODIGO = C.CODCOMUNIDAD WHERE M.ACTIVA = 'S' "
+    "ORDER BY M.NOMBRE, C.CODIGO";
+// The movements of the current account, newest first (its lower list); :CODIGO is the account.
+inline constexpr const char* kMovimientos =
+    "SELECT CODIGO, TIPOMVTO, IMPORTE, FECHAMVTO, REFRECIBO, APEYNOM, SALDO_MOVIMIENTO, CODCUENTACLIENTE, "
+    "CODTRANSFERENCIA FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :CODIGO "
+    "ORDER BY CODCUENTACLIENTE DESC, FECHAMVTO DESC, CODIGO DESC";
+// The accounts of one community for the transfer lists, in the query's order.
+inline constexpr const char* kCuentasComunidad =
+    "SELECT CODIGO, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, ALIAS, CUENTA_AMERICA "
+    "FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = :C ORDER BY CODIGO";
+// The cash boxes of the active communities with their balance ("fsCaja").
+inline constexpr const char* kCaja =
+    "SELECT M.NOMBRE, C.SALDO FROM COMUN_CUENTASCLIENTE C JOIN COMUNIDAD M ON M.CODIGO = C.CODCOMUNIDAD "
+    "WHERE TRIM(C.BANCO) = 'CAJA' AND M.ACTIVA = 'S' ORDER BY M.NOMBRE";
+}
+
+// The points of the balance chart of an account: (position, SALDO_MOVIMIENTO) in (FECHAMVTO,
+// CODIGO) order; an account of more than `maximo` movements is thinned to that many points,
+// keeping its last one.
+QVector<QPointF> PuntosSaldo(int cuenta, int maximo = 2000, Tdm& m = *dm);
+
+// One account as the transfer lists show it: for a company in Spain IBAN, bank, branch, the
+// three groups and the trimmed alias separated by single blanks; otherwise its free number.
+struct CuentaTransferencia {
+    int codigo = 0;
+    QString texto;
+};
+QVector<CuentaTransferencia> CuentasTransferencia(int comunidad, bool espana, Tdm& m = *dm);
 
 MovimientoCuenta LeerMovimiento(int codigo, Tdm& m = *dm);
 ClaseMovimiento Clasificar(const MovimientoCuenta& mv);

@@ -1,5 +1,9 @@
 #include "entradas_bancos.h"
 #include "uCuentaAmerica.h"
+#include "uCuentasMvto.h"
+#include "uListadoMovimientos.h"
+#include "uModificaFecha.h"
+#include "uTransferencias.h"
 #include "uCuentasCli.h"
 
 namespace Entradas {
@@ -11,6 +15,14 @@ void RegistrarEntradasBancos() {
     DameCuenta.registrar(&TfrmCuentasCli::DameCuenta);
     AbrirCuentasComunidad.registrar(&::AbrirCuentasComunidad);
     AbrirCuentasComunidadAmerica.registrar(&::AbrirCuentasComunidadAmerica);
+    AbrirCuentasMovimientos.registrar(&::AbrirCuentasMovimientos);
+    AbrirTransferencias.registrar(&::AbrirTransferencias);
+    ModificarMovimientoCuenta.registrar(&::ModificarMovimientoCuenta);
+    AbrirListadoMovimientos.registrar(&::AbrirListadoMovimientos);
+    AbrirListadoMovimientosComunidad.registrar(&::AbrirListadoMovimientosComunidad);
+    ImprimirExtractosComunidad.registrar(&::ImprimirExtractosComunidad);
+    AbrirListadoSaldos.registrar(&::AbrirListadoSaldos);
+    ImprimirSaldosCuentasComunidad.registrar(&::ImprimirSaldosCuentasComunidad);
 }
 
 }  // namespace Entradas

@@ -2,6 +2,7 @@
 #include "DatasetEditable.h"
 #include "iban.h"
 #include "moduloDatos.h"
+#include <QStringList>
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -49,4 +50,10 @@ bool CuentaConMovimientos(int codigo) {
     auto q = dm->NuevaConsulta(T(SqlCuentas::kTieneMovimientos));
     q->bind("CODIGO", codigo);
     return q->abrirPrimera();
+}
+
+QString ColumnasCuenta(const QString& alias) {
+    QStringList r;
+    for (const QString& c : QString(SqlCuentas::kColumnas).split(", ")) r << alias + "." + c;
+    return r.join(", ");
 }

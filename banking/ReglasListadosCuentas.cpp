@@ -2,6 +2,7 @@
 #include "ComunVentanas.h"
 #include "FuenteInforme.h"
 #include "Procedimiento.h"
+#include "ReglasCuentasCli.h"
 #include "moduloDatos.h"
 #include "uimprimir.h"
 #include "umensajes.h"
@@ -10,15 +11,17 @@
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 
-constexpr const char* kColumnasExtracto =
-    "SELECT C.*, M.NOMBRE, V.CODIGO AS CODMOVIMIENTO, V.TIPOMVTO, V.IMPORTE, V.FECHAMVTO, V.REFRECIBO, "
+QString ColumnasExtracto() {
+    return "SELECT " + ColumnasCuenta("C") + ", M.NOMBRE, V.CODIGO AS CODMOVIMIENTO, V.TIPOMVTO, V.IMPORTE, V.FECHAMVTO, V.REFRECIBO, "
     "V.SALDO_MOVIMIENTO, V.APEYNOM, V.CODTRANSFERENCIA, V.REFERENCIA, V.CODIGOORDEN, V.CODIGOLIQUIDACION, "
     "V.CODREMESAS, V.CODENTREGA FROM COMUN_CUENTASCLIENTE C JOIN COMUNIDAD M ON M.CODIGO = C.CODCOMUNIDAD "
     "JOIN COMUN_CUENTASCLIENTEMVTO V ON V.CODCUENTACLIENTE = C.CODIGO ";
+}
 constexpr const char* kOrdenExtracto = " ORDER BY M.NOMBRE, C.CODIGO, V.FECHAMVTO, V.CODIGO";
-constexpr const char* kColumnasSaldo =
-    "SELECT C.*, M.NOMBRE, M.NIF, M.DIRSIGLA, M.DIR, M.DIRNUM, M.CP, M.POB, M.PROVINCIA, M.ACTIVA "
+QString ColumnasSaldo() {
+    return "SELECT " + ColumnasCuenta("C") + ", M.NOMBRE, M.NIF, M.DIRSIGLA, M.DIR, M.DIRNUM, M.CP, M.POB, M.PROVINCIA, M.ACTIVA "
     "FROM COMUN_CUENTASCLIENTE C JOIN COMUNIDAD M ON M.CODIGO = C.CODCOMUNIDAD ";
+}
 
 void Rango(ConsultaCuentas& c, const QString& desde, const QString& hasta) {
     const RangoNombres r = CondicionRangoNombres("M.NOMBRE", desde, hasta, 40, "COMU");
@@ -79,7 +82,7 @@ ConsultaCuentas ConsultaCuentasComunidad(int comunidad) {
 }
 
 ConsultaCuentas ConsultaExtractos(const FiltroExtractos& f) {
-    ConsultaCuentas c{QString(kColumnasExtracto) + "WHERE M.ACTIVA = 'S'", {}};
+    ConsultaCuentas c{ColumnasExtracto() + "WHERE M.ACTIVA = 'S'", {}};
     Rango(c, f.desdeComunidad, f.hastaComunidad);
     Fechas(c, f.desde, f.hasta);
     if (f.soloConSaldo) c.sql += " AND (COALESCE(C.SALDO, 0) > 0.01 OR COALESCE(C.SALDO, 0) < -0.01)";
@@ -88,21 +91,21 @@ ConsultaCuentas ConsultaExtractos(const FiltroExtractos& f) {
 }
 
 ConsultaCuentas ConsultaExtractosComunidad(int comunidad, const QDate& desde, const QDate& hasta) {
-    ConsultaCuentas c{QString(kColumnasExtracto) + "WHERE C.CODCOMUNIDAD = :C", {{"C", comunidad}}};
+    ConsultaCuentas c{ColumnasExtracto() + "WHERE C.CODCOMUNIDAD = :C", {{"C", comunidad}}};
     Fechas(c, desde, hasta);
     c.sql += kOrdenExtracto;
     return c;
 }
 
 ConsultaCuentas ConsultaSaldos(const QString& desde, const QString& hasta) {
-    ConsultaCuentas c{QString(kColumnasSaldo) + "WHERE M.ACTIVA = 'S'", {}};
+    ConsultaCuentas c{ColumnasSaldo() + "WHERE M.ACTIVA = 'S'", {}};
     Rango(c, desde, hasta);
     c.sql += " ORDER BY M.NOMBRE, C.CODIGO";
     return c;
 }
 
 ConsultaCuentas ConsultaSaldosComunidad(int comunidad) {
-    return {QString(kColumnasSaldo) + "WHERE C.CODCOMUNIDAD = :C ORDER BY M.NOMBRE, C.CODIGO", {{"C", comunidad}}};
+    return {ColumnasSaldo() + "WHERE C.CODCOMUNIDAD = :C ORDER BY M.NOMBRE, C.CODIGO", {{"C", comunidad}}};
 }
 
 void RecalcularCuentas(const ConsultaCuentas& cuentas) {

@@ -121,6 +121,9 @@ void TfrmCuentasMvto::DibujarGrafico() {
     QVector<QPointF> puntos;
     if (cuenta > 0) Proteger([&] { puntos = PuntosSaldo(cuenta); });
     serie->replace(puntos);
+    // Each point labelled with its balance while they can still be read.
+    serie->setPointLabelsFormat("@yPoint");
+    serie->setPointLabelsVisible(puntos.size() <= 40);
     double minimo = 0, maximo = 1;
     for (const QPointF& p : puntos) {
         minimo = std::min(minimo, p.y());

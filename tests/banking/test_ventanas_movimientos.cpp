@@ -236,6 +236,10 @@ TEST_F(ListadosCuentas, RangosDeNombresDeComunidad) {
         EXPECT_EQ(nombres(ConsultaExtractos(f)), c.esperado);
         EXPECT_EQ(nombres(ConsultaSaldos(f.desdeComunidad, f.hastaComunidad)), c.esperado);
     }
+    // The bank connection's credential never reaches a report.
+    ejecutar("UPDATE COMUN_CUENTASCLIENTE SET TOKEN = 'SECRETO'");
+    EXPECT_FALSE(LeerListado(ConsultaSaldos("", ""))->campos().contains("TOKEN"));
+    EXPECT_FALSE(LeerListado(ConsultaExtractos({}))->campos().contains("TOKEN"));
 }
 
 TEST_F(ListadosCuentas, RangosDeFechasYCuentasConSaldo) {

@@ -5,6 +5,12 @@
 #include "uDiscoDomi.h"
 #include "uDomiciliaciones.h"
 #include "uModSepa.h"
+#include "uCuentaAmerica.h"
+#include "uCuentasMvto.h"
+#include "uListadoMovimientos.h"
+#include "uModificaFecha.h"
+#include "uTransferencias.h"
+#include "uCuentasCli.h"
 
 namespace Entradas {
 
@@ -20,6 +26,18 @@ void RegistrarEntradasBancos() {
     AbrirDiscoDevolucion.registrar(&::AbrirDiscoDevolucion);
     AbrirConfiguraCSB57.registrar(&::AbrirConfiguraCSB57);
     ModificarFechaCargo.registrar(&::ModificarFechaCargo);
+    // Accounts, their movements, transfers and listings.
+    DameCuenta.registrar(&TfrmCuentasCli::DameCuenta);
+    AbrirCuentasComunidad.registrar(&::AbrirCuentasComunidad);
+    AbrirCuentasComunidadAmerica.registrar(&::AbrirCuentasComunidadAmerica);
+    AbrirCuentasMovimientos.registrar(&::AbrirCuentasMovimientos);
+    AbrirTransferencias.registrar(&::AbrirTransferencias);
+    ModificarMovimientoCuenta.registrar(&::ModificarMovimientoCuenta);
+    AbrirListadoMovimientos.registrar(&::AbrirListadoMovimientos);
+    AbrirListadoMovimientosComunidad.registrar(&::AbrirListadoMovimientosComunidad);
+    ImprimirExtractosComunidad.registrar(&::ImprimirExtractosComunidad);
+    AbrirListadoSaldos.registrar(&::AbrirListadoSaldos);
+    ImprimirSaldosCuentasComunidad.registrar(&::ImprimirSaldosCuentasComunidad);
 }
 
 }  // namespace Entradas

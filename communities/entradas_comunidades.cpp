@@ -9,7 +9,6 @@
 #include "utiles.h"
 #include "entradas_bancos.h"
 #include "uComunidad.h"
-#include "uCuentasCli.h"
 #include "uHistoricoComu.h"
 #include "ulistadoClientes.h"
 #include "ulistadocomunidades.h"
@@ -53,8 +52,6 @@ void RegistrarEntradasComunidades() {
     ConsultarComunidad.registrar(&::ConsultarComunidad);
     AbrirCuestionarioEditor.registrar(&::AbrirCuestionarioEditorVentana);
     AbrirGeolocalizacion.registrar(&::AbrirGeolocalizacion);
-    // The account chooser of the community file, until the accounts module brings its own.
-    if (!DameCuenta.registrada()) DameCuenta.registrar(&::DameCuentaComunidad);
 }
 
 }  // namespace Entradas

@@ -4,6 +4,7 @@
 // shared transaction without a commit of its own, and lets database errors (ErrorBD) reach
 // the caller. "Asks for the community" and permission guards are applied by Entrada.
 #include "Entrada.h"
+#include "Money.h"
 #include <QDate>
 
 namespace Entradas {
@@ -48,6 +49,19 @@ inline Entrada<CuentaElegida(int)> DameCuenta{"DameCuenta"};
 // In: batch code, issue date (unused), charge date. Modal "Modifica la Fecha": sets
 // REMESAS.FECHACARGO and the batch's VOLUNTA.FECHACARGO; no commit of its own.
 inline Entrada<void(int, const QDate&, const QDate&)> ModificarFechaCargo{"ModificarFechaCargo"};
+
+// In: community name. The statements window with both community fields set to that name.
+inline Entrada<void(const QString&)> AbrirListadoMovimientosComunidad{"AbrirListadoMovimientosComunidad"};
+// In: community code, dates from and to. Prints the statements of the community's accounts
+// (active or not) between the dates, without a window; "No existen registros para esta
+// consulta." when there is no movement. No commit of its own.
+inline Entrada<void(int, const QDate&, const QDate&)> ImprimirExtractosComunidad{"ImprimirExtractosComunidad"};
+// In: community code. Prints the balances of the community's accounts without a window.
+inline Entrada<void(int)> ImprimirSaldosCuentasComunidad{"ImprimirSaldosCuentasComunidad"};
+// In: movement code, account code, amount editable, amount, date. Modal date (and, for the
+// opening balance, amount) change of a movement; the account's running balances are
+// recomputed and the change is committed (retaining) unless a caller's unit is open.
+inline Entrada<void(int, int, bool, const Money&, const QDate&)> ModificarMovimientoCuenta{"ModificarMovimientoCuenta"};
 
 // Registers the routines of the subsystem (implemented by its module).
 void RegistrarEntradasBancos();

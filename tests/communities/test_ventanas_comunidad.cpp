@@ -1,16 +1,14 @@
-// The community file, its account chooser and its property picker, offscreen, with every
-// message answered.
+// The community file and its property picker, offscreen, with every message answered (its
+// account chooser is the banking module's: tests/banking).
 #include "AyudaComunidades.h"
 #include "DatasetEditable.h"
 #include "EditorNotas.h"
 #include "ReglasComunidad.h"
-#include "ReglasCuentasComunidad.h"
 #include "Respondedor.h"
 #include "TBuscar.h"
 #include "defines.h"
 #include "entradas_comunidades.h"
 #include "uComunidad.h"
-#include "uCuentasCli.h"
 #include "uPresidencia.h"
 #include <QAction>
 #include <QComboBox>
@@ -80,42 +78,6 @@ TEST_F(VentanaComunidad, SinEmpresaConfiguradaNoSeAbreNiSeGraba) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUNIDAD"), 1);
 }
 
-// A new community typed with a code already taken, saved without choosing an account: the
-// chooser opens at the account check, the community is saved first, closing the chooser stores
-// 0, and the code is a fresh one.
-TEST_F(VentanaComunidad, AltaConCodigoTomadoYElSelectorCerradoSinElegir) {
-    Respondedor r;
-    bool elSelectorSeAbrio = false;
-    CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
-        EXPECT_FALSE(w->edCodigo->isReadOnly());
-        EXPECT_EQ(w->qryDatos->valor("ORDENANZA").toString(), "PRESUPUESTO");
-        Escribir(w->edCodigo, "5");
-        RellenarNueva(w);
-        CuandoAbra<TfrmCuentasCli>([&](TfrmCuentasCli* c) {
-            elSelectorSeAbrio = true;
-            EXPECT_FALSE(c->btnCambiarComunidad->isVisible());
-            EXPECT_EQ(c->qryDatos->numFilas(), 0);
-            c->btnCancelar->click();
-        });
-        r.responder(mrOk);   // "Debe indicar la cuenta bancaria de la comunidad"
-        w->btnpost->trigger();
-        EXPECT_TRUE(elSelectorSeAbrio);
-        EXPECT_EQ(w->qryDatos->valor("CODCUENTACOBRO").toInt(), 0);
-        r.responder(mrSi);   // "¿Está seguro de grabar los cambios?"
-        w->btnpost->trigger();
-        EXPECT_FALSE(w->EnEdicion());
-        w->close();
-    });
-    const AltaComunidadResultado res = AltaComunidad();
-    ASSERT_TRUE(res.aceptado);
-    ASSERT_GE(r.numVistos(), 2);
-    EXPECT_EQ(r.vistos()[0].texto, T(TextosComunidad::kCuenta));
-    EXPECT_NE(res.codigo, 5);
-    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = %1 AND NOMBRE = 'LA PAZ' "
-                             "AND CODCUENTACOBRO = 0 AND ACTIVA = 'S' AND TIPOLIQUIDACION = 6").arg(res.codigo)), 1);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 5 AND NOMBRE = 'SOL'"), 1);
-}
-
 TEST_F(VentanaComunidad, LaPrimeraComprobacionQueFallaPoneElFocoEnSuCampo) {
     Respondedor r;
     CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
@@ -133,54 +95,6 @@ TEST_F(VentanaComunidad, LaPrimeraComprobacionQueFallaPoneElFocoEnSuCampo) {
     ASSERT_EQ(r.numVistos(), 2);
     EXPECT_EQ(r.vistos()[0].texto, T(TextosComunidad::kDireccion));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUNIDAD"), 1);
-}
-
-TEST_F(VentanaComunidad, ElegirCuentaEntreLasDeLaComunidad) {
-    NuevaCuenta(71, 5, "SEGUNDA");
-    NuevaCuenta(70, 5, "PRIMERA");
-    commit();
-    CodigoComunidadActual = "1";
-    {
-        // Accepting with an account current.
-        CuandoAbra<TfrmCuentasCli>([](TfrmCuentasCli* c) {
-            c->qryDatos->irA(1);
-            c->btnAceptar->click();
-        });
-        const auto e = DameCuentaComunidad(5);
-        EXPECT_TRUE(e.aceptado);
-        EXPECT_EQ(e.codigo, "71");
-        EXPECT_EQ(CodigoComunidadActual, "5");
-    }
-    {
-        // Closing without choosing on a community whose record has no account yet: the
-        // lowest of its accounts.
-        Respondedor r;
-        CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
-            CuandoAbra<TfrmCuentasCli>([](TfrmCuentasCli* c) { c->btnCancelar->click(); });
-            w->btnCuenta->click();
-            EXPECT_EQ(w->qryDatos->valor("CODCUENTACOBRO").toInt(), 70);
-            EXPECT_TRUE(w->edAlias->text() == "PRIMERA");
-            EXPECT_TRUE(w->edCuenta->text() == "ES91 2100 0418 4502 0005 1332");
-            r.responder(mrSi);
-            w->btncancel->trigger();
-        });
-        EXPECT_FALSE(AbrirComunidad("5"));
-    }
-}
-
-TEST_F(VentanaComunidad, ElSelectorSinCuentasSoloSeCierraSinElegir) {
-    Respondedor r;
-    CuandoAbra<TfrmCuentasCli>([&](TfrmCuentasCli* c) {
-        r.responder(mrOk);
-        c->btnAceptar->click();
-        EXPECT_TRUE(c->isVisible()) << "stays open";
-        c->btnCancelar->click();
-    });
-    const auto e = DameCuentaComunidad(5);
-    EXPECT_FALSE(e.aceptado);
-    EXPECT_TRUE(e.codigo.isEmpty());
-    ASSERT_EQ(r.numVistos(), 1);
-    EXPECT_EQ(r.ultimo().texto, T(TextosCuentas::kIban));
 }
 
 TEST_F(VentanaComunidad, PresidenteDesdeElSelectorDePropiedades) {
@@ -252,41 +166,6 @@ TEST_F(VentanaComunidad, CambiarElMetodoQuitaElPresupuestoYGraba) {
     EXPECT_EQ(r.ultimo().texto, T(TextosEditor::kGrabar));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 5 AND ORDENANZA = 'IMPORTE MANUAL' "
                      "AND CODPRESUPUESTO IS NULL"), 1);
-}
-
-TEST_F(VentanaComunidad, UnaCuentaNuevaSeGrabaYSeElige) {
-    Respondedor r;
-    CuandoAbra<TfrmCuentasCli>([&](TfrmCuentasCli* c) {
-        // Focus moves as a user's clicks move it only in the active window.
-        c->activateWindow();
-        QApplication::setActiveWindow(c);
-        c->btnInsert->trigger();
-        EXPECT_EQ(c->pcCuentas->currentIndex(), 1);
-        EXPECT_FALSE(c->btnAceptar->isEnabled()) << "no choosing while an account is typed";
-        EXPECT_FALSE(c->edSaldo->isReadOnly());
-        QTest::keyClicks(c->edIban, "es91");
-        QTest::keyClicks(c->edBanco, "21a00");   // a Spanish account takes digits only
-        EXPECT_EQ(c->edBanco->text(), "2100");
-        QTest::keyClicks(c->edSucursal, "0418");
-        QTest::keyClicks(c->edCuenta1, "4502");
-        QTest::keyClicks(c->edCuenta2, "0005");
-        QTest::keyClicks(c->edCuenta3, "1332");
-        c->edSufijo->setFocus();
-        QTest::keyClicks(c->edSufijo, "1-");
-        c->edAlias->setFocus();
-        EXPECT_EQ(c->edSufijo->text(), "001");
-        Escribir(c->edSaldo, "150,25");
-        c->edAlias->setFocus();
-        r.responder(mrSi);
-        c->btnpost->trigger();
-        EXPECT_TRUE(c->btnAceptar->isEnabled());
-        c->btnAceptar->click();
-    });
-    const auto e = DameCuentaComunidad(5);
-    ASSERT_TRUE(e.aceptado);
-    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTE WHERE CODIGO = %1 AND CODCOMUNIDAD = 5 "
-                             "AND IBAN = 'ES91' AND DC = '45' AND CUENTA = '0200051332' AND SUFIJO = '001' "
-                             "AND SALDO = 150.25 AND SALDO_MOVIMIENTOS = 150.25 AND AGREGADA = 'N'").arg(e.codigo)), 1);
 }
 
 TEST_F(VentanaComunidad, LasNotasSeGuardanConSuFormato) {

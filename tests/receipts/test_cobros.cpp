@@ -275,7 +275,8 @@ TEST_F(Cobros, PagoDeUnGastoSinPasarDelPendienteNiCambiarDeSigno) {
     EXPECT_EQ(q->campo(2).asMoney(), Money::of("10.50"));
     EXPECT_EQ(q->campo(3).asDate(), QDate(2024, 3, 2));
     EXPECT_EQ(PendienteGasto(900), Money::of("60.50"));
-    EXPECT_EQ(salida("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), 0);
+    // The payment leaves the account: its balance falls by it.
+    EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), Money::of("-60.50"));
 }
 
 TEST_F(Cobros, EntregaACuentaGrabadaImpresaYBorrada) {

@@ -1,7 +1,8 @@
-#include "ReglasCuentasComunidad.h"
+#include "ReglasCuentasCli.h"
 #include "DatasetEditable.h"
 #include "iban.h"
 #include "moduloDatos.h"
+#include <QStringList>
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -46,7 +47,13 @@ void ValoresNuevaCuenta(DatasetEditable& ds, int comunidad, const QDate& hoy) {
 }
 
 bool CuentaConMovimientos(int codigo) {
-    auto q = dm->NuevaConsulta(T(SqlCuentas::kMovimientos));
+    auto q = dm->NuevaConsulta(T(SqlCuentas::kTieneMovimientos));
     q->bind("CODIGO", codigo);
-    return q->abrirPrimera() && q->campo(0).asInt() > 0;
+    return q->abrirPrimera();
+}
+
+QString ColumnasCuenta(const QString& alias) {
+    QStringList r;
+    for (const QString& c : QString(SqlCuentas::kColumnas).split(", ")) r << alias + "." + c;
+    return r.join(", ");
 }

@@ -2,13 +2,14 @@
 #include "BancosBD.h"
 #include "DatasetEditable.h"
 #include "ModeloDataset.h"
-#include "ReglasCuentasComunidad.h"
+#include "ReglasCuentasCli.h"
 #include "defines.h"
 #include "iban.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
 #include "utiles.h"
 #include "uBuscaComu.h"
+#include "ucalculoIBAN.h"
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -66,6 +67,10 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget* parent) : TfrmHijoM(parent) {
     edCuenta3 = linea("edCuenta3", 4, "CUENTA3");
     auto* fila = new QHBoxLayout;
     for (auto* e : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3}) fila->addWidget(e);
+    btnCalculoIban = new QPushButton("...", pagina);
+    btnCalculoIban->setObjectName("btnCalculoIban");
+    btnCalculoIban->setToolTip("Calcular el IBAN a partir de un número de cuenta (ccc)");
+    fila->addWidget(btnCalculoIban);
     f->addRow("IBAN", fila);
     edBic = new QLineEdit(pagina);
     edBic->setObjectName("edBic");
@@ -110,6 +115,7 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget* parent) : TfrmHijoM(parent) {
         }
     });
     connect(btnAceptar, &QPushButton::clicked, this, &TfrmCuentasCli::AceptarClick);
+    connect(btnCalculoIban, &QPushButton::clicked, this, &TfrmCuentasCli::CalcularIban);
     connect(btnCancelar, &QPushButton::clicked, this, [this] {
         aceptado = false;
         close();
@@ -223,7 +229,26 @@ void TfrmCuentasCli::AceptarClick() {
     close();
 }
 
-Entradas::CuentaElegida DameCuentaComunidad(int comunidad) {
+void TfrmCuentasCli::CalcularIban() {
+    if (!qryDatos->activo()) return;
+    QString iban, banco, sucursal, dc, cuenta;
+    bool aceptada = false;
+    AbrirCalculoIban(iban, banco, sucursal, dc, cuenta, aceptada, this);
+    if (!aceptada) return;
+    if (qryDatos->fila() < 0) return;
+    if (!EnEdicion()) qryDatos->editar();
+    const QString numero = dc + cuenta;
+    qryDatos->setValor("IBAN", iban);
+    qryDatos->setValor("BANCO", banco);
+    qryDatos->setValor("SUCURSAL", sucursal);
+    qryDatos->setValor("CUENTA1", numero.mid(0, 4));
+    qryDatos->setValor("CUENTA2", numero.mid(4, 4));
+    qryDatos->setValor("CUENTA3", numero.mid(8, 4));
+    dsDatos->refrescar();
+    Estado();
+}
+
+Entradas::CuentaElegida TfrmCuentasCli::DameCuenta(int comunidad) {
     auto* w = new TfrmCuentasCli;
     Entradas::CuentaElegida r;
     try {
@@ -240,4 +265,11 @@ Entradas::CuentaElegida DameCuentaComunidad(int comunidad) {
     w->qryDatos->close();
     delete w;
     return r;
+}
+
+void AbrirCuentasComunidad() {
+    auto* w = new TfrmCuentasCli;
+    w->btnAceptar->hide();
+    w->btnCancelar->setText("&Cerrar");
+    TfrmEditorRegistros::AbrirModal(w, [w] { w->AbrirComunidad(CodigoComunidadActual.toInt()); });
 }

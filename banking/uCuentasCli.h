@@ -1,8 +1,9 @@
 #pragma once
-// The bank accounts of one community, as the community file and the payment windows choose
-// one: the list, the page of the account, "&Aceptar" (the current account, once it passes its
-// checks) and "&Cancelar". New accounts can be added and kept here; their movements are the
-// accounts module's.
+// The bank and cash accounts of one community (accounts with an IBAN, for a company in
+// Spain): the list, the page of the account, and as the picker of the community file and the
+// payment windows "&Aceptar" (the current account, once it passes its checks) and "&Cancelar".
+// The balance is typed only while an account is created (it becomes its opening movement);
+// afterwards it follows the movements.
 #include "HijoM.h"
 #include "entradas_bancos.h"
 
@@ -35,6 +36,7 @@ public:
     QPushButton* btnAceptar = nullptr;
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnCambiarComunidad = nullptr;
+    QPushButton* btnCalculoIban = nullptr;
 
     bool aceptado = false;
     int comunidad = 0;
@@ -42,7 +44,14 @@ public:
     // Opens the accounts of the community.
     void AbrirComunidad(int codigo);
     void AceptarClick();
+    void CalcularIban();
     void bDeleteClick() override;
+
+    // Shows the community's accounts for choosing one; CodigoComunidadActual becomes that
+    // community. Accepted when closed with "&Aceptar" over an account; the code is the current
+    // row's (also when not accepted; empty when there is none). Writes only the accounts the
+    // user adds or changes.
+    static Entradas::CuentaElegida DameCuenta(int comunidad);
 
 protected:
     QVector<ErrorCampo> Comprobar() override;
@@ -56,8 +65,5 @@ private:
     bool nueva_ = false;
 };
 
-// Shows the community's accounts for choosing one; CodigoComunidadActual becomes that
-// community. Accepted when closed with "&Aceptar" over an account; the code is the current
-// row's (also when not accepted; empty when there is none). Writes only the accounts the user
-// adds or changes.
-Entradas::CuentaElegida DameCuentaComunidad(int comunidad);
+// The accounts of CodigoComunidadActual (already asked for by the entry), modal, for upkeep.
+void AbrirCuentasComunidad();

@@ -1,7 +1,7 @@
 #pragma once
-// Rules of a community's bank accounts as the account chooser keeps them: the checks of an
-// account in their order (with the padding they apply), the parts derived on saving, the
-// defaults of a new account and the refusal to delete an account with movements.
+// Rules of a community's bank accounts: the checks of an account in their order (with the
+// padding they apply), the parts derived on saving, the defaults of a new account and the
+// refusal to delete an account with movements.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -20,8 +20,17 @@ inline constexpr const char* kConMovimientos = "Esta cuenta no se puede eliminar
 }
 
 namespace SqlCuentas {
+// Every column of an account but TOKEN (the bank connection's credential is never read
+// into a window, a list or a report).
+inline constexpr const char* kColumnas =
+    "CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, CUENTA2, CUENTA3, SUFIJO, SALDO, "
+    "SALDO_MOVIMIENTOS, FECHAINICIO, ALIAS, CUENTA_AMERICA, AGREGADA, CONECTADA, ACTUALIZADA, FECHADESCARGA, "
+    "FECHACONSENTIMIENTO, ULTIMO_ID_TRANSACCION, ULTIMA_HORA_ACTUALIZA";
 inline constexpr const char* kSelect =
-    "SELECT * FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODIGO";
+    "SELECT CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, CUENTA2, CUENTA3, SUFIJO, SALDO, "
+    "SALDO_MOVIMIENTOS, FECHAINICIO, ALIAS, CUENTA_AMERICA, AGREGADA, CONECTADA, ACTUALIZADA, FECHADESCARGA, "
+    "FECHACONSENTIMIENTO, ULTIMO_ID_TRANSACCION, ULTIMA_HORA_ACTUALIZA "
+    "FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODIGO";
 inline constexpr const char* kInsert =
     "INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, "
     "CUENTA2, CUENTA3, SUFIJO, SALDO, SALDO_MOVIMIENTOS, FECHAINICIO, ALIAS, CUENTA_AMERICA, AGREGADA, "
@@ -33,10 +42,13 @@ inline constexpr const char* kModify =
     "CUENTA = :CUENTA, CUENTA1 = :CUENTA1, CUENTA2 = :CUENTA2, CUENTA3 = :CUENTA3, SUFIJO = :SUFIJO, "
     "ALIAS = :ALIAS, CUENTA_AMERICA = :CUENTA_AMERICA WHERE CODIGO = :OLD_CODIGO";
 inline constexpr const char* kDelete = "DELETE FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :OLD_CODIGO";
-inline constexpr const char* kMovimientos =
-    "SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :CODIGO "
-    "AND TIPOMVTO IN ('GASTO', 'COBRO', 'SALDO INICIAL')";
+// Any movement keeps the account: a transfer's other leg and its journal rows point at it.
+inline constexpr const char* kTieneMovimientos =
+    "SELECT FIRST 1 1 FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :CODIGO";
 }
+
+// kColumnas with a table alias ("C.CODIGO, C.CODCOMUNIDAD, ...").
+QString ColumnasCuenta(const QString& alias);
 
 struct FallaCuenta {
     QString campo;
@@ -51,5 +63,5 @@ std::optional<FallaCuenta> ValidarCuentaComunidad(DatasetEditable& ds, const QSt
 // movements' balance equal to the balance.
 void PrepararGrabacionCuenta(DatasetEditable& ds, bool nueva);
 void ValoresNuevaCuenta(DatasetEditable& ds, int comunidad, const QDate& hoy);
-// True when the account has collections, expense payments or an initial balance.
+// True when the account has any movement.
 bool CuentaConMovimientos(int codigo);

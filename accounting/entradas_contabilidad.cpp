@@ -1,9 +1,14 @@
 #include "entradas_contabilidad.h"
+#include "uGastos.h"
+#include "uProveedores.h"
 
 namespace Entradas {
 
 void RegistrarEntradasContabilidad() {
     // The windows of this subsystem register their entry routines here as they are built.
+    AbrirGastos.registrar(&::AbrirGastosComunidad);
+    AbrirProveedor.registrar(&::AbrirProveedorCodigo);
+    AbrirServiciosProveedor.registrar(&::AbrirServiciosProveedorTabla);
 }
 
 }  // namespace Entradas

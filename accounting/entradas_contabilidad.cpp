@@ -1,5 +1,6 @@
 #include "entradas_contabilidad.h"
 #include "uGastos.h"
+#include "uListadoproveedores.h"
 #include "uProveedores.h"
 
 namespace Entradas {
@@ -9,6 +10,7 @@ void RegistrarEntradasContabilidad() {
     AbrirGastos.registrar(&::AbrirGastosComunidad);
     AbrirProveedor.registrar(&::AbrirProveedorCodigo);
     AbrirServiciosProveedor.registrar(&::AbrirServiciosProveedorTabla);
+    AbrirListadoProveedores.registrar(&::AbrirListadoProveedoresVentana);
 }
 
 }  // namespace Entradas

@@ -1,5 +1,7 @@
 #include "entradas_contabilidad.h"
+#include "uContratos.h"
 #include "uGastos.h"
+#include "uListadoContratos.h"
 #include "uListadoproveedores.h"
 #include "uProveedores.h"
 
@@ -11,6 +13,8 @@ void RegistrarEntradasContabilidad() {
     AbrirProveedor.registrar(&::AbrirProveedorCodigo);
     AbrirServiciosProveedor.registrar(&::AbrirServiciosProveedorTabla);
     AbrirListadoProveedores.registrar(&::AbrirListadoProveedoresVentana);
+    AbrirContrato.registrar(&::AbrirContratoComunidad);
+    AbrirListadoContratos.registrar(&::AbrirListadoContratosVentana);
 }
 
 }  // namespace Entradas

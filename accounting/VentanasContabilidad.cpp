@@ -6,6 +6,9 @@
 #include "ReglasGastos.h"
 #include "umensajes.h"
 #include "utildb.h"
+#include <QChart>
+#include <QChartView>
+#include <QPieSeries>
 
 QString ExportarAExcel(QAbstractItemModel& modelo, const QString& titulo) {
     const QString fichero = DameFicheroTemporal("xlsx");
@@ -33,4 +36,19 @@ bool ProtegerAccion(const std::function<void()>& accion) {
         return false;
     }
     return true;
+}
+
+void PonerTarta(QChartView* vista, const QString& titulo, const QVector<QPair<QString, double>>& porciones) {
+    auto* serie = new QPieSeries;
+    for (const auto& [texto, valor] : porciones) serie->append(texto, valor);
+    for (QPieSlice* s : serie->slices()) {
+        s->setLabel(QString("%1 %2%").arg(s->label()).arg(100 * s->percentage(), 0, 'f', 1));
+        s->setLabelVisible(true);
+    }
+    auto* chart = new QChart;
+    chart->addSeries(serie);
+    chart->setTitle(titulo);
+    QChart* antes = vista->chart();
+    vista->setChart(chart);
+    delete antes;
 }

@@ -13,3 +13,10 @@ QString ExportarAExcel(QAbstractItemModel& modelo, const QString& titulo);
 // Runs a user's action: a refusal of the rules (ErrorContabilidad) is shown with its text and
 // kind, a database error with the database's message. True when the action went through.
 bool ProtegerAccion(const std::function<void()>& accion);
+
+#include <QPair>
+#include <QVector>
+class QChartView;
+// Replaces the chart of the view with a pie of the slices (label, value), each slice labelled
+// with its label and its percentage.
+void PonerTarta(QChartView* vista, const QString& titulo, const QVector<QPair<QString, double>>& porciones);

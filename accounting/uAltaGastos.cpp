@@ -29,15 +29,6 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 Money leer(const QLineEdit* e) { return FormatoRegion::leerImporte(e->text()).value_or(Money()); }
 void poner(QLineEdit* e, const Money& m) { e->setText(FormatoRegion::textoEdicion(m)); }
 
-// Upper case as typed.
-class Mayusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& s, int&) const override {
-        s = s.toUpper();
-        return Acceptable;
-    }
-};
 
 QLineEdit* soloDigitos(QWidget* padre, int largo) {
     auto* e = new QLineEdit(padre);
@@ -65,12 +56,12 @@ TfrmAltaGastos::TfrmAltaGastos(int comunidad, int codigo, QWidget* parent) : QDi
     f->addRow("Fecha", edFecha);
     edFactura = new QLineEdit(datos);
     edFactura->setMaxLength(20);
-    edFactura->setValidator(new Mayusculas(edFactura));
+    edFactura->setValidator(new ValidadorMayusculas(edFactura));
     f->addRow(T("Número Factura"), edFactura);
     auto* hd = new QHBoxLayout;
     edDescripcion = new QLineEdit(datos);
     edDescripcion->setMaxLength(40);
-    edDescripcion->setValidator(new Mayusculas(edDescripcion));
+    edDescripcion->setValidator(new ValidadorMayusculas(edDescripcion));
     btnPredefinido = new QPushButton("Alta de documento predefinido", datos);
     hd->addWidget(edDescripcion);
     hd->addWidget(btnPredefinido);

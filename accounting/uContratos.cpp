@@ -1,4 +1,5 @@
 #include "uContratos.h"
+#include "ComunVentanas.h"
 #include "VentanasContabilidad.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -25,14 +26,6 @@ namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 const QDate kVacia(1899, 12, 30);
 
-class Mayusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& s, int&) const override {
-        s = s.toUpper();
-        return Acceptable;
-    }
-};
 
 QDateEdit* fecha(QWidget* padre) {
     auto* e = new QDateEdit(padre);
@@ -94,11 +87,11 @@ TfrmContratos::TfrmContratos(int comunidad, int codigo, QWidget* parent) : QDial
     f->addRow("Tipo de servicio", hs);
     edTitulo = new QLineEdit(this);
     edTitulo->setMaxLength(300);
-    edTitulo->setValidator(new Mayusculas(edTitulo));
+    edTitulo->setValidator(new ValidadorMayusculas(edTitulo));
     f->addRow("Descripcion", edTitulo);
     edPoliza = new QLineEdit(this);
     edPoliza->setMaxLength(35);
-    edPoliza->setValidator(new Mayusculas(edPoliza));
+    edPoliza->setValidator(new ValidadorMayusculas(edPoliza));
     f->addRow(T("Número de póliza"), edPoliza);
     edAlta = fecha(this);
     edVencimiento = fecha(this);

@@ -329,20 +329,11 @@ void TfrmGastos::CambiarComunidad() {
 }
 
 void TfrmGastos::RellenarGrafico() {
-    auto* serie = new QPieSeries;
+    QVector<QPair<QString, double>> porciones;
     Proteger([&] {
-        for (const auto& [cuenta, importe] : GastosPorCuenta(Comunidad)) serie->append(cuenta, importe.toDouble());
+        for (const auto& [cuenta, importe] : GastosPorCuenta(Comunidad)) porciones.append({cuenta, importe.toDouble()});
     });
-    for (QPieSlice* s : serie->slices()) {
-        s->setLabel(QString("%1 %2%").arg(s->label()).arg(100 * s->percentage(), 0, 'f', 1));
-        s->setLabelVisible(true);
-    }
-    auto* chart = new QChart;
-    chart->addSeries(serie);
-    chart->setTitle(T(TextosGastos::kTituloGrafico));
-    QChart* antes = grafico->chart();
-    grafico->setChart(chart);
-    delete antes;
+    PonerTarta(grafico, T(TextosGastos::kTituloGrafico), porciones);
 }
 
 QString TfrmGastos::ExportarExcel() {

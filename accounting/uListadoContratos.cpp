@@ -26,14 +26,6 @@
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 
-class Mayusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& s, int&) const override {
-        s = s.toUpper();
-        return Acceptable;
-    }
-};
 }  // namespace
 
 TfrmListadoContratos::TfrmListadoContratos(QWidget* parent) : QWidget(parent) {
@@ -50,7 +42,7 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget* parent) : QWidget(parent) {
         g->addWidget(new QLabel(hasta, this), fila, 2);
         g->addWidget(b, fila, 3);
         for (QLineEdit* e : {a, b}) {
-            e->setValidator(new Mayusculas(e));
+            e->setValidator(new ValidadorMayusculas(e));
             auto* boton = new QPushButton("...", this);
             g->addWidget(boton, fila, e == a ? 4 : 5);
             connect(boton, &QPushButton::clicked, this, [e, comunidad] {
@@ -79,7 +71,7 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget* parent) : QWidget(parent) {
     g->addWidget(new QLabel("Estado del contrato", this), 3, 0);
     g->addWidget(cbEstado, 3, 1);
     edPoliza = new QLineEdit(this);
-    edPoliza->setValidator(new Mayusculas(edPoliza));
+    edPoliza->setValidator(new ValidadorMayusculas(edPoliza));
     g->addWidget(new QLabel(T("Número de póliza"), this), 3, 2);
     g->addWidget(edPoliza, 3, 3);
     l->addLayout(g);
@@ -169,15 +161,9 @@ void TfrmListadoContratos::Consultar() {
         auto q = dm->NuevaConsulta(e.sql);
         for (const auto& [n, v] : e.parametros) q->bind(n, v);
         q->open();
-        auto* serie = new QPieSeries;
-        while (q->next()) serie->append(q->campo(0).asString().trimmed(), q->campo(1).asInt());
-        for (QPieSlice* s : serie->slices()) s->setLabelVisible(true);
-        auto* chart = new QChart;
-        chart->addSeries(serie);
-        chart->setTitle(T(TextosContratos::kGrafico));
-        QChart* antes = grafico->chart();
-        grafico->setChart(chart);
-        delete antes;
+        QVector<QPair<QString, double>> porciones;
+        while (q->next()) porciones.append({q->campo(0).asString().trimmed(), double(q->campo(1).asInt())});
+        PonerTarta(grafico, T(TextosContratos::kGrafico), porciones);
     });
 }
 

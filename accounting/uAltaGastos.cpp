@@ -2,6 +2,7 @@
 #include "VentanasContabilidad.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
+#include "PaginaDocumentacion.h"
 #include "FormatoRegion.h"
 #include "moduloDatos.h"
 #include "uCuentaContable.h"
@@ -114,6 +115,8 @@ TfrmAltaGastos::TfrmAltaGastos(int comunidad, int codigo, QWidget* parent) : QDi
     auto* lm = new QVBoxLayout(mas);
     mmComentarios = new QPlainTextEdit(mas);
     lm->addWidget(mmComentarios);
+    pgDocumentacion = new PaginaDocumentacion(T("Documentación adjunta a la factura"), QString(), paginas);
+    paginas->addTab(pgDocumentacion, T("Documentación adjunta / Escaner"));
     auto* botones = new QHBoxLayout;
     botones->addStretch();
     btnGrabar = new QPushButton("&Grabar", this);
@@ -171,6 +174,8 @@ TfrmAltaGastos::TfrmAltaGastos(int comunidad, int codigo, QWidget* parent) : QDi
     }
     cargando_ = false;
     actualizarPropiedad();
+    pgDocumentacion->setCarpeta(CarpetaGasto(Datos.codigo));
+    pgDocumentacion->Mostrar();
 
     connect(cbTipo, &QComboBox::currentTextChanged, this, [this] { actualizarPropiedad(); });
     connect(edFecha, &QDateEdit::dateChanged, this, [this](const QDate& d) {

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class PaginaDocumentacion;
 
 class TfrmAltaGastos : public QDialog {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
     QPushButton* btnPredefinido;
     QPlainTextEdit* mmComentarios;
     QTabWidget* paginas;
+    PaginaDocumentacion* pgDocumentacion;
     QPushButton* btnGrabar;
     QPushButton* btnCancelar;
 

@@ -1,5 +1,6 @@
 #include "uContratos.h"
 #include "ComunVentanas.h"
+#include "PaginaDocumentacion.h"
 #include "VentanasContabilidad.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -129,6 +130,10 @@ TfrmContratos::TfrmContratos(int comunidad, int codigo, QWidget* parent) : QDial
     mmDescripcion->setAcceptRichText(true);
     l->addWidget(new QLabel("Detalles y observaciones del contrato", this));
     l->addWidget(mmDescripcion, 1);
+    // The contract's folder exists once the contract has a code (after its first save).
+    pgDocumentacion = new PaginaDocumentacion(T("Documentación asociada al contrato"), QString(), this);
+    l->addWidget(new QLabel(T("Documentación adjunta"), this));
+    l->addWidget(pgDocumentacion);
     pmColorTexto = menuColores(false);
     pmColorFondo = menuColores(true);
     color->setMenu(pmColorTexto);
@@ -169,6 +174,9 @@ TfrmContratos::TfrmContratos(int comunidad, int codigo, QWidget* parent) : QDial
     poner(edVencimiento, Datos.fechaVencimiento);
     poner(edPreAviso, Datos.fechaPreAviso);
     mmDescripcion->setHtml(Datos.descripcion);
+    if (Datos.codigo > 0) pgDocumentacion->setCarpeta(CarpetaContrato(comunidad, Datos.codigo));
+    pgDocumentacion->setEnabled(Datos.codigo > 0);
+    pgDocumentacion->Mostrar();
 
     connect(edVencimiento, &QDateEdit::editingFinished, this, [this] { SalirVencimiento(); });
     connect(btnProveedor, &QPushButton::clicked, this, [this] {

@@ -13,6 +13,7 @@ class QPushButton;
 class QSpinBox;
 class QTextEdit;
 class QToolButton;
+class PaginaDocumentacion;
 
 class TfrmContratos : public QDialog {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     QDateEdit* edVencimiento;
     QDateEdit* edPreAviso;
     QTextEdit* mmDescripcion;
+    PaginaDocumentacion* pgDocumentacion;
     QFontComboBox* cbFuente;
     QSpinBox* spTamano;
     QToolButton *btnNegrita, *btnCursiva, *btnSubrayado, *btnIzquierda, *btnCentro, *btnDerecha;

@@ -3,6 +3,7 @@
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
+#include "PaginaDocumentacion.h"
 #include "Permisos.h"
 #include "ReglasGastos.h"
 #include "defines.h"
@@ -120,6 +121,8 @@ TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
     grPagos->setObjectName("grPagos");
     EnlazarRejilla(grPagos, qryPagos);
     h->addWidget(grPagos);
+    pgDocumentacion = new PaginaDocumentacion(T("Documentación adjunta a la factura"), QString(), paginas);
+    paginas->addTab(pgDocumentacion, T("Documentación adjunta / Escaner"));
     auto* comentarios = new QWidget(paginas);
     paginas->addTab(comentarios, "Comentarios");
     mmComentarios = new QPlainTextEdit(comentarios);
@@ -236,6 +239,8 @@ void TfrmGastos::mostrarDetalle() {
         detalles[i]->setText(partes.join(' ').simplified());
     }
     mmComentarios->setPlainText(hay ? qryDatos->valor("COMENTARIOS").toString() : QString());
+    pgDocumentacion->setCarpeta(hay ? CarpetaGasto(GastoActual()) : QString());
+    pgDocumentacion->Mostrar();
 }
 
 void TfrmGastos::preguntarPago(int codigo) {

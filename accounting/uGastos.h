@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QWidget;
 
 class QChartView;
+class PaginaDocumentacion;
 
 class TfrmGastos : public TwndMANTENIMIENTOSQL_NUEVO {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     QTabWidget* paginas = nullptr;
     QWidget* tsDatos = nullptr;
     QWidget* tsGrafico = nullptr;
+    PaginaDocumentacion* pgDocumentacion = nullptr;
     QChartView* grafico = nullptr;
     QLabel* lbComunidad = nullptr;
     QLabel* lbSumas = nullptr;
@@ -50,6 +52,8 @@ public:
     void CambiarComunidad();
     void RellenarGrafico();
     QString ExportarExcel();
+    // The detail of the current invoice: its fields, comments and attachment folder.
+    void mostrarDetalle();
 
 protected:
     void FormShow() override;
@@ -57,7 +61,6 @@ protected:
 
 private:
     void refrescar();
-    void mostrarDetalle();
     void preguntarPago(int codigo);
 };
 

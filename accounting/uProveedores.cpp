@@ -5,6 +5,7 @@
 #include "ErrorBD.h"
 #include "ListaBaseSQL.h"
 #include "ModeloDataset.h"
+#include "PaginaDocumentacion.h"
 #include "ValidarNif.h"
 #include "defines.h"
 #include "entradas_documentos.h"
@@ -144,6 +145,9 @@ TfrmProveedores::TfrmProveedores(QWidget* parent) : TfrmHijoM(parent) {
     dsDatos->memo(memo, "OBERVACIONES");
     (new QVBoxLayout(tsObservaciones))->addWidget(memo);
 
+    pgDocumentacion = new PaginaDocumentacion(T("Documentación adjunta al proveedor"), QString(), PageControl1);
+    PageControl1->addTab(pgDocumentacion, T("Documentación Adjunta"));
+
     tsLista = new QWidget(PageControl1);
     PageControl1->addTab(tsLista, "Listado");
     auto* ll = new QVBoxLayout(tsLista);
@@ -242,6 +246,8 @@ int TfrmProveedores::ProveedorActual() const {
 
 void TfrmProveedores::abrirDetalles() {
     const int p = qryDatos->activo() && !qryDatos->vacio() ? qryDatos->valor("CODIGO").toInt() : 0;
+    pgDocumentacion->setCarpeta(p > 0 ? CarpetaProveedor(p) : QString());
+    pgDocumentacion->Mostrar();
     Proteger([&] {
         for (DatosLista* d : {qryServicios, qryComunidades}) {
             d->close();

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class PaginaDocumentacion;
 
 class TfrmProveedores : public TfrmHijoM {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     QWidget* tsComunidades = nullptr;
     QWidget* tsObservaciones = nullptr;
     QWidget* tsLista = nullptr;
+    PaginaDocumentacion* pgDocumentacion = nullptr;
     QTableView* grLista = nullptr;
     DatosLista* qryServicios = nullptr;
     DatosLista* qryComunidades = nullptr;

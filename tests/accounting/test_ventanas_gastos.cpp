@@ -2,11 +2,14 @@
 #include "AyudaContabilidad.h"
 #include "CuandoAbra.h"
 #include "DatosLista.h"
+#include "PaginaDocumentacion.h"
 #include "ReglasGastos.h"
 #include "Respondedor.h"
 #include "uAltaGastos.h"
 #include "uGastos.h"
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,4 +141,31 @@ TEST_F(VentanaGastos, AnularPagoYBorrarConSusPreguntas) {
     r.responder(mrSi);
     w->Duplicar();
     EXPECT_EQ(w->qryDatos->numFilas(), 2);
+}
+
+TEST_F(VentanaGastos, UnAdjuntoQueYaEstaNoSeCopiaYSeAvisa) {
+    CarpetaDocumentos = carpeta();
+    const QString origen = QDir(carpeta()).filePath("factura.pdf");
+    {
+        QFile f(origen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("uno");
+    }
+    ASSERT_EQ(w->GastoActual(), 51);
+    w->mostrarDetalle();
+    EXPECT_EQ(w->pgDocumentacion->carpeta(), CarpetaGasto(51));
+    EXPECT_TRUE(w->pgDocumentacion->AdjuntarFichero(origen));
+    EXPECT_TRUE(QFile::exists(QDir(CarpetaGasto(51)).filePath("factura.pdf")));
+    {
+        QFile f(origen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dos");
+    }
+    Respondedor r;
+    r.responder(mrOk);
+    EXPECT_FALSE(w->pgDocumentacion->AdjuntarFichero(origen));
+    EXPECT_TRUE(r.ultimo().texto.startsWith("Ya existe un fichero con ese nombre en la carpeta"));
+    QFile copia(QDir(CarpetaGasto(51)).filePath("factura.pdf"));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), "uno");   // never overwritten
 }

@@ -7,6 +7,7 @@
 #include "ModeloDataset.h"
 #include "PaginaDocumentacion.h"
 #include "ValidarNif.h"
+#include "uimprimir.h"
 #include "defines.h"
 #include "entradas_documentos.h"
 #include "moduloDatos.h"
@@ -217,11 +218,62 @@ TfrmProveedores::TfrmProveedores(QWidget* parent) : TfrmHijoM(parent) {
     });
     pmBuscar->addAction("Anular Filtro", this, [this] { Proteger([this] { Abrir(); }); });
     connect(bBuscar, &QAction::triggered, this, [this] { pmBuscar->popup(QCursor::pos()); });
-    // The supplier reports come with their templates.
-    bimprimir->setEnabled(false);
+    pmImprimir = new QMenu(this);
+    pmImprimir->addAction("Listado de proveedores", this, [this] { Imprimir(Impresion::Lista); });
+    pmImprimir->addAction("Listado de proveedores de una comunidad", this, [this] {
+        QString campo = "CODIGO";
+        bool aceptado = false;
+        BuscarComunidad(campo, aceptado);
+        if (aceptado) Imprimir(Impresion::Comunidad, campo.toInt());
+    });
+    pmImprimir->addAction("Imprimir la ficha del proveedor", this, [this] { Imprimir(Impresion::Ficha); });
+    connect(bimprimir, &QAction::triggered, this, [this] { pmImprimir->popup(QCursor::pos()); });
+}
+
+namespace {
+std::shared_ptr<TablaInforme> filas(const QString& sql, const QString& parametro = {}, const QVariant& valor = {}) {
+    Consulta q(dm->datos, dm->transacion, sql);
+    if (!parametro.isEmpty()) q.bind(parametro, valor);
+    FuenteConsulta f(q);
+    auto t = TablaInforme::copiar(f);
+    q.close();
+    return t;
+}
+}  // namespace
+
+bool TfrmProveedores::Imprimir(Impresion modo, int comunidad) {
+    bool hecho = false;
+    Proteger([&] {
+        std::shared_ptr<TablaInforme> proveedores;
+        const int actual = ProveedorActual();
+        if (modo == Impresion::Lista)
+            proveedores = servicioFiltro_ > 0 ? filas(SqlProveedores::kPorServicio, "CODSERVICIO", servicioFiltro_)
+                                              : filas(SqlProveedores::kSelect);
+        else if (modo == Impresion::Comunidad)
+            proveedores = filas(SqlProveedores::kPorComunidad, "CODCOMUNIDAD", comunidad);
+        else
+            proveedores = filas(SqlProveedores::kSelectUno, "CODIGO", actual);
+        if (proveedores->numFilas() == 0) {
+            MostrarMensaje(T(TextosProveedores::kSinRegistros), tmConfirmacion, bmOk);
+        } else {
+            TfrmImprimir imp;
+            imp.Publicar("fsProveedorDes", proveedores);
+            imp.Publicar("fsEmpresaDes", filas("SELECT * FROM EMPRESA"));
+            imp.Publicar("fsComAsoc",
+                         filas("SELECT A.CODPROVEEDOR, A.CODCOMUNIDAD, C.NOMBRE, C.NIF FROM PROVEEDORES_COMASOC A "
+                               "JOIN COMUNIDAD C ON C.CODIGO = A.CODCOMUNIDAD WHERE A.CODPROVEEDOR = :P AND "
+                               "C.ACTIVA = 'S' ORDER BY C.NOMBRE",
+                               "P", actual));
+            hecho = imp.Mostrar(modo == Impresion::Ficha ? "proveedor" : "proveedores", this);
+        }
+        // The suppliers of a community were printed: the list is all suppliers again.
+        if (modo == Impresion::Comunidad) Abrir(actual);
+    });
+    return hecho;
 }
 
 void TfrmProveedores::Abrir(int codigo) {
+    servicioFiltro_ = 0;
     qryDatos->close();
     qryDatos->setSelectSql(SqlProveedores::kSelect);
     AbrirDatos();
@@ -234,6 +286,7 @@ void TfrmProveedores::FiltrarPorServicio(int servicio) {
         qryDatos->close();
         qryDatos->setSelectSql(SqlProveedores::kPorServicio);
         qryDatos->bind("CODSERVICIO", servicio);
+        servicioFiltro_ = servicio;
         AbrirDatos();
         abrirDetalles();
     });

@@ -51,6 +51,12 @@ public:
     bool NuevoServicio(int servicio);
     bool AnadirComunidad(int comunidad);
     void FiltrarPorServicio(int servicio);
+    // The print menu: the list as it stands (its service filter kept), the suppliers of a
+    // community, the current supplier's record. False (after "No existen registros para esta
+    // consulta.") when there is nothing to print.
+    enum class Impresion { Lista, Comunidad, Ficha };
+    bool Imprimir(Impresion modo, int comunidad = 0);
+    QMenu* pmImprimir = nullptr;
     void EnviarMail();
 
 protected:
@@ -60,6 +66,7 @@ protected:
     void DespuesDeGrabar() override;
 
 private:
+    int servicioFiltro_ = 0;
     bool guardarAntes();
     void abrirDetalles();
 };

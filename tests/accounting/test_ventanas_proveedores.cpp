@@ -6,6 +6,7 @@
 #include "Respondedor.h"
 #include "uListadoproveedores.h"
 #include "uProveedores.h"
+#include "uimprimir.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,4 +92,32 @@ TEST_F(VentanaProveedores, ListadoConPanelYBorradoRehusado) {
     w->BorrarProveedor();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PROVEEDORES"), 0);
     EXPECT_EQ(w->qryDatos->numFilas(), 0);
+}
+
+TEST_F(VentanaProveedores, ListadosYFichaDelProveedor) {
+    CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
+    std::vector<InformePreparado> vistos;
+    TfrmImprimir::InstalarVisor(
+        [&](const InformePreparado& inf, QWidget*, TfrmImprimir::Repreparar) { vistos.push_back(inf); });
+    proveedor(6, "LIMPIEZAS DEL TURIA", "B6");
+    ejecutar("INSERT INTO PROVEEDORES_COMASOC (CODIGO, CODPROVEEDOR, CODCOMUNIDAD) VALUES (1, 6, 1)");
+    commit();
+    auto w = std::make_unique<TfrmProveedores>();
+    w->Abrir(6);
+    EXPECT_TRUE(w->Imprimir(TfrmProveedores::Impresion::Lista));
+    EXPECT_TRUE(w->Imprimir(TfrmProveedores::Impresion::Comunidad, 1));
+    EXPECT_TRUE(w->Imprimir(TfrmProveedores::Impresion::Ficha));
+    ASSERT_EQ(vistos.size(), 3u);
+    EXPECT_GE(vistos[0].buscar("ELECTRICIDAD SUR"), 0);
+    EXPECT_GE(vistos[0].buscar("LIMPIEZAS DEL TURIA"), 0);
+    EXPECT_LT(vistos[1].buscar("ELECTRICIDAD SUR"), 0);   // not linked to the community
+    EXPECT_GE(vistos[1].buscar("LIMPIEZAS DEL TURIA"), 0);
+    EXPECT_GE(vistos[2].buscar("COMUNIDAD 1"), 0);         // the record with its communities
+    // A community without suppliers prints nothing.
+    comunidad(2);
+    Respondedor r;
+    r.responder(mrOk);
+    EXPECT_FALSE(w->Imprimir(TfrmProveedores::Impresion::Comunidad, 2));
+    EXPECT_EQ(r.ultimo().texto, T(TextosProveedores::kSinRegistros));
+    TfrmImprimir::InstalarVisor(nullptr);
 }

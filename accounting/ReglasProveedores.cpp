@@ -23,6 +23,12 @@ void borrar(Tdm& m, const char* sql, int codigo) {
 
 }  // namespace
 
+void RepartirGruposCuenta(const QString& dcCuenta, CuentaProveedor& c) {
+    c.cuenta1 = dcCuenta.mid(0, 4);
+    c.cuenta2 = dcCuenta.mid(4, 4);
+    c.cuenta3 = dcCuenta.mid(8, 4);
+}
+
 int LongitudCuenta3(const QString& iban) { return iban.trimmed().toUpper().startsWith("ES") ? 4 : 10; }
 
 void NormalizarCuentaProveedor(CuentaProveedor& c) {

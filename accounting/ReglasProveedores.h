@@ -97,6 +97,9 @@ struct CuentaProveedor {
 // CUENTA are derived from CUENTA1 + CUENTA2 + CUENTA3 whatever the IBAN: DC their first two
 // characters, CUENTA the next ten.
 void NormalizarCuentaProveedor(CuentaProveedor& c);
+// The control digits followed by the account number (12 characters) that the IBAN calculator
+// returns, split into the three groups: characters 1-4, 5-8 and 9-12.
+void RepartirGruposCuenta(const QString& dcCuenta, CuentaProveedor& c);
 // Characters CUENTA3 takes: 4 for a Spanish IBAN, 10 otherwise.
 int LongitudCuenta3(const QString& iban);
 

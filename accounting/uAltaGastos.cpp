@@ -318,6 +318,11 @@ bool TfrmAltaGastos::eventFilter(QObject* o, QEvent* e) {
             Grabar();
             return true;
         }
+        // Backspace in the supplier or property box empties it.
+        if (k == Qt::Key_Backspace && (o == cbProveedor || o == cbPropiedad)) {
+            static_cast<QComboBox*>(o)->setCurrentIndex(0);
+            return true;
+        }
         if (k == Qt::Key_F2 && o == edCuenta) {
             btnCuenta->click();
             return true;

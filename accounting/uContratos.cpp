@@ -14,6 +14,7 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -192,6 +193,17 @@ TfrmContratos::TfrmContratos(int comunidad, int codigo, QWidget* parent) : QDial
         if (MostrarMensaje(T("¿Está seguro de cancelar los cambios?"), tmConfirmacion, bmSi | bmNo) == mrSi) reject();
     });
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::reject);
+    for (QComboBox* cb : {cbProveedor, cbServicio}) cb->installEventFilter(this);
+}
+
+bool TfrmContratos::eventFilter(QObject* o, QEvent* e) {
+    // Backspace in the supplier or service-type box empties it.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace &&
+        (o == cbProveedor || o == cbServicio)) {
+        static_cast<QComboBox*>(o)->setCurrentIndex(0);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 QMenu* TfrmContratos::menuColores(bool fondo) {

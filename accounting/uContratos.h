@@ -51,6 +51,9 @@ public:
     void SalirVencimiento();
     void CargarListas();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     DatosContrato recoger() const;
     static QDate leer(const QDateEdit* e);

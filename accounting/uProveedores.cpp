@@ -8,6 +8,8 @@
 #include "PaginaDocumentacion.h"
 #include "ValidarNif.h"
 #include "uimprimir.h"
+#include "uMunicipios.h"
+#include "ucalculoIBAN.h"
 #include "defines.h"
 #include "entradas_documentos.h"
 #include "moduloDatos.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -88,7 +91,12 @@ TfrmProveedores::TfrmProveedores(QWidget* parent) : TfrmHijoM(parent) {
     texto("CONTACTO", "Contacto");
     texto("DOMICILIO", "Dirección");
     texto("POBLACION", "Población");
-    texto("CODPOSTAL", "Código postal");
+    auto* btnMunicipio = new QPushButton("...", tsDatos);
+    f->addRow(QString(), btnMunicipio);
+    auto* edPostal = texto("CODPOSTAL", "Código postal");
+    // In Spain a postal code is five digits (a "-" allowed).
+    if (RegionEmpresa.Pais == T("España"))
+        edPostal->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9-]{0,5}"), edPostal));
     texto("PROVINCIA", "Provincia");
     texto("TELEFONO", "Teléfono");
     texto("FAX", "Fax");
@@ -105,6 +113,40 @@ TfrmProveedores::TfrmProveedores(QWidget* parent) : TfrmHijoM(parent) {
         cuenta->addWidget(e);
     }
     f->addRow("Cuenta bancaria", cuenta);
+    auto* btnIban = new QPushButton("Calcular el IBAN a partir de un número de cuenta (ccc)", tsDatos);
+    f->addRow(QString(), btnIban);
+    // Bank, branch and account groups take digits only; the last group 4 of them for a
+    // Spanish IBAN and up to 10 otherwise.
+    for (const char* c : {"BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}) {
+        auto* e = findChild<QLineEdit*>(QString("ed") + c);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+    }
+    auto longitudCuenta3 = [this] {
+        findChild<QLineEdit*>("edCUENTA3")->setMaxLength(LongitudCuenta3(qryDatos->valor("IBAN").toString()));
+    };
+    connect(findChild<QLineEdit*>("edIBAN"), &QLineEdit::editingFinished, this, longitudCuenta3);
+    connect(qryDatos, &DatasetEditable::filaCambiada, this, longitudCuenta3);
+    connect(btnMunicipio, &QPushButton::clicked, this, [this] {
+        QString provincia, municipio, pais;
+        BuscarMunicipio(provincia, municipio, pais);
+        if (provincia.isEmpty()) return;
+        qryDatos->setValor("PROVINCIA", provincia.left(50));
+        qryDatos->setValor("POBLACION", municipio.left(30));
+        dsDatos->refrescar();
+        EnfocarCampo("CODPOSTAL");
+    });
+    connect(btnIban, &QPushButton::clicked, this, [this] {
+        QString iban, banco, sucursal, dc, numero;
+        bool aceptada = false;
+        AbrirCalculoIban(iban, banco, sucursal, dc, numero, aceptada, this);
+        if (!aceptada) return;
+        CuentaProveedor c;
+        RepartirGruposCuenta(dc + numero, c);
+        for (auto [campo, valor] : {std::pair{"IBAN", iban}, {"BANCO", banco}, {"SUCURSAL", sucursal},
+                                    {"CUENTA1", c.cuenta1}, {"CUENTA2", c.cuenta2}, {"CUENTA3", c.cuenta3}})
+            qryDatos->setValor(campo, valor);
+        dsDatos->refrescar();
+    });
     texto("CUENTA_AMERICA", "Cuenta");
     auto* en347 = new QCheckBox("Incluir en el modelo 347", tsDatos);
     dsDatos->casilla(en347, "EN_347");

@@ -2,6 +2,7 @@
 // closed periods, payments and their cancellation, on a real database.
 #include "AyudaContabilidad.h"
 #include "ErrorBD.h"
+#include "ReglasCobros.h"
 #include "ReglasGastos.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -378,4 +379,32 @@ TEST_F(Gastos, GraficoPorCuentaYCarpeta) {
     CarpetaDocumentos = "/docs";
     EXPECT_EQ(CarpetaGasto(42), "/docs/ARCHIVOS/GASTOS/0000042");
     EXPECT_EQ(CarpetaGasto(123456789), "/docs/ARCHIVOS/GASTOS/123456789");
+}
+
+TEST_F(Gastos, DosPuestosPagandoALaVezNoPaganDosVeces) {
+    factura(50, QDate(2024, 3, 1), "100", "24000001");
+    commit();
+    Tdm& otro = otroPuesto();
+    PeticionCobro p;
+    p.gasto = 50;
+    p.comunidad = 1;
+    p.cuenta = 7;
+    p.fecha = QDate(2024, 3, 10);
+    p.importe = Money::of("121");
+    {
+        GuardaSavepoint abierta(dm->transacion);
+        ASSERT_TRUE(DarCobro(p, nullptr));
+        try {
+            DarCobro(p, nullptr, otro);
+            ADD_FAILURE() << "paid twice";
+        } catch (const ErrorCobro& e) {
+            EXPECT_EQ(e.texto(), T(TextosCobros::kOtroPuesto));
+        }
+        abierta.confirmar();
+    }
+    commit();
+    // Once the first is committed the second sees nothing left to pay.
+    EXPECT_THROW(DarCobro(p, nullptr, otro), ErrorCobro);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM GASTOS_COBRO_BASE", {}, otro), 1);
+    EXPECT_EQ(uno("SELECT AEUROIMPORTE FROM GASTOSINGRESOS", {}, otro).value<Money>(), Money::of("121"));
 }

@@ -7,6 +7,8 @@
 #include "Respondedor.h"
 #include "uAltaGastos.h"
 #include "uGastos.h"
+#include "entradas_contabilidad.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -168,4 +170,40 @@ TEST_F(VentanaGastos, UnAdjuntoQueYaEstaNoSeCopiaYSeAvisa) {
     QFile copia(QDir(CarpetaGasto(51)).filePath("factura.pdf"));
     ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
     EXPECT_EQ(copia.readAll(), "uno");   // never overwritten
+}
+
+TEST_F(VentanaGastos, LasEntradasAbrenLaVentanaUnaVezYGrabanFacturasDeOtrosModulos) {
+    w.reset();
+    Entradas::RegistrarEntradasContabilidad();
+    Entradas::InstalarPreguntaComunidad([] {
+        CodigoComunidadActual = "1";
+        return true;
+    });
+    Entradas::AbrirGastos();
+    Entradas::AbrirGastos();
+    int ventanas = 0;
+    TfrmGastos* g = nullptr;
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<TfrmGastos*>(v); x && x->isVisible()) {
+            ++ventanas;
+            g = x;
+        }
+    ASSERT_EQ(ventanas, 1);   // reused by its name
+    EXPECT_EQ(g->objectName(), "frmGastos");
+    EXPECT_EQ(g->qryDatos->numFilas(), 2);
+    // Another module's invoice, through the same save (its number from the counter).
+    Entradas::FacturaGasto f;
+    f.comunidad = 1;
+    f.descripcion = "GASTOS DE DEVOLUCION";
+    f.fecha = QDate(2024, 5, 2);
+    f.cuentaContable = "6260000";
+    f.base = f.total = Money::of("3.50");
+    const int codigo = Entradas::GrabarFacturaGasto(f);
+    EXPECT_EQ(uno("SELECT CONTADOR_DOCUMENTO FROM GASTOSINGRESOS WHERE CODIGO = :p1", {codigo}).toString(), "24000003");
+    // Dated in a closed period it is refused.
+    liquidacion(1, QDate(2024, 12, 31), true);
+    commit();
+    EXPECT_THROW(Entradas::GrabarFacturaGasto(f), ErrorContabilidad);
+    Entradas::InstalarPreguntaComunidad(nullptr);
+    delete g;
 }

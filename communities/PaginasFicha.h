@@ -3,6 +3,7 @@
 // (a folder under CarpetaDocumentos shown in a file view), the owner's properties with the
 // quota and the debt of each, and the owner's receipts.
 #include "Money.h"
+#include "PaginaDocumentacion.h"
 #include <QColor>
 #include <QWidget>
 #include <memory>
@@ -21,35 +22,7 @@ namespace Adjuntos {
 QString CarpetaPropietario(int codigo);
 // <CarpetaDocumentos>/ARCHIVOS/<code padded to 4 digits up to 4, to 6 for 5 or 6, longer whole>.
 QString CarpetaComunidad(int codigo);
-enum class Resultado { Copiado, YaExiste, SinOrigen, Error };
-// Copies the file into the folder under its base name (no path parts), creating the folder
-// chain when missing; never overwrites. `destino` gets the path it was (or would be) copied to.
-Resultado Adjuntar(const QString& origen, const QString& carpeta, QString* destino = nullptr);
 }
-
-class PaginaDocumentacion : public QWidget {
-    Q_OBJECT
-public:
-    PaginaDocumentacion(const QString& titulo, const QString& pista, QWidget* parent = nullptr);
-
-    QPushButton* btnBuscar = nullptr;      // "Buscar Fichero"
-    QPushButton* btnRefrescar = nullptr;   // "Refrescar"
-    QPushButton* btnEscanear = nullptr;    // "Escanear": live once the scanning routine exists
-    QListView* vista = nullptr;
-    QFileSystemModel* modelo = nullptr;
-
-    void setCarpeta(const QString& carpeta) { carpeta_ = carpeta; }
-    const QString& carpeta() const { return carpeta_; }
-    // Shows the folder when it exists; hides the view otherwise.
-    void Mostrar();
-    // Copies a chosen (or scanned) file in; a name already there is reported. True when copied.
-    bool AdjuntarFichero(const QString& origen);
-
-private:
-    void Buscar();
-    void Escanear();
-    QString carpeta_;
-};
 
 class PaginaPropiedades : public QWidget {
     Q_OBJECT

@@ -4,5 +4,9 @@
 // the shared transaction; database errors (ErrorBD) go to the caller.
 #include <QDate>
 
+class Tdm;
+
 // True when the community has a closed settlement whose FECHAFIN is on or after the date.
 bool FechaEnPeriodoCerrado(int comunidad, const QDate& fecha);
+// The same on another data module (another workstation's connection and transaction).
+bool FechaEnPeriodoCerrado(Tdm& modulo, int comunidad, const QDate& fecha);

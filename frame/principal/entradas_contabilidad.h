@@ -4,6 +4,8 @@
 // shared transaction without a commit of its own, and lets database errors (ErrorBD) reach
 // the caller. "Asks for the community" and permission guards are applied by Entrada.
 #include "Entrada.h"
+#include "Money.h"
+#include <QDate>
 
 namespace Entradas {
 
@@ -45,6 +47,27 @@ inline Entrada<void(int)> AbrirGruposReparto{"AbrirGruposReparto"};
 inline Entrada<void(bool)> AbrirListadoGastosIngresos{"AbrirListadoGastosIngresos"};
 // Expenses and incomes per owner.
 inline Entrada<void()> AbrirGastosPropietario{"AbrirGastosPropietario"};
+
+// One expense or income invoice as another module writes it (a bank return's charges, a fee
+// invoice): the accounting module's one save of an invoice, with its checks, its file number
+// drawn from the community's counter for the year of `fecha`, the closed-period guard and the
+// insert. It joins the caller's unit when one is open (else it commits). Returns the new
+// invoice's code; throws ErrorContabilidad (a refusal with its text) or ErrorBD.
+struct FacturaGasto {
+    int comunidad = 0;
+    QString tipo = "GASTO";            // "GASTO" or "INGRESO"
+    QString descripcion;
+    QDate fecha;
+    QString numFactura;
+    int proveedor = 0;                 // 0: none
+    QString cuentaContable;
+    Money base, porcentajeIva, porcentajeIrpf;
+    Money iva, irpf, total;            // total = base + iva - irpf
+    int inmueble = 0;                  // 0: the whole community
+    QString comentarios;
+    int consumo = 0;                   // the consumption batch that made it, 0 none
+};
+inline Entrada<int(const FacturaGasto&)> GrabarFacturaGasto{"GrabarFacturaGasto"};
 
 void RegistrarEntradasContabilidad();
 

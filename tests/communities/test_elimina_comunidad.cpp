@@ -154,10 +154,11 @@ protected:
         // The fingerprint chain, when its module has not created it yet.
         if (Contar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'HUELLAS'") == 0)
             dm->datos.ejecutarDirecto("CREATE TABLE HUELLAS (ID INTEGER NOT NULL PRIMARY KEY, CODCOMUNIDAD INTEGER)");
-        // Office-wide rows that rows of a community point at: a questionnaire with a question, an
-        // incident type.
+        // Office-wide rows that rows of a community point at: a questionnaire with a question,
+        // a supplier and an incident type.
         int oficina = 900000;
-        for (const char* t : {"CUESTIONARIOS", "CUESTIONARIO_PREGUNTAS", "GESTIONES_TIPO"}) InsertarGenerica(t, 0, oficina);
+        for (const char* t : {"CUESTIONARIOS", "CUESTIONARIO_PREGUNTAS", "PROVEEDORES", "GESTIONES_TIPO"})
+            InsertarGenerica(t, 0, oficina);
         for (int c : {1, 2}) Sembrar(c);
         commit();
     }

@@ -1,0 +1,355 @@
+#include "ReglasGastos.h"
+#include "ErrorBD.h"
+#include "PeriodoCerrado.h"
+#include "defines.h"
+#include "moduloDatos.h"
+#include "umensajes.h"
+#include "utiles.h"
+#include <QDir>
+
+namespace {
+
+Consulta consulta(Tdm& m, const QString& sql) { return Consulta(m.datos, m.transacion, sql); }
+
+QVariant nulo(int v) { return v > 0 ? QVariant(v) : QVariant(); }
+QVariant dinero(const Money& v) { return QVariant::fromValue(v); }
+
+// The six digits after the two of the year, as a number (0 when not a number).
+int numeroDe(const QString& contador) {
+    bool ok = false;
+    const int n = contador.trimmed().mid(2).toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Locks the invoice row (no wait): another workstation holding it is a refusal.
+void bloquearGasto(Tdm& m, int codigo) {
+    try {
+        Consulta q = consulta(m, "SELECT CODIGO FROM GASTOSINGRESOS WHERE CODIGO = :C WITH LOCK");
+        q.bind("C", codigo);
+        if (!q.abrirPrimera()) throw ErrorGasto(TextosGastos::kNoExiste, tmAtencion);
+    } catch (const ErrorBD& e) {
+        if (e.esConflictoBloqueo()) throw ErrorGasto(TextosGastos::kOtroPuesto, tmAtencion);
+        throw;
+    }
+}
+
+bool existeCuenta(Tdm& m, const QString& cuenta) {
+    Consulta q = consulta(m, "SELECT 1 FROM CONTA_CUENTAS WHERE CUENTA = :C");
+    q.bind("C", cuenta.trimmed());
+    return q.abrirPrimera();
+}
+
+struct Pagado {
+    Money importe;
+    QDate fecha;
+    int comunidad = 0;
+    int consumo = 0;
+};
+Pagado leerPagado(Tdm& m, int codigo) {
+    Consulta q = consulta(m, "SELECT COALESCE(AEUROIMPORTE, 0), FECHAALTA, CODCOMUNIDAD, COALESCE(CODCONSUMO, 0) "
+                             "FROM GASTOSINGRESOS WHERE CODIGO = :C");
+    q.bind("C", codigo);
+    if (!q.abrirPrimera()) throw ErrorGasto(TextosGastos::kNoExiste, tmAtencion);
+    return {q.campo(0).asMoney(), q.campo(1).asDate(), q.campo(2).asInt(), q.campo(3).asInt()};
+}
+
+constexpr const char* kInsertar =
+    "INSERT INTO GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, NUMFACTURA, CODCOMUNIDAD, CODPROVEEDOR, "
+    "CUENTACONTABLE, EUROPRINCIPAL, PORCENTAJEIVA, PORCENTAJEIRPF, EUROIVA, EUROIRPF, EUROIMPORTE, "
+    "AEUROPRINCIPAL, AEUROIVA, AEUROIRPF, AEUROIMPORTE, CODINMUEBLE, CONTADOR_DOCUMENTO, COMENTARIOS, "
+    "CODCONSUMO, PAGADO_CIERRE) VALUES (:CODIGO, :TIPO, :DESCRIPCION, :FECHAALTA, :NUMFACTURA, :CODCOMUNIDAD, "
+    ":CODPROVEEDOR, :CUENTACONTABLE, :EUROPRINCIPAL, :PORCENTAJEIVA, :PORCENTAJEIRPF, :EUROIVA, :EUROIRPF, "
+    ":EUROIMPORTE, 0, 0, 0, 0, :CODINMUEBLE, :CONTADOR_DOCUMENTO, :COMENTARIOS, :CODCONSUMO, 0)";
+constexpr const char* kModificar =
+    "UPDATE GASTOSINGRESOS SET TIPO = :TIPO, DESCRIPCION = :DESCRIPCION, FECHAALTA = :FECHAALTA, "
+    "NUMFACTURA = :NUMFACTURA, CODPROVEEDOR = :CODPROVEEDOR, CUENTACONTABLE = :CUENTACONTABLE, "
+    "EUROPRINCIPAL = :EUROPRINCIPAL, PORCENTAJEIVA = :PORCENTAJEIVA, PORCENTAJEIRPF = :PORCENTAJEIRPF, "
+    "EUROIVA = :EUROIVA, EUROIRPF = :EUROIRPF, EUROIMPORTE = :EUROIMPORTE, CODINMUEBLE = :CODINMUEBLE, "
+    "CONTADOR_DOCUMENTO = :CONTADOR_DOCUMENTO, COMENTARIOS = :COMENTARIOS WHERE CODIGO = :CODIGO";
+
+void escribir(Tdm& m, const DatosGasto& d, int codigo, const QString& contador, bool nuevo) {
+    Consulta q = consulta(m, nuevo ? kInsertar : kModificar);
+    q.bind("CODIGO", codigo)
+        .bind("TIPO", d.tipo.trimmed().toUpper())
+        .bind("DESCRIPCION", d.descripcion.trimmed())
+        .bind("FECHAALTA", d.fechaAlta)
+        .bind("NUMFACTURA", d.numFactura.trimmed().toUpper())
+        .bind("CODPROVEEDOR", nulo(d.proveedor))
+        .bind("CUENTACONTABLE", d.cuentaContable.trimmed())
+        .bind("EUROPRINCIPAL", dinero(d.base))
+        .bind("PORCENTAJEIVA", dinero(d.porcentajeIva))
+        .bind("PORCENTAJEIRPF", dinero(d.porcentajeIrpf))
+        .bind("EUROIVA", dinero(d.iva.rounded(4)))
+        .bind("EUROIRPF", dinero(d.irpf.rounded(4)))
+        .bind("EUROIMPORTE", dinero(d.total.rounded(4)))
+        // An income is never charged to one property.
+        .bind("CODINMUEBLE", d.tipo.trimmed().toUpper() == kTipoGasto ? nulo(d.inmueble) : QVariant())
+        .bind("CONTADOR_DOCUMENTO", contador)
+        .bind("COMENTARIOS", d.comentarios.left(500));
+    if (nuevo) q.bind("CODCOMUNIDAD", d.comunidad).bind("CODCONSUMO", nulo(d.consumo));
+    q.execute();
+}
+
+// A file number clash met by the write itself: the number is held by an invoice that another
+// workstation is saving (or has just saved).
+bool esNumeroOcupado(const ErrorBD& e) { return e.esClaveUnica() || e.esConflictoBloqueo(); }
+
+}  // namespace
+
+ImportesGasto CalcularImportesGasto(Money base, Money porcentajeIva, Money porcentajeIrpf) {
+    const Money cien = Money::fromUnits(100);
+    ImportesGasto r;
+    r.iva = Redondear(2, base.scaled(porcentajeIva, cien));
+    r.irpf = Redondear(2, base.scaled(porcentajeIrpf, cien));
+    r.total = base + r.iva - r.irpf;
+    return r;
+}
+
+Money IvaDesdeTotal(Money total, Money base, Money irpf) { return total - base + irpf; }
+
+bool GastoPagado(Money total, Money pagado) { return total.cents() == pagado.cents(); }
+
+QString AnioArchivo(const QDate& fecha) {
+    return RellenarIzquierda(QString::number(fecha.year() - 2000), 2, '0');
+}
+
+QString NumeroArchivo(const QString& anio, const QString& numero) {
+    return RellenarIzquierda(anio, 2, '0') + RellenarIzquierda(numero, 6, '0');
+}
+
+QString ProponerNumeroArchivo(int comunidad, const QString& anio, Tdm& m) {
+    const QString prefijo = anio.trimmed().toUpper();
+    Consulta q = consulta(
+        m, "SELECT (SELECT MAX(CONTADOR_DOCUMENTO) FROM GASTOSINGRESOS WHERE CODCOMUNIDAD = :C "
+           "AND CONTADOR_DOCUMENTO STARTING WITH :P AND TRIM(CONTADOR_DOCUMENTO) <> ''), "
+           "(SELECT MAX(L.CONTADOR_DOCUMENTO) FROM LIQUIDACIONES_GAS_ING L JOIN LIQUIDACIONES Q "
+           "ON Q.CODIGO = L.CODIGOLIQUIDACION WHERE L.CODCOMUNIDAD = :C AND Q.CERRADA = 'S' "
+           "AND L.CONTADOR_DOCUMENTO STARTING WITH :P AND TRIM(L.CONTADOR_DOCUMENTO) <> ''), "
+           "(SELECT ULTIMO FROM CONTADOR_DOCUMENTO WHERE CODCOMUNIDAD = :C AND PREFIJO = :P) FROM RDB$DATABASE");
+    q.bind("C", comunidad).bind("P", prefijo);
+    int mayor = 0;
+    if (q.abrirPrimera()) {
+        mayor = std::max(numeroDe(q.campo(0).asString()), numeroDe(q.campo(1).asString()));
+        if (!q.campo(2).isNull()) mayor = std::max(mayor, q.campo(2).asInt());
+    }
+    const QString n = QString::number(mayor + 1);
+    return n.size() >= 6 ? n : RellenarIzquierda(n, 6, '0');
+}
+
+bool NumeroArchivoUsado(int comunidad, const QString& numero, int excepto, Tdm& m) {
+    Consulta q = consulta(
+        m, "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM GASTOSINGRESOS WHERE CODCOMUNIDAD = :C "
+           "AND CONTADOR_DOCUMENTO = :N AND CODIGO <> :E) OR EXISTS (SELECT 1 FROM LIQUIDACIONES_GAS_ING L "
+           "JOIN LIQUIDACIONES Q ON Q.CODIGO = L.CODIGOLIQUIDACION WHERE L.CODCOMUNIDAD = :C AND Q.CERRADA = 'S' "
+           "AND L.CONTADOR_DOCUMENTO = :N AND L.CODIGO <> :E)");
+    q.bind("C", comunidad).bind("N", numero).bind("E", excepto);
+    return q.abrirPrimera();
+}
+
+QVector<ErrorGasto> ComprobarGasto(const DatosGasto& d, Tdm& m) {
+    using namespace TextosGastos;
+    if (d.tipo.trimmed().isEmpty()) return {ErrorGasto(kSinTipo, tmError, FocoGasto::Tipo)};
+    if (d.descripcion.trimmed().isEmpty()) return {ErrorGasto(kSinDescripcion, tmError, FocoGasto::Descripcion)};
+    if (d.cuentaContable.trimmed().isEmpty()) return {ErrorGasto(kSinCuenta, tmError, FocoGasto::Cuenta)};
+    if (d.base.isZero()) return {ErrorGasto(kSinBase, tmError, FocoGasto::Base)};
+    if (!d.irpf.isZero() && d.proveedor <= 0)
+        return {ErrorGasto(kIrpfSinProveedor, tmError, FocoGasto::Proveedor)};
+    QVector<ErrorGasto> fallos;
+    if (!existeCuenta(m, d.cuentaContable)) fallos << ErrorGasto(kCuentaNoExiste, tmError, FocoGasto::Cuenta);
+    const QString numero = NumeroArchivo(d.anio, d.numero);
+    bool comprobar = d.nuevo ? !d.numeroPropuesto : false;
+    if (!d.nuevo) {
+        // A modified invoice is checked again when its number changed.
+        Consulta q = consulta(m, "SELECT CONTADOR_DOCUMENTO FROM GASTOSINGRESOS WHERE CODIGO = :C");
+        q.bind("C", d.codigo);
+        comprobar = !q.abrirPrimera() || q.campo(0).asString().trimmed() != numero;
+    }
+    if (comprobar && NumeroArchivoUsado(d.comunidad, numero, d.codigo, m))
+        fallos << ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
+    return fallos;
+}
+
+DatosGasto LeerGasto(int codigo, Tdm& m) {
+    Consulta q = consulta(m, "SELECT * FROM GASTOSINGRESOS WHERE CODIGO = :C");
+    q.bind("C", codigo);
+    if (!q.abrirPrimera()) throw ErrorGasto(TextosGastos::kNoExiste, tmAtencion);
+    DatosGasto d;
+    d.codigo = codigo;
+    d.nuevo = false;
+    d.comunidad = q["CODCOMUNIDAD"].asInt();
+    d.tipo = q["TIPO"].asString().trimmed();
+    d.descripcion = q["DESCRIPCION"].asString();
+    d.fechaAlta = q["FECHAALTA"].asDate();
+    d.numFactura = q["NUMFACTURA"].asString();
+    d.proveedor = q["CODPROVEEDOR"].isNull() ? 0 : q["CODPROVEEDOR"].asInt();
+    d.cuentaContable = q["CUENTACONTABLE"].asString().trimmed();
+    d.base = q["EUROPRINCIPAL"].asMoney();
+    d.porcentajeIva = q["PORCENTAJEIVA"].asMoney();
+    d.porcentajeIrpf = q["PORCENTAJEIRPF"].asMoney();
+    d.iva = q["EUROIVA"].asMoney();
+    d.irpf = q["EUROIRPF"].asMoney();
+    d.total = q["EUROIMPORTE"].asMoney();
+    d.inmueble = q["CODINMUEBLE"].isNull() ? 0 : q["CODINMUEBLE"].asInt();
+    const QString contador = q["CONTADOR_DOCUMENTO"].asString().trimmed();
+    d.anio = RellenarIzquierda(contador.left(2), 2, '0');
+    d.numero = contador.mid(2);
+    d.numeroPropuesto = false;
+    d.comentarios = q["COMENTARIOS"].asString();
+    d.consumo = q["CODCONSUMO"].isNull() ? 0 : q["CODCONSUMO"].asInt();
+    return d;
+}
+
+int GrabarGasto(DatosGasto& d, Tdm& m) {
+    using namespace TextosGastos;
+    if (d.fechaAlta.isNull()) d.fechaAlta = QDate::currentDate();
+    const auto fallos = ComprobarGasto(d, m);
+    if (!fallos.isEmpty()) throw fallos.front();
+
+    GuardaSavepoint unidad(m.transacion);
+    QString contadorAntes;
+    if (!d.nuevo) {
+        bloquearGasto(m, d.codigo);
+        const DatosGasto antes = LeerGasto(d.codigo, m);
+        contadorAntes = NumeroArchivo(antes.anio, antes.numero);
+        const Money pagado = leerPagado(m, d.codigo).importe;
+        const bool fijos = antes.tipo != d.tipo.trimmed().toUpper() || antes.fechaAlta != d.fechaAlta ||
+                           antes.cuentaContable != d.cuentaContable.trimmed() || antes.base != d.base ||
+                           antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
+        if (!pagado.isZero() && fijos) throw ErrorGasto(kImportesPagada, tmAtencion);
+        const bool contables = antes.fechaAlta != d.fechaAlta || antes.cuentaContable != d.cuentaContable.trimmed() ||
+                               antes.base != d.base || antes.iva != d.iva.rounded(4) ||
+                               antes.irpf != d.irpf.rounded(4) || antes.total != d.total.rounded(4) ||
+                               antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
+        if (contables && (FechaEnPeriodoCerrado(m, d.comunidad, antes.fechaAlta) ||
+                          FechaEnPeriodoCerrado(m, d.comunidad, d.fechaAlta)))
+            throw ErrorGasto(kCerrada, tmError, FocoGasto::Fecha);
+    } else if (FechaEnPeriodoCerrado(m, d.comunidad, d.fechaAlta)) {
+        throw ErrorGasto(kCerrada, tmError, FocoGasto::Fecha);
+    }
+
+    const int codigo = d.codigo > 0 ? d.codigo : int(NuevaClave(m.datos, m.transacion, "COD_GASTOINGRESO"));
+    const bool sortear = d.nuevo && d.numeroPropuesto;
+    QString anio = RellenarIzquierda(d.anio, 2, '0');
+    if (sortear && d.anio.trimmed().isEmpty()) anio = AnioArchivo(d.fechaAlta);
+    // A drawn number met by another workstation's typed one (not yet committed there) is
+    // drawn again; a typed number is the user's, and refused.
+    constexpr int kSorteos = 20;
+    for (int intento = 1;; ++intento) {
+        const QString numero = sortear ? DameContadorDocumento(m, d.comunidad, anio) : d.numero;
+        const QString contador = NumeroArchivo(anio, numero);
+        if (!sortear && (d.nuevo || contador != contadorAntes) && NumeroArchivoUsado(d.comunidad, contador, codigo, m))
+            throw ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
+        try {
+            escribir(m, d, codigo, contador, d.nuevo);
+        } catch (const ErrorBD& e) {
+            if (!esNumeroOcupado(e)) throw;
+            if (!sortear || intento >= kSorteos) throw ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
+            continue;
+        }
+        d.anio = anio;
+        d.numero = RellenarIzquierda(numero, 6, '0');
+        break;
+    }
+    unidad.confirmar();
+    m.transacion.commitRetainingFueraDeUnidad();
+    d.codigo = codigo;
+    d.nuevo = false;
+    d.numeroPropuesto = false;
+    return codigo;
+}
+
+int DuplicarGasto(int codigo, Tdm& m) {
+    DatosGasto d = LeerGasto(codigo, m);
+    const QDate hoy = QDate::currentDate();
+    GuardaSavepoint unidad(m.transacion);
+    if (FechaEnPeriodoCerrado(m, d.comunidad, hoy)) throw ErrorGasto(TextosGastos::kCerrada, tmError);
+    const int nuevo = int(NuevaClave(m.datos, m.transacion, "COD_GASTOINGRESO"));
+    const QString anio = AnioArchivo(hoy);
+    Consulta q = consulta(
+        m, "INSERT INTO GASTOSINGRESOS (CODIGO, CODCOMUNIDAD, CODCUENTACOBRO, CODPROVEEDOR, CODINMUEBLE, TIPO, "
+           "DESCRIPCION, CUENTACONTABLE, NUMFACTURA, DESGRUPO, EUROIMPORTE, EUROIVA, EUROPRINCIPAL, EUROIRPF, "
+           "PORCENTAJEIVA, PORCENTAJEIRPF, COMENTARIOS, REMESA, CODIGOLIQUIDACION, CODCONSUMO, FECHACOBRO, "
+           "AEUROIMPORTE, AEUROIVA, AEUROPRINCIPAL, AEUROIRPF, PAGADO_CIERRE, FECHAALTA, CONTADOR_DOCUMENTO) "
+           "SELECT :NUEVO, CODCOMUNIDAD, CODCUENTACOBRO, CODPROVEEDOR, CODINMUEBLE, TIPO, DESCRIPCION, "
+           "CUENTACONTABLE, NUMFACTURA, DESGRUPO, EUROIMPORTE, EUROIVA, EUROPRINCIPAL, EUROIRPF, PORCENTAJEIVA, "
+           "PORCENTAJEIRPF, COMENTARIOS, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, :HOY, :CONTADOR "
+           "FROM GASTOSINGRESOS WHERE CODIGO = :CODIGO");
+    constexpr int kSorteos = 20;
+    for (int intento = 1;; ++intento) {
+        q.bind("NUEVO", nuevo).bind("HOY", hoy).bind("CODIGO", codigo);
+        q.bind("CONTADOR", NumeroArchivo(anio, DameContadorDocumento(m, d.comunidad, anio)));
+        try {
+            q.execute();
+            break;
+        } catch (const ErrorBD& e) {
+            if (!esNumeroOcupado(e) || intento >= kSorteos) throw;
+        }
+    }
+    unidad.confirmar();
+    m.transacion.commitRetainingFueraDeUnidad();
+    return nuevo;
+}
+
+int ComprobarEliminarGasto(int codigo, Tdm& m) {
+    const Pagado p = leerPagado(m, codigo);
+    if (!p.importe.isZero()) throw ErrorGasto(TextosGastos::kNoEliminarCobrado, tmAtencion);
+    if (FechaEnPeriodoCerrado(m, p.comunidad, p.fecha)) throw ErrorGasto(TextosGastos::kCerrada, tmError);
+    return p.consumo;
+}
+
+void EliminarGasto(int codigo, Tdm& m) {
+    GuardaSavepoint unidad(m.transacion);
+    bloquearGasto(m, codigo);
+    const int consumo = ComprobarEliminarGasto(codigo, m);
+    if (consumo > 0) {
+        Consulta c = consulta(m, "DELETE FROM CONSUMO WHERE CODIGO = :C");
+        c.bind("C", consumo).execute();
+    }
+    Consulta g = consulta(m, "DELETE FROM GASTOSINGRESOS WHERE CODIGO = :C");
+    g.bind("C", codigo).execute();
+    unidad.confirmar();
+    m.transacion.commitRetainingFueraDeUnidad();
+}
+
+void ComprobarAnularPago(int codigo, Tdm& m) {
+    const Pagado p = leerPagado(m, codigo);
+    if (p.importe.isZero()) throw ErrorGasto(TextosGastos::kNoCobrado, tmError);
+    Consulta q = consulta(
+        m, "SELECT COUNT(*) FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :COM AND CERRADA = 'S' AND FECHAFIN >= "
+           "(SELECT FIRST 1 FECHACOBRO FROM GASTOS_COBRO_BASE WHERE CODIGOGASTO = :C ORDER BY CODCOBROBASE DESC)");
+    q.bind("COM", p.comunidad).bind("C", codigo);
+    if (q.abrirPrimera() && q.campo(0).asInt() > 0) throw ErrorGasto(TextosGastos::kPagoEnCierre, tmError);
+}
+
+void AnularPagoGasto(int codigo, Tdm& m) {
+    GuardaSavepoint unidad(m.transacion);
+    bloquearGasto(m, codigo);
+    ComprobarAnularPago(codigo, m);
+    try {
+        Procedimiento p(m.datos, m.transacion, "ELIMINACOBROGASTO");
+        p.bind("CODGASTO", codigo);
+        p.ejecutar();
+    } catch (const ErrorBD& e) {
+        if (e.esConflictoBloqueo()) throw ErrorGasto(TextosGastos::kOtroPuesto, tmAtencion);
+        throw;
+    }
+    unidad.confirmar();
+    m.transacion.commitRetainingFueraDeUnidad();
+}
+
+QVector<std::pair<QString, Money>> GastosPorCuenta(int comunidad, Tdm& m) {
+    Consulta q = consulta(m, "SELECT C.DESCRIPCION, SUM(G.EUROIMPORTE) FROM GASTOSINGRESOS G "
+                             "JOIN CONTA_CUENTAS C ON C.CUENTA = G.CUENTACONTABLE WHERE G.CODCOMUNIDAD = :C "
+                             "GROUP BY C.DESCRIPCION ORDER BY C.DESCRIPCION");
+    q.bind("C", comunidad);
+    q.open();
+    QVector<std::pair<QString, Money>> r;
+    while (q.next()) r.push_back({q.campo(0).asString().trimmed().toLower(), q.campo(1).asMoney()});
+    q.close();
+    return r;
+}
+
+QString CarpetaGasto(int codigo) {
+    const QString c = QString::number(codigo);
+    return QDir(CarpetaDocumentos).filePath("ARCHIVOS/GASTOS/" + (c.size() >= 7 ? c : RellenarIzquierda(c, 7, '0')));
+}

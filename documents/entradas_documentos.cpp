@@ -1,9 +1,25 @@
 #include "entradas_documentos.h"
+#include "DatosAsambleaInforme.h"
+#include "InformePersonalizado.h"
+#include <QCoreApplication>
 
 namespace Entradas {
 
+static void RegistrarPlantillas() {
+    ejecutarInformeFiltro.registrar(&::ejecutarInformeFiltro);
+    ejecutarInformeMaestro.registrar(&::ejecutarInformeMaestro);
+    ejecutarPersonalizadoFiltro.registrar(&::ejecutarPersonalizadoFiltro);
+    ejecutarPersonalizadoMaestro.registrar(&::ejecutarPersonalizadoMaestro);
+    editarPlantillaInforme.registrar(&::editarPlantillaInforme);
+    // The meeting coefficients' sum does not outlive the program.
+    if (auto* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [] { DatosAsambleaInforme.SumaCoeficientes.clear(); });
+}
+
 void RegistrarEntradasDocumentos() {
     // The windows of this subsystem register their entry routines here as they are built.
+    // Word-processor templates: the engine, the editor and the template windows.
+    RegistrarPlantillas();
 }
 
 }  // namespace Entradas

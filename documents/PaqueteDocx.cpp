@@ -93,6 +93,24 @@ PaqueteDocx PaqueteDocx::leerFichero(const QString& fichero, const QString& nomb
     return leer(f.readAll(), nombre);
 }
 
+PaqueteDocx PaqueteDocx::conDocumento(const QByteArray& documento) {
+    PaqueteDocx p;
+    p.ponerParte("[Content_Types].xml",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types "
+                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+                 "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+                 "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                 "</Types>");
+    p.ponerParte("_rels/.rels",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                 "Target=\"word/document.xml\"/></Relationships>");
+    p.ponerParte("word/document.xml", documento);
+    return p;
+}
+
 bool PaqueteDocx::esValido(const QByteArray& bytes) {
     QList<QPair<QString, QByteArray>> partes;
     return leerZip(bytes, partes) && esPaquete(partes);

@@ -31,6 +31,8 @@ public:
     // zip holding "[Content_Types].xml" and "word/document.xml".
     static PaqueteDocx leer(const QByteArray& bytes, const QString& nombre);
     static PaqueteDocx leerFichero(const QString& fichero, const QString& nombre);
+    // The smallest package around a word/document.xml: its content types and relationship.
+    static PaqueteDocx conDocumento(const QByteArray& documento);
     // True when leer would accept the bytes.
     static bool esValido(const QByteArray& bytes);
 

@@ -1,6 +1,10 @@
 #include "entradas_documentos.h"
 #include "DatosAsambleaInforme.h"
 #include "InformePersonalizado.h"
+#include "uDisenoCartas.h"
+#include "uEditarWord.h"
+#include "uplantilladeudores.h"
+#include "uplantilladevueltos.h"
 #include <QCoreApplication>
 
 namespace Entradas {
@@ -11,6 +15,10 @@ static void RegistrarPlantillas() {
     ejecutarPersonalizadoFiltro.registrar(&::ejecutarPersonalizadoFiltro);
     ejecutarPersonalizadoMaestro.registrar(&::ejecutarPersonalizadoMaestro);
     editarPlantillaInforme.registrar(&::editarPlantillaInforme);
+    EditorPlantillas = &EditarPlantillaWord;
+    AbrirDisenoCartas.registrar(&::AbrirDisenoCartas);
+    AbrirPlantillasDeudores.registrar(&::AbrirPlantillasDeudores);
+    AbrirPlantillasDevueltos.registrar(&::AbrirPlantillasDevueltos);
     // The meeting coefficients' sum does not outlive the program.
     if (auto* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, [] { DatosAsambleaInforme.SumaCoeficientes.clear(); });

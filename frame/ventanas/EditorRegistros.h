@@ -13,6 +13,7 @@
 #include <QVector>
 #include <QWidget>
 
+class BaseDatos;
 class DatasetEditable;
 class QAction;
 class QMenu;
@@ -81,6 +82,9 @@ public:
 
     // Opens qryDatos and shows its first row.
     void AbrirDatos();
+    // Puts qryDatos (and dsDatos) on another database of dm, such as dbinformes; only before
+    // any control is bound or the query opened.
+    void UsarBase(BaseDatos& db);
 
     // Handlers of the buttons.
     virtual void bInsertClick();
@@ -161,6 +165,7 @@ protected:
 
 private:
     QAction* nuevoBoton(const QString& nombre, const QString& texto, const QString& pista);
+    void CrearDatos(BaseDatos& db);
     bool AplicarPendientes();
     void MostrarErrorGrabar(const std::exception& e);
 

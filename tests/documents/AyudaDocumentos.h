@@ -25,23 +25,7 @@ inline QByteArray Docx(const QString& cuerpo) {
                                 "<w:pgMar w:top=\"1417\" w:right=\"1701\" w:bottom=\"1417\" w:left=\"1701\"/>"
                                 "</w:sectPr></w:body></w:document>")
                             .arg(kNs, cuerpo);
-    // The minimal parts every .docx carries.
-    static const QByteArray tipos =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-        "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-    static const QByteArray rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-        "Target=\"word/document.xml\"/></Relationships>";
-    PaqueteDocx p;
-    p.ponerParte("[Content_Types].xml", tipos);
-    p.ponerParte("_rels/.rels", rels);
-    p.ponerParte("word/document.xml", doc.toUtf8());
-    return p.escribir();
+    return PaqueteDocx::conDocumento(doc.toUtf8()).escribir();
 }
 
 // A paragraph of one plain run.

@@ -69,9 +69,12 @@ TfrmPlantillas::TfrmPlantillas(const TipoPlantilla& tipo, QWidget* parent) : Tfr
     });
     connect(cxGrid1, &QTableView::doubleClicked, this, [this] { PageControl1->setCurrentWidget(tsDatos); });
     // No page change while a row is inserted or edited.
-    connect(qryDatos, &DatasetEditable::estadoCambiado, this,
-            [this] { PageControl1->setTabEnabled(PageControl1->indexOf(tsLista), !EnEdicion()); });
+    connect(qryDatos, &DatasetEditable::estadoCambiado, this, &TfrmPlantillas::ListaDisponible);
 }
+
+void TfrmPlantillas::ListaDisponible() { PageControl1->setTabEnabled(PageControl1->indexOf(tsLista), !EnEdicion()); }
+void TfrmPlantillas::DespuesDeGrabar() { ListaDisponible(); }
+void TfrmPlantillas::DespuesDeCancelar() { ListaDisponible(); }
 
 void TfrmPlantillas::bInsertClick() {
     PageControl1->setCurrentWidget(tsDatos);

@@ -37,8 +37,11 @@ protected:
     QVector<ErrorCampo> Comprobar() override;
     void NuevaFila(DatasetEditable& ds) override;
     void DespuesDeInsertar() override;
+    void DespuesDeGrabar() override;
+    void DespuesDeCancelar() override;
 
 private:
+    void ListaDisponible();
     const TipoPlantilla& tipo_;
 };
 

@@ -2,6 +2,9 @@
 // 200-row repeat block, and 500 per-owner letters turned into 500 PDFs with one start of
 // LibreOffice, against the same files converted by a bare LibreOffice command.
 #include "FalloRapido.h"
+#include "BdPrueba.h"
+#include "InformePersonalizado.h"
+#include "defines.h"
 #include "CombinarDocx.h"
 #include "LibreOffice.h"
 #include "PaqueteDocx.h"
@@ -77,46 +80,84 @@ void BM_Bloque200Filas(benchmark::State& st) {
 }
 BENCHMARK(BM_Bloque200Filas)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One letter per owner, then every PDF with one LibreOffice start; the counters give the
-// merge, our conversion and a bare conversion of the same files in the same run.
-void BM_500PdfUnArranque(benchmark::State& st) {
-    const QByteArray carta = Carta();
-    const TablaFilas filas = Propietarios(500);
+// 500 owners, one letter each through the engine's per-recipient run (reading its database)
+// inside one batch, so LibreOffice converts them together; then the same merged letters
+// converted by bare LibreOffice commands (in the same groups of 200, as LibreOffice stops a
+// longer batch early). The counters give both times and their ratio.
+void BM_500PdfUnLote(benchmark::State& st) {
+    QTemporaryDir dir;
+    auto d = fallo_rapido::SinErrores([&] { return BdPruebaPlantilla::AbrirCopia(dir.path()); });
+    fallo_rapido::SinErrores([&] {
+        d->datos.ejecutarDirecto(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+            "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'SOL', 'S'); "
+            "WHILE (I < 500) DO BEGIN "
+            "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, DIRNUM, CP, POB, PROVINCIA, PAIS) "
+            "VALUES (:I + 1, 1, :I + 1, 'PROPIETARIO ' || :I, 'MAYOR', :I, '46001', 'VALENCIA', 'VALENCIA', 'ESPAÑA'); "
+            "I = I + 1; END END");
+        Consulta f(d->dbinformes, d->transacion,
+                   "INSERT INTO LIST_FUENTES (CODFUENTE, QUERY, DESCRIP) VALUES (900, :Q, 'Cartas')");
+        f.bind("Q", "SELECT C.APEYNOM, C.DIR, C.DIRNUM, C.CP, C.POB, CO.NOMBRE AS COMUNIDAD, CURRENT_DATE AS FECHA, "
+                    "'PISO ' || C.CODIGO AS DEPARTAMENTO, CAST(123.45 AS NUMERIC(18,4)) AS IMPORTE "
+                    "FROM CLIENTES C JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD WHERE 1=1");
+        f.execute();
+        Consulta t(d->dbinformes, d->transacion,
+                   "INSERT INTO LIST_INFORME (CODLISTADO, CODFUENTE, DESCRIP, NOMBRECORTO, DOCUMENTO, CODTEMA) "
+                   "VALUES (900, 900, 'Carta', 'CARTA', :D, 11)");
+        t.bind("D", Carta());
+        t.execute();
+        d->transacion.commitRetaining();
+    });
     for (auto _ : st) {
         fallo_rapido::SinErrores([&] {
-            QTemporaryDir dir;
             QElapsedTimer t;
             t.start();
+            QStringList escritos;
+            {
+                LotePdf lote;
+                for (int i = 1; i <= 500; ++i) {
+                    DocumentoGenerado = dir.filePath(QString("carta_%1.pdf").arg(i));
+                    ejecutarPersonalizadoFiltro("CARTA", "AND C.CODIGO = :C", false, {{"C", i}});
+                }
+                st.counters["combinar_s"] = t.elapsed() / 1000.0;
+                escritos = lote.terminar();
+            }
+            const double nuestra = t.restart() / 1000.0;
+            for (const QString& e : escritos)
+                if (!e.endsWith(".pdf")) fallo_rapido::Parar("a letter was not converted: " + e);
+
+            // The same letters, merged again, for the bare conversion.
+            const TablaFilas filas = Propietarios(500);
             QStringList ficheros;
-            for (int i = 0; i < filas.filas.size(); ++i) {
+            for (int i = 0; i < 500; ++i) {
                 TablaFilas una;
                 una.columnas = filas.columnas;
                 una.filas = {filas.filas[i]};
-                CombinadorDocx c(carta, "CARTA");
+                CombinadorDocx c(Carta(), "CARTA");
                 c.combinar({GrupoCombinacion{-1, una}});
-                const QString f = dir.filePath(QString("carta_%1.docx").arg(i));
+                const QString f = dir.filePath(QString("bare/d%1.docx").arg(i));
+                QDir().mkpath(dir.filePath("bare"));
                 c.guardar(f);
                 ficheros << f;
             }
-            const double combinar = t.restart() / 1000.0;
-            LibreOffice::Convertir(ficheros, "pdf", "pdf", dir.filePath("pdf"), 1800);
-            const double nuestra = t.restart() / 1000.0;
-            QProcess p;
-            QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("perfil")).toString(),
-                             "--headless", "--convert-to", "pdf", "--outdir", dir.filePath("bare")};
-            p.start(LibreOffice::Programa(), args + ficheros);
-            p.waitForFinished(1800 * 1000);
+            t.restart();
+            for (int i = 0; i < 500; i += 200) {
+                QProcess p;
+                p.start(LibreOffice::Programa(),
+                        QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("perfil")).toString(),
+                                    "--headless", "--convert-to", "pdf", "--outdir", dir.filePath("bare/pdf")} +
+                            ficheros.mid(i, 200));
+                p.waitForFinished(1800 * 1000);
+            }
             const double bare = t.elapsed() / 1000.0;
-            if (QDir(dir.filePath("pdf")).entryList({"*.pdf"}).size() != 500)
-                fallo_rapido::Parar("not every PDF was written");
-            st.counters["combinar_s"] = combinar;
-            st.counters["convertir_s"] = nuestra;
+            st.counters["motor_total_s"] = nuestra;
             st.counters["bare_s"] = bare;
-            st.counters["total_entre_bare"] = (combinar + nuestra) / bare;
+            st.counters["motor_entre_bare"] = nuestra / bare;
         });
     }
+    d->CerrarBasesDatos();
 }
-BENCHMARK(BM_500PdfUnArranque)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_500PdfUnLote)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

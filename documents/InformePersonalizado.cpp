@@ -190,9 +190,65 @@ QString TInformePersonalizado::ejecutarInforme() {
     return fichero;
 }
 
+namespace {
+LotePdf*& loteActivo() {
+    static LotePdf* l = nullptr;
+    return l;
+}
+}  // namespace
+
+LotePdf::LotePdf() : carpeta_(TemporalesDocumentos::NuevaCarpeta("lote")), anterior_(loteActivo()) {
+    loteActivo() = this;
+}
+
+LotePdf::~LotePdf() {
+    loteActivo() = anterior_;
+    QDir(carpeta_).removeRecursively();
+}
+
+LotePdf* LotePdf::activo() { return loteActivo(); }
+
+void LotePdf::anadir(const QByteArray& docx, const QString& destino) {
+    const QString f = QDir(carpeta_).filePath(QString("d%1.docx").arg(pendientes_.size()));
+    QFile q(f);
+    if (!q.open(QIODevice::WriteOnly) || q.write(docx) != docx.size())
+        throw ErrorPlantilla("No se puede escribir el documento " + f);
+    pendientes_.append({f, destino});
+}
+
+QStringList LotePdf::terminar() {
+    QStringList docx;
+    for (const auto& p : pendientes_) docx << p.docx;
+    QStringList pdf;
+    try {
+        pdf = LibreOffice::ConvertirLote(docx, "pdf", "pdf", QDir(carpeta_).filePath("pdf"));
+    } catch (const ErrorPlantilla& e) {
+        qWarning("%s", qPrintable(e.mensaje()));
+        for (int i = 0; i < docx.size(); ++i) pdf << QString();
+    }
+    QStringList escritos;
+    for (int i = 0; i < pendientes_.size(); ++i) {
+        QString destino = pendientes_[i].destino;
+        QString origen = pdf.value(i);
+        if (origen.isEmpty()) {
+            destino.replace(".pdf", ".docx", Qt::CaseInsensitive);
+            origen = pendientes_[i].docx;
+        }
+        QFile::remove(destino);
+        if (!QFile::copy(origen, destino)) throw ErrorPlantilla("No se puede escribir el documento " + destino);
+        escritos << destino;
+    }
+    pendientes_.clear();
+    return escritos;
+}
+
 bool TInformePersonalizado::ejecutar() {
     QByteArray doc;
     if (!Combinar(doc)) return false;
+    if (LotePdf* lote = LotePdf::activo()) {
+        lote->anadir(doc, DocumentoGenerado);
+        return true;
+    }
     const QString dir = TemporalesDocumentos::NuevaCarpeta("envio");
     BorrarCarpeta borrar{dir};
     const QString docx = QDir(dir).filePath(QFileInfo(DocumentoGenerado).completeBaseName() + ".docx");

@@ -58,6 +58,33 @@ private:
     QString nombreFuente_;
 };
 
+// A batch of per-recipient runs: while one lives, `ejecutar` only merges and its document
+// waits; `terminar` converts them all with as few LibreOffice starts as it can and writes each
+// recipient's file (its PDF, or the .docx under the same name when that one could not be
+// converted). The caller attaches the files once the batch has ended. A batch that is
+// destroyed without `terminar` (an error, a cancellation) writes nothing.
+class LotePdf {
+public:
+    LotePdf();
+    ~LotePdf();
+    LotePdf(const LotePdf&) = delete;
+    LotePdf& operator=(const LotePdf&) = delete;
+    static LotePdf* activo();
+    // The files written, in the order of the runs.
+    QStringList terminar();
+    int pendientes() const { return int(pendientes_.size()); }
+
+private:
+    friend class TInformePersonalizado;
+    void anadir(const QByteArray& docx, const QString& destino);
+    struct Pendiente {
+        QString docx, destino;
+    };
+    QList<Pendiente> pendientes_;
+    QString carpeta_;
+    LotePdf* anterior_ = nullptr;
+};
+
 // Loads the row's document as a .docx: converts a compound-file document through LibreOffice
 // and writes the result back (committed); refuses anything else naming the template.
 QByteArray DocumentoPlantilla(int codListado, const QString& nombreCorto, const QByteArray& documento);

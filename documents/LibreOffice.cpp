@@ -47,16 +47,11 @@ QString PerfilPrivado() {
     return perfil;
 }
 
-QStringList Convertir(const QStringList& ficheros, const QString& filtro, const QString& extension,
-                      const QString& carpeta, int segundos) {
-    if (ficheros.isEmpty()) return {};
-    QDir().mkpath(carpeta);
-    QStringList salida;
-    for (const QString& f : ficheros) {
-        const QString destino = QDir(carpeta).filePath(QFileInfo(f).completeBaseName() + "." + extension);
-        QFile::remove(destino);
-        salida << destino;
-    }
+namespace {
+
+// One start of LibreOffice over a list of files. Throws when it cannot start, times out or
+// fails; the caller checks every output.
+QString ejecutarConversion(const QStringList& ficheros, const QString& filtro, const QString& carpeta, int segundos) {
     QStringList args{"-env:UserInstallation=" + PerfilPrivado(), "--headless", "--invisible", "--norestore",
                      "--nologo", "--nodefault", "--nolockcheck", "--convert-to", filtro, "--outdir", carpeta};
     args += ficheros;
@@ -67,8 +62,10 @@ QStringList Convertir(const QStringList& ficheros, const QString& filtro, const 
         throw ErrorPlantilla("No se ha podido iniciar LibreOffice (" + Programa() + "): " + p.errorString());
     QElapsedTimer reloj;
     reloj.start();
+    QByteArray salida;
     // The window stays responsive while LibreOffice works.
     while (!p.waitForFinished(100)) {
+        salida += p.readAll();
         QCoreApplication::processEvents();
         if (reloj.elapsed() > qint64(segundos) * 1000) {
             p.kill();
@@ -77,13 +74,47 @@ QStringList Convertir(const QStringList& ficheros, const QString& filtro, const 
                                  " segundos");
         }
     }
-    const QString mensajes = QString::fromLocal8Bit(p.readAll()).trimmed();
+    salida += p.readAll();
+    const QString mensajes = QString::fromLocal8Bit(salida).trimmed();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw ErrorPlantilla("LibreOffice no ha podido convertir el documento: " + mensajes);
-    for (const QString& s : salida)
-        if (QFileInfo(s).size() <= 0)
-            throw ErrorPlantilla("LibreOffice no ha podido convertir el documento " + QFileInfo(s).fileName() +
-                                 (mensajes.isEmpty() ? QString() : ": " + mensajes));
+    return mensajes;
+}
+
+}  // namespace
+
+QStringList ConvertirLote(const QStringList& ficheros, const QString& filtro, const QString& extension,
+                          const QString& carpeta, int segundos) {
+    QDir().mkpath(carpeta);
+    QStringList salida;
+    for (const QString& f : ficheros) {
+        const QString destino = QDir(carpeta).filePath(QFileInfo(f).completeBaseName() + "." + extension);
+        QFile::remove(destino);
+        salida << destino;
+    }
+    // LibreOffice ends a long batch early without a word (and with success), so the files go
+    // in groups, and whatever a group left unwritten gets one more start of its own.
+    constexpr int kGrupo = 200;
+    for (int i = 0; i < ficheros.size(); i += kGrupo) {
+        const QStringList grupo = ficheros.mid(i, kGrupo);
+        ejecutarConversion(grupo, filtro, carpeta, segundos);
+        QStringList faltan;
+        for (int j = 0; j < grupo.size(); ++j)
+            if (QFileInfo(salida[i + j]).size() <= 0) faltan << grupo[j];
+        if (!faltan.isEmpty() && faltan.size() < grupo.size()) ejecutarConversion(faltan, filtro, carpeta, segundos);
+    }
+    for (QString& s : salida)
+        if (QFileInfo(s).size() <= 0) s.clear();
+    return salida;
+}
+
+QStringList Convertir(const QStringList& ficheros, const QString& filtro, const QString& extension,
+                      const QString& carpeta, int segundos) {
+    if (ficheros.isEmpty()) return {};
+    const QStringList salida = ConvertirLote(ficheros, filtro, extension, carpeta, segundos);
+    for (int i = 0; i < salida.size(); ++i)
+        if (salida[i].isEmpty())
+            throw ErrorPlantilla("LibreOffice no ha podido convertir el documento " + QFileInfo(ficheros[i]).fileName());
     return salida;
 }
 

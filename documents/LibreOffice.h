@@ -15,12 +15,17 @@ QString Programa();
 // file:// address of the private profile (created on first use, removed when the program ends).
 QString PerfilPrivado();
 
-// Converts the files with one start of LibreOffice into `carpeta`, to the filter (for example
+// Converts the files with one start of LibreOffice (one per 200 files) into `carpeta`, to the filter (for example
 // "pdf" or "docx:MS Word 2007 XML"); returns the written files, in order, named as the sources
 // with the extension `extension`. A failed start, a timeout (the process is ended) or a
 // missing or empty result is refused with ErrorPlantilla; nothing is taken for success.
 QStringList Convertir(const QStringList& ficheros, const QString& filtro, const QString& extension,
                       const QString& carpeta, int segundos = 180);
+
+// The same for many files, as few starts as LibreOffice allows: an empty name stands for a
+// file that could not be converted (a failed start or a timeout still throws).
+QStringList ConvertirLote(const QStringList& ficheros, const QString& filtro, const QString& extension,
+                          const QString& carpeta, int segundos = 1800);
 
 // Converts an older word-processor document into a .docx at `destino`.
 void ConvertirADocx(const QString& origen, const QString& destino);

@@ -100,6 +100,30 @@ TEST_F(ConLibreOffice, UnPdfPorDestinatarioOElDocxCuandoNoSePuedeConvertir) {
     EXPECT_EQ(TextoDocumento(leer(DocumentoGenerado)), "Estimado PEREZ LUIS:\nLe escribimos.\n");
 }
 
+TEST_F(ConLibreOffice, UnLoteConvierteTodasLasCartasDeUnaVez) {
+    propietario(12, 1, "RUIZ EVA");
+    plantilla(900, "CARTA", 900, Docx(P("Estimado #APEYNOM#:")));
+    QStringList escritos;
+    {
+        LotePdf lote;
+        for (int cod : {10, 11, 12}) {
+            DocumentoGenerado = carpeta() + QString("/carta_%1.pdf").arg(cod);
+            ejecutarPersonalizadoFiltro("CARTA", "AND C.CODIGO = :C", false, {{"C", cod}});
+            EXPECT_FALSE(QFile::exists(DocumentoGenerado)) << "written when the batch ends";
+        }
+        EXPECT_EQ(lote.pendientes(), 3);
+        escritos = lote.terminar();
+    }
+    ASSERT_EQ(escritos.size(), 3);
+    const char* nombres[] = {"GARCIA ANA", "PEREZ LUIS", "RUIZ EVA"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(escritos[i].endsWith(".pdf"));
+        const QString t = Ejecutar("pdftotext", {escritos[i], "-"});
+        EXPECT_TRUE(t.contains(QString("Estimado ") + nombres[i])) << t.toStdString();
+        EXPECT_EQ(t.count("Estimado"), 1);
+    }
+}
+
 TEST_F(ConLibreOffice, UnaConversionFallidaSeInformaYNoTocaLaPlantilla) {
     QByteArray antiguo("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     antiguo += QByteArray(600, '\0');

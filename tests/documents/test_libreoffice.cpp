@@ -7,6 +7,7 @@
 #include "LibreOffice.h"
 #include "defines.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -132,4 +133,28 @@ TEST_F(ConLibreOffice, UnaConversionFallidaSeInformaYNoTocaLaPlantilla) {
     TInformePersonalizado i;
     EXPECT_THROW(i.setNombreCorto("ROTA"), ErrorPlantilla);
     EXPECT_EQ(informe("SELECT DOCUMENTO FROM LIST_INFORME WHERE CODLISTADO = 900").toByteArray(), antiguo);
+}
+
+TEST_F(ConLibreOffice, UnaConversionQueNoTerminaSeCortaYSeInforma) {
+    const QString guion = carpeta() + "/soffice-lento";
+    QFile g(guion);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("#!/bin/sh\nexec sleep 30\n");
+    g.close();
+    g.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TORNAVELA_SOFFICE", guion.toLocal8Bit());
+    QFile f(carpeta() + "/c.docx");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Docx(P("x")));
+    f.close();
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        LibreOffice::Convertir({f.fileName()}, "pdf", "pdf", carpeta() + "/pdf", 1);
+        FAIL();
+    } catch (const ErrorPlantilla& e) {
+        EXPECT_EQ(e.mensaje(), QString::fromUtf8("LibreOffice no ha terminado la conversión en 1 segundos"));
+    }
+    EXPECT_LT(reloj.elapsed(), 10000);
+    EXPECT_FALSE(QFile::exists(carpeta() + "/pdf/c.pdf"));
 }

@@ -19,7 +19,8 @@ const TipoPlantilla& Circulares() {
                                  "CODUSUARIO = 1", 53, 1, 9, 68, 0,
                                  T("Código de la Carta"), T("Descripción de la carta"),
                                  T("Debe indicar la descripción de la carta"),
-                                 T("Antes de diseñar la carta debe grabar los cambios")};
+                                 T("Antes de diseñar la carta debe grabar los cambios"),
+                                 T("No se puede crear la carta, asegúrese que el código no está repetido")};
     return t;
 }
 
@@ -28,7 +29,7 @@ const TipoPlantilla& Deudores() {
                                  "Listado de plantillas de deudores", "CODFUENTE = 34 AND CODLISTADO <> 68", 34,
                                  QVariant(), 11, 46, 46, T("Código de la Plantilla"), T("Nombre de la Plantilla"),
                                  T("Debe indicar la descripción de la plantilla"),
-                                 T("Antes de diseñar la plantilla debe grabar los cambios")};
+                                 T("Antes de diseñar la plantilla debe grabar los cambios"), QString()};
     return t;
 }
 
@@ -37,7 +38,7 @@ const TipoPlantilla& Devueltos() {
                                  "Listado de Plantillas de devoluciones", "CODFUENTE = 48", 48, QVariant(), 11, 66, 66,
                                  T("Código de la Plantilla"), T("Nombre de la Plantilla"),
                                  T("Debe indicar la descripción de la plantilla"),
-                                 T("Antes de diseñar la plantilla debe grabar los cambios")};
+                                 T("Antes de diseñar la plantilla debe grabar los cambios"), QString()};
     return t;
 }
 

@@ -22,6 +22,7 @@ struct TipoPlantilla {
     QString etiquetaTitulo;   // label of the title
     QString mensajeTitulo;    // shown when the title is empty
     QString avisoDisenar;     // shown when "Diseñar Plantilla" is pressed on an unsaved row
+    QString errorGrabar;      // shown when the database refuses a save (empty: its own message)
 };
 
 namespace TiposPlantilla {

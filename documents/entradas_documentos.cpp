@@ -19,9 +19,9 @@ static void RegistrarPlantillas() {
     AbrirDisenoCartas.registrar(&::AbrirDisenoCartas);
     AbrirPlantillasDeudores.registrar(&::AbrirPlantillasDeudores);
     AbrirPlantillasDevueltos.registrar(&::AbrirPlantillasDevueltos);
-    // The meeting coefficients' sum does not outlive the program.
-    if (auto* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, [] { DatosAsambleaInforme.SumaCoeficientes.clear(); });
+    // The meeting coefficients' sum does not outlive the program (registered before the
+    // application exists; run when it ends).
+    qAddPostRoutine([] { DatosAsambleaInforme.SumaCoeficientes.clear(); });
 }
 
 void RegistrarEntradasDocumentos() {

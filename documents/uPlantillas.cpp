@@ -90,6 +90,11 @@ QVector<ErrorCampo> TfrmPlantillas::Comprobar() {
                               qryDatos->valor("CODLISTADO").toInt(), tipo_);
 }
 
+void TfrmPlantillas::MostrarErrorGrabar(const std::exception& e) {
+    if (tipo_.errorGrabar.isEmpty()) TfrmHijoM::MostrarErrorGrabar(e);
+    else MostrarMensaje(tipo_.errorGrabar, tmInformacion, bmOk);
+}
+
 void TfrmPlantillas::bDeleteClick() {
     if (!qryDatos->vacio() && PlantillaProtegida(qryDatos->valor("CODLISTADO").toInt(), tipo_)) {
         MostrarMensaje(T(TextosPlantillas::kNoEliminar), tmInformacion, bmOk);

@@ -39,6 +39,7 @@ protected:
     void DespuesDeInsertar() override;
     void DespuesDeGrabar() override;
     void DespuesDeCancelar() override;
+    void MostrarErrorGrabar(const std::exception& e) override;
 
 private:
     void ListaDisponible();

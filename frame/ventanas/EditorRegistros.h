@@ -157,6 +157,9 @@ protected:
     bool FormClose();
 
     void ActualizarBotones();
+    // Shows a save that the database refused (kErrorGrabar and the server's text); a
+    // descendant may give its own text.
+    virtual void MostrarErrorGrabar(const std::exception& e);
     // Where the descendant's controls go (below the bar).
     QVBoxLayout* layoutPrincipal() const { return layout_; }
 
@@ -167,7 +170,6 @@ private:
     QAction* nuevoBoton(const QString& nombre, const QString& texto, const QString& pista);
     void CrearDatos(BaseDatos& db);
     bool AplicarPendientes();
-    void MostrarErrorGrabar(const std::exception& e);
 
     Variante variante_;
     QVBoxLayout* layout_ = nullptr;

@@ -183,6 +183,27 @@ TEST_F(Ventanas, LasPlantillasBaseNoSeBorranSalvoLaDeCirculares) {
     EXPECT_EQ(informe("SELECT COUNT(*) FROM LIST_INFORME WHERE CODLISTADO = 68").toInt(), 0);
 }
 
+TEST_F(Ventanas, UnaCartaQueLaBaseRechazaSeExplicaEnLasCirculares) {
+    // Another workstation is creating the same short name and has not committed yet: the check
+    // cannot see it, the database refuses the second.
+    Consulta q(otroPuesto().dbinformes, otroPuesto().transacion,
+               "INSERT INTO LIST_INFORME (CODLISTADO, NOMBRECORTO, DESCRIP, CODTEMA) VALUES (4000, 'CARTA9', 'Otra', 9)");
+    q.execute();
+    auto* c = abrir<TfrmDisenoCirculares>();
+    c->btnInsert->trigger();
+    Escribir(c->edNombreCorto, "CARTA9");
+    Escribir(c->edDescripcion, "Mi carta");
+    Respondedor r;
+    r.responder(mrSi).responder(mrOk);
+    c->btnpost->trigger();
+    EXPECT_EQ(r.ultimo().texto, T("No se puede crear la carta, asegúrese que el código no está repetido"));
+    EXPECT_TRUE(c->EnEdicion());
+    r.responder(mrSi);
+    c->btncancel->trigger();
+    delete c;
+    otroPuesto().transacion.rollback();
+}
+
 TEST_F(Ventanas, SoloSeDisenaUnaPlantillaGrabada) {
     QStringList editadas;
     EditorPlantillas = [&](const QString& n) { editadas << n; };

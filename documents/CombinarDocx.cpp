@@ -217,12 +217,12 @@ void CombinadorDocx::Impl::leer() {
     try {
         doc = LeerXml(paquete.parte("word/document.xml"));
     } catch (const std::exception&) {
-        throw ErrorPlantilla("La plantilla " + nombre + " no es un documento de Word (.docx) válido");
+        throw PlantillaNoValida(nombre);
     }
     for (auto& h : doc->hijos)
         if (!h->esTexto) raiz = h.get();
     cuerpo = raiz ? raiz->hijo("w:body") : nullptr;
-    if (!cuerpo) throw ErrorPlantilla("La plantilla " + nombre + " no es un documento de Word (.docx) válido");
+    if (!cuerpo) throw PlantillaNoValida(nombre);
     while (!cuerpo->hijos.empty()) {
         auto n = cuerpo->hijos.front()->separar();
         if (!n->esTexto && n->nombre == "w:sectPr") seccionFinal = std::move(n);

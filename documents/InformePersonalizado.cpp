@@ -35,6 +35,9 @@ QByteArray leerFichero(const QString& f) {
 }  // namespace
 
 QByteArray DocumentoPlantilla(int codListado, const QString& nombreCorto, const QByteArray& documento) {
+    // A template without a document yet can be designed (the editor opens an empty one); a
+    // run refuses it when it merges.
+    if (documento.isEmpty()) return documento;
     if (TipoDocumentoWord(documento) != 1) {
         PaqueteDocx::leer(documento, nombreCorto);   // refuses what is no package
         return documento;
@@ -115,6 +118,9 @@ void TInformePersonalizado::ligar(Consulta& q, const TablaFilas* maestra, int fi
 }
 
 bool TInformePersonalizado::Combinar(QByteArray& documento) {
+    // A template without a valid document is refused before any query runs.
+    if (!PaqueteDocx::esValido(plantilla_))
+        throw PlantillaNoValida(nombreCorto_);
     TablaFilas maestra;
     const bool conMaestra = !Sql_Maestra.trimmed().isEmpty();
     if (conMaestra) {

@@ -86,7 +86,8 @@ private:
 };
 
 // Loads the row's document as a .docx: converts a compound-file document through LibreOffice
-// and writes the result back (committed); refuses anything else naming the template.
+// and writes the result back (committed); refuses anything else naming the template, except
+// an empty document (a template still to be designed).
 QByteArray DocumentoPlantilla(int codListado, const QString& nombreCorto, const QByteArray& documento);
 
 // The entry routines (see entradas_documentos.h).

@@ -25,11 +25,13 @@ int TipoDocumentoWord(const QString& fichero) {
     return TipoDocumentoWord(f.read(8));
 }
 
+ErrorPlantilla PlantillaNoValida(const QString& nombre) {
+    return ErrorPlantilla("La plantilla " + nombre + QString::fromUtf8(" no es un documento de Word (.docx) válido"));
+}
+
 namespace {
 
-[[noreturn]] void invalido(const QString& nombre) {
-    throw ErrorPlantilla("La plantilla " + nombre + " no es un documento de Word (.docx) válido");
-}
+[[noreturn]] void invalido(const QString& nombre) { throw PlantillaNoValida(nombre); }
 
 bool leerZip(const QByteArray& bytes, QList<QPair<QString, QByteArray>>& partes) {
     if (!EsDocumentoZip(bytes)) return false;

@@ -18,6 +18,10 @@ private:
     QString mensaje_;
 };
 
+// "La plantilla <name> no es un documento de Word (.docx) válido": the refusal of a template
+// whose document is no valid package.
+ErrorPlantilla PlantillaNoValida(const QString& nombre);
+
 // Kind of a word-processor file by its first bytes: 1 a compound-file document (an older
 // ".doc"), 2 a zip package, 0 anything else (also a missing or too short file).
 int TipoDocumentoWord(const QString& fichero);

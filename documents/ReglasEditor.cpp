@@ -36,7 +36,7 @@ QByteArray CambiarOrientacion(const QByteArray& docx, bool apaisada) {
     auto doc = LeerXml(p.parte("word/document.xml"));
     std::vector<NodoXml*> cuerpos;
     doc->buscar("w:body", cuerpos);
-    if (cuerpos.empty()) throw ErrorPlantilla("La plantilla documento no es un documento de Word (.docx) válido");
+    if (cuerpos.empty()) throw PlantillaNoValida("documento");
     NodoXml* cuerpo = cuerpos.front();
     NodoXml* sect = cuerpo->hijo("w:sectPr");
     if (!sect) sect = cuerpo->anadir(NodoXml::elemento("w:sectPr"));

@@ -308,6 +308,12 @@ TEST_F(Ventanas, ElEditorGuardaSoloLoQueElProcesadorHaGrabado) {
 
 TEST_F(Ventanas, UnaPlantillaSinDocumentoAbreUnoVacio) {
     plantilla(600, "VACIA", 53, QByteArray());
+    // It can be designed, not run.
+    QStringList editadas;
+    EditorPlantillas = [&](const QString& n) { editadas << n; };
+    editarPlantillaInforme("VACIA");
+    EXPECT_EQ(editadas, QStringList({"VACIA"}));
+    EXPECT_THROW(ejecutarInformeFiltro("VACIA", "", false), ErrorPlantilla);
     TFormEditarWord w;
     ASSERT_TRUE(w.Abrir("VACIA"));
     QFile f(w.nombreDocumentoTemporal());

@@ -145,6 +145,26 @@ TEST_F(Informe, EtiquetasDelPropietarioYDelPresidente) {
     EXPECT_EQ(combinar(i), esperado);
 }
 
+TEST_F(Informe, NotasDelPropietarioYCuentaDeLaComunidad) {
+    ejecutar("UPDATE CLIENTES SET OBSERVACIONES = :p1 WHERE CODIGO = 10", {"<p>Paga <b>siempre</b> tarde</p>"});
+    ejecutar("UPDATE CLIENTES SET OBSERVACIONES = :p1 WHERE CODIGO = 11", {"Sin notas\ndos líneas"});
+    ejecutar("INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO) VALUES ('2100', 'CAIXABANK  ')");
+    fuente(900, "SELECT C.CODIGO AS CODCLIENTE, 0 AS OBSERVACIONES, CAST(:CUENTA AS VARCHAR(40)) AS COMUNIDAD_CUENTA "
+                "FROM CLIENTES C WHERE C.CODIGO IN (10, 11) ORDER BY C.CODIGO");
+    plantilla(900, "NOTAS", 900, Docx(P("Notas: #OBSERVACIONES#.") + P("#COMUNIDAD_CUENTA#")));
+    struct Caso {
+        QString cuenta, linea;
+    } casos[] = {{"ES12 2100 0418 45 0200051332", "CAIXABANK ES12 2100 0418 45 0200051332"},
+                 {"21000418450200051332", "CAIXABANK 21000418450200051332"},
+                 {"99990418450200051332", " 99990418450200051332"}};
+    for (const auto& c : casos) {
+        auto i = cargar("NOTAS");
+        i.parametros = {{"CUENTA", c.cuenta}};
+        EXPECT_EQ(combinar(i), "Notas: \nPaga siempre tarde\n.\n" + c.linea + "\n\fNotas: \nSin notas\ndos líneas\n.\n" +
+                                   c.linea + "\n");
+    }
+}
+
 TEST_F(Informe, EtiquetasSinSuColumnaOSinDatos) {
     fuente(900, "SELECT C.APEYNOM, C.CODIGO AS CODCLIENTE, 0 AS LISTADO_INMUEBLES FROM CLIENTES C WHERE C.CODIGO = 12");
     plantilla(900, "SIN_COL", 900,

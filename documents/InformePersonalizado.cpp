@@ -56,7 +56,8 @@ QByteArray DocumentoPlantilla(int codListado, const QString& nombreCorto, const 
     Consulta u(dm->dbinformes, dm->transacion, "UPDATE LIST_INFORME SET DOCUMENTO = :D WHERE CODLISTADO = :C");
     u.bind("D", convertido).bind("C", codListado);
     u.execute();
-    dm->transacion.commitRetaining();
+    // Committed at once, unless a caller's unit of work is open (it commits it).
+    if (dm->transacion.savepointsAbiertos() == 0) dm->transacion.commitRetaining();
     return convertido;
 }
 

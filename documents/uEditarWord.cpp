@@ -127,7 +127,7 @@ bool TFormEditarWord::Guardar() {
     Consulta u(dm->dbinformes, dm->transacion, "UPDATE LIST_INFORME SET DOCUMENTO = :D WHERE CODLISTADO = :C");
     u.bind("D", actual).bind("C", codListado_);
     u.execute();
-    dm->transacion.commitRetaining();
+    if (dm->transacion.savepointsAbiertos() == 0) dm->transacion.commitRetaining();
     guardado_ = actual;
     accept();
     return true;

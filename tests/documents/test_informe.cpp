@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace docs;
@@ -230,6 +231,17 @@ TEST_F(Informe, LasImagenesDeLaPropiedadNoMasAnchasQueElTexto) {
     EXPECT_TRUE(xml.contains("<wp:extent cx=\"914400\" cy=\"457200\"/>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<wp:extent cx=\"5400040\" cy=\"1350010\"/>")) << xml.toStdString();
     EXPECT_EQ(TextoDocumento(d), "ab\n\n[]\n");
+    // LibreOffice reads the drawings: both pictures reach the PDF.
+    QFile f(carpeta() + "/fotos.docx");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d);
+    f.close();
+    const QStringList pdf = LibreOffice::Convertir({f.fileName()}, "pdf", "pdf", carpeta() + "/pdf");
+    QProcess imagenes;
+    imagenes.start("pdfimages", {"-list", pdf.value(0)});
+    imagenes.waitForFinished(30000);
+    const QStringList lineas = QString::fromUtf8(imagenes.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lineas.size(), 2 + 2) << lineas.join('\n').toStdString();   // two header lines
 }
 
 TEST_F(Informe, LasPlantillasSembradas) {

@@ -306,4 +306,15 @@ TEST_F(Informe, ElDocumentoMostradoQuedaEnLaCarpetaDeLaEjecucion) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(TextoDocumento(f.readAll()), "GARCIA ANA\n");
     EXPECT_TRUE(abiertos[0].startsWith(TemporalesDocumentos::CarpetaEjecucion()));
+    // No application on the desktop: the user is told where the document stays.
+    InstalarAbridorFicherosConResultado([](const QString&) { return false; });
+    Respondedor r;
+    r.responder(mrOk);
+    TInformePersonalizado i;
+    i.setNombreCorto("MOSTRAR");
+    const QString f2 = i.ejecutarInforme();
+    InstalarAbridorFicherosConResultado(nullptr);
+    EXPECT_EQ(r.ultimo().texto, "No se ha podido abrir el documento " + f2 + " con el procesador de textos");
+    EXPECT_EQ(r.ultimo().tipo, tmError);
+    EXPECT_TRUE(QFile::exists(f2));
 }

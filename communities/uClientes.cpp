@@ -229,11 +229,18 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmHijoM(parent) {
     QMenu* propiedades = menuListados->addMenu("Listado de propietarios y propiedades");
     aAgrupadoPropietarios = propiedades->addAction("Agrupado por Propietarios");
     aOrdenadoPropiedad = propiedades->addAction(T("Ordenado por código de propiedad"));
-    // The word-processor listings wait for the document templates.
+    // The detailed listing is the word-processor template "LISTADO_CL".
     QMenu* word = menuListados->addMenu("Listado detallado en Microsoft Word");
-    for (const char* t : {"Imprimir Listado ( todos los propietarios )", "Imprimir Listado ( propietario seleccionado )",
-                          "Editar Listado"})
-        word->addAction(T(t))->setEnabled(false);
+    aListadoWordTodos = word->addAction(T("Imprimir Listado ( todos los propietarios )"));
+    aListadoWordPropietario = word->addAction(T("Imprimir Listado ( propietario seleccionado )"));
+    aEditarListadoWord = word->addAction(T("Editar Listado"));
+    aListadoWordTodos->setEnabled(Entradas::ejecutarInformeFiltro.disponible());
+    aListadoWordPropietario->setEnabled(Entradas::ejecutarInformeFiltro.disponible());
+    aEditarListadoWord->setEnabled(Entradas::editarPlantillaInforme.disponible());
+    connect(aListadoWordTodos, &QAction::triggered, this, [this] { ListadoWord(false); });
+    connect(aListadoWordPropietario, &QAction::triggered, this, [this] { ListadoWord(true); });
+    connect(aEditarListadoWord, &QAction::triggered, this,
+            [] { Proteger([] { Entradas::editarPlantillaInforme(QString("LISTADO_CL")); }); });
     aExportarExcel = menuListados->addAction("&Exporta los datos a Excel");
     connect(bimprimir, &QAction::triggered, this, [this] { menuListados->popup(QCursor::pos()); });
     connect(aListadoPropietarios, &QAction::triggered, this, &TfrmClientes::ListadoPropietarios);
@@ -308,6 +315,18 @@ void TfrmClientes::LeerPaginaPropietario() {
 void TfrmClientes::ListadoPropietarios() {
     if (!qryDatos->activo() || qryDatos->vacio()) return;
     Proteger([&] { Entradas::AbrirListadoPropietariosComunidad(qryDatos->valor("CODCOMUNIDAD").toInt()); });
+}
+
+void TfrmClientes::ListadoWord(bool soloSeleccionado) {
+    if (!qryDatos->activo() || qryDatos->vacio()) return;
+    // The community and the owner are bound values, never part of the condition's text.
+    Entradas::ParametrosInforme p{{"CODCOMUNIDAD", qryDatos->valor("CODCOMUNIDAD").toInt()}};
+    QString condicion = " AND CO.CODIGO = :CODCOMUNIDAD";
+    if (soloSeleccionado) {
+        condicion += " and c.codigo = :CODIGO";
+        p.append({"CODIGO", qryDatos->valor("CODIGO").toInt()});
+    }
+    Proteger([&] { Entradas::ejecutarInformeFiltro(QString("LISTADO_CL"), condicion + " order by apeynom", false, p); });
 }
 
 void TfrmClientes::ListadoPropiedades(bool porPropiedad) {

@@ -55,9 +55,12 @@ public:
     QMenu* menuListados = nullptr;
     QAction *aListadoPropietarios = nullptr, *aAgrupadoPropietarios = nullptr, *aOrdenadoPropiedad = nullptr,
             *aExportarExcel = nullptr;
+    // "Listado detallado en Microsoft Word": all owners, the selected one, the template's editor.
+    QAction *aListadoWordTodos = nullptr, *aListadoWordPropietario = nullptr, *aEditarListadoWord = nullptr;
     // Its items (nothing on an empty owners list). ExportarExcel returns the file written.
     void ListadoPropietarios();
     void ListadoPropiedades(bool porPropiedad);
+    void ListadoWord(bool soloSeleccionado);
     QString ExportarExcel();
 
     // Opens the owners of the community and moves to the owner of that key (0: the first).

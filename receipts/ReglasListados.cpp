@@ -344,7 +344,8 @@ QString ImprimirCertificado(int comunidad, int codinmueble, QWidget* parent) {
             MostrarMensaje(T(Listados::kCertificadoNoDisponible), tmInformacion, bmOk);
             return {};
         }
-        Entradas::ejecutarInformeFiltro("CER_PAGO_D", " AND I.CODIGO = " + QString::number(codinmueble), false);
+        Entradas::ejecutarInformeFiltro("CER_PAGO_D", " AND I.CODIGO = :CODINMUEBLE", false,
+                                        {{"CODINMUEBLE", codinmueble}});
         return "CER_PAGO_D";
     }
     if (MostrarMensaje(T(Listados::kNoAlCorriente), tmConfirmacion, bmSi | bmNo) != mrSi) return {};

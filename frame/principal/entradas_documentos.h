@@ -4,7 +4,10 @@
 // without a commit of its own, and lets database errors (ErrorBD) reach the caller.
 // "Asks for the community" is applied by Entrada.
 #include "Entrada.h"
+#include <QList>
+#include <QPair>
 #include <QStringList>
+#include <QVariant>
 
 namespace Entradas {
 
@@ -27,9 +30,25 @@ inline Entrada<ProgramaCorreo()> SeleccionarCuentaMail{"SeleccionarCuentaMail"};
 inline Entrada<void(const QStringList&, bool, int)> EnviarRemesaPorMail{"EnviarRemesaPorMail"};
 // In: batch codes (the receipt's batch), receipt code, settlements-only flag.
 inline Entrada<void(const QStringList&, int, bool)> EnviarReciboPorMail{"EnviarReciboPorMail"};
-// In: template short name, condition on its data source (built from bound values by the
-// caller, never from typed text), visibility. Merges and shows the document.
-inline Entrada<void(const QString&, const QString&, bool)> ejecutarInformeFiltro{"ejecutarInformeFiltro"};
+// Values of the named parameters (":NAME") of a template's condition fragment and master
+// query, by name; empty when the caller's conditions are fixed text.
+using ParametrosInforme = QList<QPair<QString, QVariant>>;
+// In: template short name, condition on its data source (fixed text: any value a user typed or
+// picked goes in `parametros`), visibility, parameter values. Merges and shows the document
+// (a .docx opened with the desktop's application). Throws ErrorPlantilla; "No existen
+// registros" is shown (not thrown) when the query has no row.
+inline Entrada<void(const QString&, const QString&, bool, const ParametrosInforme&)> ejecutarInformeFiltro{
+    "ejecutarInformeFiltro"};
+// In: short name, master SQL (its rows' columns feed the data query's named parameters),
+// condition, visibility, parameter values. One copy per data row of each master row.
+inline Entrada<void(const QString&, const QString&, const QString&, bool, const ParametrosInforme&)>
+    ejecutarInformeMaestro{"ejecutarInformeMaestro"};
+// The same two writing one file per recipient: a PDF at DocumentoGenerado, or the .docx (the
+// name with ".docx" for ".pdf") when LibreOffice cannot convert it.
+inline Entrada<void(const QString&, const QString&, bool, const ParametrosInforme&)> ejecutarPersonalizadoFiltro{
+    "ejecutarPersonalizadoFiltro"};
+inline Entrada<void(const QString&, const QString&, const QString&, bool, const ParametrosInforme&)>
+    ejecutarPersonalizadoMaestro{"ejecutarPersonalizadoMaestro"};
 // In: template short name. Opens it in the template editor.
 inline Entrada<void(const QString&)> editarPlantillaInforme{"editarPlantillaInforme"};
 // Mass sending of text messages ("Envío masivo de SMS Comunidad " + name).

@@ -44,13 +44,7 @@ TfrmEditorRegistros::TfrmEditorRegistros(Variante v, QWidget* parent) : QWidget(
     // The window applies the company's formats, as every window of this family does.
     AplicarFormatosRegion();
 
-    qryDatos = new DatasetEditable(dm->datos, dm->transacion, this);
-    qryDatos->setObjectName("qryDatos");
-    qryDatos->alNuevaFila = [this](DatasetEditable& ds) { NuevaFila(ds); };
-    dsDatos = new EnlaceCampos(*qryDatos, this);
-    dsDatos->setObjectName("dsDatos");
-    connect(qryDatos, &DatasetEditable::estadoCambiado, this, &TfrmEditorRegistros::ActualizarBotones);
-    connect(qryDatos, &DatasetEditable::datosCambiados, this, &TfrmEditorRegistros::ActualizarBotones);
+    CrearDatos(dm->datos);
 
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -123,6 +117,23 @@ void TfrmEditorRegistros::AplicarFormatosRegion() {
     // Currency with two decimals; "RD$", "S/.", "B/." and Mexico write "1,234.50" with the
     // symbol in front, every other region "1.234,50" and dates "dd/mm/yyyy".
     FormatoRegion::aplicar(RegionEmpresa.Pais, RegionEmpresa.Moneda);
+}
+
+void TfrmEditorRegistros::CrearDatos(BaseDatos& db) {
+    qryDatos = new DatasetEditable(db, dm->transacion, this);
+    qryDatos->setObjectName("qryDatos");
+    qryDatos->alNuevaFila = [this](DatasetEditable& ds) { NuevaFila(ds); };
+    dsDatos = new EnlaceCampos(*qryDatos, this);
+    dsDatos->setObjectName("dsDatos");
+    connect(qryDatos, &DatasetEditable::estadoCambiado, this, &TfrmEditorRegistros::ActualizarBotones);
+    connect(qryDatos, &DatasetEditable::datosCambiados, this, &TfrmEditorRegistros::ActualizarBotones);
+}
+
+void TfrmEditorRegistros::UsarBase(BaseDatos& db) {
+    delete dsDatos;
+    delete qryDatos;
+    CrearDatos(db);
+    ActualizarBotones();
 }
 
 void TfrmEditorRegistros::AbrirDatos() {

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <QWidget>
 
+class BaseDatos;
 class DatasetEditable;
 class QAction;
 class QMenu;
@@ -81,6 +82,9 @@ public:
 
     // Opens qryDatos and shows its first row.
     void AbrirDatos();
+    // Puts qryDatos (and dsDatos) on another database of dm, such as dbinformes; only before
+    // any control is bound or the query opened.
+    void UsarBase(BaseDatos& db);
 
     // Handlers of the buttons.
     virtual void bInsertClick();
@@ -153,6 +157,9 @@ protected:
     bool FormClose();
 
     void ActualizarBotones();
+    // Shows a save that the database refused (kErrorGrabar and the server's text); a
+    // descendant may give its own text.
+    virtual void MostrarErrorGrabar(const std::exception& e);
     // Where the descendant's controls go (below the bar).
     QVBoxLayout* layoutPrincipal() const { return layout_; }
 
@@ -161,8 +168,8 @@ protected:
 
 private:
     QAction* nuevoBoton(const QString& nombre, const QString& texto, const QString& pista);
+    void CrearDatos(BaseDatos& db);
     bool AplicarPendientes();
-    void MostrarErrorGrabar(const std::exception& e);
 
     Variante variante_;
     QVBoxLayout* layout_ = nullptr;

@@ -1,0 +1,156 @@
+#include "ArbolXml.h"
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <stdexcept>
+
+std::unique_ptr<NodoXml> NodoXml::elemento(const QString& nombre) {
+    auto n = std::make_unique<NodoXml>();
+    n->nombre = nombre;
+    return n;
+}
+
+std::unique_ptr<NodoXml> NodoXml::nodoTexto(const QString& texto) {
+    auto n = std::make_unique<NodoXml>();
+    n->esTexto = true;
+    n->texto = texto;
+    return n;
+}
+
+QString NodoXml::atributo(const QString& nombre) const {
+    for (const auto& a : atributos)
+        if (a.first == nombre) return a.second;
+    return {};
+}
+
+bool NodoXml::tieneAtributo(const QString& nombre) const {
+    for (const auto& a : atributos)
+        if (a.first == nombre) return true;
+    return false;
+}
+
+void NodoXml::ponerAtributo(const QString& nombre, const QString& valor) {
+    for (auto& a : atributos)
+        if (a.first == nombre) {
+            a.second = valor;
+            return;
+        }
+    atributos.append({nombre, valor});
+}
+
+NodoXml* NodoXml::hijo(const QString& n) const {
+    for (const auto& h : hijos)
+        if (!h->esTexto && h->nombre == n) return h.get();
+    return nullptr;
+}
+
+int NodoXml::indice() const {
+    if (!padre) return -1;
+    for (size_t i = 0; i < padre->hijos.size(); ++i)
+        if (padre->hijos[i].get() == this) return int(i);
+    return -1;
+}
+
+NodoXml* NodoXml::ancestro(const QString& n) const {
+    for (NodoXml* p = padre; p; p = p->padre)
+        if (p->nombre == n) return p;
+    return nullptr;
+}
+
+QString NodoXml::textoInterior() const {
+    if (esTexto) return texto;
+    QString s;
+    for (const auto& h : hijos) s += h->textoInterior();
+    return s;
+}
+
+std::unique_ptr<NodoXml> NodoXml::clonar() const {
+    auto n = std::make_unique<NodoXml>();
+    n->esTexto = esTexto;
+    n->nombre = nombre;
+    n->atributos = atributos;
+    n->texto = texto;
+    n->hijos.reserve(hijos.size());
+    for (const auto& h : hijos) n->anadir(h->clonar());
+    return n;
+}
+
+NodoXml* NodoXml::anadir(std::unique_ptr<NodoXml> n) {
+    n->padre = this;
+    hijos.push_back(std::move(n));
+    return hijos.back().get();
+}
+
+NodoXml* NodoXml::insertar(int posicion, std::unique_ptr<NodoXml> n) {
+    n->padre = this;
+    auto it = hijos.insert(hijos.begin() + posicion, std::move(n));
+    return it->get();
+}
+
+std::unique_ptr<NodoXml> NodoXml::separar() {
+    const int i = indice();
+    if (i < 0) return nullptr;
+    NodoXml* p = padre;
+    auto n = std::move(p->hijos[i]);
+    p->hijos.erase(p->hijos.begin() + i);
+    n->padre = nullptr;
+    return n;
+}
+
+void NodoXml::buscar(const QString& n, std::vector<NodoXml*>& salida) {
+    for (auto& h : hijos) {
+        if (h->esTexto) continue;
+        if (h->nombre == n) salida.push_back(h.get());
+        h->buscar(n, salida);
+    }
+}
+
+std::unique_ptr<NodoXml> LeerXml(const QByteArray& xml) {
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    auto doc = std::make_unique<NodoXml>();
+    NodoXml* actual = doc.get();
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            auto e = NodoXml::elemento(r.qualifiedName().toString());
+            for (const auto& d : r.namespaceDeclarations())
+                e->atributos.append({d.prefix().isEmpty() ? QString("xmlns") : "xmlns:" + d.prefix().toString(),
+                                     d.namespaceUri().toString()});
+            for (const auto& a : r.attributes()) e->atributos.append({a.qualifiedName().toString(), a.value().toString()});
+            actual = actual->anadir(std::move(e));
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            actual = actual->padre;
+            break;
+        case QXmlStreamReader::Characters:
+            if (actual != doc.get()) actual->anadir(NodoXml::nodoTexto(r.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError()) throw std::runtime_error(r.errorString().toStdString());
+    return doc;
+}
+
+static void escribir(QXmlStreamWriter& w, const NodoXml& n) {
+    if (n.esTexto) {
+        w.writeCharacters(n.texto);
+        return;
+    }
+    w.writeStartElement(n.nombre);
+    for (const auto& a : n.atributos) w.writeAttribute(a.first, a.second);
+    for (const auto& h : n.hijos) escribir(w, *h);
+    w.writeEndElement();
+}
+
+QByteArray EscribirXml(const NodoXml& documento) {
+    QByteArray salida;
+    QXmlStreamWriter w(&salida);
+    w.setAutoFormatting(false);
+    w.writeStartDocument("1.0", true);
+    for (const auto& h : documento.hijos) escribir(w, *h);
+    w.writeEndDocument();
+    return salida;
+}

@@ -15,11 +15,14 @@
 
 inline QString U8(const char* s) { return QString::fromUtf8(s); }
 
-class PruebaCorreo : public BdPrueba {
+// Over any database fixture (BdPrueba, or the receipts' printing fixture).
+template <class Base>
+class ConCorreo : public Base {
 protected:
+    using Base::carpeta;
+    using Base::commit;
     void SetUp() override {
-        BdPrueba::SetUp();
-        qputenv(kVariableClaveCorreoPrueba, QByteArray());
+        Base::SetUp();
         qunsetenv(kVariableClaveCorreoPrueba);
         CarpetaBase = carpeta();
         CarpetaPrograma = carpeta();
@@ -28,7 +31,7 @@ protected:
     }
     void TearDown() override {
         InstalarLanzadorCorreoEscritorio(nullptr);
-        BdPrueba::TearDown();
+        Base::TearDown();
     }
     static constexpr const char* kVariableClaveCorreoPrueba = "TORNAVELA_CLAVE_CORREO";
 
@@ -76,3 +79,4 @@ protected:
         return l;
     }
 };
+using PruebaCorreo = ConCorreo<BdPrueba>;

@@ -2,6 +2,7 @@
 #include "VistaPrevia.h"
 #include "uConfiguraMail.h"
 #include "uEnvioRecibos.h"
+#include "uEscaner.h"
 #include "uMail.h"
 #include "uSeleccionaMail.h"
 
@@ -22,6 +23,10 @@ void RegistrarEntradasDocumentos() {
     Entradas::EnviarRemesaPorMail.registrar(&::EnviarRemesaPorMail);
     Entradas::EnviarReciboPorMail.registrar(&::EnviarReciboPorMail);
     InstalarEnvioCorreoInforme(&EnviarInformePorCorreo);
+
+    // Scanning to PDF.
+    Entradas::AbrirEscaner.registrar(&::AbrirEscaner);
+    Entradas::EscanearDocumento.registrar(&::EscanearDocumento);
 }
 
 }  // namespace Entradas

@@ -109,6 +109,11 @@ ResultadoSmtp EnviarSmtp(const ServidorSmtp& s, const QString& remitente, const 
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The system's roots from OpenSSL's hashed folder, read only for the issuer asked for (a
+    // whole bundle would be parsed again for every connection), plus the office's own.
+    static const QByteArray carpetaRaices = QByteArray(X509_get_default_cert_dir());
+    curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(c, CURLOPT_CAPATH, carpetaRaices.constData());
     if (!raices.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &contextoTls);
         curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &raices);

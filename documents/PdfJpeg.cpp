@@ -9,9 +9,28 @@ constexpr const char* kAncho = "595.28";
 constexpr const char* kAlto = "841.89";
 }
 
+namespace {
+// Grey by its format: a scanner's grey page is Grayscale8; a colour picture is not searched
+// pixel by pixel for greys (that costs as much as compressing it).
+bool esGris(const QImage& im) {
+    switch (im.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        return im.isGrayscale();   // its colour table only
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 QByteArray JpegDeImagen(const QImage& imagen, int calidad) {
-    const QImage fuente = imagen.isGrayscale() ? imagen.convertToFormat(QImage::Format_Grayscale8)
-                                               : imagen.convertToFormat(QImage::Format_RGB888);
+    const bool gris = esGris(imagen);
+    const QImage fuente = gris ? imagen.convertToFormat(QImage::Format_Grayscale8)
+                               : imagen.convertToFormat(QImage::Format_RGB888);
     QByteArray datos;
     QBuffer b(&datos);
     b.open(QIODevice::WriteOnly);
@@ -23,11 +42,24 @@ QByteArray JpegDeImagen(const QImage& imagen, int calidad) {
 
 void EscribirPdfJpeg(const QVector<QImage>& paginas, int calidad, const QString& fichero) {
     if (paginas.isEmpty()) throw ErrorPdfJpeg(QString::fromUtf8("el documento no tiene páginas"));
-    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    QSaveFile f(fichero);
+    if (!f.open(QIODevice::WriteOnly)) throw ErrorPdfJpeg(f.errorString());
+    qint64 escritos = 0;
+    auto escribir = [&](const QByteArray& b) {
+        if (f.write(b) != b.size()) throw ErrorPdfJpeg(f.errorString());
+        escritos += b.size();
+    };
+    escribir("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     QVector<qint64> posiciones;
-    auto objeto = [&](const QByteArray& cuerpo) {
-        posiciones << pdf.size();
-        pdf += QByteArray::number(posiciones.size()) + " 0 obj\n" + cuerpo + "\nendobj\n";
+    auto objeto = [&](const QByteArray& cabeza, const QByteArray& flujo = {}) {
+        posiciones << escritos;
+        escribir(QByteArray::number(posiciones.size()) + " 0 obj\n" + cabeza);
+        if (!flujo.isNull()) {
+            escribir("\nstream\n");
+            escribir(flujo);
+            escribir("\nendstream");
+        }
+        escribir("\nendobj\n");
     };
     // Objects: 1 catalog, 2 pages, then per page: page, contents, picture.
     const int n = int(paginas.size());
@@ -44,19 +76,17 @@ void EscribirPdfJpeg(const QVector<QImage>& paginas, int calidad, const QString&
                "] /Resources << /XObject << /Im0 " + QByteArray::number(pagina + 2) +
                " 0 R >> /ProcSet [/PDF /ImageB /ImageC] >> /Contents " + QByteArray::number(pagina + 1) + " 0 R >>");
         const QByteArray dibujo = "q " + QByteArray(kAncho) + " 0 0 " + kAlto + " 0 0 cm /Im0 Do Q";
-        objeto("<< /Length " + QByteArray::number(dibujo.size()) + " >>\nstream\n" + dibujo + "\nendstream");
+        objeto("<< /Length " + QByteArray::number(dibujo.size()) + " >>", dibujo);
         objeto("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(im.width()) + " /Height " +
-               QByteArray::number(im.height()) + " /ColorSpace " + (im.isGrayscale() ? "/DeviceGray" : "/DeviceRGB") +
-               " /BitsPerComponent 8 /Filter /DCTDecode /Length " + QByteArray::number(jpeg.size()) + " >>\nstream\n" +
-               jpeg + "\nendstream");
+                   QByteArray::number(im.height()) + " /ColorSpace " + (esGris(im) ? "/DeviceGray" : "/DeviceRGB") +
+                   " /BitsPerComponent 8 /Filter /DCTDecode /Length " + QByteArray::number(jpeg.size()) + " >>",
+               jpeg);
     }
-    const qint64 xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(posiciones.size() + 1) + "\n0000000000 65535 f \n";
-    for (qint64 p : posiciones) pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(posiciones.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-
-    QSaveFile f(fichero);
-    if (!f.open(QIODevice::WriteOnly)) throw ErrorPdfJpeg(f.errorString());
-    if (f.write(pdf) != pdf.size() || !f.commit()) throw ErrorPdfJpeg(f.errorString());
+    const qint64 xref = escritos;
+    QByteArray cola = "xref\n0 " + QByteArray::number(posiciones.size() + 1) + "\n0000000000 65535 f \n";
+    for (qint64 p : posiciones) cola += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    cola += "trailer\n<< /Size " + QByteArray::number(posiciones.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            QByteArray::number(xref) + "\n%%EOF\n";
+    escribir(cola);
+    if (!f.commit()) throw ErrorPdfJpeg(f.errorString());
 }

@@ -73,6 +73,7 @@ void TfrmEnvioRecibos::Enviar() {
     CuentaMail cuenta;
     if (!prepararEnvio(escritorio, cuenta)) return;
     const QVector<ReciboMail> recibos = RecibosAEnviar(seleccion());
+    const Enviando enCurso(*this);
     QPointer<TfrmEnviarMail> registro(abrirRegistro());
     EnvioCorreos envio(
         escritorio, cuenta, [registro](const QString& l) { if (registro) registro->linea(l); },
@@ -80,8 +81,8 @@ void TfrmEnvioRecibos::Enviar() {
     const MensajeCorreo base = mensajeDelCuerpo();
     lbEnviados->setText("Correos enviados: 0");
     for (const ReciboMail& r : recibos) {
-        // The window may be closed while the sending runs: nothing more is sent then.
-        if (!registro) break;
+        // Closing a window while the sending runs stops it after the message under way.
+        if (!registro || pararEnvio()) break;
         enviarmail(envio, r, base);
         lbEnviados->setText("Correos enviados: " + QString::number(envio.enviados()));
     }

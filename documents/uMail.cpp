@@ -6,6 +6,7 @@
 #include "uSeleccionaMail.h"
 #include "umensajes.h"
 #include "utiles.h"
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,24 @@ TfrmComponerCorreo::TfrmComponerCorreo(QWidget* parent) : QDialog(parent) {
 }
 
 TfrmComponerCorreo::~TfrmComponerCorreo() = default;
+
+void TfrmComponerCorreo::closeEvent(QCloseEvent* e) {
+    if (enviando_) {
+        parar_ = true;
+        cerrarAlAcabar_ = true;
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+TfrmComponerCorreo::Enviando::~Enviando() {
+    w_.enviando_ = false;
+    if (w_.cerrarAlAcabar_) {
+        w_.cerrarAlAcabar_ = false;
+        QMetaObject::invokeMethod(&w_, "close", Qt::QueuedConnection);
+    }
+}
 
 void TfrmComponerCorreo::cargarCuentas() {
     const QString actual = edCuenta->currentText();
@@ -254,6 +273,7 @@ void TfrmMail::Enviar() {
     bool escritorio = false;
     CuentaMail cuenta;
     if (!prepararEnvio(escritorio, cuenta)) return;
+    const Enviando enCurso(*this);
     TfrmEnviarMail* registro = abrirRegistro();
     QPointer<TfrmEnviarMail> vivo(registro);
     EnvioCorreos envio(
@@ -261,7 +281,10 @@ void TfrmMail::Enviar() {
         [](const QString& m) { MostrarMensaje(m, tmError, bmOk); });
     MensajeCorreo m = mensajeDelCuerpo();
     m.ficheros = adjuntos();
-    for (const QString& d : DestinatariosPara(edDestinatario->text())) envio.enviar(d, m);
+    for (const QString& d : DestinatariosPara(edDestinatario->text())) {
+        if (pararEnvio()) break;
+        envio.enviar(d, m);
+    }
     if (vivo) vivo->terminar();
 }
 

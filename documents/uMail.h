@@ -55,6 +55,7 @@ public:
     QString carpetaVentana();
     // The log of the last sending (tests).
     TfrmEnviarMail* ultimoEnvio() const { return envio_; }
+    bool enviando() const { return enviando_; }
 
 protected:
     // The road and, for our own client, the account of the sender box with its password.
@@ -65,9 +66,23 @@ protected:
     TfrmEnviarMail* abrirRegistro();
     // The sender box, checked with its warning: false when empty.
     bool compruebaCuenta();
+    // While a sending runs the window stays: closing it stops the sending after the message
+    // under way (each message goes whole or not at all), then closes.
+    void closeEvent(QCloseEvent* e) override;
+    class Enviando {
+    public:
+        explicit Enviando(TfrmComponerCorreo& w) : w_(w) { w_.enviando_ = true; w_.parar_ = false; }
+        ~Enviando();
+    private:
+        TfrmComponerCorreo& w_;
+    };
+    bool pararEnvio() const { return parar_; }
 
     QFormLayout* formulario_ = nullptr;   // sender, subject, files: descendants add rows
     QPointer<TfrmEnviarMail> envio_;
+    bool enviando_ = false;
+    bool parar_ = false;
+    bool cerrarAlAcabar_ = false;
     std::unique_ptr<QTemporaryDir> carpeta_;
 };
 

@@ -173,13 +173,17 @@ QString GuardarCuerpoHtml(const QTextDocument& doc, const QString& ficheroHtml) 
 }
 
 CuerpoCorreo CuerpoDesdeHtml(const QString& ficheroHtml, const QString& texto) {
-    CuerpoCorreo c;
     QFile f(ficheroHtml);
     QString html;
     if (f.open(QIODevice::ReadOnly)) html = QString::fromUtf8(f.readAll());
+    return CuerpoDeHtml(html, QFileInfo(ficheroHtml).absoluteDir().filePath(kCarpetaMailFiles), texto);
+}
+
+CuerpoCorreo CuerpoDeHtml(const QString& html, const QString& carpetaImagenes, const QString& texto) {
+    CuerpoCorreo c;
     c.html = HtmlConCid(html);
     c.texto = texto;
-    const QDir carpeta(QFileInfo(ficheroHtml).absoluteDir().filePath(kCarpetaMailFiles));
+    const QDir carpeta(carpetaImagenes);
     for (const QString& n : ImagenesDelHtml(html)) {
         // A name that would leave the pictures' folder is no picture of this body.
         if (n.contains('/') || n.contains('\\') || n == "..") continue;

@@ -103,6 +103,8 @@ struct CuerpoCorreo {
 };
 // The message body from a saved HTML (mail_files beside `ficheroHtml`) and the plain text.
 CuerpoCorreo CuerpoDesdeHtml(const QString& ficheroHtml, const QString& texto);
+// The same from the HTML text itself, its pictures in `carpetaImagenes`.
+CuerpoCorreo CuerpoDeHtml(const QString& html, const QString& carpetaImagenes, const QString& texto);
 
 // ---- The desktop's mail program ----------------------------------------------------------
 

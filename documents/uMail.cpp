@@ -219,8 +219,9 @@ bool TfrmComponerCorreo::prepararEnvio(bool& escritorio, CuentaMail& cuenta) {
 
 MensajeCorreo TfrmComponerCorreo::mensajeDelCuerpo() {
     const QString html = QDir(CarpetaPrograma).filePath(kFicheroMailHtml);
-    GuardarCuerpoHtml(*editor->document(), html);
-    const CuerpoCorreo c = CuerpoDesdeHtml(html, editor->toPlainText());
+    // The body as written, even when the program folder does not let mail.html be kept.
+    const CuerpoCorreo c = CuerpoDeHtml(GuardarCuerpoHtml(*editor->document(), html),
+                                        QFileInfo(html).absoluteDir().filePath(kCarpetaMailFiles), editor->toPlainText());
     MensajeCorreo m;
     m.asunto = edAsunto->text();
     m.texto = c.texto;

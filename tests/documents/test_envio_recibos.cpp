@@ -13,6 +13,8 @@
 #include "uRemesa.h"
 #include "uSelecremesas.h"
 #include "uSeleccionaMail.h"
+#include "VistaPrevia.h"
+#include "utildb.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -229,4 +231,68 @@ TEST_F(EnvioRecibos, VariasRemesasDesdeLaVentanaDeRemesas) {
     varias->trigger();
     // Every receipt of the batches whose owner has an address, counted as a list: 4.
     EXPECT_EQ(total, "Total de correos a enviar: 4");
+}
+
+TEST_F(EnvioRecibos, PorElEscritorioCadaReciboConSuPdfYLasDosDirecciones) {
+    resp->aceptarTodo();
+    QList<QStringList> entregas;
+    InstalarLanzadorCorreoEscritorio([&](const QString&, const QStringList& a) {
+        entregas << a;
+        return true;
+    });
+    {
+        TfrmEnvioRecibos w({QString::number(remA)}, false, 0, true);   // settlements only
+        w.edCuenta->addItem("oficina@ejemplo.es");
+        w.edAsunto->setText(U8("Liquidación"));
+        w.chkNoDomiciliados->setChecked(true);
+        CuandoAbra<TfrmSeleccionaMail>([](TfrmSeleccionaMail* e) {
+            e->rbEscritorio->setChecked(true);
+            e->accept();
+        });
+        w.Enviar();
+        EXPECT_EQ(w.lbEnviados->text(), "Correos enviados: 2");
+    }
+    ASSERT_EQ(entregas.size(), 2);
+    const QStringList& bea = entregas[1];
+    EXPECT_EQ(bea.mid(bea.size() - 2), (QStringList{"bea@ejemplo.es", "bruno@ejemplo.es"}));
+    const int i = bea.indexOf("--attach");
+    ASSERT_GE(i, 0);
+    // The copy handed over outlives the window; it goes when the program ends.
+    EXPECT_EQ(QFileInfo(bea[i + 1]).fileName(), QString("documento_%1.pdf").arg(bea1));
+    EXPECT_TRUE(QFile::exists(bea[i + 1]));
+    EXPECT_GE(paginasPdf(bea[i + 1]), 1);
+    BorrarCarpetaEjecucion();
+}
+
+TEST_F(EnvioRecibos, CorreoDeLaVistaPreviaAdjuntaElPdfYLoBorraAlCerrar) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    cuenta(s);
+    resp->aceptarTodo();
+    ASSERT_TRUE(Entradas::ImprimirRecibo(ana1, "recibo"));
+    ASSERT_EQ(mostrados.size(), 1u);
+    TfrmVistaPrevia vista(mostrados[0]);
+    QAction* correo = nullptr;
+    for (QAction* a : vista.findChildren<QAction*>())
+        if (a->text() == "Correo...") correo = a;
+    ASSERT_TRUE(correo) << "the preview offers mail once the mail module is there";
+    QString adjunto;
+    CuandoAbra<TfrmMail>([&](TfrmMail* w) {
+        adjunto = w->adjuntos().value(0);
+        w->edDestinatario->setText("ana@ejemplo.es");
+        CuandoAbra<TfrmSeleccionaMail>([](TfrmSeleccionaMail* e) {
+            e->rbPropio->setChecked(true);
+            e->accept();
+        });
+        w->Enviar();
+        w->close();
+    });
+    correo->trigger();
+    ASSERT_FALSE(adjunto.isEmpty());
+    EXPECT_FALSE(QFile::exists(adjunto));
+    const auto ms = s.mensajes(1);
+    ASSERT_EQ(ms.size(), 1);
+    const QJsonObject a = ms[0]["arbol"].toObject();
+    EXPECT_EQ(parte(a, {1})["tipo"].toString(), "application/pdf");
+    EXPECT_GT(parte(a, {1})["bytes"].toInt(), 1000);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -129,9 +130,9 @@ QString HtmlConCid(const QString& html) {
     return h.replace(QString::fromLatin1(kCarpetaMailFiles) + '/', "cid:");
 }
 
-QString GuardarCuerpoHtml(const QTextDocument& doc, const QString& ficheroHtml) {
+QString GuardarCuerpoHtml(const QTextDocument& doc, const QString& ficheroHtml, const QString& carpetaImagenes) {
     const QDir dir = QFileInfo(ficheroHtml).absoluteDir();
-    const QString carpeta = dir.filePath(kCarpetaMailFiles);
+    const QString carpeta = dir.filePath(carpetaImagenes);
     QDir().mkpath(carpeta);
     // Every picture of the document once, under a plain name of our own.
     QHash<QString, QString> nombres;
@@ -141,9 +142,10 @@ QString GuardarCuerpoHtml(const QTextDocument& doc, const QString& ficheroHtml) 
             if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
             const QString origen = f.charFormat().toImageFormat().name();
             if (origen.isEmpty() || nombres.contains(origen)) continue;
-            QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(origen));
-            QImage im = v.value<QImage>();
-            if (im.isNull()) im.load(QUrl(origen).isLocalFile() ? QUrl(origen).toLocalFile() : origen);
+            const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(origen));
+            QImage im = v.typeId() == QMetaType::QPixmap ? v.value<QPixmap>().toImage() : v.value<QImage>();
+            // A picture not loaded yet: its file, relative to the saved HTML's folder.
+            if (im.isNull()) im.load(QUrl(origen).isLocalFile() ? QUrl(origen).toLocalFile() : dir.filePath(origen));
             if (im.isNull()) continue;
             const QString nombre = QString("imagen%1.jpg").arg(nombres.size() + 1);
             if (!im.convertToFormat(QImage::Format_RGB32).save(QDir(carpeta).filePath(nombre), "JPG", 90)) continue;
@@ -152,7 +154,7 @@ QString GuardarCuerpoHtml(const QTextDocument& doc, const QString& ficheroHtml) 
     QString html = doc.toHtml();
     for (auto it = nombres.cbegin(); it != nombres.cend(); ++it) {
         const QString src = "src=\"" + it.key().toHtmlEscaped() + "\"";
-        html.replace(src, "src=\"" + QString::fromLatin1(kCarpetaMailFiles) + '/' + it.value() + "\"");
+        html.replace(src, "src=\"" + carpetaImagenes + '/' + it.value() + "\"");
     }
     // One picture per line, as the body's pictures are read back line by line.
     static const QRegularExpression img("<img [^>]*>");

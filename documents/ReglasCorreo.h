@@ -92,9 +92,13 @@ QStringList ImagenesDelHtml(const QString& html);
 QString HtmlConCid(const QString& html);
 
 // Saves the document as HTML to `ficheroHtml` (UTF-8), writing each of its pictures as a
-// JPEG file into the folder "mail_files" beside it and referring to it, inside double quotes
-// and on a line of its own, as "mail_files/<name>". Returns the HTML written.
-QString GuardarCuerpoHtml(const QTextDocument& doc, const QString& ficheroHtml);
+// JPEG file into the folder `carpetaImagenes` ("mail_files") beside it and referring to it,
+// inside double quotes and on a line of its own, as "<folder>/<name>". Returns the HTML
+// written. The signature keeps its pictures in a folder of its own, which the clean-up of
+// mail_files before each sending leaves alone.
+inline constexpr const char* kCarpetaFirmaFiles = "firma_files";
+QString GuardarCuerpoHtml(const QTextDocument& doc, const QString& ficheroHtml,
+                          const QString& carpetaImagenes = QString::fromLatin1(kCarpetaMailFiles));
 
 struct CuerpoCorreo {
     QString html;                  // with "cid:" references

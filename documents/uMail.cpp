@@ -146,11 +146,13 @@ void TfrmComponerCorreo::cargarCuentas() {
 void TfrmComponerCorreo::cargarFirma() {
     QFile f(ficheroFirma());
     if (!f.open(QIODevice::ReadOnly)) return;
+    // Its pictures are found beside it.
+    editor->document()->setBaseUrl(QUrl::fromLocalFile(QDir(CarpetaPrograma).absolutePath() + '/'));
     editor->setHtml(QString::fromUtf8(f.readAll()));
 }
 
 void TfrmComponerCorreo::guardarFirma() {
-    GuardarCuerpoHtml(*editor->document(), ficheroFirma());
+    GuardarCuerpoHtml(*editor->document(), ficheroFirma(), QString::fromLatin1(kCarpetaFirmaFiles));
     MostrarMensaje(T(TextosCorreo::kFirmaGuardada), tmInformacion, bmOk);
 }
 

@@ -8,6 +8,7 @@
 #include "uMail.h"
 #include "uSeleccionaMail.h"
 #include "utildb.h"
+#include "utiles.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -223,16 +224,35 @@ TEST_F(VentanaMail, QuitarAdjunto) {
     EXPECT_EQ(w.adjuntos(), QStringList{"/b.pdf"});
 }
 
-TEST_F(VentanaMail, FirmaGuardadaYCargada) {
+TEST_F(VentanaMail, FirmaConImagenGuardadaCargadaYEnviada) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    cuenta(s);
     Respondedor r;
-    TfrmMail w;
-    w.editor->setHtml("<p>Atentamente, <b>la oficina</b></p>");
-    r.responder(mrOk);
-    w.guardarFirma();
-    EXPECT_EQ(r.ultimo().texto, U8(TextosCorreo::kFirmaGuardada));
+    {
+        TfrmMail w;
+        QImage logo(24, 12, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        w.editor->document()->addResource(QTextDocument::ImageResource, QUrl("logo"), logo);
+        w.editor->setHtml("<p>Atentamente, <b>la oficina</b></p><img src=\"logo\"/>");
+        r.responder(mrOk);
+        w.guardarFirma();
+        EXPECT_EQ(r.ultimo().texto, U8(TextosCorreo::kFirmaGuardada));
+    }
+    // The clean-up before a sending leaves the signature's pictures.
+    BorrarMailFiles();
     TfrmMail otra;
+    otra.cargarCuentas();
     otra.cargarFirma();
     EXPECT_TRUE(otra.editor->toPlainText().contains("Atentamente, la oficina"));
+    otra.edDestinatario->setText("ana@ejemplo.es");
+    otra.edAsunto->setText("Firma");
+    elegir(false);
+    otra.Enviar();
+    const auto ms = s.mensajes(1);
+    ASSERT_EQ(ms.size(), 1);
+    const QJsonObject rel = parte(ms[0]["arbol"].toObject(), {1});
+    EXPECT_EQ(tipos(rel), (QStringList{"text/html", "image/jpeg"}));
 }
 
 TEST_F(VentanaMail, ImagenDelCuerpoViajaEnLineaConSuCid) {

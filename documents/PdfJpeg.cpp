@@ -1,7 +1,10 @@
 #include "PdfJpeg.h"
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 // A4 in points.
@@ -42,8 +45,19 @@ QByteArray JpegDeImagen(const QImage& imagen, int calidad) {
 
 void EscribirPdfJpeg(const QVector<QImage>& paginas, int calidad, const QString& fichero) {
     if (paginas.isEmpty()) throw ErrorPdfJpeg(QString::fromUtf8("el documento no tiene páginas"));
-    QSaveFile f(fichero);
-    if (!f.open(QIODevice::WriteOnly)) throw ErrorPdfJpeg(f.errorString());
+    // Written beside its name and renamed into place: a failure never leaves half a file nor
+    // destroys an older one. (No flush to disk of its own: a scan of fifty pages would wait
+    // on it longer than on its compression.)
+    const QString parcial = fichero + ".parcial";
+    QFile f(parcial);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw ErrorPdfJpeg(f.errorString());
+    struct Borrar {
+        QFile& f;
+        bool hecho = false;
+        ~Borrar() {
+            if (!hecho) f.remove();
+        }
+    } borrar{f};
     qint64 escritos = 0;
     auto escribir = [&](const QByteArray& b) {
         if (f.write(b) != b.size()) throw ErrorPdfJpeg(f.errorString());
@@ -88,5 +102,10 @@ void EscribirPdfJpeg(const QVector<QImage>& paginas, int calidad, const QString&
     cola += "trailer\n<< /Size " + QByteArray::number(posiciones.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
             QByteArray::number(xref) + "\n%%EOF\n";
     escribir(cola);
-    if (!f.commit()) throw ErrorPdfJpeg(f.errorString());
+    f.close();
+    if (f.error() != QFileDevice::NoError) throw ErrorPdfJpeg(f.errorString());
+    // rename() puts the new file in place of an older one in one step.
+    if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(fichero).constData()) != 0)
+        throw ErrorPdfJpeg(QString::fromLocal8Bit(std::strerror(errno)));
+    borrar.hecho = true;
 }

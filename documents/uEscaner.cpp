@@ -197,11 +197,13 @@ void TfrmEscaner::Guardar() {
 
 void AbrirEscaner() {
     TfrmEscaner w;
+    w.setWindowState(Qt::WindowMaximized);
     w.exec();
 }
 
 QString EscanearDocumento() {
     TfrmEscaner w;
+    w.setWindowState(Qt::WindowMaximized);
     w.exec();
     return w.ficheroGuardado();
 }

@@ -179,4 +179,16 @@ TEST(PdfJpeg, LaCalidadSeRespetaYSinPaginasEsUnError) {
         for (int x = 0; x < im.width(); ++x) im.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
     EXPECT_LT(JpegDeImagen(im, 50).size(), JpegDeImagen(im, 95).size());
     EXPECT_THROW(EscribirPdfJpeg({}, 85, "/tmp/nunca.pdf"), ErrorPdfJpeg);
+    // A page that fails halfway leaves the older file whole and no partial one beside it.
+    QTemporaryDir d;
+    const QString f = d.filePath("doc.pdf");
+    EscribirPdfJpeg({im}, 85, f);
+    const QByteArray antes = [&] { QFile x(f); x.open(QIODevice::ReadOnly); return x.readAll(); }();
+    EXPECT_THROW(EscribirPdfJpeg({im, QImage(), im}, 85, f), ErrorPdfJpeg);
+    QFile x(f);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_EQ(x.readAll(), antes);
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{"doc.pdf"});
+    EscribirPdfJpeg({im, im}, 85, f);
+    EXPECT_TRUE(salida("pdfinfo", {f}).contains(QRegularExpression("Pages:\\s+2\\b")));
 }

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString T(const char* s) { return QString::fromUtf8(s); }
 QString ficheroEleccion() { return QDir(CarpetaPrograma).filePath(kFicheroEleccionCorreo); }
 }
 

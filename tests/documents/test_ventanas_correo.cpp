@@ -345,3 +345,26 @@ TEST_F(VentanaMail, PdfDeLaVistaPreviaSeVaConLaVentanaPorSmtpYQuedaEnElEscritori
     EXPECT_TRUE(QFile::exists(visto[i + 1]));
     BorrarCarpetaEjecucion();
 }
+
+TEST_F(VentanaMail, CerrarDuranteElEnvioParaTrasElMensajeEnCurso) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    cuenta(s);
+    TfrmMail w;
+    w.show();
+    w.cargarCuentas();
+    w.edDestinatario->setText("a@ejemplo.es;b@ejemplo.es;c@ejemplo.es;d@ejemplo.es");
+    w.edAsunto->setText("Aviso");
+    elegir(false);
+    // The user closes the window as soon as the log shows.
+    CuandoAbra<TfrmEnviarMail>([&](TfrmEnviarMail*) { w.close(); });
+    w.Enviar();
+    EXPECT_FALSE(w.enviando());
+    const int enviados = int(s.mensajes(1).size());
+    EXPECT_GE(enviados, 1);
+    EXPECT_LT(enviados, 4);
+    // Each message went whole; the window closes once the sending has stopped.
+    for (const auto& m : s.mensajes(enviados)) EXPECT_EQ(m["asunto"].toString(), "Aviso");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+}

@@ -10,6 +10,9 @@ constexpr int kGrupo = 200;
 }
 
 QVector<ReciboMail> RecibosAEnviar(const SeleccionRecibosMail& s) {
+    // One receipt goes by its own code: the batch its window gives is its own, and a receipt
+    // issued alone has none (CODREMESAS null), which no batch list would match.
+    if (s.reciboUnico > 0) return RecibosAEnviar({{QString::number(s.reciboUnico)}, true, 0, s.soloNoDomiciliados});
     QVector<int> codigos;
     for (const QString& c : s.codigos) {
         bool ok = false;
@@ -25,11 +28,9 @@ QVector<ReciboMail> RecibosAEnviar(const SeleccionRecibosMail& s) {
         QString sql = "SELECT V.CODRECAUDACION, V.CODREMESAS, V.APEYNOM, C.MAIL FROM VOLUNTA V "
                       "JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE WHERE C.MAIL CONTAINING '@' AND " +
                       columna + " IN (" + marcas.join(", ") + ")";
-        if (s.reciboUnico > 0) sql += " AND V.CODRECAUDACION = :RECIBO";
         if (s.soloNoDomiciliados) sql += " AND (V.BANCO IS NULL OR TRIM(V.BANCO) = '')";
         auto q = dm->NuevaConsulta(sql);
         for (int i = desde; i < hasta; ++i) q->bind(QString("C%1").arg(i - desde), codigos[i]);
-        if (s.reciboUnico > 0) q->bind("RECIBO", s.reciboUnico);
         q->open();
         while (q->next())
             r << ReciboMail{q->campo("CODRECAUDACION").asInt(), q->campo("CODREMESAS").asInt(),

@@ -14,7 +14,7 @@
 struct SeleccionRecibosMail {
     QStringList codigos;          // batch codes, or receipt codes with `muchos`
     bool muchos = false;
-    int reciboUnico = 0;          // one receipt of the batches (EnviarReciboPorMail)
+    int reciboUnico = 0;          // one receipt (EnviarReciboPorMail): by its code alone
     bool soloNoDomiciliados = false;
 };
 

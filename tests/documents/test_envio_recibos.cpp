@@ -62,6 +62,9 @@ protected:
         carlos1 = rec(remA, carlos, "CARLOS PEIRO");
         dani1 = rec(remA, dani, "DANIEL MAS", "2100");
         ana2 = rec(remB, ana, "ANA RUIZ");
+        // A receipt issued alone has no batch.
+        suelto = rec(remB, ana, "ANA RUIZ");
+        ejecutar("UPDATE VOLUNTA SET CODREMESAS = NULL WHERE CODRECAUDACION = :p1", {suelto});
         commit();
     }
     static QList<int> codigos(const QVector<ReciboMail>& l) {
@@ -69,7 +72,7 @@ protected:
         for (const ReciboMail& x : l) r << x.recibo;
         return r;
     }
-    int remA = 0, remB = 0, ana1 = 0, bea1 = 0, carlos1 = 0, dani1 = 0, ana2 = 0;
+    int remA = 0, remB = 0, ana1 = 0, bea1 = 0, carlos1 = 0, dani1 = 0, ana2 = 0, suelto = 0;
 };
 
 TEST_F(EnvioRecibos, RecibosSegunLaSeleccion) {
@@ -86,6 +89,7 @@ TEST_F(EnvioRecibos, RecibosSegunLaSeleccion) {
          {bea1, ana2}},
         {"UnRecibo", {{a}, false, bea1, false}, {bea1}},
         {"UnReciboSinCorreo", {{a}, false, carlos1, false}, {}},
+        {"UnReciboSinRemesa", {{"0"}, false, suelto, false}, {suelto}},
         {"CodigoQueNoEsNumero", {{"1 OR 1=1", a}, false, 0, true}, {ana1, bea1}},
     };
     for (const Caso& c : casos) EXPECT_EQ(codigos(RecibosAEnviar(c.s)), c.esperados) << c.nombre;
@@ -229,8 +233,8 @@ TEST_F(EnvioRecibos, VariasRemesasDesdeLaVentanaDeRemesas) {
         if (a->text() == "Enviar por mail varias remesas") varias = a;
     ASSERT_TRUE(varias);
     varias->trigger();
-    // Every receipt of the batches whose owner has an address, counted as a list: 4.
-    EXPECT_EQ(total, "Total de correos a enviar: 4");
+    // Every receipt the selection finds with an owner's address, shown as the list's number.
+    EXPECT_EQ(total, "Total de correos a enviar: 5");
 }
 
 TEST_F(EnvioRecibos, PorElEscritorioCadaReciboConSuPdfYLasDosDirecciones) {

@@ -5,6 +5,7 @@
 #include "Procedimiento.h"
 #include "defines.h"
 #include "entradas_contabilidad.h"
+#include "entradas_documentos.h"
 #include "entradas_recibos.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
@@ -512,8 +513,11 @@ AccionesRecibo::AccionesRecibo(VentanaRecibos v, Enlace enlace, QWidget* padre)
         Entradas::ImprimirListadoDetallado(r.recibo, false);
         return true;
     });
-    mail_ = nueva("Enviar por Mail", [](const ReciboActual&) { return false; });
-    mail_->setEnabled(false);   // the mail window is not available yet
+    mail_ = nueva("Enviar por Mail", [](const ReciboActual& r) {
+        if (!r.vacio()) Entradas::EnviarReciboPorMail(QStringList{QString::number(r.remesa)}, r.recibo, false);
+        return false;
+    });
+    mail_->setEnabled(Entradas::EnviarReciboPorMail.disponible());
     pendientes_ = nueva("Listado de recibos pendientes", [](const ReciboActual& r) {
         if (!r.vacio()) Entradas::ImprimirPendientesPropietario(r.comunidad, r.cliente);
         return false;

@@ -1,6 +1,7 @@
 #include "uControlCaja.h"
 #include "ComunListados.h"
 #include "ComunVentanas.h"
+#include "entradas_documentos.h"
 #include "ExportarInforme.h"
 #include "FormatoRegion.h"
 #include "defines.h"
@@ -184,7 +185,7 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     btnSegregar = boton("Segregar", menu(pmSegregar));
     btnHistorico = boton("Historico", [this] { acciones->ejecutar(acciones->historico()); });
     btnMail = boton("Enviar por Mail", [this] { acciones->ejecutar(acciones->mail()); });
-    btnMail->setEnabled(false);
+    btnMail->setEnabled(Entradas::EnviarReciboPorMail.disponible());
     btnTitular = boton("Titular", [this] { acciones->ejecutar(acciones->titular()); });
     btnJudicial = boton("Judicial", [this] { acciones->ejecutar(acciones->judicial()); });
     disconnect(btnBorrar, nullptr, nullptr, nullptr);

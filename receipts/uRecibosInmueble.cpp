@@ -1,6 +1,7 @@
 #include "uRecibosInmueble.h"
 #include "ComunListados.h"
 #include "ComunVentanas.h"
+#include "entradas_documentos.h"
 #include "DatosLista.h"
 #include "ExportarInforme.h"
 #include "ModeloConsulta.h"
@@ -158,7 +159,7 @@ TfrmRecibosInmueble::TfrmRecibosInmueble(int cliente, int inmueble, const QStrin
     btnSegregar = boton("Segregar", menu(pmSegregar));
     btnHistorico = boton("Historico", [this] { acciones->ejecutar(acciones->historico()); });
     btnMail = boton("Enviar por Mail", [this] { acciones->ejecutar(acciones->mail()); });
-    btnMail->setEnabled(false);
+    btnMail->setEnabled(Entradas::EnviarReciboPorMail.disponible());
     btnJudicial = boton("Judicial", [this] { acciones->ejecutar(acciones->judicial()); });
     btnCerrar = boton("Cerrar", [this] { reject(); });
     Reabrir(0);

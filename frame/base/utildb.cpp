@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLockFile>
+#include <memory>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QtDebug>
@@ -42,6 +44,79 @@ QString DameFicheroTemporalEn(const QString& carpeta, const QString& prefijo) {
 }
 
 QString DameFicheroTemporal(const QString& prefijo) { return DameFicheroTemporalEn(DameCarpetaTemporal(), prefijo); }
+
+namespace {
+constexpr const char* kPrefijoEjecucion = "tornavela-run-";
+constexpr const char* kCerrojoEjecucion = ".cerrojo";
+
+struct CarpetaDeEjecucion {
+    QString ruta;
+    std::unique_ptr<QLockFile> cerrojo;
+    ~CarpetaDeEjecucion() { borrar(); }
+    void borrar() {
+        if (ruta.isEmpty()) return;
+        cerrojo.reset();   // unlocks and removes the lock file
+        QDir(ruta).removeRecursively();
+        ruta.clear();
+    }
+};
+CarpetaDeEjecucion& ejecucion() {
+    static CarpetaDeEjecucion c;
+    return c;
+}
+}  // namespace
+
+QString CarpetaEjecucion() {
+    CarpetaDeEjecucion& c = ejecucion();
+    if (!c.ruta.isEmpty() && QFileInfo(c.ruta).isDir()) return c.ruta;
+    c.borrar();
+    const QString base = DameCarpetaTemporal();
+    if (base.isEmpty()) return {};
+    for (int intento = 0; intento < 100; ++intento) {
+        const QString unico = QString::number(QRandomGenerator::global()->generate64(), 16);
+        const QString ruta = QDir(base).filePath(kPrefijoEjecucion + unico);
+        // mkdir fails when the name exists: the folder is ours alone.
+        if (!QDir().mkdir(ruta)) {
+            if (QFileInfo::exists(ruta)) continue;
+            return {};
+        }
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        auto cerrojo = std::make_unique<QLockFile>(QDir(ruta).filePath(kCerrojoEjecucion));
+        cerrojo->setStaleLockTime(0);
+        if (!cerrojo->tryLock(0)) {
+            QDir(ruta).removeRecursively();
+            return {};
+        }
+        c.ruta = ruta;
+        c.cerrojo = std::move(cerrojo);
+        return ruta;
+    }
+    return {};
+}
+
+void BorrarCarpetaEjecucion() { ejecucion().borrar(); }
+
+int LimpiarCarpetasEjecucionAbandonadas(const QString& base) {
+    const QString raiz = base.isEmpty() ? DameCarpetaTemporal() : base;
+    if (raiz.isEmpty()) return 0;
+    int borradas = 0;
+    const QDir dir(raiz);
+    for (const QFileInfo& fi :
+         dir.entryInfoList({QString::fromLatin1(kPrefijoEjecucion) + '*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (fi.absoluteFilePath() == QFileInfo(ejecucion().ruta).absoluteFilePath()) continue;
+        if (!fi.isWritable()) continue;
+        // Age does not make a lock stale (a run may last days): only a lock whose process is
+        // gone. A folder without a lock file is one a run was still making: left alone.
+        const QString ficheroCerrojo = QDir(fi.absoluteFilePath()).filePath(kCerrojoEjecucion);
+        if (!QFileInfo::exists(ficheroCerrojo)) continue;
+        QLockFile cerrojo(ficheroCerrojo);
+        cerrojo.setStaleLockTime(0);
+        if (!cerrojo.tryLock(0)) continue;
+        cerrojo.unlock();
+        if (QDir(fi.absoluteFilePath()).removeRecursively()) ++borradas;
+    }
+    return borradas;
+}
 
 namespace {
 // Holds the dataset's signals while it reopens and tells the bound controls once at the end,

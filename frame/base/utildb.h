@@ -17,6 +17,19 @@ QString DameFicheroTemporalEn(const QString& carpeta, const QString& prefijo);
 // The same in DameCarpetaTemporal().
 QString DameFicheroTemporal(const QString& prefijo);
 
+// The folder of this run for files handed to other programs (the desktop's mail program, the
+// word processor): made on first use under DameCarpetaTemporal() as "tornavela-run-<unique>",
+// holding a lock file while this process lives, and removed with all it holds when the
+// program ends (BorrarCarpetaEjecucion). Empty when it cannot be made.
+QString CarpetaEjecucion();
+// Removes the folder of this run (its lock is released first). Called at the end of the
+// program; afterwards CarpetaEjecucion() makes a new one.
+void BorrarCarpetaEjecucion();
+// Removes the run folders under `base` (DameCarpetaTemporal() when empty) whose lock is held
+// by no living process: what a crashed run left. A folder of a running copy stays. Returns
+// how many were removed. Called at the start of the program.
+int LimpiarCarpetasEjecucionAbandonadas(const QString& base = {});
+
 // Reopens the dataset and goes back to the row whose key field equals the remembered value
 // (as text, without regard to case). The dataset's signals are held while it reopens, and
 // sent once at the end, so bound controls redraw once. Cached changes not yet applied are

@@ -67,6 +67,11 @@ inline Entrada<void()> AbrirPlantillasDevueltos{"AbrirPlantillasDevueltos"};
 inline Entrada<void()> AbrirCircularPendientes{"AbrirCircularPendientes"};
 inline Entrada<void()> AbrirCircularDevueltos{"AbrirCircularDevueltos"};
 
+// The mail accounts window (modal); callers reopen their account lists afterwards.
+inline Entrada<void()> AbrirConfiguraMail{"AbrirConfiguraMail"};
+// In: a file (nothing attached when blank). Modal mail window with that file attached.
+inline Entrada<void(const QString&)> AbrirMailAdjunto{"AbrirMailAdjunto"};
+
 void RegistrarEntradasDocumentos();
 
 }  // namespace Entradas

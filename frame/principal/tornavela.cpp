@@ -4,6 +4,7 @@
 #include "main.h"
 #include "moduloDatos.h"
 #include "unicio.h"
+#include "utildb.h"
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -124,6 +125,8 @@ int EjecutarTornaVela(int argc, char** argv) {
         CajaArranque(QMessageBox::Information, QString::fromUtf8(kTextoAplicacionArrancada));
         return 0;
     }
+    // What a crashed run left for other programs goes now; this run's folder goes at the end.
+    LimpiarCarpetasEjecucionAbandonadas();
     MostrarPresentacion();
     if (FinDeSesion()) return 0;
     app.setApplicationDisplayName(QString::fromUtf8(kTituloAplicacion));
@@ -138,5 +141,6 @@ int EjecutarTornaVela(int argc, char** argv) {
     const int r = app.exec();
     gPrincipal = nullptr;
     dm = nullptr;
+    BorrarCarpetaEjecucion();
     return r;
 }

@@ -1,0 +1,202 @@
+// The SMTP road against a real server on loopback: the message as Python's email parser reads
+// it, the recipients, and the TLS and log-in refusals.
+#include "AyudaCorreo.h"
+#include "ClaveCorreo.h"
+#include "CorreoSmtp.h"
+#include <QImage>
+#include <QTextDocument>
+
+namespace {
+struct Registro {
+    QStringList lineas, cajas;
+    EnvioCorreos::Linea linea() { return [this](const QString& l) { lineas << l; }; }
+    EnvioCorreos::Linea caja() { return [this](const QString& l) { cajas << l; }; }
+};
+
+MensajeCorreo mensaje(const QString& html = "<p>Hola</p>") {
+    MensajeCorreo m;
+    m.asunto = U8("Recibo de cuota: año 2026, señor Muñoz");
+    m.texto = U8("Estimado propietario: adjuntamos el recibo. Línea con acentos áéíóú ñ €.");
+    m.html = html;
+    return m;
+}
+}  // namespace
+
+class CorreoSmtp : public PruebaCorreo {};
+
+TEST_F(CorreoSmtp, SinImagenesNiFicherosEsAlternativaConTextosIntactos) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    Registro r;
+    EnvioCorreos envio(false, cuenta(s), r.linea(), r.caja());
+    ASSERT_TRUE(envio.enviar("ana@ejemplo.es", mensaje(U8("<p>Cuota de <b>junio</b>: 45,20 €</p>"))));
+    const auto m = s.mensajes(1);
+    ASSERT_EQ(m.size(), 1);
+    const QJsonObject a = m[0]["arbol"].toObject();
+    EXPECT_EQ(a["tipo"].toString(), "multipart/alternative");
+    EXPECT_EQ(tipos(a), (QStringList{"text/plain", "text/html"}));
+    EXPECT_EQ(parte(a, {0})["cte"].toString(), "quoted-printable");
+    EXPECT_EQ(parte(a, {0})["texto"].toString().trimmed(), mensaje().texto);
+    EXPECT_TRUE(parte(a, {1})["texto"].toString().contains(U8("45,20 €")));
+    EXPECT_EQ(m[0]["asunto"].toString(), mensaje().asunto);
+    EXPECT_EQ(m[0]["de"].toString(), U8("Administración Núñez <oficina@ejemplo.es>"));
+    EXPECT_EQ(m[0]["mail_from"].toString(), "oficina@ejemplo.es");
+    EXPECT_EQ(rcpts(m[0]), QStringList{"ana@ejemplo.es"});
+    EXPECT_EQ(r.lineas, QStringList{"ana@ejemplo.es" + U8(TextosCorreo::kEnvioCorrecto)});
+    EXPECT_TRUE(r.cajas.isEmpty());
+    EXPECT_EQ(envio.enviados(), 1);
+}
+
+TEST_F(CorreoSmtp, ImagenesRelacionadasConElHtmlYFicherosMezclados) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    // The body as the editor saves it: a picture per line; the third line has no closing quote.
+    QDir().mkpath(carpeta() + "/mail_files");
+    QImage im(20, 10, QImage::Format_RGB32);
+    im.fill(Qt::red);
+    ASSERT_TRUE(im.save(carpeta() + "/mail_files/logo.jpg", "JPG"));
+    im.fill(Qt::blue);
+    ASSERT_TRUE(im.save(carpeta() + "/mail_files/firma.jpg", "JPG"));
+    QFile html(carpeta() + "/mail.html");
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.write("<html><body><p>Texto</p>\n<img src=\"mail_files/firma.jpg\" />\n<p>medio</p>\n"
+               "<img src=\"mail_files/logo.jpg\" />\n<img src=\"mail_files/roto.jpg />\n</body></html>\n");
+    html.close();
+    const CuerpoCorreo c = CuerpoDesdeHtml(carpeta() + "/mail.html", "Texto");
+    ASSERT_EQ(c.imagenes.size(), 2);
+    EXPECT_TRUE(c.html.contains("cid:roto.jpg")) << "the broken line still refers to cid:";
+    EXPECT_FALSE(c.html.contains("mail_files/"));
+
+    QFile pdf(carpeta() + U8("/recibo_Señor.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4 prueba");
+    pdf.close();
+    QFile adj(carpeta() + "/nota.txt");
+    ASSERT_TRUE(adj.open(QIODevice::WriteOnly));
+    adj.write("anexo");
+    adj.close();
+
+    Registro r;
+    EnvioCorreos envio(false, cuenta(s), r.linea(), r.caja());
+    MensajeCorreo m = mensaje(c.html);
+    m.imagenes = c.imagenes;
+    ASSERT_TRUE(envio.enviar("ana@ejemplo.es", m));
+    m.ficheros = {pdf.fileName(), adj.fileName()};
+    ASSERT_TRUE(envio.enviar("ana@ejemplo.es", m));
+    const auto ms = s.mensajes(2);
+    ASSERT_EQ(ms.size(), 2);
+
+    // Pictures alone: still an alternative, the HTML and its pictures related, in line order.
+    const QJsonObject a = ms[0]["arbol"].toObject();
+    EXPECT_EQ(a["tipo"].toString(), "multipart/alternative");
+    EXPECT_EQ(tipos(a), (QStringList{"text/plain", "multipart/related"}));
+    const QJsonObject rel = parte(a, {1});
+    EXPECT_EQ(tipos(rel), (QStringList{"text/html", "image/jpeg", "image/jpeg"}));
+    EXPECT_EQ(parte(rel, {1})["cid"].toString(), "<firma.jpg>");
+    EXPECT_EQ(parte(rel, {2})["cid"].toString(), "<logo.jpg>");
+    EXPECT_EQ(parte(rel, {1})["disposicion"].toString(), "inline");
+    EXPECT_TRUE(parte(rel, {0})["texto"].toString().contains("src=\"cid:firma.jpg\""));
+
+    // With files: mixed, the files after the body in order, names intact.
+    const QJsonObject b = ms[1]["arbol"].toObject();
+    EXPECT_EQ(b["tipo"].toString(), "multipart/mixed");
+    EXPECT_EQ(tipos(b), (QStringList{"multipart/alternative", "application/pdf", "text/plain"}));
+    EXPECT_EQ(parte(b, {1})["fichero"].toString(), U8("recibo_Señor.pdf"));
+    EXPECT_EQ(parte(b, {1})["disposicion"].toString(), "attachment");
+    EXPECT_EQ(parte(b, {1})["bytes"].toInt(), 15);
+    EXPECT_EQ(parte(b, {2})["fichero"].toString(), "nota.txt");
+    EXPECT_EQ(tipos(parte(b, {0})), (QStringList{"text/plain", "multipart/related"}));
+}
+
+TEST_F(CorreoSmtp, DosDireccionesUnMensajeYLasNoValidasSeSaltan) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    Registro r;
+    EnvioCorreos envio(false, cuenta(s), r.linea(), r.caja());
+    // An owner's MAIL with two addresses (";" or ","), a blank one and two that are no address.
+    ASSERT_TRUE(envio.enviar(" ana@ejemplo.es ; ;luis@ejemplo.es,sin-arroba, con blanco@x.es", mensaje()));
+    const auto m = s.mensajes(1);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(rcpts(m[0]), (QStringList{"ana@ejemplo.es", "luis@ejemplo.es"}));
+    EXPECT_EQ(r.lineas, (QStringList{"sin-arroba" + U8(TextosCorreo::kNoValida), "con blanco@x.es" + U8(TextosCorreo::kNoValida),
+                                     "ana@ejemplo.es;luis@ejemplo.es" + U8(TextosCorreo::kEnvioCorrecto)}));
+    // Nothing valid: nothing sent.
+    EXPECT_FALSE(envio.enviar("-o@x.es; a\tb@x.es", mensaje()));
+    EXPECT_EQ(s.mensajes(2, 300).size(), 1);
+}
+
+TEST_F(CorreoSmtp, SaltosDeLineaEnAsuntoYNombreNoAbrenCabeceras) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    Registro r;
+    CuentaMail c = cuenta(s);
+    c.nombre = "Oficina\r\nBcc: espia@x.es";
+    EnvioCorreos envio(false, c, r.linea(), r.caja());
+    MensajeCorreo m = mensaje();
+    m.asunto = "Aviso\r\nBcc: espia@x.es";
+    ASSERT_TRUE(envio.enviar("ana@ejemplo.es", m));
+    const auto ms = s.mensajes(1);
+    ASSERT_EQ(ms.size(), 1);
+    EXPECT_EQ(rcpts(ms[0]), QStringList{"ana@ejemplo.es"});
+    EXPECT_TRUE(ms[0]["asunto"].toString().startsWith("Aviso"));
+    EXPECT_TRUE(ms[0]["asunto"].toString().contains("espia"));   // kept as text of the subject
+}
+
+struct CasoRechazo {
+    const char* nombre;
+    bool starttls;
+    bool conCa;
+    const char* host;
+};
+
+class RechazoTls : public PruebaCorreo, public ::testing::WithParamInterface<CasoRechazo> {};
+
+TEST_P(RechazoTls, NadaEntregadoNiAutenticacion) {
+    ServidorCorreo::Opciones o;
+    o.starttls = GetParam().starttls;
+    ServidorCorreo s(o);
+    ASSERT_TRUE(s.listo());
+    if (!GetParam().conCa) nombrarCa({});
+    Registro r;
+    EnvioCorreos envio(false, cuenta(s, GetParam().host), r.linea(), r.caja());
+    EXPECT_FALSE(envio.enviar("ana@ejemplo.es", mensaje()));
+    EXPECT_FALSE(envio.enviar("luis@ejemplo.es", mensaje()));
+    EXPECT_TRUE(s.mensajes(1, 300).isEmpty());
+    EXPECT_TRUE(s.autenticaciones().isEmpty()) << s.autenticaciones().join('\n').toStdString();
+    // One box for the whole sending, a status line per message.
+    ASSERT_EQ(r.cajas.size(), 1);
+    EXPECT_TRUE(r.cajas[0].startsWith(U8(TextosCorreo::kErrorConexion)));
+    ASSERT_EQ(r.lineas.size(), 2);
+    EXPECT_TRUE(r.lineas[1].startsWith("luis@ejemplo.es=> "));
+    EXPECT_FALSE(r.lineas.join(' ').contains("secreto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Correo, RechazoTls,
+    ::testing::Values(CasoRechazo{"CaNoConfiable", true, false, "localhost"},
+                      CasoRechazo{"NombreDistinto", true, true, "127.0.0.1"},
+                      CasoRechazo{"SinStarttls", false, true, "localhost"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST_F(CorreoSmtp, ClaveErroneaSeAvisaUnaVezSinMostrarla) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    Registro r;
+    EnvioCorreos envio(false, cuenta(s, "localhost", "otraClaveMala"), r.linea(), r.caja());
+    EXPECT_FALSE(envio.enviar("ana@ejemplo.es", mensaje()));
+    EXPECT_FALSE(envio.enviar("luis@ejemplo.es", mensaje()));
+    EXPECT_TRUE(s.mensajes(1, 300).isEmpty());
+    EXPECT_FALSE(s.autenticaciones().isEmpty());
+    EXPECT_TRUE(s.autenticaciones().first().endsWith("mal"));
+    ASSERT_EQ(r.cajas.size(), 1);
+    EXPECT_EQ(r.lineas.size(), 2);
+    EXPECT_FALSE((r.cajas + r.lineas).join(' ').contains("otraClaveMala"));
+}
+
+TEST(ServidorSmtpDeTexto, PuertoTrasElHost) {
+    EXPECT_EQ(ServidorDeTexto("smtp.x.es").puerto, 587);
+    EXPECT_EQ(ServidorDeTexto(" smtp.x.es:2525 ").puerto, 2525);
+    EXPECT_EQ(ServidorDeTexto("smtp.x.es:2525").host, "smtp.x.es");
+    EXPECT_EQ(ServidorDeTexto("smtp.x.es:abc").puerto, 587);
+    EXPECT_EQ(ServidorDeTexto("[::1]:25").host, "::1");
+    EXPECT_EQ(ServidorDeTexto("[::1]:25").puerto, 25);
+}

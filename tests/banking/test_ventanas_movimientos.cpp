@@ -136,6 +136,11 @@ TEST_F(VentanasMovimientos, LaVentanaDeMovimientosYLoQuePermiteHacerConCadaUno) 
     EXPECT_EQ(r.ultimo().tipo, tmAtencion);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'SALDO INICIAL'"), 0);
     EXPECT_EQ(w.serie->points().size(), 2);
+    // "Imprimir saldo en Caja": the cash boxes of the active communities.
+    ejecutar("UPDATE COMUN_CUENTASCLIENTE SET BANCO = 'CAJA' WHERE CODIGO = 8");
+    w.ImprimirCaja();
+    ASSERT_EQ(mostrados.size(), 1u);
+    EXPECT_EQ(mostrados[0].toLower(), "caja");
 }
 
 TEST_F(VentanasMovimientos, LaDevolucionSoloCambiaDeFecha) {

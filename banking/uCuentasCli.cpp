@@ -170,6 +170,7 @@ void TfrmCuentasCli::Estado() {
     edSaldo->setReadOnly(!insertando);
     lbFechaInicio->setVisible(insertando);
     edFechaInicio->setVisible(insertando);
+    pcCuentas->setTabEnabled(0, !editando);
     btnAceptar->setEnabled(!editando);
     btnCancelar->setEnabled(!editando);
     edBic->setText(qryDatos->activo() && qryDatos->fila() >= 0 ? DameBic(qryDatos->valor("BANCO").toString().trimmed())

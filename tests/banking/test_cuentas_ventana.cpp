@@ -280,3 +280,31 @@ TEST_F(VentanaComunidad, CuentaSinIbanConSusValoresPorDefecto) {
                      "AND FECHAINICIO = CURRENT_DATE"), 1);
     w.qryDatos->close();
 }
+
+// The upkeep entry: no choosing, "&Cerrar" closes; while an account is typed the list page is
+// closed and the balance can be typed, afterwards it cannot.
+TEST_F(VentanaComunidad, LaEntradaDeMantenimientoYElEstadoDeLaPagina) {
+    NuevaCuenta(70, 5);
+    commit();
+    CodigoComunidadActual = "5";
+    bool visto = false;
+    Respondedor r;
+    CuandoAbra<TfrmCuentasCli>([&](TfrmCuentasCli* c) {
+        visto = true;
+        EXPECT_EQ(c->windowTitle(), "Cuentas comunidad SOL");
+        EXPECT_FALSE(c->btnAceptar->isVisible());
+        EXPECT_EQ(c->btnCancelar->text(), "&Cerrar");
+        EXPECT_TRUE(c->edSaldo->isReadOnly());
+        EXPECT_FALSE(c->edFechaInicio->isVisible());
+        c->btnInsert->trigger();
+        EXPECT_FALSE(c->pcCuentas->isTabEnabled(0));
+        EXPECT_FALSE(c->edSaldo->isReadOnly());
+        EXPECT_TRUE(c->edFechaInicio->isVisible());
+        r.responder(mrSi);
+        c->btncancel->trigger();
+        EXPECT_TRUE(c->pcCuentas->isTabEnabled(0));
+        c->btnCancelar->click();
+    });
+    ::AbrirCuentasComunidad();
+    EXPECT_TRUE(visto);
+}

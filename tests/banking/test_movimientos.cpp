@@ -138,6 +138,17 @@ TEST_F(Movimientos, CadaPagoDevolucionGastoEIngresoTieneSuMovimientoYSuAsiento) 
     EXPECT_EQ(dinero("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), M2("50"));
 }
 
+// The automatic payment of a cash batch lands in each receipt's account too.
+TEST_F(Movimientos, ElCobroAutomaticoDeUnaRemesaDejaSusMovimientos) {
+    ejecutar("INSERT INTO REMESAS (CODREMESAS, CODCOMUNIDAD, TEXTOREMESA, FECHAEMISION, PAGOAUTOMATICO) "
+             "VALUES (60, 1, 'CAJA', DATE '2024-04-01', 'S')");
+    ejecutar("UPDATE VOLUNTA SET CODREMESAS = 60, FECHAEMISION = DATE '2024-04-01' WHERE CODRECAUDACION = 500");
+    proc("DARCOBROREMESA (60)");
+    EXPECT_EQ(filas(7), (std::vector<Fila>{{"COBRO", M2("100"), D(4, 1), M2("100")}}));
+    EXPECT_EQ(uno("SELECT CODREMESAS FROM COMUN_CUENTASCLIENTEMVTO").toInt(), 60);
+    EXPECT_EQ(asientos(7), QStringList{"0000000500 4300001 0.00/100.00"});
+}
+
 TEST_F(Movimientos, EntregaACuentaSuCompensacionYF9) {
     ejecutar("INSERT INTO COMPENSACIONES (CODIGO, CODCOMUNIDAD, CODPROPIETARIO, CODINMUEBLE, FECHAENTREGA, "
              "IMPORTEENTREGA, CUENTACONTA, COMENTARIO, CODCUENTACOBRO) VALUES (40, 1, :p1, :p2, DATE '2024-03-04', 80, "

@@ -19,7 +19,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QApplication>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -136,6 +139,31 @@ TEST_F(VentanasMovimientos, LaVentanaDeMovimientosYLoQuePermiteHacerConCadaUno) 
     EXPECT_EQ(r.ultimo().tipo, tmAtencion);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'SALDO INICIAL'"), 0);
     EXPECT_EQ(w.serie->points().size(), 2);
+    // "Imprimir saldo en Caja": the cash boxes of the active communities.
+    ejecutar("UPDATE COMUN_CUENTASCLIENTE SET BANCO = 'CAJA' WHERE CODIGO = 8");
+    w.ImprimirCaja();
+    ASSERT_EQ(mostrados.size(), 1u);
+    EXPECT_EQ(mostrados[0].toLower(), "caja");
+}
+
+// F9 in the movements list, as the user presses it.
+TEST_F(VentanasMovimientos, F9EnLaListaDeMovimientos) {
+    ejecutar("INSERT INTO COMPENSACIONES (CODIGO, CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, IMPORTEENTREGA, "
+             "COMENTARIO, CODCUENTACOBRO) VALUES (40, 1, 1, DATE '2024-03-10', 30, 'ADELANTO', 7)");
+    commit();
+    Respondedor r;
+    TfrmCuentasMvto w;
+    w.AbrirListas(1);
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    w.grTabla2->setFocus();
+    QApplication::processEvents();
+    r.responder(mrSi);
+    QTest::keyClick(w.grTabla2, Qt::Key_F9);
+    EXPECT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO"), 0);
+    EXPECT_EQ(dinero("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), Money());
 }
 
 TEST_F(VentanasMovimientos, LaDevolucionSoloCambiaDeFecha) {

@@ -23,6 +23,9 @@
 -- "ENTREGA". Undoing the source removes exactly its movement (MVTO_QUITA (TIPOMVTO,
 -- CODORIGEN), called by the triggers of those tables on delete): a cancelled payment loses its
 -- "COBRO", a deleted expense payment its "GASTO". A payment that was returned keeps both rows.
+-- A process that deletes those rows without undoing the money (a closing that moves them to
+-- its copies) sets the transaction's context variable MVTO_CONSERVAR to '1' first: the
+-- movements then stay.
 --
 -- The running balance: SALDO_MOVIMIENTO of a movement = the sum of IMPORTE of the account's
 -- movements up to and including it in (FECHAMVTO, CODIGO) order. Every writer locks the
@@ -446,6 +449,7 @@ CREATE TRIGGER COBRO_BASE_MVTO_AD FOR COBRO_BASE
 ACTIVE AFTER DELETE POSITION 10
 AS
 BEGIN
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'MVTO_CONSERVAR') IS NOT DISTINCT FROM '1') THEN EXIT;
     IF (NOT EXISTS (SELECT 1 FROM COMUN_CUENTASCLIENTEMVTO
                     WHERE CODORIGEN = OLD.CODCOBROBASE AND TIPOMVTO = 'ANULACION')) THEN
         EXECUTE PROCEDURE MVTO_QUITA 'COBRO', OLD.CODCOBROBASE;
@@ -474,6 +478,7 @@ CREATE TRIGGER GASTOS_COBRO_BASE_MVTO_AD FOR GASTOS_COBRO_BASE
 ACTIVE AFTER DELETE POSITION 10
 AS
 BEGIN
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'MVTO_CONSERVAR') IS NOT DISTINCT FROM '1') THEN EXIT;
     EXECUTE PROCEDURE MVTO_QUITA 'GASTO', OLD.CODCOBROBASE;
 END^
 
@@ -500,6 +505,7 @@ CREATE TRIGGER COMPENSACIONES_MVTO_AD FOR COMPENSACIONES
 ACTIVE AFTER DELETE POSITION 10
 AS
 BEGIN
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'MVTO_CONSERVAR') IS NOT DISTINCT FROM '1') THEN EXIT;
     EXECUTE PROCEDURE MVTO_QUITA 'ENTREGA', OLD.CODIGO;
 END^
 

@@ -1,4 +1,5 @@
 #include "uDialogosCuota.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "ModeloConsulta.h"
@@ -130,8 +131,8 @@ TfrmAltaReal::TfrmAltaReal(QWidget* parent) : QDialog(parent) {
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(T("Seleccione las facturas que desee incluir en las liquidaciones ( recibos )"), this));
     auto* f = new QFormLayout;
-    edDesde = new QDateEdit(this);
-    edHasta = new QDateEdit(this);
+    edDesde = new CampoFecha(this);
+    edHasta = new CampoFecha(this);
     for (QDateEdit* e : {edDesde, edHasta}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat("dd/MM/yyyy");

@@ -71,6 +71,10 @@ QVariant ModeloDataset::data(const QModelIndex& index, int role) const {
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
+    if (tipo == Tipo::SiNo) {
+        if (role == Qt::CheckStateRole) return v.toString().trimmed() == "S" ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole) return QString();
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (v.isNull()) return role == Qt::EditRole && tipo == Tipo::Texto ? QVariant(QString()) : QVariant();
     switch (tipo) {
@@ -126,11 +130,15 @@ int ModeloDataset::longitudColumna(int columna) const {
 }
 
 bool ModeloDataset::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= filas_) return false;
+    if (!index.isValid() || index.row() >= filas_) return false;
+    const bool casilla = role == Qt::CheckStateRole && tipoDe(index.column()) == Tipo::SiNo;
+    if (role != Qt::EditRole && !casilla) return false;
     const Columna& c = columnas_[index.column()];
     if (c.soloLectura) return false;
     QVariant v = value;
-    if (value.metaType().id() == QMetaType::QString) {
+    if (casilla) {
+        v = QString(value.toInt() == Qt::Checked ? "S" : "N");
+    } else if (value.metaType().id() == QMetaType::QString) {
         auto leido = leerTexto(value.toString(), tipoDe(index.column()));
         if (!leido) return false;
         v = *leido;
@@ -148,7 +156,8 @@ bool ModeloDataset::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags ModeloDataset::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!columnas_[index.column()].soloLectura) f |= Qt::ItemIsEditable;
+    if (!columnas_[index.column()].soloLectura)
+        f |= tipoDe(index.column()) == Tipo::SiNo ? Qt::ItemIsUserCheckable | Qt::ItemIsEditable : Qt::ItemIsEditable;
     return f;
 }
 

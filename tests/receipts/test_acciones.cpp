@@ -27,7 +27,8 @@ protected:
         cliente = 100000 + a;
         ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
                  "CUENTA3, ALIAS, SALDO) VALUES (7, 1, 'ES91', '2100', '0418', '4502', '0005', '1332', 'PRINCIPAL', 0)");
-        ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS')");
+        ejecutar("UPDATE OR INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS') "
+                 "MATCHING (CUENTA)");
         recibo(500, "100", "2100");
         linea(500, 5001, a, 1, "60");
         linea(500, 5002, b, 1, "40");

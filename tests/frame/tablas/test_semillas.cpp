@@ -25,6 +25,8 @@ TEST_F(Semillas, ProvinciasDeEspanaYCuentasIniciales) {
     // Each province once, with its capital.
     EXPECT_EQ(valor("SELECT COUNT(*) FROM MUNICIPIOS").toInt(), 52);
     EXPECT_EQ(valor("SELECT DESMUNIINE FROM MUNICIPIOS WHERE DESPROVINCIA = 'CANTABRIA'").toString(), "SANTANDER");
+    EXPECT_EQ(valor("SELECT CHAR_LENGTH(DESMUNIINE) + CHAR_LENGTH(DESPROVINCIA) FROM MUNICIPIOS "
+                    "WHERE DESPROVINCIA = 'MADRID'").toInt(), 12);   // no blanks after the names
     const QStringList cuentas = columna("SELECT CUENTA FROM CONTA_CUENTAS ORDER BY CUENTA");
     for (const char* c : {"6220000", "6230000", "6250000", "6260000", "6280000", "6290000", "6310000", "6400000",
                           "6420000", "7510001", "7690000"})

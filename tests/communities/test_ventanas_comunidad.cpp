@@ -264,6 +264,7 @@ TEST_F(VentanaComunidad, UnaCuentaNuevaSeGrabaYSeElige) {
         EXPECT_EQ(c->pcCuentas->currentIndex(), 1);
         EXPECT_FALSE(c->btnAceptar->isEnabled()) << "no choosing while an account is typed";
         EXPECT_FALSE(c->edSaldo->isReadOnly());
+        EXPECT_EQ(c->edSufijo->text(), "001");   // filled in, as the check's message says
         QTest::keyClicks(c->edIban, "es91");
         QTest::keyClicks(c->edBanco, "21a00");   // a Spanish account takes digits only
         EXPECT_EQ(c->edBanco->text(), "2100");

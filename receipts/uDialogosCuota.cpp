@@ -48,6 +48,9 @@ TfrmSelPresu::TfrmSelPresu(int codComunidad, QWidget* parent) : QDialog(parent),
     modelo->setSql("SELECT P.CODIGO, C.NOMBRE, P.TITULO, P.FECHAINICIO FROM PRESUPUESTOS P "
                    "JOIN COMUNIDAD C ON C.CODIGO = P.CODCOMUNIDAD WHERE P.CODCOMUNIDAD = :c ORDER BY P.CODIGO DESC");
     modelo->bind("c", codComunidad);
+    for (const auto& [campo, titulo] : {std::pair{"CODIGO", "Código"}, std::pair{"NOMBRE", "Comunidad"},
+                                        std::pair{"TITULO", "Título"}, std::pair{"FECHAINICIO", "Fecha de inicio"}})
+        modelo->setTitulo(campo, T(titulo));
     modelo->abrir();
     rejilla = new QTableView(this);
     rejilla->setModel(modelo);

@@ -42,6 +42,13 @@ int ModeloDataset::rowCount(const QModelIndex& parent) const { return parent.isV
 
 int ModeloDataset::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columnas_.size()); }
 
+void ModeloDataset::setMostrar(const QString& campo, std::function<QString(const QVariant&)> mostrar) {
+    const int c = columnaDe(campo);
+    if (c < 0) return;
+    columnas_[c].mostrar = std::move(mostrar);
+    if (filas_ > 0) emit dataChanged(index(0, c), index(filas_ - 1, c));
+}
+
 ModeloDataset::Tipo ModeloDataset::tipoDe(int columna) const {
     const Columna& c = columnas_[columna];
     if (c.tipo != Tipo::Auto) return c.tipo;
@@ -76,6 +83,7 @@ QVariant ModeloDataset::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole) return QString();
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (role == Qt::DisplayRole && columnas_[index.column()].mostrar) return columnas_[index.column()].mostrar(v);
     if (v.isNull()) return role == Qt::EditRole && tipo == Tipo::Texto ? QVariant(QString()) : QVariant();
     switch (tipo) {
     case Tipo::Dinero: {

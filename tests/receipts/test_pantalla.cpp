@@ -48,6 +48,7 @@
 #include "usaldos.h"
 #include "useleccionaLiquidacion.h"
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <functional>
 
@@ -115,3 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                       V<TfrmSeleccionaLiquidacion>("SeleccionaLiquidacion"),
                       Ventana{"Presupuestos", [] { return static_cast<QWidget*>(new TfrmPresupuestos(1)); }}),
     [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST_F(Recibos, LosPresupuestosDicenDondeSeConviertenEnCuotas) {
+    TfrmPresupuestos w(1);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_NE(w.lbCuotas, nullptr);
+    EXPECT_TRUE(w.lbCuotas->isVisibleTo(&w));
+    EXPECT_TRUE(w.lbCuotas->text().contains("\"Cargar Presupuesto\""));
+    EXPECT_TRUE(w.lbCuotas->text().contains(QString::fromUtf8("5º) Calcular las cuotas")));
+}

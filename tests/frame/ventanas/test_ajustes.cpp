@@ -3,6 +3,8 @@
 // that fit the screen's free area, centred, with the program's icon.
 #include "AjusteVentanas.h"
 #include "BdPrueba.h"
+#include "DatasetEditable.h"
+#include "ModeloDataset.h"
 #include "ModeloConsulta.h"
 #include <QApplication>
 #include <QDialog>
@@ -82,6 +84,21 @@ TEST_F(Rejillas, CasillasFechasYLetras) {
     m.abrir();
     EXPECT_FALSE(m.esSiNo(0));
     EXPECT_EQ(m.data(m.index(0, 0), Qt::DisplayRole).toString(), "S");
+}
+
+TEST_F(Rejillas, LaCasillaDeUnaRejillaEditableGrabaSoN) {
+    DatasetEditable ds(dm->datos, dm->transacion);
+    ds.setSelectSql("SELECT CODIGO, ACTIVA FROM COMUNIDAD ORDER BY CODIGO");
+    ds.open();
+    ModeloDataset m(ds);
+    m.agregarColumna("ACTIVA", "Activa", ModeloDataset::Tipo::SiNo);
+    const QModelIndex sol = m.index(0, 0);
+    EXPECT_EQ(m.data(sol, Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(m.data(sol, Qt::DisplayRole).toString(), "");
+    EXPECT_TRUE(m.flags(sol) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(m.setData(sol, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(ds.valor("ACTIVA").toString(), "N");
+    EXPECT_EQ(m.data(sol, Qt::CheckStateRole), Qt::Unchecked);
 }
 
 TEST_F(Rejillas, ColumnasATitulosYValoresDentroDeLaRejilla) {

@@ -91,7 +91,8 @@ void CampoFecha::mostrarTexto(const QString& t, int cursor) {
 }
 
 void CampoFecha::restaurar() {
-    const QString t = vacia() ? specialValueText() : textFromDateTime(dateTime());
+    // Blank only at the minimum, as the spin box itself shows it.
+    const QString t = date() == minimumDate() ? specialValueText() : textFromDateTime(dateTime());
     if (lineEdit()->text() != t) mostrarTexto(t, int(t.size()));
 }
 

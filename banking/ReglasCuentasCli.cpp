@@ -44,6 +44,8 @@ void ValoresNuevaCuenta(DatasetEditable& ds, int comunidad, const QDate& hoy) {
     ds.setValor("FECHAINICIO", hoy);
     ds.setValor("AGREGADA", "N");
     ds.setValor("CONECTADA", "N");
+    // The creditor suffix the remittance files use, "001" unless the bank says otherwise.
+    ds.setValor("SUFIJO", "001");
 }
 
 bool CuentaConMovimientos(int codigo) {

@@ -1,4 +1,5 @@
 #include "uCuentasCli.h"
+#include "CampoFecha.h"
 #include "BancosBD.h"
 #include "DatasetEditable.h"
 #include "ModeloDataset.h"
@@ -85,7 +86,7 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget* parent) : TfrmHijoM(parent) {
     edSaldo->setObjectName("edSaldo");
     dsDatos->dinero(edSaldo, "SALDO");
     f->addRow("Saldo inicial", edSaldo);
-    edFechaInicio = dsDatos->fecha(new QDateEdit(pagina), "FECHAINICIO");
+    edFechaInicio = dsDatos->fecha(new CampoFecha(pagina), "FECHAINICIO");
     lbFechaInicio = new QLabel(T("a día"), pagina);
     f->addRow(lbFechaInicio, edFechaInicio);
     pcCuentas->addTab(pagina, "Cuenta");

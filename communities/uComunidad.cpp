@@ -1,4 +1,5 @@
 #include "uComunidad.h"
+#include "CampoFecha.h"
 #include "PaginasComunidad.h"
 #include "PaginasFicha.h"
 #include "BancosBD.h"
@@ -187,16 +188,16 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
 
     auto* recibos = new QGroupBox("Recibos", tsGenerales);
     auto* fr = new QFormLayout(recibos);
-    edInicioEjercicio = dsDatos->fecha(new QDateEdit(recibos), "FECHA_INICIO_EJERCICIO");
+    edInicioEjercicio = dsDatos->fecha(new CampoFecha(recibos), "FECHA_INICIO_EJERCICIO");
     edInicioEjercicio->setObjectName("edInicioEjercicio");
-    edFinEjercicio = dsDatos->fecha(new QDateEdit(recibos), "FECHA_FIN_EJERCICIO");
+    edFinEjercicio = dsDatos->fecha(new CampoFecha(recibos), "FECHA_FIN_EJERCICIO");
     edFinEjercicio->setObjectName("edFinEjercicio");
     cbOrdenanza = new QComboBox(recibos);
     cbOrdenanza->setObjectName("cbOrdenanza");
     for (const char* o : kOrdenanzas) cbOrdenanza->addItem(o);
     cbPeriodo = new QComboBox(recibos);
     cbPeriodo->setObjectName("cbPeriodo");
-    edFalta = dsDatos->fecha(new QDateEdit(recibos), "FALTA");
+    edFalta = dsDatos->fecha(new CampoFecha(recibos), "FALTA");
     fr->addRow("Inicio ejercicio activo", edInicioEjercicio);
     fr->addRow("Fin ejercicio activo", edFinEjercicio);
     // These captions answer a click with the community picker.
@@ -216,7 +217,7 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     cbIntereses->setObjectName("cbIntereses");
     edInteresesDias = linea(intereses, "edInteresesDias", 4, "INTERESES_DIAS", C::Tal);
     edInteresesDias->setValidator(new QIntValidator(0, 9999, edInteresesDias));
-    edInteresesDesde = dsDatos->fecha(new QDateEdit(intereses), "INTERESES_FECHA_DESDE");
+    edInteresesDesde = dsDatos->fecha(new CampoFecha(intereses), "INTERESES_FECHA_DESDE");
     edInteresesDesde->setObjectName("edInteresesDesde");
     edPorcentaje = new QLineEdit(intereses);
     edPorcentaje->setObjectName("edPorcentaje");

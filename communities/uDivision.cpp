@@ -92,6 +92,11 @@ TfrmDivision::TfrmDivision(QWidget* parent) : TfrmHijoM(parent) {
     m->agregarColumna("CODIGOFINCA", "Codigo Propiedad", ModeloDataset::Tipo::Entero, true);
     m->agregarColumna("DEPARTAMENTO", "Propiedad", ModeloDataset::Tipo::Texto, true);
     m->agregarColumna("CODTIPOFINCA", "Tipo Propiedad", ModeloDataset::Tipo::Entero, true);
+    // The type by its name, as the record's list shows it.
+    m->setMostrar("CODTIPOFINCA", [this](const QVariant& v) {
+        const int i = v.isNull() ? -1 : cbTipo->findData(v.toInt());
+        return i >= 0 ? cbTipo->itemText(i) : (v.isNull() ? QString() : v.toString());
+    });
     m->agregarColumna("COEFICIENTE", "Coeficiente", ModeloDataset::Tipo::Decimal, true);
     ProtegerPaginas(PageControl1, [this] { return !EnEdicion(); });
 
@@ -110,6 +115,7 @@ void TfrmDivision::LeerTipos() {
     q->open();
     while (q->next()) cbTipo->addItem(q->campo("DESCRIPCION").asString(), q->campo("CODIGO").asInt());
     enlaceTipo_->refrescar();
+    cxGrid1->viewport()->update();   // the grid shows the types by these names
 }
 
 void TfrmDivision::AbrirComunidad(int codigo, int propiedad) {

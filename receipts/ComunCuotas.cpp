@@ -1,4 +1,5 @@
 #include "ComunCuotas.h"
+#include "CampoFecha.h"
 #include "DatasetEditable.h"
 #include "ErrorBD.h"
 #include "ReglasPresupuestos.h"
@@ -77,7 +78,7 @@ QPushButton* Boton(QWidget* padre, const QString& nombre, const QString& texto, 
 }
 
 QDateEdit* EditFecha(QWidget* padre, const QString& nombre) {
-    auto* e = new QDateEdit(padre);
+    auto* e = new CampoFecha(padre);
     e->setObjectName(nombre);
     e->setCalendarPopup(true);
     e->setDisplayFormat("dd/MM/yyyy");

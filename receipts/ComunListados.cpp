@@ -1,4 +1,5 @@
 #include "ComunListados.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "DatosLista.h"
 #include "ErrorInforme.h"
@@ -23,7 +24,7 @@
 #include <QVBoxLayout>
 
 QDateEdit* FechaVacia(QWidget* padre) {
-    auto* d = new QDateEdit(padre);
+    auto* d = new CampoFecha(padre);
     d->setCalendarPopup(true);
     d->setDisplayFormat("dd/MM/yyyy");
     d->setMinimumDate(QDate(1899, 12, 30));

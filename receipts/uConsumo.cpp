@@ -1,4 +1,5 @@
 #include "uConsumo.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "ErrorBD.h"
@@ -124,7 +125,7 @@ TfrmConsumo::TfrmConsumo(QWidget* parent) : TfrmHijoMConsumos(parent) {
     auto* ld = new QVBoxLayout(tsDatos);
     auto* caja = new QGroupBox("Datos generales", tsDatos);
     auto* f = new QFormLayout(caja);
-    edFecha = new QDateEdit(caja);
+    edFecha = new CampoFecha(caja);
     edFecha->setObjectName("edFecha");
     edFecha->setCalendarPopup(true);
     dsDatos->fecha(edFecha, "FECHALECTURA");

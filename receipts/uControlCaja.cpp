@@ -137,9 +137,21 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     g->addLayout(banco, 0, 1);
     qryCobroBase = new DatosLista(dm->datos, dm->transacion, this);
     qryCobroBase->setSql("SELECT * FROM COBRO_BASE WHERE CODRECAUDACION = :CODRECAUDACION ORDER BY CODCOBROBASE");
+    // The payments read by the user: their keys stay readable by name, not shown.
+    for (const char* oculto : {"CODCOBROBASE", "CODRECAUDACION"}) qryCobroBase->origen()->setVisible(oculto, false);
+    for (const auto& [campo, titulo] : {std::pair{"FECHACOBRO", "Fecha de cobro"}, std::pair{"EUROIMPORTE", "Importe"},
+                                        std::pair{"CODCUENTACOBRO", "Cuenta de cobro"},
+                                        std::pair{"COMPENSACION", "Entrega a cuenta"},
+                                        std::pair{"FECHAENTREGA", "Fecha de la entrega"}})
+        qryCobroBase->origen()->setTitulo(campo, T(titulo));
     grCobros = RejillaLectura(pnInferior, qryCobroBase);
-    g->addWidget(grCobros, 1, 1);
+    // Beside the account data, so the panel is no taller than its fields.
+    g->addWidget(grCobros, 0, 2);
+    g->setColumnStretch(2, 1);
     layoutPrincipal->addWidget(pnInferior);
+    // The ledger takes the height the window leaves; the panel below keeps what it needs.
+    pnInferior->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    layoutPrincipal->setStretchFactor(Panel1, 1);
     connect(qryDatos, &DatosLista::filaCambiada, this, [this] { mover(); });
     connect(qryDatos, &DatosLista::abierta, this, [this] { mover(); });
 
@@ -159,6 +171,8 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
                         [this] { Proteger([&] { AplicarFiltro(PedirFiltroRecibos(cCodcomunidad)); }); });
     pmFiltro->addAction(T("Desactivar el filtro"), this, [this] { Proteger([&] { QuitarFiltro(); }); });
     grTabla->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The rows' right click is the payments menu alone (the titles keep the column menu).
+    disconnect(grTabla, &QWidget::customContextMenuRequested, nullptr, nullptr);
     connect(grTabla, &QWidget::customContextMenuRequested, this, [this] { pmCobros->popup(QCursor::pos()); });
 
     auto boton = [this](const char* texto, auto f) {

@@ -1,4 +1,5 @@
 #include "uDarCobro.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "ReglasCobros.h"
@@ -25,7 +26,7 @@ TfrmDarcobro::TfrmDarcobro(QWidget* parent) : QDialog(parent) {
     setModal(true);
     edtImporte = new QLineEdit(this);
     edtImporte->setObjectName("edtImporte");
-    edtFecha = new QDateEdit(this);
+    edtFecha = new CampoFecha(this);
     edtFecha->setDisplayFormat("dd/MM/yyyy");
     edtCuenta = new QLineEdit(this);
     edtCuenta->setReadOnly(true);
@@ -116,7 +117,7 @@ void TfrmDarcobro::DarCobro() {
     p.comunidad = cCodComunidad;
     p.cliente = cCodcliente;
     p.cuenta = CuentaActual();
-    p.fecha = edtFecha->date();
+    p.fecha = edtFecha->fecha();
     p.importe = FormatoRegion::leerImporte(edtImporte->text()).value_or(Money());
     try {
         const bool hecho = ::DarCobro(p, [&](const Money&) {

@@ -1,12 +1,12 @@
 #pragma once
 // "Dar Cobro": one payment by hand of a receipt or of an expense, into (or from) one of the
 // community's bank accounts. The rules are ReglasCobros'; this is layout and wiring.
+#include "CampoFecha.h"
 #include "Money.h"
 #include <QDialog>
 #include <vector>
 
 class QLineEdit;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 
@@ -27,7 +27,7 @@ public:
     int CuentaActual() const;
 
     QLineEdit* edtImporte;
-    QDateEdit* edtFecha;
+    CampoFecha* edtFecha;
     QLineEdit* edtCuenta;
     QLabel* lblAlias;
     QPushButton* btnCuenta;

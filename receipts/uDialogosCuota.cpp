@@ -1,4 +1,5 @@
 #include "uDialogosCuota.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "ModeloConsulta.h"
@@ -47,6 +48,9 @@ TfrmSelPresu::TfrmSelPresu(int codComunidad, QWidget* parent) : QDialog(parent),
     modelo->setSql("SELECT P.CODIGO, C.NOMBRE, P.TITULO, P.FECHAINICIO FROM PRESUPUESTOS P "
                    "JOIN COMUNIDAD C ON C.CODIGO = P.CODCOMUNIDAD WHERE P.CODCOMUNIDAD = :c ORDER BY P.CODIGO DESC");
     modelo->bind("c", codComunidad);
+    for (const auto& [campo, titulo] : {std::pair{"CODIGO", "Código"}, std::pair{"NOMBRE", "Comunidad"},
+                                        std::pair{"TITULO", "Título"}, std::pair{"FECHAINICIO", "Fecha de inicio"}})
+        modelo->setTitulo(campo, T(titulo));
     modelo->abrir();
     rejilla = new QTableView(this);
     rejilla->setModel(modelo);
@@ -130,8 +134,8 @@ TfrmAltaReal::TfrmAltaReal(QWidget* parent) : QDialog(parent) {
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(T("Seleccione las facturas que desee incluir en las liquidaciones ( recibos )"), this));
     auto* f = new QFormLayout;
-    edDesde = new QDateEdit(this);
-    edHasta = new QDateEdit(this);
+    edDesde = new CampoFecha(this);
+    edHasta = new CampoFecha(this);
     for (QDateEdit* e : {edDesde, edHasta}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat("dd/MM/yyyy");

@@ -1,4 +1,5 @@
 #include "uEntregas.h"
+#include "CampoFecha.h"
 #include "DatasetEditable.h"
 #include "ErrorBD.h"
 #include "ErrorInforme.h"
@@ -125,7 +126,7 @@ TfrmEntregas::TfrmEntregas(QWidget* parent) : TfrmHijoM(parent) {
     cmbPropietario->setObjectName("cmbPropietario");
     cmbPropiedad = new QComboBox(tsDatos);
     cmbPropiedad->setObjectName("cmbPropiedad");
-    edtFecha = dsDatos->fecha(new QDateEdit(tsDatos), "FECHAENTREGA");
+    edtFecha = dsDatos->fecha(new CampoFecha(tsDatos), "FECHAENTREGA");
     edtFecha->setObjectName("edtFecha");
     edtImporte = dsDatos->dinero(new QLineEdit(tsDatos), "IMPORTEENTREGA");
     edtImporte->setObjectName("edtImporte");

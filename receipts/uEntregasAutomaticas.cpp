@@ -1,4 +1,5 @@
 #include "uEntregasAutomaticas.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "ReglasCobros.h"
 #include "uCuentaContable.h"
@@ -50,7 +51,7 @@ void EnlazarCuentaContable(QLineEdit* edit, QPushButton* boton) {
 TfrmEntregaAutomatica::TfrmEntregaAutomatica(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(TextosCobros::kTituloExceso));
     setModal(true);
-    edtFecha = new QDateEdit(this);
+    edtFecha = new CampoFecha(this);
     edtFecha->setDisplayFormat("dd/MM/yyyy");
     edtCuenta = new QLineEdit(this);
     edtCuenta->setMaxLength(7);
@@ -82,7 +83,7 @@ bool TfrmEntregaAutomatica::eventFilter(QObject* o, QEvent* e) { return QDialog:
 void TfrmEntregaAutomatica::DarCobro() {
     if (edtCuenta->text().trimmed().isEmpty()) return;
     try {
-        GrabarEntregaAutomatica(cCodrecaudacion, cCodcliente, cCodcomunidad, cCuentaCobro, edtFecha->date(),
+        GrabarEntregaAutomatica(cCodrecaudacion, cCodcliente, cCodcomunidad, cCuentaCobro, edtFecha->fecha(),
                                 cImporteTotal, edtCuenta->text());
         Hecho = true;
         MostrarMensaje(TextosCobros::kEntregaGrabada, tmInformacion, bmOk);

@@ -1,12 +1,12 @@
 #pragma once
 // "Entregas automáticas": a receipt paid with more than its debt; the debt is paid and the rest
 // becomes a payment on account of the owner.
+#include "CampoFecha.h"
 #include "Money.h"
 #include <QDate>
 #include <QDialog>
 
 class QLineEdit;
-class QDateEdit;
 class QPushButton;
 
 class TfrmEntregaAutomatica : public QDialog {
@@ -20,7 +20,7 @@ public:
     int cCuentaCobro = 0;
     bool Hecho = false;
 
-    QDateEdit* edtFecha;
+    CampoFecha* edtFecha;
     QLineEdit* edtCuenta;
     QPushButton* btnBuscarCuenta;
     QPushButton* btnCobrar;

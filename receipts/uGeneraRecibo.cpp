@@ -1,4 +1,5 @@
 #include "uGeneraRecibo.h"
+#include "CampoFecha.h"
 #include "AccionesRecibo.h"
 #include "Conexion.h"
 #include "Consulta.h"
@@ -150,7 +151,8 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget* parent) : QDialog(parent) {
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel("Fecha Recibo", this), 0, 0);
-    edFecha = new QDateEdit(QDate::currentDate(), this);
+    edFecha = new CampoFecha(this);
+    edFecha->setDate(QDate::currentDate());
     edFecha->setDisplayFormat("dd/MM/yyyy");
     g->addWidget(edFecha, 0, 1);
     g->addWidget(new QLabel("Texto de la Remesa", this), 1, 0);
@@ -215,7 +217,7 @@ DatosReciboSuelto TfrmGeneraRecibo::Datos() const {
     d.inmueble = CodInmueble;
     d.nombreCliente = NombreCliente;
     d.textoRemesa = edTexto->text().toUpper();
-    d.fecha = edFecha->date();
+    d.fecha = edFecha->fecha();
     for (int i = 0; i < 4; ++i) {
         d.conceptos[i].texto = edConcepto[i]->text().toUpper();
         d.conceptos[i].cuenta = edCuenta[i]->text();

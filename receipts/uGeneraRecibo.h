@@ -1,6 +1,7 @@
 #pragma once
 // "Genera un Recibo para el inmueble": one extra receipt for one property, with up to four free
 // concepts each on a ledger account, in a batch of its own.
+#include "CampoFecha.h"
 #include "Money.h"
 #include <QDate>
 #include <QDialog>
@@ -8,7 +9,6 @@
 #include <array>
 #include <stdexcept>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,7 +68,7 @@ public:
     QString cCodcomunidad;
     int CodInmueble = 0;
     QString NombreCliente;
-    QDateEdit* edFecha = nullptr;
+    CampoFecha* edFecha = nullptr;
     QLineEdit* edTexto = nullptr;
     std::array<QLineEdit*, 4> edConcepto{}, edCuenta{}, edImporte{};
     QLabel* lbTotal = nullptr;

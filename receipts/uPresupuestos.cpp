@@ -125,6 +125,11 @@ TfrmPresupuestos::TfrmPresupuestos(int codComunidad, QWidget* parent) : TfrmHijo
     f->addRow(T("Título"), edTitulo);
     f->addRow("Meses", edMeses);
     ld->addLayout(f);
+    // Where a budget becomes the owners' quotas: not here, but in the community file.
+    lbCuotas = new QLabel(T(kAvisoCuotas), tsDatos);
+    lbCuotas->setObjectName("lbCuotas");
+    lbCuotas->setWordWrap(true);
+    ld->addWidget(lbCuotas);
 
     gridConceptos = new RejillaDataset(*qryConcepto, tsDatos);
     gridConceptos->setObjectName("gridConceptos");

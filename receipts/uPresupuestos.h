@@ -25,6 +25,10 @@ class TfrmPresupuestos : public TfrmHijoM {
     Q_OBJECT
 public:
     explicit TfrmPresupuestos(int codComunidad, QWidget* parent = nullptr);
+    QLabel* lbCuotas = nullptr;   // where the budget becomes quotas
+    static constexpr const char* kAvisoCuotas =
+        "Para que el presupuesto se convierta en las cuotas de los propietarios, use \"Cargar Presupuesto\" "
+        "en la pestaña \"5º) Calcular las cuotas\" de la ficha de la comunidad.";
     int CodComunidad() const { return comunidad_; }
     // Opens the budgets of the window's community and their details; titles the window.
     void AbrirComunidad(int codComunidad);

@@ -1,6 +1,7 @@
 #include "moduloDatos.h"
 #include <QApplication>
 #include <QTableView>
+#include "AjusteVentanas.h"
 #include "Esquema.h"
 #include "FormatoRegion.h"
 #include "Ubicacion.h"
@@ -38,6 +39,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent), imagenes(datos), transacion({&datos
     if (!estilo && qApp) {
         estilo = new EstiloDeRejillas(qApp);
         qApp->installEventFilter(estilo);
+        AjusteVentanas::Instalar();
     }
     // 16,384 pages of 8 KB: 128 MB, enough to keep the large tables of an office in memory.
     datos.setPaginasCache(16384);

@@ -86,6 +86,8 @@ void ModeloConsulta::abrir() {
             case 482: case 480: t = 5; break;                                 // FLOAT DOUBLE
             case 570: t = 3; break;                                           // DATE
             case 510: t = 4; break;                                           // TIMESTAMP
+            // CHAR(1) (four bytes in UTF8): a yes/no column while every value read is "S" or "N".
+            case 452: t = c.longitud <= 4 ? 6 : 0; break;
             default: t = 0;
             }
             tipos_ << t;
@@ -166,10 +168,16 @@ QVariant ModeloConsulta::data(const QModelIndex& index, int role) const {
         switch (tipos_[campo]) {
         case 2: return FormatoRegion::importe(v.value<Money>());
         case 3: return FormatoRegion::fecha(v.toDate());
-        case 4: return FormatoRegion::fechaHora(v.toDateTime());
+        // A timestamp that carries no time is a date.
+        case 4: return v.toDateTime().time() == QTime(0, 0) ? FormatoRegion::fecha(v.toDate())
+                                                            : FormatoRegion::fechaHora(v.toDateTime());
+        case 6: return QString();
         default: return v;
         }
     }
+    case Qt::CheckStateRole:
+        if (tipos_[campo] != 6) return {};
+        return v.toString().trimmed() == "S" ? Qt::Checked : Qt::Unchecked;
     case Qt::EditRole: return v;
     case Qt::TextAlignmentRole:
         return (tipos_[campo] == 1 || tipos_[campo] == 2 || tipos_[campo] == 5)
@@ -183,6 +191,10 @@ QVariant ModeloConsulta::data(const QModelIndex& index, int role) const {
         return {};
     default: return {};
     }
+}
+
+bool ModeloConsulta::esSiNo(int columna) const {
+    return columna >= 0 && columna < visibles_.size() && tipos_[campoDeColumna(columna)] == 6;
 }
 
 QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) const {
@@ -235,6 +247,20 @@ void ModeloConsulta::traer(int cuantas) {
         nuevas << std::move(fila);
     }
     if (nuevas.isEmpty()) return;
+    for (int i = 0; i < n; ++i) {
+        if (tipos_[i] != 6) continue;
+        for (const auto& f : nuevas) {
+            const QString t = f[i].isNull() ? QString() : f[i].toString().trimmed();
+            if (!t.isEmpty() && t != "S" && t != "N") {
+                tipos_[i] = 0;   // a one-letter code, shown as its letter
+                if (!filas_.isEmpty()) {
+                    const int col = int(visibles_.indexOf(i));
+                    if (col >= 0) emit dataChanged(index(0, col), index(int(filas_.size()) - 1, col));
+                }
+                break;
+            }
+        }
+    }
     beginInsertRows({}, int(filas_.size()), int(filas_.size() + nuevas.size() - 1));
     filas_ += nuevas;
     endInsertRows();

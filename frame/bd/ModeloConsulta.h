@@ -54,6 +54,8 @@ public:
     void traer(int filas);
 
     int columnaDe(const QString& campo) const;           // visible column of a field, -1
+    // A CHAR(1) column whose values read are all "S" or "N": shown as a check box.
+    bool esSiNo(int columna) const;
     QStringList campos() const { return campos_; }
     QVariant valor(int fila, const QString& campo) const;
     QVariant valor(int fila, int campo) const;            // by field index
@@ -86,7 +88,7 @@ private:
     QHash<QString, QVariant> params_;
     std::unique_ptr<Consulta> q_;
     QStringList campos_;
-    QVector<int> tipos_;     // per field: 0 text, 1 integer, 2 money/decimal, 3 date, 4 timestamp, 5 double
+    QVector<int> tipos_;     // per field: 0 text, 1 integer, 2 money/decimal, 3 date, 4 timestamp, 5 double, 6 yes/no
     QHash<QString, QString> titulos_;
     QSet<QString> ocultos_;
     QVector<int> visibles_;

@@ -177,6 +177,8 @@ QVariant FuenteModelo::valor(int campo) const {
     default:
         if (e.typeId() == qMetaTypeId<Money>()) return e;
     }
+    // A check box column exports its "S"/"N".
+    if (m_.data(i, Qt::CheckStateRole).isValid()) return e;
     return m_.data(i, Qt::DisplayRole);
 }
 

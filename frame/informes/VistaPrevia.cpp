@@ -4,6 +4,7 @@
 #include "ExportarInforme.h"
 #include "umensajes.h"
 #include "Pantalla.h"
+#include "defines.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -20,6 +21,8 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -36,6 +39,16 @@ EnvioCorreoInforme& envioCorreo() {
 }
 
 void InstalarEnvioCorreoInforme(EnvioCorreoInforme f) { envioCorreo() = std::move(f); }
+
+namespace {
+// The workstation's own choices, beside its location file.
+const char* const kFicheroPreferencias = "tornavela.ini";
+const char* const kClaveZoom = "vista_previa/zoom";
+// Empty before the folders are known: nothing is read or kept.
+QString FicheroPreferencias() {
+    return CarpetaBase.isEmpty() ? QString() : QDir(CarpetaBase).filePath(kFicheroPreferencias);
+}
+}  // namespace
 
 QImage ImagenPagina(const PaginaInforme& pagina, double zoom, const QString& resaltar) {
     const double dpi = 96.0 * zoom;
@@ -163,8 +176,10 @@ void TfrmVistaPrevia::construir() {
     barra->addSpacing(12);
     cbZoom = new QComboBox(this);
     for (int z : {50, 75, 100, 125, 150, 200, 300}) cbZoom->addItem(QString("%1%").arg(z), z / 100.0);
+    cbZoom->addItem(QString::fromUtf8("Ancho de página"), kZoomAnchoPagina);
+    cbZoom->addItem(QString::fromUtf8("Página entera"), kZoomPaginaEntera);
     cbZoom->setCurrentIndex(2);
-    connect(cbZoom, &QComboBox::activated, this, [this](int i) { setZoom(cbZoom->itemData(i).toDouble()); });
+    connect(cbZoom, &QComboBox::activated, this, [this](int i) { elegirZoom(i); });
     barra->addWidget(cbZoom);
     barra->addSpacing(12);
     edBuscar = new QLineEdit(this);
@@ -206,10 +221,62 @@ void TfrmVistaPrevia::construir() {
     scroll_->setBackgroundRole(QPalette::Dark);
     imagen = new QLabel;
     scroll_->setWidget(imagen);
+    scroll_->installEventFilter(this);
     cuerpo->addWidget(scroll_, 1);
     vl->addLayout(cuerpo, 1);
+    // The zoom the user chose last time.
+    const QVariant ultimo = FicheroPreferencias().isEmpty()
+                                ? QVariant()
+                                : QSettings(FicheroPreferencias(), QSettings::IniFormat).value(kClaveZoom);
+    if (ultimo.isValid()) {
+        const int i = cbZoom->findData(ultimo.toDouble());
+        if (i >= 0) {
+            cbZoom->setCurrentIndex(i);
+            const double d = cbZoom->itemData(i).toDouble();
+            if (d == kZoomAnchoPagina) ajuste_ = Ajuste::AnchoPagina;
+            else if (d == kZoomPaginaEntera) ajuste_ = Ajuste::PaginaEntera;
+            else zoom_ = d;
+        }
+    }
     empezarPreparacion();
     pintar();
+}
+
+void TfrmVistaPrevia::elegirZoom(int i) {
+    const double d = cbZoom->itemData(i).toDouble();
+    if (d == kZoomAnchoPagina) setAjuste(Ajuste::AnchoPagina);
+    else if (d == kZoomPaginaEntera) setAjuste(Ajuste::PaginaEntera);
+    else setZoom(d);
+    if (FicheroPreferencias().isEmpty()) return;
+    QSettings s(FicheroPreferencias(), QSettings::IniFormat);
+    s.setValue(kClaveZoom, d);
+}
+
+void TfrmVistaPrevia::setAjuste(Ajuste a) {
+    ajuste_ = a;
+    const int i = cbZoom->findData(a == Ajuste::AnchoPagina ? kZoomAnchoPagina
+                                   : a == Ajuste::PaginaEntera ? kZoomPaginaEntera : zoom_);
+    if (i >= 0 && cbZoom->currentIndex() != i) cbZoom->setCurrentIndex(i);
+    pintar();
+}
+
+double TfrmVistaPrevia::zoomAjustado() const {
+    if (ajuste_ == Ajuste::Fijo || paginasListas() == 0) return zoom_;
+    const QSizeF mm = prep_->paginaProvisional(pagina_).tamano;
+    const double ancho = std::max(1.0, mm.width() / 25.4 * 96.0), alto = std::max(1.0, mm.height() / 25.4 * 96.0);
+    // The room of the scroll area without its bars; fitting the width leaves room for the
+    // vertical bar that a page taller than the window brings.
+    const int marco = 2 * scroll_->frameWidth() + 8;
+    const int barra = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double w = scroll_->width() - marco, h = scroll_->height() - marco;
+    const double porAncho = (w - barra) / ancho;
+    const double z = ajuste_ == Ajuste::AnchoPagina ? porAncho : std::min(w / ancho, h / alto);
+    return std::clamp(z, 0.1, 8.0);
+}
+
+bool TfrmVistaPrevia::eventFilter(QObject* o, QEvent* e) {
+    if (o == scroll_ && e->type() == QEvent::Resize && ajuste_ != Ajuste::Fijo) pintar();
+    return QDialog::eventFilter(o, e);
 }
 
 int TfrmVistaPrevia::paginasListas() const { return prep_->paginasListas(); }
@@ -325,6 +392,7 @@ void TfrmVistaPrevia::irAPagina(int p) {
 }
 
 void TfrmVistaPrevia::setZoom(double z) {
+    ajuste_ = Ajuste::Fijo;
     zoom_ = std::clamp(z, 0.1, 8.0);
     pintar();
 }
@@ -339,6 +407,7 @@ void TfrmVistaPrevia::pintar() {
         imagen->clear();
         return;
     }
+    if (ajuste_ != Ajuste::Fijo) zoom_ = zoomAjustado();
     imagen->setPixmap(QPixmap::fromImage(ImagenPagina(prep_->paginaProvisional(pagina_), zoom_, buscado_)));
     imagen->adjustSize();
 }

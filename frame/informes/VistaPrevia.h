@@ -81,6 +81,12 @@ public:
     void completar();
     void setZoom(double z);
     double zoom() const { return zoom_; }
+    // The page's width, or the whole page, fitted to the window (kept as the window changes
+    // size or page); a fixed zoom ends it. The user's last choice is the next preview's.
+    enum class Ajuste { Fijo, AnchoPagina, PaginaEntera };
+    void setAjuste(Ajuste a);
+    Ajuste ajuste() const { return ajuste_; }
+    static constexpr double kZoomAnchoPagina = -1, kZoomPaginaEntera = -2;   // in cbZoom's data
     // Finds the text from the page after the current (or from the start); false when absent.
     bool buscarSiguiente(const QString& texto);
     void exportar(const QString& formato, const QString& fichero);   // "pdf", "xlsx", "csv", "html"
@@ -100,6 +106,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void construir();
@@ -126,5 +133,8 @@ private:
     QScrollArea* scroll_ = nullptr;
     int pagina_ = 0;
     double zoom_ = 1.0;
+    Ajuste ajuste_ = Ajuste::Fijo;
+    double zoomAjustado() const;
+    void elegirZoom(int indice);   // the user's choice in cbZoom, kept for the next preview
     QString buscado_;
 };

@@ -52,7 +52,7 @@ std::vector<ItemCinta> ItemsCinta(AccionesPrincipales& a) {
          propia([&a] { a.CuentasBancariasComunidades(); },
                 [] { return AbrirCuentasComunidad.disponible() && AbrirCuentasComunidadAmerica.disponible(); }));
     item("Presupuestos", "", "Presupuestos", llama(AbrirPresupuestos));
-    item("Presupuestos", "", "Ver·coeficientes", llama(AbrirCoeficientes));
+    item("Presupuestos", "", "Ver coeficientes", llama(AbrirCoeficientes));
     item("Varios", "", "Consumos", llama(AbrirConsumos));
     item("Varios", "Proveedores", "Fichero de proveedores", llama(AbrirListadoProveedores));
     item("Varios", "Proveedores", "Gestión de contratos y vencimientos", llama(AbrirListadoContratos));

@@ -36,6 +36,15 @@ QString CausaManualIlegible(const QString& fichero, QPdfDocument* doc) {
     }
 }
 
+QString FicheroManual(const QString& carpetaPrograma) {
+    const QDir programa(carpetaPrograma);
+    const QString propio = programa.filePath("manual/manual.pdf");
+    // The Catalan folder ("cat") holds templates only: its manual is the one beside it.
+    if (!QFileInfo::exists(propio) && programa.dirName().compare("cat", Qt::CaseInsensitive) == 0)
+        return QDir::cleanPath(programa.absoluteFilePath("../manual/manual.pdf"));
+    return propio;
+}
+
 QString ProgramaCalculadora() {
     for (const char* p : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
         const QString r = QStandardPaths::findExecutable(QString::fromLatin1(p));

@@ -21,6 +21,10 @@ void AbrirPuertoFirewall(int puerto, const QString& nombre);
 // file is missing (with its path), cannot be read, or is not a readable PDF.
 QString CausaManualIlegible(const QString& fichero, QPdfDocument* doc);
 
+// The manual installed with the program, beside it (never in the data folder that
+// TORNAVELA_HOME names), as the templates are.
+QString FicheroManual(const QString& carpetaPrograma);
+
 // The desktop's calculator program, empty when there is none.
 QString ProgramaCalculadora();
 

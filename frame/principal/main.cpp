@@ -550,7 +550,7 @@ void Tmainform::AbrirManual() {
             areaMdi->setActiveSubWindow(s);
             return;
         }
-    const QString fichero = QDir(CarpetaBase).filePath("manual/manual.pdf");
+    const QString fichero = Principal::FicheroManual(CarpetaPrograma);
     // The window owns the view and, after it, the document: the view goes first on close.
     auto ventana = std::make_unique<QWidget>();
     ventana->setObjectName(kVentanaManual);

@@ -57,6 +57,47 @@ void CajaArranque(QMessageBox::Icon icono, const QString& texto) {
 }
 }
 
+namespace {
+// The texts of Qt's dialogs that its Spanish file leaves in English (or words oddly), looked
+// up before that file: the file dialog's kinds of entries, the print dialog's pages.
+class TextosQtPropios : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* contexto, const char* texto, const char* = nullptr, int = -1) const override {
+        struct Texto {
+            const char* contexto;
+            const char* original;
+            const char* propio;
+        };
+        static const Texto textos[] = {
+            {"QAbstractFileIconProvider", "Folder", "Carpeta"},
+            {"QAbstractFileIconProvider", "File Folder", "Carpeta de archivos"},
+            {"QAbstractFileIconProvider", "Drive", "Unidad"},
+            {"QAbstractFileIconProvider", "File", "Archivo"},
+            {"QAbstractFileIconProvider", "%1 File", "Archivo %1"},
+            {"QPrintSettingsOutput", "Pages", "Páginas"},
+            {"QPrintSettingsOutput", "Page Set:", "Páginas a imprimir:"},
+            {"QPrintSettingsOutput", "All Pages", "Todas las páginas"},
+            {"QPrintSettingsOutput", "Odd Pages", "Páginas impares"},
+            {"QPrintSettingsOutput", "Even Pages", "Páginas pares"},
+            {"QPrintSettingsOutput",
+             "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a "
+             "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             "Indique páginas o intervalos separados por comas; un intervalo son dos números unidos por un "
+             "guion. Por ejemplo, 3,5-7,9 imprime las páginas 3, 5, 6, 7 y 9."},
+            {"QPageSetupWidget", "Units (%1)", "Unidades (%1)"},
+            {"QPlatformTheme", "Don't Save", "No guardar"},
+            {"QPlatformTheme", "Close without Saving", "Cerrar sin guardar"},
+        };
+        if (!contexto || !texto) return {};
+        for (const Texto& t : textos)
+            if (qstrcmp(t.contexto, contexto) == 0 && qstrcmp(t.original, texto) == 0) return QString::fromUtf8(t.propio);
+        return {};
+    }
+};
+}  // namespace
+
 bool InstalarTraduccionesQt(QCoreApplication& app) {
     auto* qt = new QTranslator(&app);
     if (!qt->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -64,7 +105,8 @@ bool InstalarTraduccionesQt(QCoreApplication& app) {
         delete qt;
         return false;
     }
-    return app.installTranslator(qt);
+    // Installed last, asked first.
+    return app.installTranslator(qt) && app.installTranslator(new TextosQtPropios(&app));
 }
 
 namespace Sesion {

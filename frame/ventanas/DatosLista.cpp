@@ -84,6 +84,11 @@ QVariant ModeloLista::data(const QModelIndex& index, int role) const {
         return d_.origen_->data(d_.origen_->index(s, index.column()), role);
     const QString campo = campoDeColumna(index.column());
     const QVariant v = d_.valor(index.row(), campo);
+    // A changed row shows its yes/no columns as the rows read do.
+    if (d_.origen_->esSiNo(index.column())) {
+        if (role == Qt::CheckStateRole) return v.toString().trimmed() == "S" ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole) return QString();
+    }
     switch (role) {
     case Qt::DisplayRole: return mostrar(v);
     case Qt::EditRole: return v;

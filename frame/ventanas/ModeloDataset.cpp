@@ -42,6 +42,13 @@ int ModeloDataset::rowCount(const QModelIndex& parent) const { return parent.isV
 
 int ModeloDataset::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columnas_.size()); }
 
+void ModeloDataset::setMostrar(const QString& campo, std::function<QString(const QVariant&)> mostrar) {
+    const int c = columnaDe(campo);
+    if (c < 0) return;
+    columnas_[c].mostrar = std::move(mostrar);
+    if (filas_ > 0) emit dataChanged(index(0, c), index(filas_ - 1, c));
+}
+
 ModeloDataset::Tipo ModeloDataset::tipoDe(int columna) const {
     const Columna& c = columnas_[columna];
     if (c.tipo != Tipo::Auto) return c.tipo;
@@ -71,7 +78,12 @@ QVariant ModeloDataset::data(const QModelIndex& index, int role) const {
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
+    if (tipo == Tipo::SiNo) {
+        if (role == Qt::CheckStateRole) return v.toString().trimmed() == "S" ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole) return QString();
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (role == Qt::DisplayRole && columnas_[index.column()].mostrar) return columnas_[index.column()].mostrar(v);
     if (v.isNull()) return role == Qt::EditRole && tipo == Tipo::Texto ? QVariant(QString()) : QVariant();
     switch (tipo) {
     case Tipo::Dinero: {
@@ -126,11 +138,15 @@ int ModeloDataset::longitudColumna(int columna) const {
 }
 
 bool ModeloDataset::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= filas_) return false;
+    if (!index.isValid() || index.row() >= filas_) return false;
+    const bool casilla = role == Qt::CheckStateRole && tipoDe(index.column()) == Tipo::SiNo;
+    if (role != Qt::EditRole && !casilla) return false;
     const Columna& c = columnas_[index.column()];
     if (c.soloLectura) return false;
     QVariant v = value;
-    if (value.metaType().id() == QMetaType::QString) {
+    if (casilla) {
+        v = QString(value.toInt() == Qt::Checked ? "S" : "N");
+    } else if (value.metaType().id() == QMetaType::QString) {
         auto leido = leerTexto(value.toString(), tipoDe(index.column()));
         if (!leido) return false;
         v = *leido;
@@ -148,7 +164,8 @@ bool ModeloDataset::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags ModeloDataset::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!columnas_[index.column()].soloLectura) f |= Qt::ItemIsEditable;
+    if (!columnas_[index.column()].soloLectura)
+        f |= tipoDe(index.column()) == Tipo::SiNo ? Qt::ItemIsUserCheckable | Qt::ItemIsEditable : Qt::ItemIsEditable;
     return f;
 }
 

@@ -4,6 +4,7 @@
 // dataset. Columns are the fields the owner adds, with their titles.
 #include <QAbstractTableModel>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class DatasetEditable;
@@ -19,6 +20,9 @@ public:
     void agregarColumna(const QString& campo, const QString& titulo, Tipo tipo = Tipo::Auto, bool soloLectura = false);
     int columnaDe(const QString& campo) const;
     QString campoDe(int columna) const;
+    // What a column shows for a value (the name behind a code); the value is what is edited
+    // and stored.
+    void setMostrar(const QString& campo, std::function<QString(const QVariant&)> mostrar);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,6 +46,7 @@ private:
         QString titulo;
         Tipo tipo;
         bool soloLectura;
+        std::function<QString(const QVariant&)> mostrar;
     };
     Tipo tipoDe(int columna) const;
     void cambiados();

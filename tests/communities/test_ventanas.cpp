@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -68,6 +69,18 @@ protected:
     }
     TfrmDivision* w = nullptr;
 };
+
+TEST_F(VentanaDivision, LaRejillaMuestraElTipoPorSuNombre) {
+    auto* m = w->cxGrid1->model();
+    int col = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "Tipo Propiedad") col = c;
+    ASSERT_GE(col, 0);
+    ASSERT_GT(m->rowCount(), 0);
+    EXPECT_EQ(m->data(m->index(0, col), Qt::DisplayRole).toString(), w->cbTipo->itemText(0));
+    EXPECT_NE(w->cbTipo->itemText(0), w->cbTipo->itemData(0).toString());
+    EXPECT_EQ(m->data(m->index(0, col), Qt::EditRole), w->cbTipo->itemData(0));   // the code is what is kept
+}
 
 TEST_F(VentanaDivision, NuevaPropiedadNumeradaConCoeficienteTecleado) {
     EXPECT_EQ(w->windowTitle(), T("División : SOL"));

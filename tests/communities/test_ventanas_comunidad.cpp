@@ -199,3 +199,32 @@ TEST_F(VentanaComunidad, LasNotasSeGuardanConSuFormato) {
     EXPECT_TRUE(html.contains("font-weight:700") || html.contains("font-weight:600")) << html.toStdString();
     EXPECT_TRUE(html.contains("#ff0000")) << html.toStdString();
 }
+
+TEST_F(VentanaComunidad, LasFechasTecleadasSeGrabanTalCual) {
+    // An empty date typed whole, a filled one typed over after entering it by Tab.
+    NuevaCuenta(70, 5);
+    Ejecutar("UPDATE COMUNIDAD SET CODCUENTACOBRO = 70, FECHA_INICIO_EJERCICIO = NULL, "
+             "FECHA_FIN_EJERCICIO = '2026-12-16' WHERE CODIGO = 5");
+    commit();
+    Respondedor r;
+    CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
+        auto teclear = [](QWidget* campo, const char* texto) {
+            QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason), sale(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(campo, &entra);
+            QTest::keyClicks(campo, texto);
+            QApplication::sendEvent(campo, &sale);
+        };
+        EXPECT_TRUE(w->qryDatos->valor("FECHA_INICIO_EJERCICIO").isNull());
+        teclear(w->edInicioEjercicio, "01/01/2026");
+        teclear(w->edFinEjercicio, "31122026");
+        EXPECT_EQ(w->qryDatos->valor("FECHA_INICIO_EJERCICIO").toDate(), QDate(2026, 1, 1));
+        EXPECT_EQ(w->qryDatos->valor("FECHA_FIN_EJERCICIO").toDate(), QDate(2026, 12, 31));
+        r.responder(mrSi);   // "¿Está seguro de grabar los cambios?"
+        w->btnpost->trigger();
+        EXPECT_FALSE(w->EnEdicion());
+        w->close();
+    });
+    EXPECT_TRUE(AbrirComunidad("5"));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 5 AND FECHA_INICIO_EJERCICIO = '2026-01-01' "
+                     "AND FECHA_FIN_EJERCICIO = '2026-12-31'"), 1);
+}

@@ -27,7 +27,8 @@ protected:
         cliente = 100000 + a;
         ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
                  "CUENTA3, ALIAS, SALDO) VALUES (7, 1, 'ES91', '2100', '0418', '4502', '0005', '1332', 'PRINCIPAL', 0)");
-        ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS')");
+        ejecutar("UPDATE OR INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS') "
+                 "MATCHING (CUENTA)");
         recibo(500, "100", "2100");
         linea(500, 5001, a, 1, "60");
         linea(500, 5002, b, 1, "40");
@@ -389,8 +390,13 @@ TEST_F(Acciones, DividirQuitarInteresesGastosYBorrar) {
 
 #include "ExportarInforme.h"
 #include "FormatoRegion.h"
+#include "AjusteVentanas.h"
 #include "uControlCaja.h"
 #include "utiles.h"
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -489,6 +495,48 @@ TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
     EXPECT_TRUE(w->edObserva->text().startsWith("DEUDA PENDIENTE: 100"));
     CerrarVentana(Entradas::kVentanaControlCaja);
     QApplication::processEvents();
+}
+
+// At 1366 pixels: every item of the bar on it or behind "»", one menu at a right click on the
+// ledger, the ledger taller than the panel below it, and the payments with titles of their own.
+TEST_F(Libro, LaBarraSeAlcanzaEnteraYElLibroTomaElAlto) {
+    TfrmControlCaja w;
+    w.show();
+    w.resize(1366, 700);
+    w.AbrirComunidad(1);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QList<QAction*> fuera = AjusteVentanas::AccionesDesbordadas(w.menuBar1);
+    QStringList alcanzables;
+    for (QAction* a : w.menuBar1->actions()) {
+        auto* b = qobject_cast<QToolButton*>(w.menuBar1->widgetForAction(a));
+        if (!a->isVisible() || !b) continue;
+        if ((b->isVisible() && w.menuBar1->rect().contains(b->geometry())) || fuera.contains(a)) alcanzables << b->text();
+    }
+    for (const char* t : {"Ver Propietario", "Pagos", "Filtrar", "Excel", "Entregas", "Segregar", "Historico",
+                          "Enviar por Mail", "Titular", "Judicial", "Cerrar"})
+        EXPECT_TRUE(alcanzables.contains(QString::fromUtf8(t))) << t;
+    if (!fuera.isEmpty()) {
+        auto* ext = w.menuBar1->findChild<QToolButton*>("qt_toolbar_ext_button");
+        ASSERT_NE(ext, nullptr);
+        EXPECT_TRUE(ext->isVisible() && ext->isEnabled());
+    }
+    // One menu for a right click on the rows.
+    emit w.grTabla->customContextMenuRequested(QPoint(5, 5));
+    int menus = 0;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(t) && t->isVisible()) {
+            ++menus;
+            t->hide();
+        }
+    EXPECT_EQ(menus, 1);
+    EXPECT_GT(w.grTabla->height(), w.pnInferior->height());
+    EXPECT_GE(w.grTabla->height(), 8 * w.grTabla->verticalHeader()->defaultSectionSize());
+    QStringList titulos;
+    for (int c = 0; c < w.grCobros->model()->columnCount(); ++c)
+        titulos << w.grCobros->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titulos, QStringList({"Fecha de cobro", "Importe", "Cuenta de cobro", "Entrega a cuenta",
+                                    "Fecha de la entrega"}));
 }
 
 QString pie(const char* importe, const char* pagado) {

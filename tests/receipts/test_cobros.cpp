@@ -52,7 +52,8 @@ protected:
         ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
                  "CUENTA3, ALIAS, SALDO) VALUES (7, 1, 'ES91', '2100', '0418', '4502', '0005', '1332', 'PRINCIPAL', 0)");
         ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('4380000', 'ANTICIPOS')");
-        ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS')");
+        ejecutar("UPDATE OR INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'GASTOS BANCARIOS') "
+                 "MATCHING (CUENTA)");
         // Receipt 500 of owner of property a: 100.00 (VAT 10.00) in two lines 60.00 (a) and 40.00 (b).
         recibo(500, 100000 + a, "100", "10", "2024-03-01");
         linea(500, 5001, a, "60");

@@ -20,6 +20,9 @@ TEST_F(Recibos, CargarPresupuestoDesdeElGestor) {
     Respondedor r;
     TfrmSelPresu d(1);
     ASSERT_EQ(d.modelo->rowCount(), 2);
+    QStringList titulos;
+    for (int c = 0; c < d.modelo->columnCount(); ++c) titulos << d.modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titulos, QStringList({QString::fromUtf8("Código"), "Comunidad", QString::fromUtf8("Título"), "Fecha de inicio"}));
     r.responder(mrOk);
     d.Aceptar();   // the newest budget is the current row
     EXPECT_TRUE(d.cargado);

@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <set>
 
@@ -562,9 +563,14 @@ TEST_F(VentanaPrincipal, NombreDelOrdenadorYManual) {
         EXPECT_TRUE(r.ultimo().texto.startsWith("El nombre de este ordenador es: "));
         EXPECT_GT(r.ultimo().texto.size(), 32);
     }
+    // The data folder (TORNAVELA_HOME) lies apart from the program's and never holds the
+    // manual: the manual is looked for beside the program.
+    CarpetaBase = carpeta() + "/datos";
+    CarpetaPrograma = carpeta() + "/programa";
+    QDir().mkpath(CarpetaBase);
     // Not there, then not a PDF: the message names the cause and the file.
-    const QString fichero = QDir::toNativeSeparators(carpeta() + "/manual/manual.pdf");
-    QDir().mkpath(carpeta() + "/manual");
+    const QString fichero = QDir::toNativeSeparators(CarpetaPrograma + "/manual/manual.pdf");
+    QDir().mkpath(CarpetaPrograma + "/manual");
     for (const char* causa : {"no se encuentra el fichero", "no es un PDF legible"}) {
         SCOPED_TRACE(causa);
         if (QLatin1String(causa).startsWith(QLatin1String("no es"))) {
@@ -581,14 +587,39 @@ TEST_F(VentanaPrincipal, NombreDelOrdenadorYManual) {
     }
     QFile::remove(fichero);
     {
-        QPdfWriter pdf(carpeta() + "/manual/manual.pdf");
+        QPdfWriter pdf(CarpetaPrograma + "/manual/manual.pdf");
         QPainter p(&pdf);
         p.drawText(100, 100, "Manual");
     }
+    // In Catalan the program folder is its "cat" copy, which carries no manual of its own.
+    CarpetaPrograma = Arranque::CarpetaProgramaIdioma(CarpetaPrograma, 1);
     const int antes = int(f.areaMdi->subWindowList().size());
     f.Accion("UTILIDADES", "Manual")->trigger();
     f.Accion("UTILIDADES", "Manual")->trigger();   // brought forward, not opened twice
     EXPECT_EQ(f.areaMdi->subWindowList().size(), antes + 1);
+}
+
+TEST(Manual, SeBuscaJuntoAlProgramaConTornavelaHome) {
+    // InicializarDefines with TORNAVELA_HOME naming a data folder that holds no manual.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString programa = dir.filePath("bin"), datos = dir.filePath("casa");
+    QDir().mkpath(programa + "/manual");
+    QDir().mkpath(datos);
+    {
+        QPdfWriter pdf(programa + "/manual/manual.pdf");
+        QPainter p(&pdf);
+        p.drawText(100, 100, "Manual");
+    }
+    const QByteArray antes = qgetenv("TORNAVELA_HOME");
+    qputenv("TORNAVELA_HOME", datos.toUtf8());
+    const QString error = InicializarDefines(programa + "/tornavela");
+    const QString base = CarpetaBase, prog = CarpetaPrograma;
+    if (antes.isNull()) qunsetenv("TORNAVELA_HOME"); else qputenv("TORNAVELA_HOME", antes);
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(base, datos);
+    QPdfDocument doc;
+    EXPECT_EQ(::Principal::CausaManualIlegible(::Principal::FicheroManual(prog), &doc), QString());
 }
 
 TEST_F(VentanaPrincipal, CompactarQuitaSoloLasCarpetasVacias) {

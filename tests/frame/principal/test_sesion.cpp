@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QAbstractFileIconProvider>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -127,4 +130,14 @@ TEST(Sesion, CerrarLasVentanasModalesDeDentroAFuera) {
 TEST(Sesion, LosDialogosDeQtHablanCastellano) {
     ASSERT_TRUE(InstalarTraduccionesQt(*QCoreApplication::instance()));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    // The texts Qt's own file leaves in English, or words oddly.
+    struct Caso { const char* contexto; const char* original; const char* esperado; };
+    for (const Caso& c : {Caso{"QPrintSettingsOutput", "Pages", "Páginas"},
+                          Caso{"QPrintSettingsOutput", "Page Set:", "Páginas a imprimir:"},
+                          Caso{"QPrintSettingsOutput", "Odd Pages", "Páginas impares"},
+                          Caso{"QPrintSettingsOutput", "Pages from", "Páginas desde"}})
+        EXPECT_EQ(QCoreApplication::translate(c.contexto, c.original), QString::fromUtf8(c.esperado)) << c.original;
+    // The file dialog's kind of a folder.
+    QTemporaryDir dir;
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(dir.path())), "Carpeta");
 }

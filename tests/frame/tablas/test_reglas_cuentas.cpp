@@ -214,6 +214,7 @@ class Municipios : public BdPrueba {
 protected:
     void SetUp() override {
         BdPrueba::SetUp();
+        Ejecutar("DELETE FROM MUNICIPIOS");   // the towns of the test only, not the seeded provinces
         for (auto [m, p] : {std::pair{"SEVILLA", "SEVILLA"}, {"SAN SEBASTIAN", "GUIPUZCOA"}, {"L'HOSPITALET", "BARCELONA"},
                             {"ALBACETE", "ALBACETE"}, {"SANTANDER", "CANTABRIA"}}) {
             auto q = dm->NuevaConsulta("INSERT INTO MUNICIPIOS (DESMUNIINE, DESPROVINCIA, DESPAIS) VALUES (:M, :P, 'ESPAÑA')");

@@ -44,6 +44,7 @@ class VentanaMunicipios : public BdPrueba {
 protected:
     void SetUp() override {
         BdPrueba::SetUp();
+        dm->NuevaConsulta("DELETE FROM MUNICIPIOS")->execute();   // the test's towns only
         Municipio("SEVILLA", "SEVILLA");
         Municipio("GETAFE", "MADRID");
         Municipio("L'HOSPITALET", "BARCELONA");
@@ -333,7 +334,13 @@ TEST_F(VentanaCuentas, ElListadoSigueALaListaConLasCuentasNuevas) {
     EXPECT_TRUE(texto.contains("JARDINERIA"));
 }
 
-class SelectorDeCuentas : public BdPrueba {};
+class SelectorDeCuentas : public BdPrueba {
+protected:
+    void SetUp() override {
+        BdPrueba::SetUp();
+        Ejecutar("DELETE FROM CONTA_CUENTAS");   // the test's accounts only, not the first chart
+    }
+};
 
 TEST_F(SelectorDeCuentas, EscDevuelveLaCuentaDeLaFilaActual) {
     Ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6280001', 'AGUA')");

@@ -207,3 +207,35 @@ TEST_F(VentanaGastos, LasEntradasAbrenLaVentanaUnaVezYGrabanFacturasDeOtrosModul
     Entradas::InstalarPreguntaComunidad(nullptr);
     delete g;
 }
+
+TEST_F(VentanaGastos, ModificarUnaFacturaPagadaOPendiente) {
+    Respondedor r;
+    // Paid: told first, its fixed fields disabled, and no payment question afterwards.
+    ASSERT_TRUE(w->qryDatos->localizar(51));
+    r.responder(mrOk);
+    CuandoAbra<TfrmAltaGastos>([](TfrmAltaGastos* d) {
+        EXPECT_EQ(d->windowTitle(), T(TextosGastos::kTituloModificacion));
+        EXPECT_FALSE(d->cbTipo->isEnabled());
+        EXPECT_FALSE(d->edBase->isEnabled());
+        EXPECT_TRUE(d->edTotal->isEnabled());
+        EXPECT_EQ(d->edAnio->text(), "24");
+        EXPECT_EQ(d->edNumero->text(), "000002");
+        d->edDescripcion->setText("LUZ MARZO");
+        d->btnGrabar->click();
+    });
+    w->Modificar();
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.vistos()[0].texto, T(TextosGastos::kImportesPagada));
+    EXPECT_EQ(uno("SELECT DESCRIPCION FROM GASTOSINGRESOS WHERE CODIGO = 51").toString(), "LUZ MARZO");
+    // Unpaid: the payment question follows the save.
+    ASSERT_TRUE(w->qryDatos->localizar(50));
+    r.limpiar();
+    r.responder(mrNo);
+    CuandoAbra<TfrmAltaGastos>([](TfrmAltaGastos* d) {
+        EXPECT_TRUE(d->edBase->isEnabled());
+        d->btnGrabar->click();
+    });
+    w->Modificar();
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.vistos()[0].texto, T(TextosGastos::kPagarGasto));
+}

@@ -50,6 +50,8 @@ TEST_F(VentanaGastos, ListaDeLaComunidadConPendientesEnRojo) {
     ModeloConsulta* o = w->qryDatos->origen();
     EXPECT_FALSE(o->colorFila(*o, 0).isValid());   // paid
     EXPECT_EQ(o->colorFila(*o, 1), QColor(Qt::red));
+    EXPECT_FALSE(o->fondoFila(*o, 0).isValid());
+    EXPECT_EQ(o->data(o->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(217, 233, 247));
     EXPECT_EQ(w->qryPagos->numFilas(), 1);
     EXPECT_TRUE(w->lbSumas->text().contains("133,10"));
 }

@@ -65,6 +65,13 @@ TEST_F(VentanaProveedores, UnServicioDeUnProveedorSinGrabarLoGrabaAntes) {
     EXPECT_FALSE(w->AnadirComunidad(1));
     EXPECT_EQ(r.ultimo().texto, T(TextosProveedores::kComunidadYaAsociada));
     EXPECT_EQ(w->qryComunidades->numFilas(), 1);
+    // The filter by service lists only its suppliers; "Nuevo" drops it.
+    w->FiltrarPorServicio(1);
+    EXPECT_EQ(w->qryDatos->numFilas(), 1);
+    w->bInsertClick();
+    EXPECT_EQ(w->qryDatos->numFilas(), 3);   // both suppliers and the new row
+    r.responder(mrSi);
+    w->bCancelClick();
 }
 
 TEST_F(VentanaProveedores, ListadoConPanelYBorradoRehusado) {

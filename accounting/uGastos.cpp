@@ -199,6 +199,7 @@ bool TfrmGastos::FormKeyDown(QKeyEvent* e) {
         case Qt::Key_F3: Modificar(); return true;
         case Qt::Key_F10: Borrar(); return true;
         case Qt::Key_F5: Duplicar(); return true;
+        case Qt::Key_F6: btnBuscarClick(); return true;
         case Qt::Key_F7: CambiarComunidad(); return true;
         case Qt::Key_F8: Pagar(); return true;
         default: break;

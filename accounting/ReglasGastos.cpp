@@ -14,13 +14,6 @@ Consulta consulta(Tdm& m, const QString& sql) { return Consulta(m.datos, m.trans
 QVariant nulo(int v) { return v > 0 ? QVariant(v) : QVariant(); }
 QVariant dinero(const Money& v) { return QVariant::fromValue(v); }
 
-// The six digits after the two of the year, as a number (0 when not a number).
-int numeroDe(const QString& contador) {
-    bool ok = false;
-    const int n = contador.trimmed().mid(2).toInt(&ok);
-    return ok ? n : 0;
-}
-
 // Locks the invoice row (no wait): another workstation holding it is a refusal.
 void bloquearGasto(Tdm& m, int codigo) {
     try {
@@ -118,21 +111,10 @@ QString NumeroArchivo(const QString& anio, const QString& numero) {
 }
 
 QString ProponerNumeroArchivo(int comunidad, const QString& anio, Tdm& m) {
-    const QString prefijo = anio.trimmed().toUpper();
-    Consulta q = consulta(
-        m, "SELECT (SELECT MAX(CONTADOR_DOCUMENTO) FROM GASTOSINGRESOS WHERE CODCOMUNIDAD = :C "
-           "AND CONTADOR_DOCUMENTO STARTING WITH :P AND TRIM(CONTADOR_DOCUMENTO) <> ''), "
-           "(SELECT MAX(L.CONTADOR_DOCUMENTO) FROM LIQUIDACIONES_GAS_ING L JOIN LIQUIDACIONES Q "
-           "ON Q.CODIGO = L.CODIGOLIQUIDACION WHERE L.CODCOMUNIDAD = :C AND Q.CERRADA = 'S' "
-           "AND L.CONTADOR_DOCUMENTO STARTING WITH :P AND TRIM(L.CONTADOR_DOCUMENTO) <> ''), "
-           "(SELECT ULTIMO FROM CONTADOR_DOCUMENTO WHERE CODCOMUNIDAD = :C AND PREFIJO = :P) FROM RDB$DATABASE");
-    q.bind("C", comunidad).bind("P", prefijo);
-    int mayor = 0;
-    if (q.abrirPrimera()) {
-        mayor = std::max(numeroDe(q.campo(0).asString()), numeroDe(q.campo(1).asString()));
-        if (!q.campo(2).isNull()) mayor = std::max(mayor, q.campo(2).asInt());
-    }
-    const QString n = QString::number(mayor + 1);
+    Procedimiento p(m.datos, m.transacion, "PROPON_CONTADOR_DOCUMENTO");
+    p.bind("CODCOMUNIDAD", comunidad).bind("PREFIJO", anio.trimmed().toUpper());
+    p.ejecutar();
+    const QString n = QString::number(p.salida(0).asInt64());
     return n.size() >= 6 ? n : RellenarIzquierda(n, 6, '0');
 }
 

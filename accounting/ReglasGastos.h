@@ -111,7 +111,8 @@ QString AnioArchivo(const QDate& fecha);
 // The file number as stored: year padded to 2 + number padded to 6.
 QString NumeroArchivo(const QString& anio, const QString& numero);
 
-// The proposal of the dialog for the year, without drawing it: one above the highest number of
+// The proposal of the dialog for the year, without drawing it (PROPON_CONTADOR_DOCUMENTO, which
+// shares the highest number held with the draw): one above the highest number of
 // the year among the community's invoices, the copies of its closed settlements and its
 // counter; six digits ("000001" when there is none).
 QString ProponerNumeroArchivo(int comunidad, const QString& anio, Tdm& m = *dm);

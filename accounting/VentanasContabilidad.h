@@ -1,5 +1,6 @@
 #pragma once
 // What the windows of the expenses, suppliers and contracts share.
+#include <QColor>
 #include <QString>
 
 class QAbstractItemModel;
@@ -20,3 +21,7 @@ class QChartView;
 // Replaces the chart of the view with a pie of the slices (label, value), each slice labelled
 // with its label and its percentage.
 void PonerTarta(QChartView* vista, const QString& titulo, const QVector<QPair<QString, double>>& porciones);
+
+// The rows that need attention (unpaid invoices, expired contracts): red text on light blue.
+inline QColor TextoPendiente() { return QColor(Qt::red); }
+inline QColor FondoPendiente() { return QColor(217, 233, 247); }

@@ -194,6 +194,23 @@ TfrmContratos::TfrmContratos(int comunidad, int codigo, QWidget* parent) : QDial
     });
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::reject);
     for (QComboBox* cb : {cbProveedor, cbServicio}) cb->installEventFilter(this);
+    auto cambio = [this] {
+        modificado_ = true;
+        ActualizarBarra();
+    };
+    for (QComboBox* cb : {cbProveedor, cbServicio}) connect(cb, qOverload<int>(&QComboBox::activated), this, cambio);
+    for (QLineEdit* e : {edTitulo, edPoliza}) connect(e, &QLineEdit::textEdited, this, cambio);
+    for (QDateEdit* e : {edAlta, edVencimiento, edPreAviso}) connect(e, &QDateEdit::dateChanged, this, cambio);
+    connect(mmDescripcion, &QTextEdit::textChanged, this, cambio);
+    // A new contract is being typed from the start.
+    modificado_ = Datos.codigo <= 0;
+    ActualizarBarra();
+}
+
+void TfrmContratos::ActualizarBarra() {
+    btnGrabar->setEnabled(modificado_);
+    btnCancelar->setEnabled(modificado_);
+    btnCerrar->setEnabled(!modificado_);
 }
 
 bool TfrmContratos::eventFilter(QObject* o, QEvent* e) {

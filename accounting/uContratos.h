@@ -47,6 +47,9 @@ public:
 
     // "Grabar": checks (a warning and the focus on the field), confirmation, save, close.
     bool Grabar();
+    // While something has been typed: "Grabar" and "Cancelar" enabled, "Cerrar" not; else the reverse.
+    bool Modificado() const { return modificado_; }
+    void ActualizarBarra();
     // Leaving the expiry date.
     void SalirVencimiento();
     void CargarListas();
@@ -55,6 +58,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool modificado_ = false;
     DatosContrato recoger() const;
     static QDate leer(const QDateEdit* e);
     static void poner(QDateEdit* e, const QDate& d);

@@ -79,12 +79,12 @@ TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
         for (const auto& v : vistas) campos << v.first;
         o->mostrarSolo(campos);
         for (const auto& [c, t] : vistas) o->setTitulo(c, T(t));
-        // Unpaid and partly paid invoices in red.
-        o->colorFila = [](const ModeloConsulta& m, int f) {
-            return GastoPagado(m.valor(f, "EUROIMPORTE").value<Money>(), m.valor(f, "AEUROIMPORTE").value<Money>())
-                       ? QColor()
-                       : QColor(Qt::red);
+        // Unpaid and partly paid invoices in red on light blue.
+        auto pendiente = [](const ModeloConsulta& m, int f) {
+            return !GastoPagado(m.valor(f, "EUROIMPORTE").value<Money>(), m.valor(f, "AEUROIMPORTE").value<Money>());
         };
+        o->colorFila = [pendiente](const ModeloConsulta& m, int f) { return pendiente(m, f) ? TextoPendiente() : QColor(); };
+        o->fondoFila = [pendiente](const ModeloConsulta& m, int f) { return pendiente(m, f) ? FondoPendiente() : QColor(); };
         Proteger([this] {
             Consulta s(dm->datos, dm->transacion,
                        "SELECT COALESCE(SUM(EUROIMPORTE), 0), COALESCE(SUM(AEUROIMPORTE), 0) FROM GASTOSINGRESOS "
@@ -199,6 +199,7 @@ bool TfrmGastos::FormKeyDown(QKeyEvent* e) {
         case Qt::Key_F3: Modificar(); return true;
         case Qt::Key_F10: Borrar(); return true;
         case Qt::Key_F5: Duplicar(); return true;
+        case Qt::Key_F6: btnBuscarClick(); return true;
         case Qt::Key_F7: CambiarComunidad(); return true;
         case Qt::Key_F8: Pagar(); return true;
         default: break;

@@ -105,9 +105,12 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget* parent) : QWidget(parent) {
         for (const auto& v : vistas) campos << v.first;
         o->mostrarSolo(campos);
         for (const auto& [c, t] : vistas) o->setTitulo(c, T(t));
-        // Expired contracts in red: the same rule as "Vencidos".
+        // Expired contracts in red on light blue: the same rule as "Vencidos".
         o->colorFila = [](const ModeloConsulta& m, int f) {
-            return ContratoVencido(m.valor(f, "FECHA_VENCIMIENTO").toDate()) ? QColor(Qt::red) : QColor();
+            return ContratoVencido(m.valor(f, "FECHA_VENCIMIENTO").toDate()) ? TextoPendiente() : QColor();
+        };
+        o->fondoFila = [](const ModeloConsulta& m, int f) {
+            return ContratoVencido(m.valor(f, "FECHA_VENCIMIENTO").toDate()) ? FondoPendiente() : QColor();
         };
     });
     RellenarTipos();

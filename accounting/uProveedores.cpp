@@ -371,6 +371,11 @@ QVector<ErrorCampo> TfrmProveedores::Comprobar() {
 
 void TfrmProveedores::NuevaFila(DatasetEditable& ds) { NuevoProveedor(ds); }
 
+void TfrmProveedores::bInsertClick() {
+    if (servicioFiltro_ > 0 && !EnEdicion() && !Proteger([this] { Abrir(); })) return;
+    TfrmHijoM::bInsertClick();
+}
+
 void TfrmProveedores::DespuesDeInsertar() {
     PageControl1->setCurrentWidget(tsDatos);
     EnfocarCampo("EMPRESA");

@@ -59,6 +59,9 @@ public:
     QMenu* pmImprimir = nullptr;
     void EnviarMail();
 
+    // "Nuevo": the list on all suppliers again (a filter dropped), then the new row.
+    void bInsertClick() override;
+
 protected:
     QVector<ErrorCampo> Comprobar() override;
     void NuevaFila(DatasetEditable& ds) override;

@@ -189,6 +189,12 @@ QVariant ModeloConsulta::data(const QModelIndex& index, int role) const {
             if (c.isValid()) return c;
         }
         return {};
+    case Qt::BackgroundRole:
+        if (fondoFila) {
+            QColor c = fondoFila(*this, index.row());
+            if (c.isValid()) return c;
+        }
+        return {};
     default: return {};
     }
 }

@@ -42,6 +42,8 @@ public:
     void mostrarSolo(const QStringList& campos);
     // Colour of a row's text from its values.
     std::function<QColor(const ModeloConsulta&, int fila)> colorFila;
+    // Colour of a row's background from its values (an invalid colour: the grid's own).
+    std::function<QColor(const ModeloConsulta&, int fila)> fondoFila;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -56,6 +56,13 @@ TEST_F(VentanaContratos, NuevoContratoConSuAviso) {
     EXPECT_EQ(uno("SELECT INICIO FROM AGENDAX").toDateTime(), QDateTime(hoy.addDays(330), QTime(9, 36)));
     EXPECT_EQ(uno("SELECT CODUSUARIO FROM AGENDAX").toString(), "ANA");
     EXPECT_TRUE(uno("SELECT DESCRIPCION FROM CONTRATOS").toString().contains("Cada mes"));
+    // A stored contract opens browsing: only "Cerrar" until something is typed.
+    TfrmContratos guardado(1, LeerContrato(uno("SELECT CODIGO FROM CONTRATOS").toInt()).codigo);
+    EXPECT_FALSE(guardado.btnGrabar->isEnabled());
+    EXPECT_TRUE(guardado.btnCerrar->isEnabled());
+    QTest::keyClicks(guardado.edPoliza, "P");
+    EXPECT_TRUE(guardado.btnGrabar->isEnabled());
+    EXPECT_FALSE(guardado.btnCerrar->isEnabled());
     // The colour menus: 16 standard colours and the default one; opening ticks the current.
     ASSERT_EQ(w->pmColorTexto->actions().size(), 17);
     EXPECT_EQ(w->pmColorTexto->actions()[9]->text(), "Red");

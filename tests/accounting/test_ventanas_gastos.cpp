@@ -50,6 +50,8 @@ TEST_F(VentanaGastos, ListaDeLaComunidadConPendientesEnRojo) {
     ModeloConsulta* o = w->qryDatos->origen();
     EXPECT_FALSE(o->colorFila(*o, 0).isValid());   // paid
     EXPECT_EQ(o->colorFila(*o, 1), QColor(Qt::red));
+    EXPECT_FALSE(o->fondoFila(*o, 0).isValid());
+    EXPECT_EQ(o->data(o->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(217, 233, 247));
     EXPECT_EQ(w->qryPagos->numFilas(), 1);
     EXPECT_TRUE(w->lbSumas->text().contains("133,10"));
 }
@@ -206,4 +208,36 @@ TEST_F(VentanaGastos, LasEntradasAbrenLaVentanaUnaVezYGrabanFacturasDeOtrosModul
     EXPECT_THROW(Entradas::GrabarFacturaGasto(f), ErrorContabilidad);
     Entradas::InstalarPreguntaComunidad(nullptr);
     delete g;
+}
+
+TEST_F(VentanaGastos, ModificarUnaFacturaPagadaOPendiente) {
+    Respondedor r;
+    // Paid: told first, its fixed fields disabled, and no payment question afterwards.
+    ASSERT_TRUE(w->qryDatos->localizar(51));
+    r.responder(mrOk);
+    CuandoAbra<TfrmAltaGastos>([](TfrmAltaGastos* d) {
+        EXPECT_EQ(d->windowTitle(), T(TextosGastos::kTituloModificacion));
+        EXPECT_FALSE(d->cbTipo->isEnabled());
+        EXPECT_FALSE(d->edBase->isEnabled());
+        EXPECT_TRUE(d->edTotal->isEnabled());
+        EXPECT_EQ(d->edAnio->text(), "24");
+        EXPECT_EQ(d->edNumero->text(), "000002");
+        d->edDescripcion->setText("LUZ MARZO");
+        d->btnGrabar->click();
+    });
+    w->Modificar();
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.vistos()[0].texto, T(TextosGastos::kImportesPagada));
+    EXPECT_EQ(uno("SELECT DESCRIPCION FROM GASTOSINGRESOS WHERE CODIGO = 51").toString(), "LUZ MARZO");
+    // Unpaid: the payment question follows the save.
+    ASSERT_TRUE(w->qryDatos->localizar(50));
+    r.limpiar();
+    r.responder(mrNo);
+    CuandoAbra<TfrmAltaGastos>([](TfrmAltaGastos* d) {
+        EXPECT_TRUE(d->edBase->isEnabled());
+        d->btnGrabar->click();
+    });
+    w->Modificar();
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.vistos()[0].texto, T(TextosGastos::kPagarGasto));
 }

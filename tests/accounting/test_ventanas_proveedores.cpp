@@ -3,6 +3,7 @@
 #include "CuandoAbra.h"
 #include "DatasetEditable.h"
 #include "DatosLista.h"
+#include "DatasetEditable.h"
 #include "Respondedor.h"
 #include "uListadoproveedores.h"
 #include "uProveedores.h"
@@ -64,6 +65,13 @@ TEST_F(VentanaProveedores, UnServicioDeUnProveedorSinGrabarLoGrabaAntes) {
     EXPECT_FALSE(w->AnadirComunidad(1));
     EXPECT_EQ(r.ultimo().texto, T(TextosProveedores::kComunidadYaAsociada));
     EXPECT_EQ(w->qryComunidades->numFilas(), 1);
+    // The filter by service lists only its suppliers; "Nuevo" drops it.
+    w->FiltrarPorServicio(1);
+    EXPECT_EQ(w->qryDatos->numFilas(), 1);
+    w->bInsertClick();
+    EXPECT_EQ(w->qryDatos->numFilas(), 3);   // both suppliers and the new row
+    r.responder(mrSi);
+    w->bCancelClick();
 }
 
 TEST_F(VentanaProveedores, ListadoConPanelYBorradoRehusado) {
@@ -120,4 +128,25 @@ TEST_F(VentanaProveedores, ListadosYFichaDelProveedor) {
     EXPECT_FALSE(w->Imprimir(TfrmProveedores::Impresion::Comunidad, 2));
     EXPECT_EQ(r.ultimo().texto, T(TextosProveedores::kSinRegistros));
     TfrmImprimir::InstalarVisor(nullptr);
+}
+
+TEST_F(VentanaProveedores, TiposDeServicio) {
+    auto w = std::make_unique<TfrmProveedor_ser>();
+    w->AbrirDatos();
+    w->show();
+    w->bInsertClick();
+    Respondedor r;
+    r.responder(mrOk);
+    w->bPostClick();
+    EXPECT_EQ(r.ultimo().texto, T(TextosProveedores::kSinServicio));
+    EXPECT_EQ(r.ultimo().tipo, tmConfirmacion);
+    QTest::keyClicks(w->edDescripcion, "limpieza");
+    r.responder(mrSi);   // "¿Está seguro de grabar los cambios?"
+    w->bPostClick();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PROVEEDORES_SERVICIOS WHERE DESCRIPCION = 'LIMPIEZA'"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PROVEEDORES_SERVICIOS"), 2);   // the new code passed the one taken
+    w->Buscar("imp");
+    EXPECT_EQ(w->qryDatos->numFilas(), 1);
+    w->Buscar("");
+    EXPECT_EQ(w->qryDatos->numFilas(), 2);
 }

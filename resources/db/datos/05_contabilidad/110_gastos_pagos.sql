@@ -37,7 +37,8 @@
 --
 -- DAME_CONTADOR_DOCUMENTO (CODCOMUNIDAD, PREFIJO) -> NUMERO: as before, and now also above the
 -- numbers of the prefix that the community's closed settlements keep (LIQUIDACIONES_GAS_ING
--- of a settlement with CERRADA 'S').
+-- of a settlement with CERRADA 'S'). PROPON_CONTADOR_DOCUMENTO gives the number it would draw
+-- without drawing it; both take the highest number held from MAXIMO_CONTADOR_DOCUMENTO.
 
 ALTER TABLE GASTOS_COBRO_BASE ADD EUROPRINCIPAL NUMERIC(18,4);
 ALTER TABLE GASTOS_COBRO_BASE ADD EUROIVA NUMERIC(18,4);
@@ -218,10 +219,9 @@ BEGIN
 
     DELETE FROM GASTOS_COBRO_BASE WHERE CODCOBROBASE = :PAGO;
 
-    -- ACCOUNT MOVEMENT OF THE PAYMENT: the "GASTO" movement that the payment wrote into the
-    -- community account (COMUN_CUENTASCLIENTEMVTO) and its journal row (CONTA_DIARIO) are
-    -- removed here, with the account's running balance brought back, once the accounts keep
-    -- those movements.
+    -- The payment's "GASTO" movement in the community account and its journal row go with the
+    -- row: the delete trigger of GASTOS_COBRO_BASE removes exactly them and brings the
+    -- account's running balance back.
 
     FECHAANTERIOR = NULL;
     CUENTAANTERIOR = NULL;
@@ -239,33 +239,31 @@ BEGIN
     WHERE CODIGO = :CODGASTO;
 END^
 
-CREATE OR ALTER PROCEDURE DAME_CONTADOR_DOCUMENTO (CODCOMUNIDAD INTEGER, PREFIJO VARCHAR(20))
+-- The highest file number of the prefix that the community's invoices hold, live or kept by
+-- a closed settlement (the digits after the two of the prefix; 0 when none), read in the
+-- caller's transaction so that its own invoices not yet committed count too. STARTING WITH
+-- takes the prefix literally (a LIKE pattern would read "%" and "_").
+CREATE OR ALTER PROCEDURE MAXIMO_CONTADOR_DOCUMENTO (CODCOMUNIDAD INTEGER, PREFIJO VARCHAR(20))
 RETURNS (NUMERO INTEGER)
 AS
 DECLARE VARIABLE P VARCHAR(20);
-DECLARE VARIABLE ULTIMO INTEGER;
 DECLARE VARIABLE MAXIMO VARCHAR(8);
 DECLARE VARIABLE CERRADO VARCHAR(8);
-DECLARE VARIABLE EXISTENTE INTEGER;
 DECLARE VARIABLE GUARDADO INTEGER;
 BEGIN
     P = UPPER(TRIM(COALESCE(PREFIJO, '')));
-    -- Read in the caller's transaction, so its own invoices not yet committed count too.
-    -- STARTING WITH takes the prefix literally (a LIKE pattern would read "%" and "_").
     MAXIMO = NULL;
     SELECT MAX(CONTADOR_DOCUMENTO) FROM GASTOSINGRESOS
     WHERE CODCOMUNIDAD = :CODCOMUNIDAD
       AND CONTADOR_DOCUMENTO STARTING WITH :P
       AND TRIM(CONTADOR_DOCUMENTO) <> ''
     INTO :MAXIMO;
-    EXISTENTE = 0;
+    NUMERO = 0;
     IF (MAXIMO IS NOT NULL) THEN
     BEGIN
-        EXISTENTE = CAST(TRIM(SUBSTRING(MAXIMO FROM 3 FOR 9)) AS INTEGER);
-        WHEN ANY DO EXISTENTE = 0;
+        NUMERO = CAST(TRIM(SUBSTRING(MAXIMO FROM 3 FOR 9)) AS INTEGER);
+        WHEN ANY DO NUMERO = 0;
     END
-
-    -- The invoices that closed settlements keep hold their numbers too.
     CERRADO = NULL;
     SELECT MAX(L.CONTADOR_DOCUMENTO) FROM LIQUIDACIONES_GAS_ING L
     JOIN LIQUIDACIONES Q ON Q.CODIGO = L.CODIGOLIQUIDACION
@@ -279,7 +277,33 @@ BEGIN
         GUARDADO = CAST(TRIM(SUBSTRING(CERRADO FROM 3 FOR 9)) AS INTEGER);
         WHEN ANY DO GUARDADO = 0;
     END
-    EXISTENTE = MAXVALUE(EXISTENTE, GUARDADO);
+    NUMERO = MAXVALUE(NUMERO, GUARDADO);
+END^
+
+-- The number the next draw would give, without drawing it (the proposal of the invoice
+-- dialog): one above the counter and every number already held.
+CREATE OR ALTER PROCEDURE PROPON_CONTADOR_DOCUMENTO (CODCOMUNIDAD INTEGER, PREFIJO VARCHAR(20))
+RETURNS (NUMERO INTEGER)
+AS
+DECLARE VARIABLE ULTIMO INTEGER;
+BEGIN
+    EXECUTE PROCEDURE MAXIMO_CONTADOR_DOCUMENTO :CODCOMUNIDAD, :PREFIJO RETURNING_VALUES :NUMERO;
+    ULTIMO = NULL;
+    SELECT ULTIMO FROM CONTADOR_DOCUMENTO
+    WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND PREFIJO = UPPER(TRIM(COALESCE(:PREFIJO, '')))
+    INTO :ULTIMO;
+    NUMERO = MAXVALUE(COALESCE(ULTIMO, 0), NUMERO) + 1;
+END^
+
+CREATE OR ALTER PROCEDURE DAME_CONTADOR_DOCUMENTO (CODCOMUNIDAD INTEGER, PREFIJO VARCHAR(20))
+RETURNS (NUMERO INTEGER)
+AS
+DECLARE VARIABLE P VARCHAR(20);
+DECLARE VARIABLE ULTIMO INTEGER;
+DECLARE VARIABLE EXISTENTE INTEGER;
+BEGIN
+    P = UPPER(TRIM(COALESCE(PREFIJO, '')));
+    EXECUTE PROCEDURE MAXIMO_CONTADOR_DOCUMENTO :CODCOMUNIDAD, :P RETURNING_VALUES :EXISTENTE;
 
     IN AUTONOMOUS TRANSACTION DO
     BEGIN

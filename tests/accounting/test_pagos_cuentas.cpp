@@ -37,3 +37,28 @@ TEST_F(PagosCuentas, PagarYAnularMueveLaCuentaDeLaQueSePaga) {
                      "(SELECT 1 FROM COMUN_CUENTASCLIENTEMVTO M WHERE M.CODIGO = D.CODMOVIMIENTO)"),
               0);
 }
+
+// Large invoices: the VAT part of a payment is the invoice's VAT in proportion, to the cent,
+// without the overflow a fixed-point product of two large amounts gave.
+TEST_F(PagosCuentas, LasPartesDeUnPagoGrandeNoDesbordan) {
+    struct Caso {
+        const char* base;
+        const char* pago;
+        const char* iva;   // the payment's VAT part
+    } casos[] = {
+        {"100", "60.50", "10.50"},
+        {"100000", "121000", "21000"},            // the whole invoice
+        {"100000", "60500", "10500"},             // half of it
+        {"100000", "0.01", "0"},
+        {"999999999", "605000000", "105000000"},   // 209,999,999.79 x 605,000,000 / 1,209,999,998.79
+    };
+    int codigo = 60;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pago);
+        factura(++codigo, QDate(2026, 3, 1), c.base);
+        commit();
+        pagar(codigo, QDate(2026, 3, 5), c.pago);
+        EXPECT_EQ(dinero("SELECT EUROIVA FROM GASTOS_COBRO_BASE WHERE CODIGOGASTO = :p1", {codigo}), Money::of(c.iva));
+        EXPECT_EQ(dinero("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = :p1", {codigo}), Money::of(c.pago));
+    }
+}

@@ -1,0 +1,65 @@
+-- DARCOBROGASTO (CODGASTO, FECHACOBRO, EUROIMPORTE, CODCUENTACLI): as before (the payment row
+-- first, then the invoice's paid columns raised), with the VAT and withholding parts of the
+-- payment computed so that large invoices do not overflow. The part is the invoice's VAT (or
+-- withholding) in proportion to the payment, rounded to the cent:
+--   * a payment of the whole invoice takes the whole VAT, with no arithmetic;
+--   * otherwise, while VAT x payment stays below 9.0e8 the product is exact fixed point, as
+--     before (21.00 VAT of 121.00 paid 60.50: 21.00 x 60.50 / 121.00 = 10.50);
+--   * above that (a 121,000.00 invoice paid in part) the proportion is taken in double
+--     precision, whose 15 significant digits hold any amount the tables can store to the cent.
+--     121,000.00 with 21,000.00 VAT paid 60,500.00: 10,500.00.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE DARCOBROGASTO (
+    CODGASTO INTEGER,
+    FECHACOBRO TIMESTAMP,
+    EUROIMPORTE NUMERIC(18,4),
+    CODCUENTACLI INTEGER)
+AS
+DECLARE VARIABLE EXISTE INTEGER;
+DECLARE VARIABLE TOTAL NUMERIC(18,4);
+DECLARE VARIABLE IVA NUMERIC(18,4);
+DECLARE VARIABLE IRPF NUMERIC(18,4);
+DECLARE VARIABLE PARTEIVA NUMERIC(18,4);
+DECLARE VARIABLE PARTEIRPF NUMERIC(18,4);
+BEGIN
+    IF (EUROIMPORTE IS NULL OR EUROIMPORTE = 0) THEN EXCEPTION E_COBRO_IMPORTE;
+    EXISTE = 0;
+    SELECT 1, COALESCE(EUROIMPORTE, 0), COALESCE(EUROIVA, 0), COALESCE(EUROIRPF, 0)
+    FROM GASTOSINGRESOS WHERE CODIGO = :CODGASTO
+    INTO :EXISTE, :TOTAL, :IVA, :IRPF;
+    IF (EXISTE = 0) THEN EXCEPTION E_COBRO_SIN_GASTO;
+
+    INSERT INTO GASTOS_COBRO_BASE (CODIGOGASTO, FECHACOBRO, EUROIMPORTE, CODCUENTACOBRO)
+    VALUES (:CODGASTO, CAST(:FECHACOBRO AS DATE), :EUROIMPORTE, NULLIF(:CODCUENTACLI, 0));
+
+    PARTEIVA = 0;
+    PARTEIRPF = 0;
+    IF (TOTAL <> 0) THEN
+    BEGIN
+        IF (EUROIMPORTE = TOTAL) THEN
+        BEGIN
+            PARTEIVA = IVA;
+            PARTEIRPF = IRPF;
+        END
+        ELSE
+        BEGIN
+            IF (ABS(CAST(IVA AS DOUBLE PRECISION) * EUROIMPORTE) < 9.0e8) THEN
+                PARTEIVA = ROUND(CAST(IVA AS NUMERIC(18,6)) * EUROIMPORTE / TOTAL, 2);
+            ELSE
+                PARTEIVA = ROUND(CAST(IVA AS DOUBLE PRECISION) * EUROIMPORTE / TOTAL, 2);
+            IF (ABS(CAST(IRPF AS DOUBLE PRECISION) * EUROIMPORTE) < 9.0e8) THEN
+                PARTEIRPF = ROUND(CAST(IRPF AS NUMERIC(18,6)) * EUROIMPORTE / TOTAL, 2);
+            ELSE
+                PARTEIRPF = ROUND(CAST(IRPF AS DOUBLE PRECISION) * EUROIMPORTE / TOTAL, 2);
+        END
+    END
+    UPDATE GASTOSINGRESOS SET
+        AEUROIMPORTE = COALESCE(AEUROIMPORTE, 0) + :EUROIMPORTE,
+        AEUROIVA = COALESCE(AEUROIVA, 0) + :PARTEIVA,
+        AEUROIRPF = COALESCE(AEUROIRPF, 0) + :PARTEIRPF,
+        AEUROPRINCIPAL = COALESCE(AEUROPRINCIPAL, 0) + (:EUROIMPORTE - :PARTEIVA + :PARTEIRPF),
+        FECHACOBRO = CAST(:FECHACOBRO AS DATE),
+        CODCUENTACOBRO = NULLIF(:CODCUENTACLI, 0)
+    WHERE CODIGO = :CODGASTO;
+END^
+SET TERM ; ^

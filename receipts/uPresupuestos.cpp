@@ -11,9 +11,11 @@
 #include "moduloDatos.h"
 #include "uCuentaContable.h"
 #include "uDialogosCuota.h"
+#include "uProgreso.h"
 #include "uimprimir.h"
 #include "umensajes.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -408,7 +410,17 @@ void TfrmPresupuestos::cxButton8Click() {
 void TfrmPresupuestos::ListadoModelo1Click() {
     const int presu = PresupuestoActual();
     if (!presu) return;
-    Intentar([&] { PrepararDetalle(presu)->MostrarPrevio(this); });
+    Intentar([&] {
+        std::unique_ptr<TfrmImprimir> informe;
+        {
+            TfrmProgreso espera(this);
+            espera.lbTexto->setText(T(Textos::kEspereDetalle));
+            espera.show();
+            QApplication::processEvents();
+            informe = PrepararDetalle(presu);
+        }
+        informe->MostrarPrevio(this);
+    });
 }
 
 void TfrmPresupuestos::ListadoModelo2Click() {

@@ -183,6 +183,33 @@ TEST_F(Detalle, ComunidadMensualConBloqueAnualYDesviacion) {
     EXPECT_TRUE(l.contains(T("DESVIACIÓN = ") + FormatoRegion::dinero(Money::of("-499.92")).rightJustified(15)));
 }
 
+// A draft of 900.00 in one payment, equal parts, beside the loaded budget: its own quotas
+// (300.00 a property) are printed, and neither the community's budget nor its quotas change.
+TEST_F(Detalle, UnPresupuestoNoCargadoImprimeSusCuotasSinGuardarlas) {
+    montar(1, 12);
+    GrabaCuota(1);
+    presupuesto(1, 2, "BORRADOR");
+    grupo(1, 2, 1, "900", false, 1);
+    commit();
+    const QString cuotasAntes = uno("SELECT LIST(EUROCUOTA, '/') FROM (SELECT EUROCUOTA FROM INMUEBLES ORDER BY CODIGO)").toString();
+    PrepararDetallePresupuesto(2);
+    const QStringList l = lineas();
+    EXPECT_EQ(l[1], "TITULO: BORRADOR");
+    EXPECT_TRUE(l.contains(T("       PISO 1                            60                  ") +
+                           FormatoRegion::dinero(Money::of("300")).rightJustified(15))) << l.join('\n').toStdString();
+    EXPECT_TRUE(l.contains(T("IMPORTE TOTAL DEL PRESUPUESTO = 900 ") + RegionEmpresa.Moneda));
+    EXPECT_TRUE(l.contains(T("CUOTA  DE LOS RECIBOS =  600 ") + RegionEmpresa.Moneda));
+    commit();
+    EXPECT_EQ(PresupuestoActivo(1), 1);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM PRESUPUESTO_CUOTAS WHERE CODPRESUPUESTO = 2").toInt(), 0);
+    EXPECT_EQ(uno("SELECT LIST(EUROCUOTA, '/') FROM (SELECT EUROCUOTA FROM INMUEBLES ORDER BY CODIGO)").toString(),
+              cuotasAntes);
+    // The loaded budget still prints its own.
+    PrepararDetallePresupuesto(1);
+    EXPECT_TRUE(lineas().contains(T("       PISO 1                            60                  ") +
+                                  FormatoRegion::dinero(Money::of("71.67")).rightJustified(15)));
+}
+
 TEST_F(Detalle, UnGrupoDeSeisCuotasQuitaElBloqueAnual) {
     montar(1, 6);
     PrepararDetallePresupuesto(1);

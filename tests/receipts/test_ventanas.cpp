@@ -2,6 +2,7 @@
 // database; their messages answered and their editor dialogs driven in place.
 #include "AyudaRecibos.h"
 #include "DatasetEditable.h"
+#include "FormatoRegion.h"
 #include "ExportarInforme.h"
 #include "RejillaDataset.h"
 #include "ReglasPresupuestos.h"
@@ -279,11 +280,15 @@ TEST_F(Ventanas, CuotasConceptosActivoRepartoYCierre) {
             EXPECT_EQ(importeConcepto(1, 1, a), Money::of(c.queda));
             EXPECT_EQ(w.edImporteReparto->text(), "0");
         }
+        // An amount of more than two decimals is refused with its message and not written.
+        r.responder(mrOk);
+        EXPECT_FALSE(Teclear(w.gridImportes, 1, "EUROCONCEPTO", "10,005"));
+        EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(FormatoRegion::Textos::kDineroDecimales));
         // Typed amounts show in the footer and are written; the percentage needs a concept.
-        ASSERT_TRUE(Teclear(w.gridImportes, 1, "EUROCONCEPTO", "10,005"));
-        EXPECT_EQ(w.gridImportes->total("EUROCONCEPTO"), Money::of("56.255"));
+        ASSERT_TRUE(Teclear(w.gridImportes, 1, "EUROCONCEPTO", "10,01"));
+        EXPECT_EQ(w.gridImportes->total("EUROCONCEPTO"), Money::of("56.26"));
         w.cbConceptoCuota->setCurrentIndex(1);
-        EXPECT_EQ(importeConcepto(1, 1, b), Money::of("10.005"));
+        EXPECT_EQ(importeConcepto(1, 1, b), Money::of("10.01"));
         int porcentajes = 0;
         w.porcentaje = [&](int, int k, const QString& d) {
             EXPECT_EQ(k, 2);

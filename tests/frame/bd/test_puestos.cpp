@@ -247,6 +247,20 @@ TEST_F(Puestos, LosErroresDeLaBaseLleganEnCastellanoConElTextoDelServidor) {
              q.bind("N", QString(30, 'n')).execute();
          },
          [](const ErrorBD& e) { return e.esValorDemasiadoLargo(); }},
+        // A quota of 500,000 million spread by coefficient weights (the receipts' largest product)
+        // and an amount past what NUMERIC(18,4) holds.
+        {"desbordamiento de un cálculo", TextosErrorBD::kDesbordamiento,
+         [&] {
+             Consulta q(dm->datos, dm->transacion, "select cast(:C as bigint) * 333333 from RDB$DATABASE");
+             q.bind("C", Q_INT64_C(50000000000000)).abrirPrimera();
+         },
+         [](const ErrorBD& e) { return e.esDesbordamiento(); }},
+        {"importe fuera de rango", TextosErrorBD::kDesbordamiento,
+         [&] {
+             Consulta q(dm->datos, dm->transacion, "select cast(:I as numeric(18,4)) * 10000 from RDB$DATABASE");
+             q.bind("I", QVariant::fromValue(Money::of("900000000000"))).abrirPrimera();
+         },
+         [](const ErrorBD& e) { return e.esDesbordamiento(); }},
         {"conexión perdida", TextosErrorBD::kConexionPerdida,
          [&] {
              Consulta k(dm->datos, dm->transacion, "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
@@ -269,6 +283,19 @@ TEST_F(Puestos, LosErroresDeLaBaseLleganEnCastellanoConElTextoDelServidor) {
             EXPECT_TRUE(e.mensaje().startsWith(e.explicacion()));
             EXPECT_TRUE(e.mensaje().contains(e.detalle().section('\n', 0, 0).simplified()));
         }
+    }
+    // A location whose database file is not there: said in Spanish, with the file named.
+    BaseDatos falta;
+    falta.setCadena(carpeta() + "/DATOS/no_existe.IB");
+    falta.setUsuario(dm->datos.usuario(), dm->datos.clave());
+    try {
+        falta.conectar();
+        ADD_FAILURE() << "conectó";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.esArchivoNoEncontrado());
+        EXPECT_EQ(e.explicacion(),
+                  QString::fromUtf8(TextosErrorBD::kBaseNoEncontrada).arg("\"" + carpeta() + "/DATOS/no_existe.IB\""));
+        EXPECT_FALSE(e.detalle().isEmpty());
     }
     // An error without an explanation of its own keeps the server's text as it is.
     try {

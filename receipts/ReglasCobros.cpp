@@ -290,6 +290,8 @@ void ValidarDevolucion(const DatosDevolucion& d, Tdm& m) {
         if (d.importe.cents() <= 0) throw ErrorCobro(TextosCobros::kSinImporteDevolucion, tmError, FocoCobro::Importe);
         if (d.descripcion.trimmed().isEmpty())
             throw ErrorCobro(TextosCobros::kSinDescripcion, tmError, FocoCobro::Descripcion);
+        // The expense's date also picks the year of its document number: never guessed.
+        if (!d.fechaAlta.isValid()) throw ErrorCobro(TextosCobros::kFechaAltaInvalida, tmError, FocoCobro::FechaAlta);
     }
 }
 

@@ -55,7 +55,7 @@ int RecibosAlAno(int tipo) {
 
 QString TextoError(const ErrorBD& e) {
     // A procedure's EXCEPTION comes as "exception N", "-NAME", "-text", "-At procedure ...".
-    if (e.esExcepcionUsuario()) {
+    if (e.esExcepcionUsuario() && e.mensaje().startsWith(QLatin1String("exception"), Qt::CaseInsensitive)) {
         const QStringList l = e.mensaje().split('\n');
         if (l.size() >= 3) return l[2].mid(l[2].startsWith('-') ? 1 : 0).trimmed();
     }
@@ -125,7 +125,13 @@ int UltimoGrupoConGastos(int codPresupuesto) {
     return q->abrirPrimera() && !q->campo(0).isNull() ? q->campo(0).asInt() : 0;
 }
 
-void GrabaCuota(int codComunidad) { Ejecutar("GRABA_CUOTA", codComunidad); }
+void GrabaCuota(int codComunidad) {
+    try {
+        Ejecutar("GRABA_CUOTA", codComunidad);
+    } catch (const ErrorBD& e) {
+        throw ExplicarErrorCuota(e, codComunidad);
+    }
+}
 
 void CalcularCoeficientes(int codComunidad, int codPresupuesto, bool soloNuevos) {
     auto p = dm->NuevoProcedimiento("CALCULAR_COEFICIENTES");

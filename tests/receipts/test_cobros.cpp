@@ -225,6 +225,7 @@ TEST_F(Cobros, CadaCampoDeDineroAdmiteCentimosHastaElMaximo) {
              d.cuentaContable = "6260000";
              d.grabarGasto = true;
              d.descripcion = "GASTOS";
+             d.fechaAlta = QDate(2024, 3, 5);
              d.importe = m;
              return texto([&] { ValidarDevolucion(d); });
          }},
@@ -681,8 +682,9 @@ TEST_F(Cobros, VentanaDeEntregasACuentaDeLaAltaAlBorrado) {
 
 TEST_F(Cobros, VentanaDeDevolucionRechazaYGrabaLosGastos) {
     // The refusal, then "no" to paying the expense at once (its payment is the payment window's).
-    resp->responder(mrOk).responder(mrNo);
-    // A date before the receipt's issue is refused and the window stays open; then accepted.
+    resp->responder(mrOk).responder(mrOk).responder(mrNo);
+    // A date before the receipt's issue is refused and the window stays open; so is an expense
+    // date that is not one (never taken as today); then accepted.
     int intentos = 0;
     CuandoAbra<TfrmDevolucion>([&](TfrmDevolucion* f) {
         f->edtFecha->setText("29/02/2024");
@@ -696,6 +698,10 @@ TEST_F(Cobros, VentanaDeDevolucionRechazaYGrabaLosGastos) {
         f->chkGasto->setChecked(true);
         EXPECT_EQ(f->edtFechaAlta->text(), FormatoRegion::fecha(QDate::currentDate()));
         f->edtDescripcion->setText("GASTOS DEVOLUCION BANCO");
+        f->edtFechaAlta->setText("31/02/2023");
+        f->btnAceptar->click();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(resp->ultimo().texto, QString::fromUtf8(TextosCobros::kFechaAltaInvalida));
         f->edtFechaAlta->setText("10/03/2024");
         f->btnAceptar->click();
     });

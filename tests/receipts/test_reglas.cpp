@@ -134,6 +134,31 @@ TEST_F(Recibos, RepartoDesdeLaVentanaYSusRechazos) {
     }
 }
 
+// A coefficient group whose properties all have coefficient 0 stops the quotas with a message
+// that names the group and its properties.
+TEST_F(Recibos, UnGrupoSinCoeficientesSeNombraConSusPropiedades) {
+    comunidad(1, "PRESUPUESTO");
+    tipo(1, 1, "PISO");
+    finca(1, 1, 1, "0");
+    finca(1, 2, 1, "0");
+    presupuesto(1, 1);
+    grupo(1, 1, 1, "1200", false);
+    grupo(1, 1, 2, "600", true);
+    activar(1, 1);
+    commit();
+    try {
+        GrabaCuota(1);
+        ADD_FAILURE() << "calculó";
+    } catch (const ErrorBD& e) {
+        EXPECT_EQ(TextoError(e).toStdString(),
+                  QString::fromUtf8(TextosCuota::kCoeficientesCero).arg(2).arg("GRUPO 2", "PISO 1, PISO 2").toStdString());
+    }
+    // With one coefficient above 0 the quotas are worked out.
+    ejecutar("UPDATE INMUEBLES SET COEFICIENTE = 1 WHERE DEPARTAMENTO = 'PISO 2'");
+    EXPECT_NO_THROW(GrabaCuota(1));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM GRUPOS_COEFICIENTE_CERO(1)").toInt(), 0);
+}
+
 class Detalle : public Recibos {
 protected:
     QStringList lineas() {

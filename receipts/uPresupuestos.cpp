@@ -77,8 +77,11 @@ TfrmPresupuestos::TfrmPresupuestos(int codComunidad, QWidget* parent) : TfrmHijo
         return d;
     };
     qryConcepto = detalle("qryConcepto", qryDatos);
-    qryConcepto->setSelectSql("SELECT * FROM PRESUPUESTO_CONCEPTO WHERE CODCOMUNIDAD = :CODCOMUNIDAD "
-                              "AND CODPRESUPUESTO = :CODIGO ORDER BY CODIGO");
+    // FECHACALCULADA: the start moved on by the payments already issued (NUMEROCUOTAS minus
+    // CUOTASRESTANTES) months; worked out here, never stored.
+    qryConcepto->setSelectSql("SELECT P.*, DATEADD(MONTH, COALESCE(P.NUMEROCUOTAS, 0) - COALESCE(P.CUOTASRESTANTES, 0), "
+                              "P.FECHA_INICIO) AS FECHACALCULADA FROM PRESUPUESTO_CONCEPTO P "
+                              "WHERE P.CODCOMUNIDAD = :CODCOMUNIDAD AND P.CODPRESUPUESTO = :CODIGO ORDER BY P.CODIGO");
     qryConcepto->setDeleteSql("DELETE FROM PRESUPUESTO_CONCEPTO WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD "
                               "AND CODPRESUPUESTO = :OLD_CODPRESUPUESTO AND CODIGO = :OLD_CODIGO");
     qryConcepto->setCampoClave("CODIGO");

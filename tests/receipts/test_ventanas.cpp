@@ -125,6 +125,13 @@ TEST_F(Ventanas, GruposLineasTiposYCoeficientesDelPresupuesto) {
     EXPECT_EQ(uno("SELECT DESCRIPCION || '/' || NUMEROCUOTAS || '/' || CUOTASRESTANTES || '/' || "
                   "IIF(FECHA_INICIO = CURRENT_DATE AND FECHA_PROXIMA_EMISION = CURRENT_DATE, 'HOY', 'NO') "
                   "FROM PRESUPUESTO_CONCEPTO WHERE CODPRESUPUESTO = 1 AND CODIGO = 2").toString(), "ASCENSOR/6/6/HOY");
+    // Its calculated date: the start moved on by the payments issued, 6 - 6 = 0 months; with 2
+    // left of 6, four months on.
+    EXPECT_EQ(w.qryConcepto->valor("FECHACALCULADA").toDate(), QDate::currentDate());
+    ejecutar("UPDATE PRESUPUESTO_CONCEPTO SET FECHA_INICIO = DATE '2024-01-31', CUOTASRESTANTES = 2 "
+             "WHERE CODPRESUPUESTO = 1 AND CODIGO = 2");
+    w.qryConcepto->refresh();
+    EXPECT_EQ(w.qryConcepto->valor("FECHACALCULADA").toDate(), QDate(2024, 5, 31));
 
     // Lines: refused in order, then saved; the group's amount and the footers follow.
     w.nuevoGasto = [](int com, int presu, int grupo) {

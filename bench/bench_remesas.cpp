@@ -1,10 +1,13 @@
 // A mass run over 10 communities of 1,000 properties (10 batches, 10,000 receipts of two lines
 // and two items each) against inserting the same rows directly with prepared statements
-// through the same connection. Each run is rolled back, so every iteration starts alike.
+// through the same kind of connection. Each run works on a fresh copy of the seeded databases
+// and is timed with its commit, as the batch window commits it (forced writes on).
 #include "FalloRapido.h"
 #include "ReglasRemesas.h"
 #include "moduloDatos.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -48,6 +51,7 @@ struct Entorno {
             ej("UPDATE COMUNIDAD_CONCEPTO_IMPORTES SET EUROCONCEPTO = 25.5 + CODCONCEPTO WHERE CODCOMUNIDAD = :p1", {c});
         }
         tdm.transacion.commitRetaining();
+        tdm.CerrarBasesDatos();
     }
 };
 
@@ -56,29 +60,51 @@ Entorno& entorno() {
     return e;
 }
 
+// A fresh copy of the seeded databases, open as the current data module.
+struct Copia {
+    QTemporaryDir dir;
+    Tdm tdm;
+    Copia() {
+        const QString origen = entorno().dir.path() + "/DATOS";
+        QDir().mkpath(dir.path() + "/DATOS");
+        for (const QString& f : QDir(origen).entryList(QDir::Files))
+            fallo_rapido::SinErrores([&] {
+                if (!QFile::copy(origen + "/" + f, dir.path() + "/DATOS/" + f)) throw std::runtime_error("copia");
+                return 0;
+            });
+        dm = &tdm;
+        tdm.AbrirBasesDatos(dir.path());
+    }
+    ~Copia() { tdm.CerrarBasesDatos(); }
+};
+
 double segundosGenerar = 0, segundosDirecto = 0;
 
 void BM_GenerarMasivo(benchmark::State& state) {
-    Entorno& e = entorno();
+    entorno();
     std::vector<int> comunidades;
     for (int c = 1; c <= kComunidades; ++c) comunidades.push_back(c);
     for (auto _ : state) {
+        Copia e;
         QElapsedTimer t;
         t.start();
         {
-            GuardaSavepoint unidad(e.tdm.transacion);   // never confirmed: rolled back
+            GuardaSavepoint unidad(e.tdm.transacion);
             const auto remesas = Generar(comunidades, QDate(2025, 3, 15), QDate(2025, 3, 10), "MARZO", "N", "N",
                                          "BENCH", {});
             benchmark::DoNotOptimize(remesas);
+            unidad.confirmar();
         }
+        e.tdm.CommitRetaining();
         segundosGenerar = t.elapsed() / 1000.0;
         state.SetIterationTime(segundosGenerar);
     }
 }
 
 void BM_InsercionDirecta(benchmark::State& state) {
-    Entorno& e = entorno();
+    entorno();
     for (auto _ : state) {
+        Copia e;
         QElapsedTimer t;
         t.start();
         {
@@ -115,7 +141,9 @@ void BM_InsercionDirecta(benchmark::State& state) {
                     }
                 }
             }
+            unidad.confirmar();
         }
+        e.tdm.CommitRetaining();
         segundosDirecto = t.elapsed() / 1000.0;
         state.SetIterationTime(segundosDirecto);
     }

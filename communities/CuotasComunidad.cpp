@@ -1,11 +1,13 @@
 #include "CuotasComunidad.h"
 #include "Conexion.h"
 #include "Consulta.h"
+#include "ErrorBD.h"
 #include "Permisos.h"
 #include "Procedimiento.h"
 #include "entradas_recibos.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
+#include "utildb.h"
 
 namespace CuotasComunidad {
 
@@ -31,7 +33,11 @@ void Recalcular(int comunidad, bool total) {
         if (!total && QString(proc) == "SPRELLENA_TOTAL") break;
         Procedimiento p(dm->datos, dm->transacion, proc);
         p.bind("CODCOMUNIDAD", comunidad);
-        p.ejecutar();
+        try {
+            p.ejecutar();
+        } catch (const ErrorBD& e) {
+            throw ExplicarErrorCuota(e, comunidad);
+        }
     }
     u.confirmar();
     dm->transacion.commitRetainingFueraDeUnidad();

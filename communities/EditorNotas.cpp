@@ -3,6 +3,7 @@
 #include "utiles.h"
 #include <QActionGroup>
 #include <QFontComboBox>
+#include <tuple>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -45,25 +46,30 @@ EditorNotas::EditorNotas(DatasetEditable& ds, const QString& campo, QWidget* par
     barra->addWidget(cbFuente);
     barra->addWidget(edTamano);
     auto alternar = [&](const char* t) {
-        QAction* a = barra->addAction(t);
+        QAction* a = barra->addAction(QString::fromUtf8(t));
+        a->setToolTip(QString::fromUtf8(t));
         a->setCheckable(true);
         return a;
     };
-    acNegrita = alternar("N");
-    acCursiva = alternar("K");
-    acSubrayado = alternar("S");
+    acNegrita = alternar("Negrita");
+    acCursiva = alternar("Cursiva");
+    acSubrayado = alternar("Subrrayado");
     mnColor = MenuColores("Color", false);
     mnFondo = MenuColores("Fondo", true);
-    for (QMenu* m : {mnColor, mnFondo}) {
+    for (auto [m, pista] : {std::pair{mnColor, "Color del texto marcado"}, {mnFondo, "Color del fondo"}}) {
         auto* b = new QToolButton(barra);
         b->setText(m->title());
+        b->setToolTip(QString::fromUtf8(pista));
         b->setMenu(m);
         b->setPopupMode(QToolButton::InstantPopup);
         barra->addWidget(b);
     }
     auto* alineacion = new QActionGroup(this);
-    for (auto [a, t] : {std::pair{&acIzquierda, "Izquierda"}, {&acCentro, "Centro"}, {&acDerecha, "Derecha"}}) {
+    for (auto [a, t, pista] : {std::tuple{&acIzquierda, "Izquierda", "Alineamiento a la izquierda"},
+                               {&acCentro, "Centro", "Alineamiento centrado"},
+                               {&acDerecha, "Derecha", "Alineamiento a la derecha"}}) {
         *a = barra->addAction(t);
+        (*a)->setToolTip(QString::fromUtf8(pista));
         (*a)->setCheckable(true);
         alineacion->addAction(*a);
     }

@@ -1,4 +1,5 @@
 #include "uClientes.h"
+#include "uPresidencia.h"
 #include "ComunVentanas.h"
 #include "ComunComunidades.h"
 #include "DatasetEditable.h"
@@ -219,8 +220,6 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmHijoM(parent) {
     aLocalizaPropietario = menuBuscar->addAction("Localiza un propietario");
     aLocalizaCualquiera = menuBuscar->addAction("Localiza un propietario de cualquier comunidad");
     aLocalizaPropiedad = menuBuscar->addAction("Localiza una propiedad");
-    // The property picker belongs to the owners listing; until it is there the item waits.
-    aLocalizaPropiedad->setEnabled(false);
     connect(bBuscar, &QAction::triggered, this, [this] { menuBuscar->popup(QCursor::pos()); });
 
     menuListados = new QMenu(this);
@@ -251,6 +250,14 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmHijoM(parent) {
         QString campo = "CODIGO";
         bool aceptado = false;
         TfrmBuscaContri::DameCampo(campo, comunidad_, aceptado);
+        if (aceptado) IrAPropietario(campo.toInt());
+    });
+    connect(aLocalizaPropiedad, &QAction::triggered, this, [this] {
+        // From an owner on screen: the community's properties, and back on the chosen one's owner.
+        if (!qryDatos->activo() || qryDatos->fila() < 0 || qryDatos->valor("CODIGO").toInt() <= 0) return;
+        QString campo = "CODCLIENTE";
+        bool aceptado = false;
+        TfrmPresidencia::DameCampo(campo, aceptado, aLocalizaPropiedad->text(), QString::number(comunidad_));
         if (aceptado) IrAPropietario(campo.toInt());
     });
     connect(aLocalizaCualquiera, &QAction::triggered, this, [this] {

@@ -175,7 +175,7 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     auto* fa = new QFormLayout(gbCuentaAmerica);
     edDomiciliacionAmerica = linea(gbCuentaAmerica, "edDomiciliacionAmerica", 25, "DOMICILIACION_AMERICA");
     fa->addRow("Cuenta", edDomiciliacionAmerica);
-    cbImprimirCuenta = dsDatos->casilla(new QCheckBox("Imprimir el número de cuenta en los recibos", tsGenerales),
+    cbImprimirCuenta = dsDatos->casilla(new QCheckBox("Imprimir el número de cuenta de la comunidad en los recibos", tsGenerales),
                                         "IMPRIMIR_NUMERO_CUENTA");
     cbImprimirCuentaDomi = dsDatos->casilla(
         new QCheckBox("Imprimir el número de cuenta en los recibos domiciliados", tsGenerales), "IMPRIMIR_CUENTA_DOMI");

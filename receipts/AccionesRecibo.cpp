@@ -1,5 +1,6 @@
 #include "AccionesRecibo.h"
 #include "Conexion.h"
+#include "FormatoRegion.h"
 #include "Consulta.h"
 #include "Permisos.h"
 #include "Procedimiento.h"
@@ -161,19 +162,28 @@ bool PermiteQuitarUltimoPago(int recibo, int comunidad, Tdm& m, bool avisarlo) {
 
 // ---- Pay ----------------------------------------------------------------------------------
 
-bool CompensarConEntregas(const ReciboActual& r, Tdm& m) {
+bool CompensarConEntregas(const ReciboActual& r, Tdm& m, Money* aplicado) {
     if (r.vacio() || r.pendiente() <= Money()) return false;
     if (prohibido(Permiso::DarPagos)) return false;
     const Money saldo = SaldoEntregas(r.cliente, m);
     if (saldo <= Money()) return false;
-    unidad(m, [&] {
+    // What the receipt gained is what was applied: another workstation may have paid the
+    // receipt, or spent the balance, since both were read here.
+    const Money hecho = unidad(m, [&] {
+        const Money antes = pagadoAhora(m, r.recibo);
         Procedimiento p(m.datos, m.transacion, "EJECUTA_COMPENSACION2");
         p.bind("CCODRECAUDACION", r.recibo)
             .bind("CODCUENTACOBRO", r.cuentaCobro)
             .bind("SALDO", QVariant::fromValue(saldo))
             .bind("IMPORTE", QVariant::fromValue(r.pendiente()));
         p.ejecutar();
+        return pagadoAhora(m, r.recibo) - antes;
     });
+    if (aplicado) *aplicado = hecho;
+    if (hecho <= Money()) {
+        avisar(TextosAcciones::kNadaCompensado, tmAtencion);
+        return false;
+    }
     return true;
 }
 
@@ -195,9 +205,12 @@ bool PagarRecibo(VentanaRecibos v, const ReciboActual& r, Tdm& m) {
     auto abrirPago = [&] { return Entradas::DarCobroRecibo(r.comunidad, r.cuentaCobro, r.recibo, r.cliente); };
     const Money saldo = SaldoEntregas(r.cliente, m);
     if (saldo > Money() && preguntar(TextosAcciones::kOfrecerSaldo) == mrSi) {
-        if (!CompensarConEntregas(r, m)) return false;
-        avisar(TextosAcciones::kCompensado, tmInformacion);
-        if (saldo < r.pendiente() && preguntar(TextosAcciones::kSigueDeuda) == mrSi) abrirPago();
+        Money aplicado;
+        if (!CompensarConEntregas(r, m, &aplicado)) return false;
+        avisar(QString::fromUtf8(TextosAcciones::kCompensado) + QString::fromUtf8(TextosAcciones::kImporteCompensado) +
+                   FormatoRegion::importe(aplicado),
+               tmInformacion);
+        if (aplicado < r.pendiente() && preguntar(TextosAcciones::kSigueDeuda) == mrSi) abrirPago();
         return true;
     }
     return abrirPago();

@@ -33,6 +33,10 @@ inline constexpr const char* kSinDeuda = "Este registro no tiene deuda pendiente
 inline constexpr const char* kOfrecerSaldo =
     "¿Este propietario tiene saldo a favor en entregas a cuenta, \r\ndesea compensarlo con las entregas a cuenta?";
 inline constexpr const char* kCompensado = "Se ha compensado el pago con el saldo de entregas a cuenta";
+inline constexpr const char* kImporteCompensado = "\r\nImporte compensado: ";
+inline constexpr const char* kNadaCompensado =
+    "No se ha compensado nada: el recibo ya no tiene deuda pendiente o el propietario ya no tiene "
+    "saldo en entregas a cuenta (otro puesto los ha usado)";
 inline constexpr const char* kSigueDeuda = "Este recibo sigue teniendo deuda, ¿Desea dar el pago de la \r\ndeuda pendiente?";
 inline constexpr const char* kNoCobrado = "Este registro no está cobrado";
 inline constexpr const char* kEnCierre =
@@ -123,8 +127,10 @@ bool PermiteQuitarUltimoPago(int recibo, int comunidad, Tdm& m = *dm, bool avisa
 // ---- The actions. Each returns true when it changed the receipt (the window reopens on it). ----
 // `comunidad` is the community of the closing guard: the one the ledger shows, else the receipt's.
 bool PagarRecibo(VentanaRecibos v, const ReciboActual& r, Tdm& m = *dm);
-// The payment from the balance on account alone (the right to give payments first).
-bool CompensarConEntregas(const ReciboActual& r, Tdm& m = *dm);
+// The payment from the balance on account alone (the right to give payments first). True
+// when something was applied (`aplicado`, what the receipt gained); when nothing was (another
+// workstation paid the receipt or spent the balance first) the user is told so.
+bool CompensarConEntregas(const ReciboActual& r, Tdm& m = *dm, Money* aplicado = nullptr);
 bool AnularCobro(VentanaRecibos v, const ReciboActual& r, int comunidad, Tdm& m = *dm);
 bool AnularUltimoCobro(const ReciboActual& r, int comunidad, Tdm& m = *dm);
 bool AnularCobroSinConfirmar(const ReciboActual& r, int comunidad, Tdm& m = *dm);

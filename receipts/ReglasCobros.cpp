@@ -92,6 +92,8 @@ void ComprobarCobro(const PeticionCobro& p, Tdm& m) {
             throw ErrorCobro(TextosCobros::kAnteriorEmision, tmError, FocoCobro::Fecha);
     }
     if (p.importe.cents() == 0) throw ErrorCobro(TextosCobros::kSinImporte, tmInformacion, FocoCobro::Importe);
+    if (const QString f = FormatoRegion::FalloDinero(p.importe); !f.isEmpty())
+        throw ErrorCobro(f, tmError, FocoCobro::Importe);
     // A receipt is paid with a positive amount; cancelling a payment is the receipt actions' own.
     if (p.gasto <= 0 && p.importe.cents() < 0)
         throw ErrorCobro(TextosCobros::kNegativo, tmInformacion, FocoCobro::Importe);
@@ -148,9 +150,13 @@ int GrabarEntregaAutomatica(int recibo, int cliente, int comunidad, int cuenta, 
                             const Money& importeTotal, const QString& cuentaContable, Tdm& m) {
     if (cuentaContable.trimmed().isEmpty())
         throw ErrorCobro(TextosCobros::kSinCuentaContable, tmError, FocoCobro::Cuenta);
+    if (const QString f = FormatoRegion::FalloDinero(importeTotal); !f.isEmpty())
+        throw ErrorCobro(f, tmError, FocoCobro::Importe);
     GuardaSavepoint unidad(m.transacion);
-    const Money deuda = PendienteRecibo(recibo, m);
-    const Money sobrante = Redondear(2, importeTotal - deuda);
+    // The debt in whole cents, as DarCobro compared it: what is over it goes on account, and
+    // the two parts add up to the amount typed.
+    const Money deuda = Money::fromCents(PendienteRecibo(recibo, m).cents());
+    const Money sobrante = importeTotal - deuda;
     if (sobrante.cents() <= 0) throw ErrorCobro(TextosCobros::kMayorPendiente, tmInformacion);
     if (deuda.cents() > 0) darCobroRecibo(m, recibo, fecha, deuda, cuenta);
 
@@ -188,6 +194,8 @@ void ValidarEntrega(const DatosEntrega& d, Tdm& m) {
         throw ErrorCobro(TextosCobros::kSinComentario, tmError, FocoCobro::Comentario);
     if (d.importeVacio || d.importe.cents() == 0)
         throw ErrorCobro(TextosCobros::kSinImporteEntrega, tmError, FocoCobro::Importe);
+    if (const QString f = FormatoRegion::FalloDinero(d.importe); !f.isEmpty())
+        throw ErrorCobro(f, tmError, FocoCobro::Importe);
     if (d.importe.cents() < 0) throw ErrorCobro(TextosCobros::kEntregaNegativa, tmError, FocoCobro::Importe);
     if (d.cuentaContable.trimmed().isEmpty())
         throw ErrorCobro(TextosCobros::kSinCuentaContable, tmError, FocoCobro::Cuenta);
@@ -274,17 +282,23 @@ void ValidarDevolucion(const DatosDevolucion& d, Tdm& m) {
         throw ErrorCobro(TextosCobros::kDevolucionAnterior, tmError, FocoCobro::Fecha);
     if (!d.cuentaContable.trimmed().isEmpty() && !ExisteCuentaContable(d.cuentaContable, m))
         throw ErrorCobro(TextosCobros::kCuentaNoExiste, tmError, FocoCobro::Cuenta);
+    if (const QString f = FormatoRegion::FalloDinero(d.importe); !f.isEmpty())
+        throw ErrorCobro(f, tmError, FocoCobro::Importe);
     if (d.grabarGasto) {
         if (d.cuentaContable.trimmed().isEmpty())
             throw ErrorCobro(TextosCobros::kSinCuentaContable, tmError, FocoCobro::Cuenta);
         if (d.importe.cents() <= 0) throw ErrorCobro(TextosCobros::kSinImporteDevolucion, tmError, FocoCobro::Importe);
         if (d.descripcion.trimmed().isEmpty())
             throw ErrorCobro(TextosCobros::kSinDescripcion, tmError, FocoCobro::Descripcion);
+        // The expense's date also picks the year of its document number: never guessed.
+        if (!d.fechaAlta.isValid()) throw ErrorCobro(TextosCobros::kFechaAltaInvalida, tmError, FocoCobro::FechaAlta);
     }
 }
 
 int GrabarGastosDevolucion(const DatosDevolucion& d, const PagarGasto& pagar, Tdm& m) {
     if (d.importe.cents() <= 0) return 0;
+    if (const QString f = FormatoRegion::FalloDinero(d.importe); !f.isEmpty())
+        throw ErrorCobro(f, tmError, FocoCobro::Importe);
     if (d.cuentaContable.trimmed().isEmpty())
         throw ErrorCobro(TextosCobros::kSinCuentaContable, tmError, FocoCobro::Cuenta);
     GuardaSavepoint unidad(m.transacion);

@@ -31,6 +31,7 @@ inline constexpr const char* kGastoPagado = "El gasto ya está pagado: no tiene 
 inline constexpr const char* kOtroPuesto =
     "Otro puesto está cobrando este recibo en este momento; inténtelo de nuevo cuando termine";
 inline constexpr const char* kFechaInvalida = "Fecha de grabación inválida";
+inline constexpr const char* kFechaAltaInvalida = "Fecha invalida, pulsa escape para deshacer los cambios";
 inline constexpr const char* kCobroManual = "Cobro manual";
 // Excess window.
 inline constexpr const char* kTituloExceso = "Entregas automáticas";
@@ -70,7 +71,7 @@ inline constexpr const char* kPagarGasto = "¿Desea dar el gasto como pagado?";
 inline constexpr int kConceptoGastoDevolucion = 100000;
 
 // The field a refusal sends the focus to.
-enum class FocoCobro { Ninguno, Importe, Fecha, Cuenta, Cliente, Propiedad, Comentario, Descripcion };
+enum class FocoCobro { Ninguno, Importe, Fecha, Cuenta, Cliente, Propiedad, Comentario, Descripcion, FechaAlta };
 
 // A refusal with the text the user sees, its kind (TipoMensaje) and the field to focus.
 class ErrorCobro : public std::runtime_error {

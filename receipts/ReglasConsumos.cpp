@@ -5,6 +5,7 @@
 #include "ReglasPresupuestos.h"
 #include "moduloDatos.h"
 #include "uimprimir.h"
+#include "utildb.h"
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -82,7 +83,11 @@ bool SeguirActivacion(int consumo, int comunidad, const QString& antes) {
     if (ActivaDe(consumo) == antes.trimmed()) return false;
     auto q = dm->NuevaConsulta("EXECUTE PROCEDURE GRABA_CUOTA(:C)");
     q->bind("C", comunidad);
-    q->execute();
+    try {
+        q->execute();
+    } catch (const ErrorBD& e) {
+        throw ExplicarErrorCuota(e, comunidad);
+    }
     return true;
 }
 

@@ -389,8 +389,8 @@ ResultadoSaldos ResolverSaldos(const QString& comunidad, const QString& propieta
     if (!propietario.trimmed().isEmpty()) {
         auto q = dm->NuevaConsulta("SELECT CODIGO FROM CLIENTES WHERE CODCOMUNIDAD = :C AND APEYNOM = :A");
         q->bind("C", r.comunidad).bind("A", propietario.trimmed());
+        // A name that matches no owner of the community leaves the key at 0: every owner.
         if (q->abrirPrimera()) r.propietario = q->campo(0).asInt();
-        else r.mensaje = T(Listados::kNoExistePropietario);
     }
     return r;
 }

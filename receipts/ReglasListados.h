@@ -23,7 +23,6 @@ inline constexpr const char* kFechasInvertidas = "La fecha incio debe ser menor 
 inline constexpr const char* kDebeComunidad = "Debe indicar la comunidad";
 inline constexpr const char* kComunidadNoExiste = "La comunidad indicada no existe";
 inline constexpr const char* kLaComunidadNoExiste = "La comunidad no existe";
-inline constexpr const char* kNoExistePropietario = "No existe el propietario indicado";
 inline constexpr const char* kPreguntaRemesa = "¿Desea indicar la remesa a la que pertenecen los recibos?";
 inline constexpr const char* kPreguntaNombre = "¿Desea incluir el nombre del propietario en el listado? ";
 inline constexpr const char* kNoAlCorriente =

@@ -55,7 +55,7 @@ int RecibosAlAno(int tipo) {
 
 QString TextoError(const ErrorBD& e) {
     // A procedure's EXCEPTION comes as "exception N", "-NAME", "-text", "-At procedure ...".
-    if (e.esExcepcionUsuario()) {
+    if (e.esExcepcionUsuario() && e.mensaje().startsWith(QLatin1String("exception"), Qt::CaseInsensitive)) {
         const QStringList l = e.mensaje().split('\n');
         if (l.size() >= 3) return l[2].mid(l[2].startsWith('-') ? 1 : 0).trimmed();
     }
@@ -125,7 +125,13 @@ int UltimoGrupoConGastos(int codPresupuesto) {
     return q->abrirPrimera() && !q->campo(0).isNull() ? q->campo(0).asInt() : 0;
 }
 
-void GrabaCuota(int codComunidad) { Ejecutar("GRABA_CUOTA", codComunidad); }
+void GrabaCuota(int codComunidad) {
+    try {
+        Ejecutar("GRABA_CUOTA", codComunidad);
+    } catch (const ErrorBD& e) {
+        throw ExplicarErrorCuota(e, codComunidad);
+    }
+}
 
 void CalcularCoeficientes(int codComunidad, int codPresupuesto, bool soloNuevos) {
     auto p = dm->NuevoProcedimiento("CALCULAR_COEFICIENTES");
@@ -153,6 +159,7 @@ void CargarPresupuesto(int codComunidad, int codPresupuesto) {
 std::optional<QString> ComprobarReparto(bool hayGrupos, Money importe) {
     if (!hayGrupos) return T(Textos::kSinGruposReparto);
     if (importe.isZero()) return T(Textos::kSinImporteReparto);
+    if (const QString f = FormatoRegion::FalloDinero(importe); !f.isEmpty()) return f;
     return std::nullopt;
 }
 
@@ -262,10 +269,10 @@ DatosDetalle LeerDetallePresupuesto(int codPresupuesto) {
                     "JOIN CLIENTES CL ON CL.CODIGO = I.CODCLIENTE WHERE I.CODCOMUNIDAD = :c "
                     "ORDER BY I.CODIGOFINCA, I.DEPARTAMENTO");
     fincas->bind("c", com);
-    // The budget's nominal quota of every property, without metered consumption, in one call.
+    // The quota of one receipt of every property (metered consumption included), in one call.
     QHash<int, Money> cuotas;
     {
-        auto cuota = Q("SELECT CODINMUEBLE, PRINCIPAL, IVA FROM CUOTAS_COMUNIDAD(:c, 1, 1, 'N', 'S')");
+        auto cuota = Q("SELECT CODINMUEBLE, PRINCIPAL, IVA FROM CUOTAS_COMUNIDAD(:c, 1, 1, 'N', 'N')");
         cuota->bind("c", com);
         cuota->open();
         while (cuota->next()) cuotas.insert(cuota->campo(0).asInt(), cuota->campo(1).asMoney() + cuota->campo(2).asMoney());
@@ -286,9 +293,23 @@ std::unique_ptr<TfrmImprimir> PrepararDetalle(int codPresupuesto) {
         q->bind("p", codPresupuesto);
         if (q->abrirPrimera()) com = q->campo(0).asInt();
     }
-    GrabaCuota(com);
-    dm->CommitRetaining();
-    const QStringList lineas = LineasDetallePresupuesto(LeerDetallePresupuesto(codPresupuesto), IdiomaCatalan == "S");
+    DatosDetalle datos;
+    if (PresupuestoActivo(com) == codPresupuesto) {
+        GrabaCuota(com);
+        dm->CommitRetaining();
+        datos = LeerDetallePresupuesto(codPresupuesto);
+    } else {
+        // A budget that is not loaded: its quotas are worked out by the very rule of a loaded
+        // one and then taken back, so that nothing of them is stored and the community keeps
+        // its budget and its quotas.
+        GuardaSavepoint prueba(dm->transacion);
+        auto q = Q("UPDATE COMUNIDAD SET CODPRESUPUESTO = :p WHERE CODIGO = :c");
+        q->bind("p", codPresupuesto).bind("c", com);
+        q->execute();
+        GrabaCuota(com);
+        datos = LeerDetallePresupuesto(codPresupuesto);
+    }
+    const QStringList lineas = LineasDetallePresupuesto(datos, IdiomaCatalan == "S");
     {
         GuardaSavepoint sp(dm->transacion);
         Q("DELETE FROM PRESUPUESTO_IMPRESION")->execute();

@@ -106,9 +106,11 @@ struct DatosDetalle {
 };
 // The printed lines of the budget detail, in order.
 QStringList LineasDetallePresupuesto(const DatosDetalle& d, bool catalan);
-// Reads the budget's data (quotas through CALCULACUOTA), after GRABA_CUOTA.
+// Reads the budget's data (quotas through CALCULACUOTA, consumption included), after GRABA_CUOTA.
 DatosDetalle LeerDetallePresupuesto(int codPresupuesto);
-// Steps of the listing up to the carrier with its template: GRABA_CUOTA, the lines written into
+// Steps of the listing up to the carrier with its template: GRABA_CUOTA (for a budget that is
+// not the community's loaded one, inside a savepoint taken back after reading, so that its
+// quotas are printed but not stored), the lines written into
 // this workstation's PRESUPUESTO_IMPRESION with one prepared statement and one commit, the
 // datasets published.
 std::unique_ptr<TfrmImprimir> PrepararDetalle(int codPresupuesto);
@@ -182,6 +184,8 @@ inline constexpr const char* kPeriodoSinInicio = "Debe indicar la fecha de inici
 inline constexpr const char* kPeriodoSinFin = "Debe indicar la fecha fin";
 inline constexpr const char* kPeriodoAlReves = "La fecha de inicio no puede ser posterior a la fecha fin";
 inline constexpr const char* kTituloCuotas = "Cuotas a pagar por cada Propiedad COMUNIDAD : ";
+inline constexpr const char* kEspereDetalle = "Espere un momento ... ";
+inline constexpr const char* kPorcentajeIlegible = "El porcentaje indicado no es un número válido";
 }
 
 }  // namespace Presupuestos

@@ -205,9 +205,42 @@ QString TextoProcesados(int hechos, int total) {
     return QString("Procesados: %1 de %2").arg(hechos).arg(total);
 }
 
+void BloquearEmision(int comunidad, const QString& usuario) {
+    auto q = dm->NuevaConsulta(
+        "UPDATE OR INSERT INTO EMISION_COMUNIDAD (CODCOMUNIDAD, USUARIO, MOMENTO) "
+        "VALUES (:C, :U, CURRENT_TIMESTAMP) MATCHING (CODCOMUNIDAD)");
+    q->bind("C", comunidad);
+    q->bind("U", usuario.trimmed().left(60));
+    try {
+        q->execute();
+    } catch (const ErrorBD& e) {
+        // The row is held (or being made) by the unit of a run at another workstation.
+        if (e.esConflictoBloqueo() || e.esClaveUnica()) throw EmisionOcupada();
+        throw;
+    }
+}
+
+bool RellenarTotalComunidad(int comunidad) {
+    for (int intento = 0;; ++intento) {
+        try {
+            GuardaSavepoint sp(dm->transacion);
+            ejecutarProcedimiento("EXECUTE PROCEDURE SPRELLENA_TOTAL(:C)", {{"C", comunidad}});
+            sp.confirmar();
+            return true;
+        } catch (const ErrorBD& e) {
+            if (e.esConflictoBloqueo()) return false;
+            // The other workstation's new row was committed in between: now it is there to
+            // update. Not yet committed, it shows as a lock, above.
+            if (!e.esClaveUnica() || intento >= 3) throw;
+        }
+    }
+}
+
 int GrabaRecibos(int codremesas, int comunidad, const FiltroInmuebles& filtro, bool todos, int codcuentacobro,
                  const QDate& fechaEmision, const QDate& fechaCargo, const QString& usuario,
                  const AvisosEmision& avisos) {
+    // First of all: a second run for this community would bill its properties twice.
+    BloquearEmision(comunidad, usuario);
     QString soloConsumos;
     {
         auto q = dm->NuevaConsulta("SELECT SOLOCONSUMOS FROM REMESAS WHERE CODREMESAS = :R");
@@ -287,20 +320,38 @@ int GrabaRecibos(int codremesas, int comunidad, const FiltroInmuebles& filtro, b
 
 std::vector<int> Generar(const std::vector<int>& comunidades, const QDate& fechaCargo, const QDate& fechaEmision,
                          const QString& textoRemesa, const QString& soloConsumo, const QString& pagoAutomatico,
-                         const QString& usuario, const AvisosEmision& avisos) {
+                         const QString& usuario, const AvisosEmision& avisos,
+                         std::vector<ComunidadRechazada>* ocupadas) {
     std::vector<int> remesas;
+    std::vector<ComunidadRechazada> enUso;
     for (int c : comunidades) {
         auto q = dm->NuevaConsulta("SELECT NOMBRE, CODCUENTACOBRO FROM COMUNIDAD WHERE CODIGO = :C AND CODIGO > 0");
         q->bind("C", c);
         if (!q->abrirPrimera()) continue;
         const QString nombre = q->campo("NOMBRE").asString();
         const int cuenta = q->campo("CODCUENTACOBRO").asInt();
-        ejecutarProcedimiento("EXECUTE PROCEDURE SPRELLENA_TOTAL(:C)", {{"C", c}});
+        // Each community whole or not at all: one that another workstation is issuing leaves
+        // no empty batch behind.
+        GuardaSavepoint sp(dm->transacion);
+        try {
+            BloquearEmision(c, usuario);
+        } catch (const EmisionOcupada&) {
+            enUso.push_back({c, nombre, QString::fromUtf8("otro puesto está emitiendo sus recibos")});
+            continue;
+        }
+        RellenarTotalComunidad(c);
         const int r = CrearRemesa(c, nombre + " " + textoRemesa, soloConsumo, fechaCargo, fechaEmision, "N",
                                   pagoAutomatico, {});
-        remesas.push_back(r);
         GrabaRecibos(r, c, {}, true, cuenta, fechaEmision, fechaCargo, usuario, avisos);
+        sp.confirmar();
+        remesas.push_back(r);
     }
+    if (!enUso.empty() && avisos.informar) {
+        QString lista = QString::fromUtf8(TextosRemesas::kComunidadesOcupadas);
+        for (const auto& c : enUso) lista += QString("\r\n%1 - %2").arg(c.codigo).arg(c.nombre);
+        avisos.informar(lista);
+    }
+    if (ocupadas) *ocupadas = enUso;
     return remesas;
 }
 

@@ -47,6 +47,11 @@ inline constexpr const char* kPagoEnCierre =
     "eliminar el pago debe eliminar previamente la liquidación.";
 inline constexpr const char* kReciboCobrado = "No se puede eliminar el recibo actual porque está cobrado";
 inline constexpr const char* kAnulacionCobro = "Anulación Cobro ";
+inline constexpr const char* kOtroPuestoEmitiendo =
+    "Otro puesto está emitiendo los recibos de esta comunidad; inténtelo cuando termine";
+inline constexpr const char* kComunidadesOcupadas =
+    "Otro puesto está emitiendo los recibos de las siguientes comunidades, que no se han generado; "
+    "inténtelo cuando termine:";
 }
 
 // A refusal of a rule, with the text the user sees.
@@ -57,6 +62,12 @@ public:
 
 private:
     QString texto_;
+};
+
+// Another workstation is issuing the community's receipts at this moment.
+class EmisionOcupada : public ErrorRemesa {
+public:
+    EmisionOcupada() : ErrorRemesa(QString::fromUtf8(TextosRemesas::kOtroPuestoEmitiendo)) {}
 };
 
 // The user cancelled a generation run.
@@ -153,21 +164,37 @@ struct AvisosEmision {
 // The counter text: "Procesados: n de m".
 QString TextoProcesados(int hechos, int total);
 
+// Takes the community's issuing lock (EMISION_COMUNIDAD) for the unit in progress, which
+// keeps it until it commits or rolls back; refused at once with EmisionOcupada while another
+// workstation's run holds it.
+void BloquearEmision(int comunidad, const QString& usuario);
+
+// SPRELLENA_TOTAL: the community's pending receipts in its totals row. Two workstations that
+// both make the missing row meet on its key: the loser writes it again once the row is there.
+// Returns false, writing nothing, while another workstation's unit holds the row (its run
+// brings the total up to date itself).
+bool RellenarTotalComunidad(int comunidad);
+
 // Issues the receipts of batch `codremesas` (GrabaRecibos): the properties of `comunidad`
 // that pass the filter, in property-type order; then the readings closing, ACTUREMESAS, the
 // frozen budget data, DARCOBROREMESA and, when `todos`, SPRESPUESTO_ACTUALIZA. Returns the
 // batch's number of receipts. A database error throws ErrorRemesa naming the community and the
-// property; a cancel throws EmisionCancelada. Nothing is committed or rolled back here.
+// property; a cancel throws EmisionCancelada; another workstation issuing the community at
+// the same time, EmisionOcupada, before anything is written. Nothing is committed or rolled
+// back here.
 int GrabaRecibos(int codremesas, int comunidad, const FiltroInmuebles& filtro, bool todos, int codcuentacobro,
                  const QDate& fechaEmision, const QDate& fechaCargo, const QString& usuario,
                  const AvisosEmision& avisos);
 
 // One batch per listed community (Generar): SPRELLENA_TOTAL, CrearRemesa with the
 // community's name before the text, and GrabaRecibos over all its properties into its default
-// collecting account. Returns the codes of the batches made.
+// collecting account. Returns the codes of the batches made. A community that another
+// workstation is issuing is left out whole and listed (informar, and `ocupadas`).
+struct ComunidadRechazada;
 std::vector<int> Generar(const std::vector<int>& comunidades, const QDate& fechaCargo, const QDate& fechaEmision,
                          const QString& textoRemesa, const QString& soloConsumo, const QString& pagoAutomatico,
-                         const QString& usuario, const AvisosEmision& avisos);
+                         const QString& usuario, const AvisosEmision& avisos,
+                         std::vector<ComunidadRechazada>* ocupadas = nullptr);
 
 // The communities of the list that a mass run cannot take: a closed settlement on or after the
 // issue date, or no collecting account. Each with its reason for the list shown to the user.

@@ -56,6 +56,9 @@ QColor ColorReciboHistorico(const Money& pagado, const QDate& baja) {
 TfrmCajaHistorico::TfrmCajaHistorico(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
     setObjectName(Entradas::kVentanaCajaHistorico);
     setWindowTitle("CONSULTAR RECIBOS HISTORICOS");
+    lbBanda = new QLabel(T(" RECIBOS INCLUIDOS EN EL HISTÓRICO"), this);
+    lbBanda->setObjectName("lbBanda");
+    layoutPrincipal->insertWidget(0, lbBanda);
     resize(1000, 650);
     qryDatos->setSql(SqlCajaHistorico());
     qryDatos->setCampoClave("CODRECAUDACION");

@@ -26,6 +26,7 @@ public:
     QMenu* pmImprimir = nullptr;
     QToolButton *btnExcel = nullptr, *btnHtml = nullptr;
     QLabel* lbSumas = nullptr;
+    QLabel* lbBanda = nullptr;   // the title band
     // The detail fields, in the order of kDetalleHistorico.
     QVector<QLineEdit*> detalles;
     void AbrirComunidad(int comunidad);

@@ -202,6 +202,24 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     btnMail->setEnabled(Entradas::EnviarReciboPorMail.disponible());
     btnTitular = boton("Titular", [this] { acciones->ejecutar(acciones->titular()); });
     btnJudicial = boton("Judicial", [this] { acciones->ejecutar(acciones->judicial()); });
+    // The bar's hints.
+    const std::pair<QToolButton*, const char*> pistas[] = {
+        {binsert, "Crear un nuevo recibo"},
+        {btnBorrar, "Eliminar el registro actual"},
+        {btnEntregas, "Entregas a cuenta"},
+        {btnSegregar, "Dividir el recibo en tantas partes como propiedades"},
+        {btnHistorico, "Consultar el histórico del recibo"},
+        {btnMail, "Envia el recibo por mail"},
+        {btnTitular, "Realizar un cambio de titularidad"},
+        {btnJudicial, "Marca el recibo como reclamado judicialmente"},
+    };
+    for (const auto& [b, pista] : pistas) b->setToolTip(T(pista));
+    cxButton1 = new QToolButton(pnInferior);
+    cxButton1->setObjectName("cxButton1");
+    cxButton1->setText("...");
+    cxButton1->setToolTip(T("Cambiar domiciliación"));
+    connect(cxButton1, &QToolButton::clicked, this, [this] { acciones->ejecutar(acciones->domiciliacion()); });
+    banco->addRow(QString(), cxButton1);
     disconnect(btnBorrar, nullptr, nullptr, nullptr);
     connect(btnBorrar, &QToolButton::clicked, this, [this] { acciones->ejecutar(acciones->borrar()); });
     disconnect(btnImprimir, nullptr, nullptr, nullptr);

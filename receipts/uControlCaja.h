@@ -41,6 +41,7 @@ public:
               *edEmision = nullptr, *edCargo = nullptr, *edCuentaRecibo = nullptr, *edCuentaCobro = nullptr;
     AccionesRecibo* acciones = nullptr;
     QMenu *pmCobros = nullptr, *pmSegregar = nullptr, *pmFiltro = nullptr;
+    QToolButton* cxButton1 = nullptr;   // beside the receipt's account: change of direct-debit account
     QToolButton *btnPagos = nullptr, *btnSegregar = nullptr, *btnFiltrar = nullptr, *btnExcel = nullptr,
                 *btnEntregas = nullptr, *btnPropietario = nullptr, *btnHistorico = nullptr, *btnMail = nullptr,
                 *btnTitular = nullptr, *btnJudicial = nullptr;

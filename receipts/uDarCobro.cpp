@@ -143,7 +143,8 @@ bool abrir(int comunidad, int cuenta, int recibo, int cliente, int gasto) {
     f.cCodcliente = cliente;
     f.cCodGasto = gasto;
     f.ImportePendiente = gasto ? PendienteGasto(gasto) : PendienteRecibo(recibo);
-    f.edtImporte->setText(FormatoRegion::importe(f.ImportePendiente));
+    // Offered in whole cents, truncated as the payment compares it with what is pending.
+    f.edtImporte->setText(FormatoRegion::importe(Money::fromCents(f.ImportePendiente.cents())));
     f.AbrirCuentas(cuenta);
     f.edtFecha->setDate(QDate::currentDate());
     f.edtFecha->setFocus();

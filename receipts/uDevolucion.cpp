@@ -77,6 +77,11 @@ TfrmDevolucion::TfrmDevolucion(QWidget* parent) : QDialog(parent) {
     connect(edtFecha, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (chkGasto->isChecked()) edtFechaAlta->setText(t);
     });
+    // A date that is not one is refused on leaving the field.
+    connect(edtFechaAlta, &QLineEdit::editingFinished, this, [this] {
+        if (!edtFechaAlta->isEnabled() || FormatoRegion::leerFecha(edtFechaAlta->text())) return;
+        MostrarMensaje(TextosCobros::kFechaAltaInvalida, tmError, bmOk);
+    });
     connect(btnDocumento, &QPushButton::clicked, this, [this] {
         QString d;
         BuscarTipoOperacion(d);
@@ -159,6 +164,7 @@ void TfrmDevolucion::Aceptar() {
         else if (e.foco() == FocoCobro::Cuenta) edtCuenta->setFocus();
         else if (e.foco() == FocoCobro::Importe) edtImporte->setFocus();
         else if (e.foco() == FocoCobro::Descripcion) edtDescripcion->setFocus();
+        else if (e.foco() == FocoCobro::FechaAlta) edtFechaAlta->setFocus();
     } catch (const ErrorBD& e) {
         MostrarMensaje(e.mensaje(), tmError, bmOk);
     }

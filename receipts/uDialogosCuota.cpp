@@ -119,7 +119,11 @@ TfrmPorcentaje::TfrmPorcentaje(int codComunidad, int codConcepto, const QString&
 
 void TfrmPorcentaje::Aceptar() {
     const auto p = FormatoRegion::leerImporte(edPorcentaje->text().isEmpty() ? "0" : edPorcentaje->text());
-    if (!p) return;
+    if (!p) {
+        MostrarMensaje(T(Textos::kPorcentajeIlegible), tmError, bmOk);
+        edPorcentaje->setFocus();
+        return;
+    }
     try {
         AplicarPorcentaje(comunidad_, concepto_, *p, rbSumar->isChecked());
     } catch (const ErrorBD& e) {

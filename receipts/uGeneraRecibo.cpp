@@ -56,6 +56,9 @@ Money DatosReciboSuelto::total() const {
 void ValidarReciboSuelto(const DatosReciboSuelto& d) {
     if (d.textoRemesa.trimmed().isEmpty()) throw ErrorReciboSuelto(T(TextosReciboSuelto::kSinTexto));
     if (!d.fecha.isValid()) throw ErrorReciboSuelto(T(TextosReciboSuelto::kSinFecha));
+    for (int i = 0; i < 4; ++i)
+        if (const QString f = FormatoRegion::FalloDinero(d.conceptos[i].importe); !f.isEmpty()) throw ErrorReciboSuelto(f);
+    if (const QString f = FormatoRegion::FalloDinero(d.total()); !f.isEmpty()) throw ErrorReciboSuelto(f);
     if (d.total().cents() <= 0) throw ErrorReciboSuelto(T(TextosReciboSuelto::kSinImporte));
     for (int i = 0; i < 4; ++i)
         if (!d.conceptos[i].texto.trimmed().isEmpty() && d.conceptos[i].cuenta.trimmed().isEmpty())

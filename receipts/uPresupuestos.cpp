@@ -11,9 +11,11 @@
 #include "moduloDatos.h"
 #include "uCuentaContable.h"
 #include "uDialogosCuota.h"
+#include "uProgreso.h"
 #include "uimprimir.h"
 #include "umensajes.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,8 +77,11 @@ TfrmPresupuestos::TfrmPresupuestos(int codComunidad, QWidget* parent) : TfrmHijo
         return d;
     };
     qryConcepto = detalle("qryConcepto", qryDatos);
-    qryConcepto->setSelectSql("SELECT * FROM PRESUPUESTO_CONCEPTO WHERE CODCOMUNIDAD = :CODCOMUNIDAD "
-                              "AND CODPRESUPUESTO = :CODIGO ORDER BY CODIGO");
+    // FECHACALCULADA: the start moved on by the payments already issued (NUMEROCUOTAS minus
+    // CUOTASRESTANTES) months; worked out here, never stored.
+    qryConcepto->setSelectSql("SELECT P.*, DATEADD(MONTH, COALESCE(P.NUMEROCUOTAS, 0) - COALESCE(P.CUOTASRESTANTES, 0), "
+                              "P.FECHA_INICIO) AS FECHACALCULADA FROM PRESUPUESTO_CONCEPTO P "
+                              "WHERE P.CODCOMUNIDAD = :CODCOMUNIDAD AND P.CODPRESUPUESTO = :CODIGO ORDER BY P.CODIGO");
     qryConcepto->setDeleteSql("DELETE FROM PRESUPUESTO_CONCEPTO WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD "
                               "AND CODPRESUPUESTO = :OLD_CODPRESUPUESTO AND CODIGO = :OLD_CODIGO");
     qryConcepto->setCampoClave("CODIGO");
@@ -413,7 +418,17 @@ void TfrmPresupuestos::cxButton8Click() {
 void TfrmPresupuestos::ListadoModelo1Click() {
     const int presu = PresupuestoActual();
     if (!presu) return;
-    Intentar([&] { PrepararDetalle(presu)->MostrarPrevio(this); });
+    Intentar([&] {
+        std::unique_ptr<TfrmImprimir> informe;
+        {
+            TfrmProgreso espera(this);
+            espera.lbTexto->setText(T(Textos::kEspereDetalle));
+            espera.show();
+            QApplication::processEvents();
+            informe = PrepararDetalle(presu);
+        }
+        informe->MostrarPrevio(this);
+    });
 }
 
 void TfrmPresupuestos::ListadoModelo2Click() {

@@ -240,6 +240,8 @@ void TfrmRemesa::EjecutarEmision(const std::function<void(const AvisosEmision&)>
         dm->CommitRetaining();
     } catch (const EmisionCancelada&) {
         MostrarMensaje(QString::fromUtf8(TextosRemesas::kCancelada), tmInformacion, bmOk);
+    } catch (const EmisionOcupada& e) {
+        MostrarMensaje(e.texto(), tmAtencion, bmOk);
     } catch (const ErrorRemesa& e) {
         MostrarMensaje(QString::fromUtf8(TextosRemesas::kErrorGeneracion) + e.texto(), tmError, bmOk);
     } catch (const ErrorBD& e) {
@@ -257,11 +259,7 @@ void TfrmRemesa::EjecutarEmision(const std::function<void(const AvisosEmision&)>
 void TfrmRemesa::btnAltaClick() {
     if (!dxBarLargeButton1->isEnabled()) return;
     Proteger([&] {
-        if (Codcomunidad > 0) {
-            auto q = dm->NuevaConsulta("EXECUTE PROCEDURE SPRELLENA_TOTAL(:C)");
-            q->bind("C", Codcomunidad);
-            q->execute();
-        }
+        if (Codcomunidad > 0) RellenarTotalComunidad(Codcomunidad);
         BorrarRemesasVacias();
         dm->CommitRetaining();
     });

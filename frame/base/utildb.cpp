@@ -1,5 +1,7 @@
 #include "utildb.h"
 #include "DatasetEditable.h"
+#include "ErrorBD.h"
+#include "moduloDatos.h"
 #include "ModeloConsulta.h"
 #include <QAbstractItemView>
 #include <QDir>
@@ -221,4 +223,23 @@ void RefrescarConservandoPosicion(ModeloConsulta& modelo, QAbstractItemView* vis
     } catch (const std::exception& e) {
         qWarning() << "RefrescarConservandoPosicion:" << e.what();
     }
+}
+
+ErrorBD ExplicarErrorCuota(const ErrorBD& e, int comunidad) {
+    if (!e.esExcepcionUsuario() || !e.mensaje().contains(QLatin1String("E_REPARTO_COEFICIENTES_CERO"))) return e;
+    QStringList grupos;
+    try {
+        Consulta q(dm->datos, dm->transacion,
+                   "SELECT CODGRUPO, DESCRIPCION, PROPIEDADES FROM GRUPOS_COEFICIENTE_CERO(:C)");
+        q.bind("C", comunidad);
+        q.open();
+        while (q.next())
+            grupos << QString::fromUtf8(TextosCuota::kCoeficientesCero)
+                          .arg(q.campo(0).asInt())
+                          .arg(q.campo(1).asString().trimmed(), q.campo(2).asString());
+    } catch (const ErrorBD&) {
+        return e;   // the refusal as it came is still true
+    }
+    if (grupos.isEmpty()) return e;
+    return ErrorBD(grupos.join("\r\n"), e.codigos(), e.sqlcode());
 }

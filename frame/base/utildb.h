@@ -3,6 +3,7 @@
 #include <QString>
 
 class DatasetEditable;
+class ErrorBD;
 class ModeloConsulta;
 class QAbstractItemView;
 
@@ -44,3 +45,15 @@ void RefrescarPorClave(ModeloConsulta& modelo, QAbstractItemView* vista, const Q
 void RefrescarConservandoPosicion(DatasetEditable& ds);
 // The same for a grid, by the view's current row position.
 void RefrescarConservandoPosicion(ModeloConsulta& modelo, QAbstractItemView* vista);
+
+// The quota calculation (GRABA_CUOTA) refuses a coefficient group whose properties all weigh
+// 0 with a text that names no group: this is the same refusal (its codes kept) naming each such
+// group of the community's loaded budget and its properties (GRUPOS_COEFICIENTE_CERO), so that
+// the user can mend them. Any other error comes back unchanged.
+ErrorBD ExplicarErrorCuota(const ErrorBD& e, int comunidad);
+namespace TextosCuota {
+inline constexpr const char* kCoeficientesCero =
+    "No se pueden calcular las cuotas de la comunidad: en el grupo de reparto por coeficiente %1 - %2 todas "
+    "las propiedades tienen coeficiente 0 (%3). Indique sus coeficientes en el presupuesto o reparta el grupo "
+    "a partes iguales.";
+}

@@ -93,6 +93,10 @@ void BaseDatos::conectar() {
     try {
         st.comprobar();
     } catch (const ErrorBD& e) {
+        // The server was reached but has no such file (or may not open it).
+        if (e.esArchivoNoEncontrado())
+            throw ErrorBD(QString::fromUtf8(TextosErrorBD::kBaseNoEncontrada).arg("\"" + cadena_ + "\""), e.codigos(),
+                          e.sqlcode(), e.detalle().isEmpty() ? e.mensaje() : e.detalle());
         // A network error before there was any connection: the server was never reached.
         if (!e.esConexionPerdida()) throw;
         throw ErrorBD(QString::fromUtf8(TextosErrorBD::kSinServidor).arg("\"" + cadena_ + "\""), e.codigos(),

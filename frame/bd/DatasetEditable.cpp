@@ -217,7 +217,8 @@ void DatasetEditable::ejecutarCambio(const QString& sql, const Fila& f) {
                          if (params_.contains(n)) return params_.value(n);
                          if (maestro_ && maestro_->indiceCampo(n) >= 0) return maestro_->valor(n);
                          return {};
-                     });
+                     },
+                     modify_);
 }
 
 void DatasetEditable::aplicarCambios() {

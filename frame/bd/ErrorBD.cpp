@@ -23,6 +23,14 @@ bool perdida(const std::vector<intptr_t>& c) {
                      isc_lost_db_connection, isc_att_shutdown, isc_shutdown, isc_conn_lost});
 }
 
+bool desborda(const std::vector<intptr_t>& c) {
+    return tiene(c, {isc_numeric_out_of_range, isc_exception_integer_overflow, isc_exception_float_overflow,
+                     isc_sysf_fp_overflow});
+}
+bool sinArchivo(const std::vector<intptr_t>& c) {
+    return tiene(c, {isc_io_error}) && tiene(c, {isc_io_open_err, isc_io_access_err});
+}
+
 QString componer(const QString& explicacion, const QString& detalle) {
     if (detalle.isEmpty()) return explicacion;
     QString d = detalle;
@@ -44,6 +52,7 @@ ErrorBD ErrorBD::delServidor(const QString& texto, std::vector<intptr_t> codigos
     else if (unica(codigos)) e = TextosErrorBD::kClaveUnica;
     else if (ajena(codigos)) e = TextosErrorBD::kClaveAjena;
     else if (larga(codigos)) e = TextosErrorBD::kDemasiadoLargo;
+    else if (desborda(codigos)) e = TextosErrorBD::kDesbordamiento;
     if (!e) return ErrorBD(texto, std::move(codigos), sqlcode);
     return ErrorBD(QString::fromUtf8(e), std::move(codigos), sqlcode, texto);
 }
@@ -62,4 +71,6 @@ bool ErrorBD::esClaveUnica() const { return unica(codigos_); }
 bool ErrorBD::esExcepcionUsuario() const { return tieneCodigo(isc_except); }
 bool ErrorBD::esValorDemasiadoLargo() const { return larga(codigos_); }
 bool ErrorBD::esConexionPerdida() const { return perdida(codigos_); }
+bool ErrorBD::esDesbordamiento() const { return desborda(codigos_); }
+bool ErrorBD::esArchivoNoEncontrado() const { return sinArchivo(codigos_); }
 bool ErrorBD::esCambiadoEnOtroPuesto() const { return tieneCodigo(kCodigoCambiado); }

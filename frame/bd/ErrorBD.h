@@ -29,6 +29,8 @@ public:
     bool esExcepcionUsuario() const;   // a procedure's EXCEPTION
     bool esValorDemasiadoLargo() const;   // a text longer than its column
     bool esConexionPerdida() const;       // the server or the network went away
+    bool esDesbordamiento() const;        // a number too large for its type or calculation
+    bool esArchivoNoEncontrado() const;   // the server cannot open the database file
     // The row was changed or deleted by another workstation after it was read: nothing was
     // written (see GrabarCambioFila).
     bool esCambiadoEnOtroPuesto() const;
@@ -71,5 +73,12 @@ inline constexpr const char* kCambiadoEnOtroPuesto =
     "El registro ha sido modificado o eliminado en otro puesto de trabajo después de leerlo, y no "
     "se ha grabado nada. Sus datos siguen en pantalla: pulse Cancelar para volver a leer el "
     "registro y repita los cambios.";
+inline constexpr const char* kDesbordamiento =
+    "Un importe o una cantidad es demasiado grande para calcularlo o guardarlo, y no se ha grabado "
+    "nada. Revise los importes (el máximo es 999.999.999,99) y vuelva a intentarlo.";
+inline constexpr const char* kBaseNoEncontrada =
+    "No se encuentra la base de datos %1, o el servidor no puede abrirla. Compruebe la ubicación de "
+    "los datos (el servidor, la carpeta y el nombre del archivo) y que el servicio de base de datos "
+    "tiene permiso para leerla.";
 inline constexpr const char* kPrefijoDetalle = " (Detalle del servidor: ";
 }

@@ -134,4 +134,10 @@ std::optional<QDate> leerFecha(const QString& texto) {
     return std::nullopt;
 }
 
+QString FalloDinero(Money m) {
+    if (m.raw() % 100 != 0) return QString::fromUtf8(Textos::kDineroDecimales);
+    if (m.abs() > kDineroMaximo) return QString::fromUtf8(Textos::kDineroMaximo);
+    return {};
+}
+
 }  // namespace FormatoRegion

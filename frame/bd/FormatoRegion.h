@@ -45,4 +45,16 @@ std::optional<Money> leerImporte(const QString& texto, const Formato& f);
 QString textoEdicion(Money m, int minimo = 2);
 std::optional<QDate> leerFecha(const QString& texto);
 
+// Money that the user types: whole cents, and no more than kDineroMaximo either way. The bound
+// keeps the receipts' largest product in 64 bits: a quota's cents times a coefficient's weight
+// (coefficient x 10,000, up to 1,000,000 for 100 %) is at most 10^17, and the totals of a
+// community's receipts stay far inside NUMERIC(18,4).
+inline constexpr Money kDineroMaximo = Money::fromCents(99999999999);   // 999.999.999,99
+namespace Textos {
+inline constexpr const char* kDineroDecimales = "El importe no puede tener más de dos decimales";
+inline constexpr const char* kDineroMaximo = "El importe no puede ser mayor de 999.999.999,99 ni menor de -999.999.999,99";
+}
+// The refusal of an amount typed in a money field; empty when it is accepted.
+QString FalloDinero(Money m);
+
 }

@@ -69,36 +69,51 @@ bool cambiado(const QVariant& a, const QVariant& b) {
 
 }  // namespace
 
-QString SentenciaModificacion(const QString& sql, const FilaGrabada& fila) {
-    static const QRegularExpression cabeza("^\\s*UPDATE\\s+(\\S+)(\\s+\\w+)?\\s+SET\\s+",
-                                           QRegularExpression::CaseInsensitiveOption);
+namespace {
+
+const QRegularExpression& cabezaUpdate() {
+    static const QRegularExpression r("^\\s*UPDATE\\s+(\\S+)(\\s+\\w+)?\\s+SET\\s+",
+                                      QRegularExpression::CaseInsensitiveOption);
+    return r;
+}
+
+// One assignment "COL = :FIELD" of a modify statement whose field belongs to the row.
+struct Asignacion {
+    QString texto;     // as written
+    QString columna;   // as written on the left
+    int campo = -1;    // index into the row's fields; -1 for an expression
+};
+
+// The SET list of a modify statement and its WHERE condition; false when not of that shape.
+bool partirModificacion(const QString& sql, const FilaGrabada& fila, QString& cabeza, QVector<Asignacion>& lista,
+                        QString& condicion) {
     static const QRegularExpression simple("^\\s*(\"[^\"]+\"|[\\w$.]+)\\s*=\\s*:(\\w+)\\s*$");
-    const auto m = cabeza.match(sql);
-    if (!m.hasMatch()) return sql;
+    const auto m = cabezaUpdate().match(sql);
+    if (!m.hasMatch()) return false;
     const int inicioSet = int(m.capturedEnd());
     const int donde = buscarPalabra(sql, "WHERE", inicioSet);
-    const QString lista = sql.mid(inicioSet, donde < 0 ? -1 : donde - inicioSet);
-    const QString condicion = donde < 0 ? QString() : sql.mid(donde + 5).trimmed();
-
-    QStringList escritas, comprobadas;
-    bool algunCambio = false;
-    for (const QString& a : partirComas(lista)) {
+    cabeza = sql.left(inicioSet);
+    condicion = donde < 0 ? QString() : sql.mid(donde + 5).trimmed();
+    for (const QString& a : partirComas(sql.mid(inicioSet, donde < 0 ? -1 : donde - inicioSet))) {
         const auto s = simple.match(a);
-        const int i = s.hasMatch() ? int(fila.campos.indexOf(s.captured(2).toUpper())) : -1;
-        if (i < 0) {
-            // An expression, or a parameter that is not a field: written as it stands.
-            escritas << a.trimmed();
-            continue;
-        }
-        const QString columna = nombreColumna(s.captured(1));
-        const bool distinto = cambiado(fila.valores[i], fila.originales[i]);
-        if (distinto) {
-            escritas << a.trimmed();
-            algunCambio = true;
-        }
+        Asignacion x{a.trimmed(), s.hasMatch() ? s.captured(1).trimmed() : QString(),
+                     s.hasMatch() ? int(fila.campos.indexOf(s.captured(2).toUpper())) : -1};
+        lista << x;
+    }
+    return true;
+}
+
+// "The column still holds what the field was read with", for each assignment whose field was
+// read as that column.
+QStringList comprobaciones(const QVector<Asignacion>& lista, const FilaGrabada& fila, bool columnaSinTabla) {
+    QStringList r;
+    for (const auto& a : lista) {
+        if (a.campo < 0) continue;
+        const int i = a.campo;
+        const QString columna = nombreColumna(a.columna);
         const QString origen = fila.columnas.isEmpty() ? fila.campos[i] : fila.columnas.value(i);
         if (origen.isEmpty() || origen.compare(columna, Qt::CaseInsensitive) != 0) continue;
-        const QString col = s.captured(1).trimmed();
+        const QString col = columnaSinTabla ? (a.columna.startsWith('"') ? a.columna : columna) : a.columna;
         QString igual = QString("%1 IS NOT DISTINCT FROM :OLD_%2").arg(col, fila.campos[i]);
         // A moment is read to the millisecond; the column may hold a tenth of one more.
         const int tipo = fila.originales[i].metaType().id();
@@ -107,25 +122,71 @@ QString SentenciaModificacion(const QString& sql, const FilaGrabada& fila) {
             igual = QString("(%1 OR (%3 >= CAST(:OLD_%2 AS %4) AND %3 < DATEADD(MILLISECOND, 1, CAST(:OLD_%2 AS %4))))")
                         .arg(igual, fila.campos[i], col, t);
         }
-        comprobadas << igual;
+        r << igual;
     }
-    if (!algunCambio) return {};
-    QString r = sql.left(inicioSet) + escritas.join(", ");
-    QStringList y;
-    if (!condicion.isEmpty()) y << "(" + condicion + ")";
-    y << comprobadas;
-    if (!y.isEmpty()) r += " WHERE " + y.join(" AND ");
     return r;
 }
 
+QString conCondiciones(const QString& cabeza, const QString& condicion, const QStringList& comprobadas) {
+    QStringList y;
+    if (!condicion.isEmpty()) y << "(" + condicion + ")";
+    y << comprobadas;
+    return y.isEmpty() ? cabeza : cabeza + " WHERE " + y.join(" AND ");
+}
+
+QString tablaDe(const QString& nombre) {
+    QString t = nombre.trimmed();
+    if (t.startsWith('"') && t.endsWith('"')) return t.mid(1, t.size() - 2);
+    return t.toUpper();
+}
+
+}  // namespace
+
+QString SentenciaModificacion(const QString& sql, const FilaGrabada& fila) {
+    QString cabeza, condicion;
+    QVector<Asignacion> lista;
+    if (!partirModificacion(sql, fila, cabeza, lista, condicion)) return sql;
+    QStringList escritas;
+    bool algunCambio = false;
+    for (const auto& a : lista) {
+        // An expression, or a parameter that is not a field, is written as it stands.
+        if (a.campo < 0 || cambiado(fila.valores[a.campo], fila.originales[a.campo])) {
+            escritas << a.texto;
+            if (a.campo >= 0) algunCambio = true;
+        }
+    }
+    if (!algunCambio) return {};
+    return conCondiciones(cabeza + escritas.join(", "), condicion, comprobaciones(lista, fila, false));
+}
+
+QString SentenciaBorrado(const QString& sql, const QString& modificacion, const FilaGrabada& fila) {
+    static const QRegularExpression borrar("^\\s*DELETE\\s+FROM\\s+(\"[^\"]+\"|[\\w$]+)(\\s+(?!WHERE\\b)\\w+)?\\s*",
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = borrar.match(sql);
+    const auto u = cabezaUpdate().match(modificacion);
+    if (!m.hasMatch() || !u.hasMatch() || tablaDe(m.captured(1)) != tablaDe(u.captured(1))) return sql;
+    QString cabezaU, condicionU;
+    QVector<Asignacion> lista;
+    partirModificacion(modificacion, fila, cabezaU, lista, condicionU);
+    // The delete names the table without the modify statement's alias: bare column names.
+    const QStringList comprobadas = comprobaciones(lista, fila, true);
+    if (comprobadas.isEmpty()) return sql;
+    const int donde = buscarPalabra(sql, "WHERE", int(m.capturedEnd()) - 1);
+    const QString cabeza = (donde < 0 ? sql : sql.left(donde)).trimmed();
+    const QString condicion = donde < 0 ? QString() : sql.mid(donde + 5).trimmed();
+    return conCondiciones(cabeza, condicion, comprobadas);
+}
+
 void GrabarCambioFila(BaseDatos& db, Transaccion& tr, TipoCambioFila tipo, const QString& sql,
-                      const FilaGrabada& fila, const OtroParametro& otro) {
+                      const FilaGrabada& fila, const OtroParametro& otro, const QString& modificacion) {
     if (sql.trimmed().isEmpty()) throw ErrorBD("No hay sentencia para guardar este cambio");
     QString texto = sql;
     if (tipo == TipoCambioFila::Modificacion) {
         texto = SentenciaModificacion(sql, fila);
         // Nothing that this statement writes has changed: nothing to write.
         if (texto.isEmpty()) return;
+    } else if (tipo == TipoCambioFila::Borrado) {
+        texto = SentenciaBorrado(sql, modificacion, fila);
     }
     Consulta q(db, tr, texto);
     for (const auto& n : q.nombresParametros()) {

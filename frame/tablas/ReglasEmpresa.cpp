@@ -59,15 +59,21 @@ QString CompletarCifEmpresa(const QString& cif, const QString& paisEmpresa) {
 
 void GrabarEmpresa(DatasetEditable& ds, BaseDatos& db, Transaccion& tr) {
     ds.post();
+    // Only a name or CIF typed here reaches the settings: a save that changes neither (or
+    // nothing at all) must not write this workstation's older copy over another's.
+    const bool alRegistro = ds.modificado("NOMBRE") || ds.modificado("CIF");
+    if (!alRegistro && !ds.cambiosPendientes()) return;
     {
         GuardaSavepoint sp(tr);
-        // The settings first and the row last: when the row is refused the savepoint takes the
-        // settings back and the cache still holds the row; when the settings are refused the
-        // row was never written.
-        Consulta q(db, tr, SqlEmpresa::kVerifactu);
-        q.bind("nombre", ds.valor("NOMBRE").toString().trimmed());
-        q.bind("cif", ds.valor("CIF").toString().trimmed());
-        q.execute();
+        // The settings first and the row last: when the row is refused (a copy older than the
+        // database's among them) the savepoint takes the settings back and the cache still
+        // holds the row; when the settings are refused the row was never written.
+        if (alRegistro) {
+            Consulta q(db, tr, SqlEmpresa::kVerifactu);
+            q.bind("nombre", ds.valor("NOMBRE").toString().trimmed());
+            q.bind("cif", ds.valor("CIF").toString().trimmed());
+            q.execute();
+        }
         ds.aplicarCambios();
         sp.confirmar();
     }
@@ -96,11 +102,17 @@ void GrabarConfiguracion(DatasetEditable& ds, BaseDatos& db, Transaccion& tr) {
     const QString texto = ds.valor("TEXTO_INTERESES").toString().trimmed();
     ds.setValor("TEXTO_INTERESES", texto);
     ds.post();
+    // The receipts' lines are renamed only when the text itself was changed here: an older
+    // copy of the settings saved unchanged must not rename them back.
+    const bool renombrar = ds.modificado("TEXTO_INTERESES");
+    if (!ds.cambiosPendientes()) return;
     {
         // The renamed lines and the settings row are one change: the receipts never show a
-        // text that the settings do not hold, nor the reverse.
+        // text that the settings do not hold, nor the reverse; a row that no longer holds what
+        // was read takes the renaming back with it.
         GuardaSavepoint sp(tr);
         for (const char* sql : {SqlConfiguracion::kRenombrarGastos, SqlConfiguracion::kRenombrarConceptos}) {
+            if (!renombrar) break;
             Consulta q(db, tr, sql);
             q.bind("descipcion", texto);
             q.execute();

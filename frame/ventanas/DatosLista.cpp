@@ -937,7 +937,8 @@ void DatosLista::ejecutar(const QString& sql, const Cambio& c) {
                          if (maestro_ && maestro_->activo() && maestro_->indiceCampo(n) >= 0)
                              return maestro_->valor(n);
                          return {};
-                     });
+                     },
+                     upd_.ModifySQL);
 }
 
 void DatosLista::aplicarCambios() {

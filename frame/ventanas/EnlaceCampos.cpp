@@ -2,6 +2,7 @@
 #include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "FormatoRegion.h"
+#include "umensajes.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -111,13 +112,26 @@ QLineEdit* EnlaceCampos::numerico(QLineEdit* ed, const QString& campo, Tipo tipo
     ed->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([-+]?[0-9.,\s]*\S{0,3})"), ed));
     ed->setAlignment(Qt::AlignRight);
     EntradaNumerica(ed);
-    connect(ed, &QLineEdit::textEdited, this, [this, c](const QString& t) {
+    // Money takes whole cents within the bound: an amount refused is never written, and when
+    // the field is left the user reads why.
+    auto rechazo = [tipo](const QString& t) {
+        const auto m = FormatoRegion::leerImporte(t);
+        return tipo == Tipo::Dinero && m ? FormatoRegion::FalloDinero(*m) : QString();
+    };
+    connect(ed, &QLineEdit::textEdited, this, [this, c, rechazo](const QString& t) {
         if (t.trimmed().isEmpty()) { escribir(c, QVariant()); return; }
+        if (!rechazo(t).isEmpty()) return;
         if (auto m = FormatoRegion::leerImporte(t)) escribir(c, QVariant::fromValue(*m));
     });
-    connect(ed, &QLineEdit::editingFinished, this, [this, ed] {
+    connect(ed, &QLineEdit::editingFinished, this, [this, ed, rechazo] {
+        const QString fallo = rechazo(ed->text());
         for (const auto& e : enlaces_)
             if (e.w == ed) mostrar(e);
+        if (!fallo.isEmpty() && !avisando_) {
+            avisando_ = true;
+            MostrarMensaje(fallo, tmError, bmOk);
+            avisando_ = false;
+        }
     });
     alta(ed, c, tipo, Caso::Tal, decimales);
     return ed;
@@ -193,7 +207,7 @@ void EnlaceCampos::volcar() {
             QVariant v;
             if (!t.trimmed().isEmpty()) {
                 auto m = FormatoRegion::leerImporte(t);
-                if (!m) continue;
+                if (!m || (e.tipo == Tipo::Dinero && !FormatoRegion::FalloDinero(*m).isEmpty())) continue;
                 v = QVariant::fromValue(*m);
             }
             if (ds_.valor(e.campo) != v) escribir(e.campo, v);

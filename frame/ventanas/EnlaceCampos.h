@@ -67,4 +67,5 @@ private:
     QVector<Enlace> enlaces_;
     bool mostrando_ = false;   // the controls are being filled from the row, not typed into
     bool escribiendo_ = false; // a control is writing: the row's change signal must not refill it
+    bool avisando_ = false;    // a refused amount is being explained (its message takes the focus)
 };

@@ -2,6 +2,7 @@
 #include "DatasetEditable.h"
 #include "FormatoRegion.h"
 #include "Money.h"
+#include "umensajes.h"
 #include <QLocale>
 
 ModeloDataset::ModeloDataset(DatasetEditable& ds, QObject* parent) : QAbstractTableModel(parent), ds_(ds) {
@@ -150,6 +151,14 @@ bool ModeloDataset::setData(const QModelIndex& index, const QVariant& value, int
         auto leido = leerTexto(value.toString(), tipoDe(index.column()));
         if (!leido) return false;
         v = *leido;
+    }
+    // A column declared as money takes whole cents within the bound, and says why not.
+    if (c.tipo == Tipo::Dinero && v.metaType() == QMetaType::fromType<Money>()) {
+        const QString fallo = FormatoRegion::FalloDinero(v.value<Money>());
+        if (!fallo.isEmpty()) {
+            MostrarMensaje(fallo, tmError, bmOk);
+            return false;
+        }
     }
     if (ds_.fila() != index.row()) {
         // A row in edit is saved (or refused) by the window before the grid moves on.

@@ -2,6 +2,7 @@
 // assignment, offscreen, with their messages answered.
 #include "AyudaComunidades.h"
 #include "ClienteFinca.h"
+#include "CuandoAbra.h"
 #include "EditorRegistros.h"
 #include "Permisos.h"
 #include "ReglasClienteFinca.h"
@@ -10,6 +11,7 @@
 #include "uClientes.h"
 #include "uComunidadGrupo.h"
 #include "uDivision.h"
+#include "uPresidencia.h"
 #include "uTipoFincas.h"
 #include <QAction>
 #include <QCheckBox>
@@ -356,6 +358,32 @@ TEST_F(VentanaPropietarios, BorrarConPropiedadesORecibosSeRechaza) {
     w->btnDelete->trigger();
     EXPECT_EQ(r.ultimo().texto, T(TextosPermisos::kEliminarPropietarios));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 10").toInt(), 1);
+}
+
+// "Localiza una propiedad": the community's properties in the picker; the chosen one's owner
+// comes on screen.
+TEST_F(VentanaPropietarios, LocalizarUnaPropiedadLlevaASuPropietario) {
+    Ejecutar("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, POB, PROVINCIA, PAIS) "
+             "VALUES (11, 1, 2, 'LOPEZ PEPE', 'C', 'P', 'M', 'E')");
+    Ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA, CODCLIENTE) "
+             "VALUES (90, 1, 90, 'BAJO', 1, 11)");
+    commit();
+    w->AbrirComunidad(1, 10);
+    ASSERT_EQ(w->qryDatos->valor("CODIGO").toInt(), 10);
+    EXPECT_TRUE(w->aLocalizaPropiedad->isEnabled());
+    bool visto = false;
+    CuandoAbra<TfrmPresidencia>([&](TfrmPresidencia* p) {
+        visto = true;
+        EXPECT_EQ(p->windowTitle(), "Localiza una propiedad");
+        for (int i = 0; i < p->qrybuscar->numFilas() && p->qrybuscar->valor("CODIGO").toInt() != 90; ++i)
+            p->qrybuscar->irA(i);
+        EXPECT_EQ(p->qrybuscar->valor("CODIGO").toInt(), 90);
+        EXPECT_EQ(p->edPropietario->text(), "LOPEZ PEPE");
+        p->FlatButton1->click();
+    });
+    w->aLocalizaPropiedad->trigger();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(w->qryDatos->valor("CODIGO").toInt(), 11);
 }
 
 TEST_F(VentanaPropietarios, LocalizarEnOtraComunidadCambiaDeComunidad) {

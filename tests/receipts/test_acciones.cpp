@@ -155,6 +155,34 @@ TEST_F(Acciones, LaCompensacionEsPrimeroLaMasAntiguaYSuAnulacionDevuelveElSaldo)
               2);
 }
 
+// Both workstations pay receipt 500 from the same 150.00 on account: the first is told what it
+// applied, the second, from its older copy, that nothing was.
+TEST_F(Acciones, LaCompensacionDiceLoQueAplicoONadaSiOtroPuestoSeAdelanto) {
+    entrega(1, "2024-02-01", "150");
+    commit();
+    const ReciboActual antiguo = actual();
+    Tdm* mio = dm;
+    Tdm& otro = otroPuesto();
+    dm = &otro;
+    resp->responder(mrSi).responder(mrSi).responder(mrOk);   // domiciled, the offer, the message
+    EXPECT_TRUE(PagarRecibo(VentanaRecibos::ControlCaja, LeerRecibo(500, otro), otro));
+    dm = mio;
+    EXPECT_TRUE(resp->ultimo().texto.startsWith(QString::fromUtf8(TextosAcciones::kCompensado)));
+    EXPECT_TRUE(resp->ultimo().texto.endsWith("Importe compensado: 100,00"))
+        << resp->ultimo().texto.toStdString();
+
+    commit();
+    resp->limpiar();
+    resp->responder(mrSi).responder(mrSi).responder(mrOk);   // domiciled, the offer, the message
+    EXPECT_FALSE(PagarRecibo(VentanaRecibos::ControlCaja, antiguo));
+    EXPECT_EQ(resp->ultimo().texto, QString::fromUtf8(TextosAcciones::kNadaCompensado));
+    EXPECT_EQ(resp->ultimo().tipo, tmAtencion);
+    EXPECT_EQ(pagado(), Money::of("100"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = 500"), 1);
+    EXPECT_EQ(saldoEntrega(1), Money::of("50"));
+    EXPECT_EQ(ventanasPago, 0);
+}
+
 TEST_F(Acciones, UnSaldoMenorQueLaDeudaOfreceElPagoDelResto) {
     entrega(1, "2024-02-01", "30");
     commit();

@@ -6,6 +6,8 @@
 #include "ErrorBD.h"
 #include "Permisos.h"
 #include "ReglasCobros.h"
+#include "ReglasPresupuestos.h"
+#include "ModeloDataset.h"
 #include "ReglasRecibo.h"
 #include "Respondedor.h"
 #include "defines.h"
@@ -181,6 +183,88 @@ TEST_F(Cobros, ElExcesoPasaAEntregaACuentaOCanceladoNoDejaNada) {
     const int siguiente = salida("EXECUTE PROCEDURE CODCOMPENSACIONES");
     EXPECT_EQ(siguiente, q->campo(6).asInt() + 1);
     EXPECT_EQ(uno("SELECT NEXT VALUE FOR GEN_COMPENSACIONES_ID FROM RDB$DATABASE").toInt(), siguiente + 1);
+}
+
+// Every money field takes whole cents up to 999.999.999,99 and refuses the rest in Spanish.
+TEST_F(Cobros, CadaCampoDeDineroAdmiteCentimosHastaElMaximo) {
+    const QString decimales = QString::fromUtf8(FormatoRegion::Textos::kDineroDecimales);
+    const QString maximo = QString::fromUtf8(FormatoRegion::Textos::kDineroMaximo);
+    const std::vector<std::pair<const char*, QString>> importes = {
+        {"5.12", ""}, {"5.1", ""}, {"5.123", decimales}, {"5.123456", decimales},
+        {"999999999.99", ""}, {"1000000000", maximo}, {"1000000000000", maximo},
+    };
+    auto texto = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ErrorCobro& e) {
+            return e.texto();
+        }
+        return QString();
+    };
+    // A grid column declared as money (the quotas, the concept table, the budget lines).
+    DatasetEditable ds(dm->datos, dm->transacion);
+    ds.setSelectSql("SELECT CODRECAUDACION, EUROIMPORTE FROM VOLUNTA");
+    ds.open();
+    ModeloDataset rejilla(ds);
+    rejilla.agregarColumna("EUROIMPORTE", "Importe", ModeloDataset::Tipo::Dinero);
+    const std::vector<std::pair<const char*, std::function<QString(Money)>>> campos = {
+        {"pago", [&](Money m) { return texto([&] { PeticionCobro p = pago("1"); p.importe = m; ComprobarCobro(p); }); }},
+        {"entrega a cuenta", [&](Money m) {
+             DatosEntrega d;
+             d.fechaTexto = "05/03/2024";
+             d.propietario = 100000 + a;
+             d.propiedad = a;
+             d.comentario = "ADELANTO";
+             d.importe = m;
+             d.cuentaContable = "4380000";
+             return texto([&] { ValidarEntrega(d); });
+         }},
+        {"gastos de devolución", [&](Money m) {
+             DatosDevolucion d;
+             d.recibo = 500;
+             d.fechaTexto = "05/03/2024";
+             d.cuentaContable = "6260000";
+             d.grabarGasto = true;
+             d.descripcion = "GASTOS";
+             d.fechaAlta = QDate(2024, 3, 5);
+             d.importe = m;
+             return texto([&] { ValidarDevolucion(d); });
+         }},
+        {"reparto de un importe", [](Money m) { return Presupuestos::ComprobarReparto(true, m).value_or(QString()); }},
+        {"rejilla de importes", [&](Money m) {
+             resp->limpiar();
+             resp->aceptarTodo();
+             const bool ok = rejilla.setData(rejilla.index(0, 0), FormatoRegion::textoEdicion(m, 2));
+             EXPECT_EQ(ok, resp->numVistos() == 0);
+             return ok ? QString() : resp->ultimo().texto;
+         }},
+    };
+    for (const auto& [campo, comprobar] : campos)
+        for (const auto& [importe, fallo] : importes) {
+            SCOPED_TRACE(std::string(campo) + " " + importe);
+            EXPECT_EQ(comprobar(Money::of(importe)), fallo);
+        }
+    EXPECT_EQ(ds.valor("EUROIMPORTE").value<Money>(), Money::of("999999999.99"));
+}
+
+// An older receipt that owes 4.8965: offered and compared in whole cents, so that 4.90 pays its
+// 4.89 and leaves 0.01 on account, adding up to what was typed.
+TEST_F(Cobros, LoPendienteYElExcesoSeCuentanEnCentimosEnteros) {
+    ejecutar("UPDATE VOLUNTA SET EUROIMPORTE = 10.0165, EUROPRINCIPAL = 10.0165, EUROIVA = 0 WHERE CODRECAUDACION = 500");
+    ejecutar("UPDATE ATRIVAR_GASTOS SET EUROIMPORTE = 5.0165 WHERE CODTRIVAR_R = 5001");
+    ejecutar("UPDATE ATRIVAR_GASTOS SET EUROIMPORTE = 5 WHERE CODTRIVAR_R = 5002");
+    ejecutar("UPDATE VOLUNTA SET AEUROIMPORTE = 5.12 WHERE CODRECAUDACION = 500");
+    commit();
+    ASSERT_EQ(PendienteRecibo(500), Money::of("4.8965"));
+    Money vista;
+    EXPECT_TRUE(DarCobro(pago("4.90"), [&](const Money& deuda) {
+        vista = deuda;
+        GrabarEntregaAutomatica(500, 100000 + a, 1, 7, QDate(2024, 3, 5), Money::of("4.90"), "4380000");
+        return true;
+    }));
+    EXPECT_EQ(vista.cents(), 489);
+    EXPECT_EQ(pagado(), Money::of("10.01"));
+    EXPECT_EQ(dinero("SELECT IMPORTEENTREGA FROM COMPENSACIONES"), Money::of("0.01"));
 }
 
 TEST_F(Cobros, LaVentanaDeCobroConExcesoYCancelacion) {
@@ -600,8 +684,9 @@ TEST_F(Cobros, VentanaDeEntregasACuentaDeLaAltaAlBorrado) {
 
 TEST_F(Cobros, VentanaDeDevolucionRechazaYGrabaLosGastos) {
     // The refusal, then "no" to paying the expense at once (its payment is the payment window's).
-    resp->responder(mrOk).responder(mrNo);
-    // A date before the receipt's issue is refused and the window stays open; then accepted.
+    resp->responder(mrOk).responder(mrOk).responder(mrNo);
+    // A date before the receipt's issue is refused and the window stays open; so is an expense
+    // date that is not one (never taken as today); then accepted.
     int intentos = 0;
     CuandoAbra<TfrmDevolucion>([&](TfrmDevolucion* f) {
         f->edtFecha->setText("29/02/2024");
@@ -615,6 +700,10 @@ TEST_F(Cobros, VentanaDeDevolucionRechazaYGrabaLosGastos) {
         f->chkGasto->setChecked(true);
         EXPECT_EQ(f->edtFechaAlta->text(), FormatoRegion::fecha(QDate::currentDate()));
         f->edtDescripcion->setText("GASTOS DEVOLUCION BANCO");
+        f->edtFechaAlta->setText("31/02/2023");
+        f->btnAceptar->click();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(resp->ultimo().texto, QString::fromUtf8(TextosCobros::kFechaAltaInvalida));
         f->edtFechaAlta->setText("10/03/2024");
         f->btnAceptar->click();
     });

@@ -212,8 +212,11 @@ TEST_F(Listado, BalancesOfOneOwnerAndOfAll) {
     const QStringList todos = saldos(0, QDate(2025, 1, 1));
     EXPECT_EQ(todos.size(), 4 + 3);
     EXPECT_EQ(todos.last(), "PEREZ LUIS RECIBO 80.00");
-    // A name that matches no owner is reported, not taken as every owner.
-    EXPECT_EQ(ResolverSaldos("SOL", "NADIE").mensaje, QString::fromUtf8(Listados::kNoExistePropietario));
+    // A name that matches no owner of the community prints every owner.
+    const ResultadoSaldos nadie = ResolverSaldos("SOL", "NADIE");
+    EXPECT_EQ(nadie.mensaje, QString());
+    EXPECT_EQ(nadie.propietario, 0);
+    EXPECT_EQ(saldos(nadie.propietario, QDate(2025, 1, 1)), todos);
     EXPECT_EQ(ResolverSaldos("SOL", "PEREZ LUIS").propietario, luis);
     EXPECT_EQ(ResolverSaldos("", "").mensaje, QString::fromUtf8(Listados::kDebeComunidad));
     EXPECT_EQ(ResolverSaldos("NINGUNA", "").mensaje, QString::fromUtf8(Listados::kLaComunidadNoExiste));

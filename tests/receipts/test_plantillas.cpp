@@ -329,7 +329,8 @@ TEST(CopiasCatalanas, KeepTheLayoutAndFieldsOfTheSpanishTemplate) {
     };
     const QStringList copias = QDir(cat).entryList({"*.xml"});
     for (const char* n : {"Recibos", "RecibosCobrado2", "liquidacionmanualesDet2", "movi_propi", "comunidadescuentas",
-                          "recibos_deuda_propiedad", "ReciboSimple"})
+                          "recibos_deuda_propiedad", "ReciboSimple", "PrespuestoColumna", "PrespuestoCuentas",
+                          "CoeficientesPresu", "consumos", "consumos2", "presupuesto"})
         EXPECT_TRUE(copias.contains(QString(n) + ".xml")) << n;
     for (const QString& c : copias) {
         SCOPED_TRACE(c.toStdString());
@@ -337,7 +338,7 @@ TEST(CopiasCatalanas, KeepTheLayoutAndFieldsOfTheSpanishTemplate) {
         EXPECT_EQ(forma(cat + "/" + c), forma(esp + "/" + c));
         EXPECT_NE(QFile(cat + "/" + c).size(), 0);
     }
-    EXPECT_EQ(copias.size(), 31);
+    EXPECT_EQ(copias.size(), 37);
 }
 
 }  // namespace

@@ -134,6 +134,31 @@ TEST_F(Recibos, RepartoDesdeLaVentanaYSusRechazos) {
     }
 }
 
+// A coefficient group whose properties all have coefficient 0 stops the quotas with a message
+// that names the group and its properties.
+TEST_F(Recibos, UnGrupoSinCoeficientesSeNombraConSusPropiedades) {
+    comunidad(1, "PRESUPUESTO");
+    tipo(1, 1, "PISO");
+    finca(1, 1, 1, "0");
+    finca(1, 2, 1, "0");
+    presupuesto(1, 1);
+    grupo(1, 1, 1, "1200", false);
+    grupo(1, 1, 2, "600", true);
+    activar(1, 1);
+    commit();
+    try {
+        GrabaCuota(1);
+        ADD_FAILURE() << "calculó";
+    } catch (const ErrorBD& e) {
+        EXPECT_EQ(TextoError(e).toStdString(),
+                  QString::fromUtf8(TextosCuota::kCoeficientesCero).arg(2).arg("GRUPO 2", "PISO 1, PISO 2").toStdString());
+    }
+    // With one coefficient above 0 the quotas are worked out.
+    ejecutar("UPDATE INMUEBLES SET COEFICIENTE = 1 WHERE DEPARTAMENTO = 'PISO 2'");
+    EXPECT_NO_THROW(GrabaCuota(1));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM GRUPOS_COEFICIENTE_CERO(1)").toInt(), 0);
+}
+
 class Detalle : public Recibos {
 protected:
     QStringList lineas() {
@@ -181,6 +206,33 @@ TEST_F(Detalle, ComunidadMensualConBloqueAnualYDesviacion) {
                            RegionEmpresa.Moneda));
     EXPECT_TRUE(l.contains(T("SUMA ANUAL DE LOS RECIBOS =  ") + FormatoRegion::dinero(Money::of("1600.08")).rightJustified(15)));
     EXPECT_TRUE(l.contains(T("DESVIACIÓN = ") + FormatoRegion::dinero(Money::of("-499.92")).rightJustified(15)));
+}
+
+// A draft of 900.00 in one payment, equal parts, beside the loaded budget: its own quotas
+// (300.00 a property) are printed, and neither the community's budget nor its quotas change.
+TEST_F(Detalle, UnPresupuestoNoCargadoImprimeSusCuotasSinGuardarlas) {
+    montar(1, 12);
+    GrabaCuota(1);
+    presupuesto(1, 2, "BORRADOR");
+    grupo(1, 2, 1, "900", false, 1);
+    commit();
+    const QString cuotasAntes = uno("SELECT LIST(EUROCUOTA, '/') FROM (SELECT EUROCUOTA FROM INMUEBLES ORDER BY CODIGO)").toString();
+    PrepararDetallePresupuesto(2);
+    const QStringList l = lineas();
+    EXPECT_EQ(l[1], "TITULO: BORRADOR");
+    EXPECT_TRUE(l.contains(T("       PISO 1                            60                  ") +
+                           FormatoRegion::dinero(Money::of("300")).rightJustified(15))) << l.join('\n').toStdString();
+    EXPECT_TRUE(l.contains(T("IMPORTE TOTAL DEL PRESUPUESTO = 900 ") + RegionEmpresa.Moneda));
+    EXPECT_TRUE(l.contains(T("CUOTA  DE LOS RECIBOS =  600 ") + RegionEmpresa.Moneda));
+    commit();
+    EXPECT_EQ(PresupuestoActivo(1), 1);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM PRESUPUESTO_CUOTAS WHERE CODPRESUPUESTO = 2").toInt(), 0);
+    EXPECT_EQ(uno("SELECT LIST(EUROCUOTA, '/') FROM (SELECT EUROCUOTA FROM INMUEBLES ORDER BY CODIGO)").toString(),
+              cuotasAntes);
+    // The loaded budget still prints its own.
+    PrepararDetallePresupuesto(1);
+    EXPECT_TRUE(lineas().contains(T("       PISO 1                            60                  ") +
+                                  FormatoRegion::dinero(Money::of("71.67")).rightJustified(15)));
 }
 
 TEST_F(Detalle, UnGrupoDeSeisCuotasQuitaElBloqueAnual) {

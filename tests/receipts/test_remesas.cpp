@@ -247,6 +247,59 @@ TEST_F(Emision, DosPuestosEmitenALaVezSinRepetirClaveNiReferencia) {
               uno("SELECT COUNT(DISTINCT CODTRIVAR_R) FROM ATRIVAR_R").toInt());
 }
 
+// Both workstations issue community 1: the second, single or mass run, is refused at once and
+// leaves nothing; the first completes, every property billed once; its commit frees the
+// community.
+TEST_F(Emision, DosPuestosNoEmitenLaMismaComunidadALaVez) {
+    sembrar(1);
+    commit();
+    Tdm* mio = dm;
+    Tdm& otro = otroPuesto();
+    bool probado = false;
+    AvisosEmision a;
+    a.progreso = [&](int n, int) {
+        if (n != 3 || probado) return true;
+        probado = true;
+        dm = &otro;
+        {
+            GuardaSavepoint unidad(otro.transacion);
+            const int r2 = CrearRemesa(1, "MARZO", "N", cargo(), emision(), "N", "N", {});
+            try {
+                GrabaRecibos(r2, 1, {}, true, 5, emision(), cargo(), "LUIS", {});
+                ADD_FAILURE() << "la segunda emisión siguió";
+            } catch (const EmisionOcupada& e) {
+                EXPECT_EQ(e.texto(), QString::fromUtf8(TextosRemesas::kOtroPuestoEmitiendo));
+            }
+        }
+        QStringList avisos;
+        AvisosEmision b;
+        b.informar = [&](const QString& t) { avisos << t; };
+        std::vector<ComunidadRechazada> ocupadas;
+        EXPECT_TRUE(Generar({1}, cargo(), emision(), "MARZO", "N", "N", "LUIS", b, &ocupadas).empty());
+        otro.transacion.commitRetaining();
+        dm = mio;
+        EXPECT_EQ(ocupadas.size(), 1u);
+        EXPECT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos.value(0).startsWith(QString::fromUtf8(TextosRemesas::kComunidadesOcupadas)));
+        EXPECT_TRUE(avisos.value(0).contains("\r\n1 - ")) << avisos.value(0).toStdString();
+        return true;
+    };
+    const int r1 = CrearRemesa(1, "MARZO", "N", cargo(), emision(), "N", "N", {});
+    GrabaRecibos(r1, 1, {}, true, 5, emision(), cargo(), "ANA", a);
+    commit();
+    ASSERT_TRUE(probado);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM REMESAS").toInt(), 1);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = :p1", {r1}).toInt(), 6);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM VOLUNTA").toInt(), 6);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM (SELECT CODINMUEBLE, CODCONCEPTO FROM ATRIVAR_R "
+                  "GROUP BY CODINMUEBLE, CODCONCEPTO HAVING COUNT(*) > 1)").toInt(), 0);
+    // Committed, the community is free again for the other workstation.
+    dm = &otro;
+    EXPECT_NO_THROW(BloquearEmision(1, "LUIS"));
+    otro.transacion.rollbackRetaining();
+    dm = mio;
+}
+
 TEST_F(Emision, ComprobacionesDeLosDialogosEnSuOrden) {
     comunidad(3, "IMPORTE MANUAL");
     liquidacionCerrada(1, 3, QDate(2024, 12, 31));

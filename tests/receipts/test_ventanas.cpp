@@ -2,6 +2,7 @@
 // database; their messages answered and their editor dialogs driven in place.
 #include "AyudaRecibos.h"
 #include "DatasetEditable.h"
+#include "FormatoRegion.h"
 #include "ExportarInforme.h"
 #include "RejillaDataset.h"
 #include "ReglasPresupuestos.h"
@@ -124,6 +125,13 @@ TEST_F(Ventanas, GruposLineasTiposYCoeficientesDelPresupuesto) {
     EXPECT_EQ(uno("SELECT DESCRIPCION || '/' || NUMEROCUOTAS || '/' || CUOTASRESTANTES || '/' || "
                   "IIF(FECHA_INICIO = CURRENT_DATE AND FECHA_PROXIMA_EMISION = CURRENT_DATE, 'HOY', 'NO') "
                   "FROM PRESUPUESTO_CONCEPTO WHERE CODPRESUPUESTO = 1 AND CODIGO = 2").toString(), "ASCENSOR/6/6/HOY");
+    // Its calculated date: the start moved on by the payments issued, 6 - 6 = 0 months; with 2
+    // left of 6, four months on.
+    EXPECT_EQ(w.qryConcepto->valor("FECHACALCULADA").toDate(), QDate::currentDate());
+    ejecutar("UPDATE PRESUPUESTO_CONCEPTO SET FECHA_INICIO = DATE '2024-01-31', CUOTASRESTANTES = 2 "
+             "WHERE CODPRESUPUESTO = 1 AND CODIGO = 2");
+    w.qryConcepto->refresh();
+    EXPECT_EQ(w.qryConcepto->valor("FECHACALCULADA").toDate(), QDate(2024, 5, 31));
 
     // Lines: refused in order, then saved; the group's amount and the footers follow.
     w.nuevoGasto = [](int com, int presu, int grupo) {
@@ -279,11 +287,15 @@ TEST_F(Ventanas, CuotasConceptosActivoRepartoYCierre) {
             EXPECT_EQ(importeConcepto(1, 1, a), Money::of(c.queda));
             EXPECT_EQ(w.edImporteReparto->text(), "0");
         }
+        // An amount of more than two decimals is refused with its message and not written.
+        r.responder(mrOk);
+        EXPECT_FALSE(Teclear(w.gridImportes, 1, "EUROCONCEPTO", "10,005"));
+        EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(FormatoRegion::Textos::kDineroDecimales));
         // Typed amounts show in the footer and are written; the percentage needs a concept.
-        ASSERT_TRUE(Teclear(w.gridImportes, 1, "EUROCONCEPTO", "10,005"));
-        EXPECT_EQ(w.gridImportes->total("EUROCONCEPTO"), Money::of("56.255"));
+        ASSERT_TRUE(Teclear(w.gridImportes, 1, "EUROCONCEPTO", "10,01"));
+        EXPECT_EQ(w.gridImportes->total("EUROCONCEPTO"), Money::of("56.26"));
         w.cbConceptoCuota->setCurrentIndex(1);
-        EXPECT_EQ(importeConcepto(1, 1, b), Money::of("10.005"));
+        EXPECT_EQ(importeConcepto(1, 1, b), Money::of("10.01"));
         int porcentajes = 0;
         w.porcentaje = [&](int, int k, const QString& d) {
             EXPECT_EQ(k, 2);

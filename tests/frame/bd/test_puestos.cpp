@@ -132,6 +132,47 @@ TEST_F(Puestos, SoloSeEscribeLoCambiadoYLasColumnasLeidasSeComprueban) {
     }
 }
 
+// A delete compares what the modify statement on the same table compares.
+TEST_F(Puestos, UnBorradoComparaLasColumnasDeLaModificacion) {
+    const QStringList campos{"ID", "TELEFONO", "MOMENTO", "CALC"};
+    const QVector<QVariant> valores{1, "1", QDateTime(QDate(2024, 5, 6), QTime(10, 11, 12, 345)), 7};
+    const QStringList columnas{"ID", "TELEFONO", "MOMENTO", ""};
+    const FilaGrabada fila{campos, valores, valores, columnas};
+    const char* modificar = "update FICHA f set f.TELEFONO = :TELEFONO, MOMENTO = :MOMENTO, NOMBRE = :CALC where f.ID = :OLD_ID";
+    struct Caso {
+        const char* borrar;
+        const char* modificar;
+        const char* esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"delete from FICHA where ID = :OLD_ID", modificar,
+         "delete from FICHA WHERE (ID = :OLD_ID) AND TELEFONO IS NOT DISTINCT FROM :OLD_TELEFONO AND "
+         "(MOMENTO IS NOT DISTINCT FROM :OLD_MOMENTO OR (MOMENTO >= CAST(:OLD_MOMENTO AS TIMESTAMP) AND "
+         "MOMENTO < DATEADD(MILLISECOND, 1, CAST(:OLD_MOMENTO AS TIMESTAMP))))"},
+        // Another table's modify statement, or none: the delete runs as written.
+        {"delete from FICHA where ID = :OLD_ID", "update LINEA set FICHA = :TELEFONO where ID = :OLD_ID",
+         "delete from FICHA where ID = :OLD_ID"},
+        {"DELETE FROM FICHA WHERE ID = :OLD_ID", "", "DELETE FROM FICHA WHERE ID = :OLD_ID"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.borrar);
+        EXPECT_EQ(SentenciaBorrado(c.borrar, c.modificar, fila), c.esperado);
+    }
+    // Run: the moment read to the millisecond still matches its finer column.
+    auto ds = editor(*dm);
+    ds->borrar();
+    EXPECT_NO_THROW(ds->aplicarCambios());
+    EXPECT_EQ(leer(*dm, "select count(*) from FICHA"), "1");
+    // The other workstation changed the blob: the stale copy is not deleted.
+    auto b = editor(*dm);
+    Tdm& otro = otroPuesto();
+    Consulta(otro.datos, otro.transacion, "update FICHA set LOGO = 'otro' where ID = 2").execute();
+    otro.transacion.commitRetaining();
+    b->borrar();
+    EXPECT_THROW(b->aplicarCambios(), ErrorBD);
+    EXPECT_EQ(leer(*dm, "select count(*) from FICHA"), "1");
+}
+
 TEST_F(Puestos, UnaGrabacionQueTocariaVariasFilasNoSeHace) {
     auto ds = editor(*dm);
     ds->setModifySql("update FICHA set TELEFONO = :TELEFONO where GRUPO = :OLD_GRUPO");
@@ -206,6 +247,20 @@ TEST_F(Puestos, LosErroresDeLaBaseLleganEnCastellanoConElTextoDelServidor) {
              q.bind("N", QString(30, 'n')).execute();
          },
          [](const ErrorBD& e) { return e.esValorDemasiadoLargo(); }},
+        // A quota of 500,000 million spread by coefficient weights (the receipts' largest product)
+        // and an amount past what NUMERIC(18,4) holds.
+        {"desbordamiento de un cálculo", TextosErrorBD::kDesbordamiento,
+         [&] {
+             Consulta q(dm->datos, dm->transacion, "select cast(:C as bigint) * 333333 from RDB$DATABASE");
+             q.bind("C", Q_INT64_C(50000000000000)).abrirPrimera();
+         },
+         [](const ErrorBD& e) { return e.esDesbordamiento(); }},
+        {"importe fuera de rango", TextosErrorBD::kDesbordamiento,
+         [&] {
+             Consulta q(dm->datos, dm->transacion, "select cast(:I as numeric(18,4)) * 10000 from RDB$DATABASE");
+             q.bind("I", QVariant::fromValue(Money::of("900000000000"))).abrirPrimera();
+         },
+         [](const ErrorBD& e) { return e.esDesbordamiento(); }},
         {"conexión perdida", TextosErrorBD::kConexionPerdida,
          [&] {
              Consulta k(dm->datos, dm->transacion, "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
@@ -228,6 +283,19 @@ TEST_F(Puestos, LosErroresDeLaBaseLleganEnCastellanoConElTextoDelServidor) {
             EXPECT_TRUE(e.mensaje().startsWith(e.explicacion()));
             EXPECT_TRUE(e.mensaje().contains(e.detalle().section('\n', 0, 0).simplified()));
         }
+    }
+    // A location whose database file is not there: said in Spanish, with the file named.
+    BaseDatos falta;
+    falta.setCadena(carpeta() + "/DATOS/no_existe.IB");
+    falta.setUsuario(dm->datos.usuario(), dm->datos.clave());
+    try {
+        falta.conectar();
+        ADD_FAILURE() << "conectó";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.esArchivoNoEncontrado());
+        EXPECT_EQ(e.explicacion(),
+                  QString::fromUtf8(TextosErrorBD::kBaseNoEncontrada).arg("\"" + carpeta() + "/DATOS/no_existe.IB\""));
+        EXPECT_FALSE(e.detalle().isEmpty());
     }
     // An error without an explanation of its own keeps the server's text as it is.
     try {

@@ -9,6 +9,7 @@
 #include "Respondedor.h"
 #include "uEmpresa.h"
 #include "uUsuarios.h"
+#include "uIva.h"
 #include "uconfigura.h"
 #include <QAction>
 #include <QCheckBox>
@@ -38,6 +39,17 @@ protected:
     QString ahora(const QString& sql) {
         commit();
         return valor(sql).toString();
+    }
+    // A list on the tax rates, with its modify and delete statements, open.
+    std::unique_ptr<DatosLista> listaIva() {
+        auto l = std::make_unique<DatosLista>(dm->datos, dm->transacion);
+        l->setSql("select * from COMUN_IVA");
+        l->setCampoClave("CODIGO");
+        l->actualizacion().ModifySQL = "update COMUN_IVA set CODIGO = :CODIGO, DESCRIPCION = :DESCRIPCION, "
+                                       "PORCENTAJE = :PORCENTAJE where CODIGO = :OLD_CODIGO";
+        l->actualizacion().DeleteSQL = "delete from COMUN_IVA where CODIGO = :OLD_CODIGO";
+        l->open();
+        return l;
     }
     static bool avisoDeOtroPuesto(const Respondedor& r) {
         return r.numVistos() > 0 &&
@@ -115,12 +127,8 @@ TEST_F(PuestosVentanas, UnaListaConUnaCopiaAntiguaNoSobrescribe) {
     Consulta(dm->datos, dm->transacion, "INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (1, 'GENERAL', 21)")
         .execute();
     commit();
-    DatosLista lista(dm->datos, dm->transacion);
-    lista.setSql("select * from COMUN_IVA");
-    lista.setCampoClave("CODIGO");
-    lista.actualizacion().ModifySQL =
-        "update COMUN_IVA set CODIGO = :CODIGO, DESCRIPCION = :DESCRIPCION, PORCENTAJE = :PORCENTAJE where CODIGO = :OLD_CODIGO";
-    lista.open();
+    auto l = listaIva();
+    DatosLista& lista = *l;
     ASSERT_TRUE(lista.irA(0));
     otroGraba("UPDATE COMUN_IVA SET DESCRIPCION = 'NORMAL' WHERE CODIGO = 1");
     lista.setValor("PORCENTAJE", 10.0);
@@ -133,4 +141,85 @@ TEST_F(PuestosVentanas, UnaListaConUnaCopiaAntiguaNoSobrescribe) {
     }
     EXPECT_TRUE(lista.cambiosPendientes());
     EXPECT_EQ(ahora("SELECT DESCRIPCION || '/' || CAST(PORCENTAJE AS INTEGER) FROM COMUN_IVA"), "NORMAL/21");
+}
+
+// A save that changes nothing, from a window opened before another workstation saved: nothing
+// is written, neither the row nor what a save of it carries along (the invoice register's
+// name, the receipts' interest lines).
+TEST_F(PuestosVentanas, GrabarSinCambiosConUnaCopiaAntiguaNoEscribeNada) {
+    Consulta(dm->datos, dm->transacion,
+             "INSERT INTO VERIFACTU (CODIGO, EMPRESA_NOMBRE, EMPRESA_CIF) VALUES (1, 'FINCAS SA', 'B12345674')")
+        .execute();
+    Consulta(dm->datos, dm->transacion,
+             "INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODCONCEPTO, DESCONCEPTO) VALUES (1, 99, 'INTERESES')")
+        .execute();
+    commit();
+    auto* w = new TfrmEmpresa;
+    w->AbrirDatos();
+    w->show();
+    TfrmConfigura c;
+    c.AbrirDatos();
+    otroGraba("UPDATE EMPRESA SET NOMBRE = 'NUEVA SL', CIF = 'A58818501'");
+    otroGraba("UPDATE VERIFACTU SET EMPRESA_NOMBRE = 'NUEVA SL', EMPRESA_CIF = 'A58818501'");
+    otroGraba("UPDATE CONFIGURACION SET TEXTO_INTERESES = 'RECARGO'");
+    otroGraba("UPDATE ATRIVAR_R SET DESCONCEPTO = 'RECARGO' WHERE CODCONCEPTO = 99");
+
+    Respondedor r;
+    r.responder(mrSi);
+    w->bPostClick();
+    EXPECT_TRUE(c.Grabar());
+    EXPECT_EQ(r.numVistos(), 1);   // the question only: no error
+    EXPECT_EQ(ahora("SELECT EMPRESA_NOMBRE || '/' || EMPRESA_CIF FROM VERIFACTU"), "NUEVA SL/A58818501");
+    EXPECT_EQ(ahora("SELECT NOMBRE || '/' || CIF FROM EMPRESA"), "NUEVA SL/A58818501");
+    EXPECT_EQ(ahora("SELECT DESCONCEPTO FROM ATRIVAR_R"), "RECARGO");
+
+    // A change of another field from the old copy is refused, and carries nothing along.
+    TfrmConfigura c2;
+    c2.AbrirDatos();
+    otroGraba("UPDATE CONFIGURACION SET TEXTO_INTERESES = 'DEMORA'");
+    otroGraba("UPDATE ATRIVAR_R SET DESCONCEPTO = 'DEMORA' WHERE CODCONCEPTO = 99");
+    Escribir(c2.edTextoIntereses, "MORA");
+    r.responder(mrOk);
+    EXPECT_FALSE(c2.Grabar());
+    EXPECT_TRUE(avisoDeOtroPuesto(r));
+    EXPECT_EQ(ahora("SELECT DESCONCEPTO || '/' || (SELECT TEXTO_INTERESES FROM CONFIGURACION) FROM ATRIVAR_R"),
+              "DEMORA/DEMORA");
+    delete w;
+}
+
+// A delete from a stale copy: refused with the frame's message, the row kept; read again, it
+// goes.
+TEST_F(PuestosVentanas, NoSeBorraUnRegistroQueOtroPuestoHaCambiado) {
+    Consulta(dm->datos, dm->transacion, "INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (1, 'GENERAL', 21)")
+        .execute();
+    commit();
+    TfrmTipoIva w;
+    w.AbrirDatos();
+    w.show();
+    otroGraba("UPDATE COMUN_IVA SET PORCENTAJE = 10 WHERE CODIGO = 1");
+    Respondedor r;
+    r.responder(mrSi).responder(mrOk);
+    w.btnDelete->trigger();
+    EXPECT_TRUE(avisoDeOtroPuesto(r)) << (r.numVistos() ? r.ultimo().texto.toStdString() : "");
+    EXPECT_EQ(ahora("SELECT COUNT(*) FROM COMUN_IVA"), "1");
+    r.responder(mrSi);
+    w.btnDelete->trigger();
+    EXPECT_EQ(ahora("SELECT COUNT(*) FROM COMUN_IVA"), "0");
+
+    // A list deletes the same way.
+    Consulta(dm->datos, dm->transacion, "INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (2, 'REDUCIDO', 10)")
+        .execute();
+    commit();
+    auto l = listaIva();
+    DatosLista& lista = *l;
+    ASSERT_TRUE(lista.irA(0));
+    otroGraba("UPDATE COMUN_IVA SET DESCRIPCION = 'SUPER' WHERE CODIGO = 2");
+    lista.borrar();
+    try {
+        lista.aplicarCambios();
+        FAIL() << "se borró una copia antigua";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.esCambiadoEnOtroPuesto());
+    }
+    EXPECT_EQ(ahora("SELECT DESCRIPCION FROM COMUN_IVA"), "SUPER");
 }

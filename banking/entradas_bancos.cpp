@@ -1,5 +1,6 @@
 #include "entradas_bancos.h"
 #include "uConfigura57.h"
+#include "uDevoluciones.h"
 #include "uDevueltos.h"
 #include "uDiscoDevolucion.h"
 #include "uDiscoDomi.h"
@@ -38,6 +39,8 @@ void RegistrarEntradasBancos() {
     ImprimirExtractosComunidad.registrar(&::ImprimirExtractosComunidad);
     AbrirListadoSaldos.registrar(&::AbrirListadoSaldos);
     ImprimirSaldosCuentasComunidad.registrar(&::ImprimirSaldosCuentasComunidad);
+    // Bank return files.
+    CargarFicheroDevoluciones.registrar(&::CargarFicheroDevoluciones);
 }
 
 }  // namespace Entradas

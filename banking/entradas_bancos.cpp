@@ -10,6 +10,7 @@
 #include "uCuentasMvto.h"
 #include "uListadoMovimientos.h"
 #include "uModificaFecha.h"
+#include "uRemesasBancarias.h"
 #include "uTransferencias.h"
 #include "uCuentasCli.h"
 
@@ -41,6 +42,8 @@ void RegistrarEntradasBancos() {
     ImprimirSaldosCuentasComunidad.registrar(&::ImprimirSaldosCuentasComunidad);
     // Bank return files.
     CargarFicheroDevoluciones.registrar(&::CargarFicheroDevoluciones);
+    // Grouped bank remittances.
+    AbrirRemesasBancarias.registrar(&::AbrirRemesasBancarias);
 }
 
 }  // namespace Entradas

@@ -3,6 +3,14 @@
 // refusal, two workstations grouping at once, the grouped SEPA file and the deletions.
 #include "AyudaBancos.h"
 #include "ReglasRemesasBancarias.h"
+#include "Respondedor.h"
+#include "uRemesasBancarias.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
 
 using namespace TextosRemesasBancarias;
 
@@ -202,4 +210,36 @@ TEST_F(RemesasBancarias, BorrarRemesasSinUsoYGruposConRecibos) {
     ejecutar("UPDATE VOLUNTA SET CODREMESA_BANCARIA = NULL");
     BorrarRemesaBancaria(g);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM REMESAS_BANCARIAS").toInt(), 0);
+}
+
+TEST_F(RemesasBancarias, VentanasAltaYPagos) {
+    Respondedor resp;
+    {
+        TfrmAltaRemesaBancaria w;
+        EXPECT_EQ(w.grRemesas->rowCount(), 0);   // today: none
+        w.edFechaCargo->setDate(kCargo);
+        ASSERT_EQ(w.grRemesas->rowCount(), 3);
+        resp.responder(mrOk);
+        w.btnGrabar->click();
+        EXPECT_EQ(resp.ultimo().texto, T(kSinTexto));
+        w.edTexto->setText("MARZO");
+        resp.responder(mrOk);
+        w.btnGrabar->click();
+        EXPECT_EQ(resp.ultimo().texto, T(kSinRemesa));
+        w.btnMarcar->click();
+        w.cbSeparar->setCurrentIndex(1);
+        resp.responder(mrOk);
+        w.btnGrabar->click();
+        EXPECT_EQ(resp.ultimo().texto, "Se han incluido 4 recibos en la remesa");
+    }
+    TfrmRemesasBancarias w;
+    w.AbrirListas();
+    ASSERT_GT(w.GrupoActual(), 0);
+    resp.responder(mrSi).responder(mrOk);
+    w.dxBarLargeButton8->click();
+    EXPECT_EQ(resp.ultimo().texto, T(TextosDomiciliados::kPagosAplicados));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COBRO_BASE").toInt(), 4);
+    resp.responder(mrOk);
+    w.dxBarLargeButton8->click();
+    EXPECT_EQ(resp.ultimo().texto, T(TextosDomiciliados::kYaAplicada));
 }

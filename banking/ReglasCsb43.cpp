@@ -323,18 +323,26 @@ void BorrarExtractoCsb43(int codigo, Tdm& m) {
     m.transacion.commitRetainingFueraDeUnidad();
 }
 
+namespace {
+const std::pair<const char*, const char*> kConceptos[] = {
+    {"01", "REINTEGRO"},         {"02", "INGRESO"},          {"03", "DOMICILIACION"},
+    {"04", "TRANSFERENCIA"},     {"05", "AMORTIZACION"},     {"06", "REMESAS"},
+    {"07", "SUBCRIPCION"},       {"08", "DIVIDENDOS"},       {"09", "OPERACION BOLSA"},
+    {"10", "CHEQUE GASOLINA"},   {"11", "CAJERO AUTOMATICO"}, {"12", "TARJETAS CREDITO/DEBIDO"},
+    {"13", "OPERA.EXTRANJERO"},  {"14", "DEVOLUCION"},       {"15", "NOMINA"},
+    {"16", "TIMBRES/POLIZA"},    {"17", "INTERESES/COMISIONES"}, {"98", "ANULACIONES"},
+    {"99", "VARIOS"},
+};
+}  // namespace
+
 QString DescripcionConceptoCsb43(const QString& codigo) {
-    static const QHash<QString, QString> textos{
-        {"01", "REINTEGRO"},          {"02", "INGRESO"},
-        {"03", "DOMICILIACION"},      {"04", "TRANSFERENCIA"},
-        {"05", "AMORTIZACION"},       {"06", "REMESAS"},
-        {"07", "SUBCRIPCION"},        {"08", "DIVIDENDOS"},
-        {"09", "OPERACION BOLSA"},    {"10", "CHEQUE GASOLINA"},
-        {"11", "CAJERO AUTOMATICO"},  {"12", "TARJETAS CREDITO/DEBIDO"},
-        {"13", "OPERA.EXTRANJERO"},   {"14", "DEVOLUCION"},
-        {"15", "NOMINA"},             {"16", "TIMBRES/POLIZA"},
-        {"17", "INTERESES/COMISIONES"}, {"98", "ANULACIONES"},
-        {"99", "VARIOS"},
-    };
-    return textos.value(codigo.trimmed());
+    for (const auto& [c, t] : kConceptos)
+        if (codigo.trimmed() == c) return t;
+    return {};
+}
+
+QString SqlDescripcionConceptoCsb43(const QString& columna) {
+    QString s = "DECODE(TRIM(" + columna + ")";
+    for (const auto& [c, t] : kConceptos) s += QString(", '%1', '%2'").arg(c, t);
+    return s + ", '')";
 }

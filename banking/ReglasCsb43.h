@@ -89,3 +89,5 @@ void BorrarExtractoCsb43(int codigo, Tdm& m = *dm);
 
 // The text of a common concept code ("Tipo Apunte"); empty for an unknown one.
 QString DescripcionConceptoCsb43(const QString& codigo);
+// The same as an SQL expression over a column of the fixed list of the program (never user text).
+QString SqlDescripcionConceptoCsb43(const QString& columna);

@@ -10,6 +10,7 @@
 #include "uCuentasMvto.h"
 #include "uListadoMovimientos.h"
 #include "uModificaFecha.h"
+#include "ulistadocsb43.h"
 #include "uRemesasBancarias.h"
 #include "uTransferencias.h"
 #include "uCuentasCli.h"
@@ -44,6 +45,8 @@ void RegistrarEntradasBancos() {
     CargarFicheroDevoluciones.registrar(&::CargarFicheroDevoluciones);
     // Grouped bank remittances.
     AbrirRemesasBancarias.registrar(&::AbrirRemesasBancarias);
+    // Norm 43 statements.
+    AbrirListadoCSB43.registrar(&::AbrirListadoCSB43);
 }
 
 }  // namespace Entradas

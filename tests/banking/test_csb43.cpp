@@ -5,6 +5,11 @@
 #include "ReglasCsb43.h"
 #include "ReglasSepa.h"
 #include "umensajes.h"
+#include "DatosLista.h"
+#include "Respondedor.h"
+#include "ulistadocsb43.h"
+#include <QFile>
+#include <QLabel>
 
 using namespace TextosCsb43;
 
@@ -192,4 +197,38 @@ TEST_F(Csb43, DosImportacionesALaVezGuardanElExtractoUnaVez) {
     EXPECT_EQ(ImportarCsb43(e, otro).importados, 0);
     otro.transacion.commitRetaining();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_CABECERA").toInt(), 2);
+}
+
+TEST_F(Csb43, VentanaImportaAvisaYElimina) {
+    Respondedor resp;
+    const QString f = carpeta() + "/extracto.txt";
+    {
+        QFile q(f);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+        q.write(bytes(lineas(), true));
+    }
+    Tfrmlistadocsb43 w;
+    w.AbrirListas();
+    resp.responder(mrOk);   // the unknown account
+    w.Importar(f);
+    EXPECT_TRUE(resp.ultimo().texto.startsWith(T("ATENCION: La cuenta bancaria Banco= 9999")));
+    ASSERT_EQ(w.qryCabecera->numFilas(), 2);
+    // Newest first: the 2099 statement, its one credit.
+    EXPECT_EQ(w.qryDetalle->valor("DESTIPO").toString().trimmed(), "VARIOS");
+    EXPECT_TRUE(w.lbSumas->text().contains("Haber: ")) << w.lbSumas->text().toStdString();
+    resp.responder(mrSi);
+    w.Eliminar();
+    EXPECT_EQ(resp.ultimo().texto, T(kConfirmarBorrar));
+    EXPECT_EQ(w.qryCabecera->numFilas(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_DETALLE").toInt(), 2);
+    // A wrong file is told and stores nothing.
+    {
+        QFile q(f);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        q.write("no es un extracto\r\n");
+    }
+    resp.responder(mrOk);
+    w.Importar(f);
+    EXPECT_EQ(resp.ultimo().texto, T(kNoFormato));
+    EXPECT_EQ(w.qryCabecera->numFilas(), 1);
 }

@@ -241,7 +241,8 @@ bool yaImportado(Tdm& m, const ExtractoCsb43& e) {
 
 }  // namespace
 
-ResultadoCsb43 ImportarCsb43(const QVector<ExtractoCsb43>& extractos, Tdm& m) {
+ResultadoCsb43 ImportarCsb43(const QVector<ExtractoCsb43>& extractos, Tdm& m,
+                             const std::function<void(int, int)>& progreso) {
     ResultadoCsb43 res;
     {
         GuardaSavepoint unidad(m.transacion);
@@ -260,7 +261,9 @@ ResultadoCsb43 ImportarCsb43(const QVector<ExtractoCsb43>& extractos, Tdm& m) {
                                            "(NEXT VALUE FOR GEN_CSB43DETALLE, :K, :B, :O, :V, :CC, :CP, :DC, :D, :H, "
                                            ":N, :R1, :R2, 'S')");
             QSet<QString> avisadas;
+            int hechos = 0;
             for (const ExtractoCsb43& e : extractos) {
+                if (progreso) progreso(hechos++, int(extractos.size()));
                 cuenta.close();
                 cuenta.bind("B", e.banco).bind("S", e.sucursal).bind("C", e.cuenta);
                 if (!cuenta.abrirPrimera()) {

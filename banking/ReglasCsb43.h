@@ -82,7 +82,9 @@ struct ResultadoCsb43 {
 // One unit committed at its end: each statement of a known account (the first account of an
 // active community with that bank, branch and number; its row locked), unless the same
 // statement (account, dates, opening balance and movements) is stored already.
-ResultadoCsb43 ImportarCsb43(const QVector<ExtractoCsb43>& extractos, Tdm& m = *dm);
+// `progreso` (optional) hears each statement done.
+ResultadoCsb43 ImportarCsb43(const QVector<ExtractoCsb43>& extractos, Tdm& m = *dm,
+                             const std::function<void(int, int)>& progreso = {});
 
 // Deletes a statement and its movements, committed.
 void BorrarExtractoCsb43(int codigo, Tdm& m = *dm);

@@ -310,11 +310,14 @@ void aplicarUna(Tdm& m, const LineaDevolucion& l, const GastosDevolucion& g, con
 
 }  // namespace
 
-ResultadoDevoluciones AplicarDevoluciones(const ListaDevoluciones& l, const GastosDevolucion& g, Tdm& m) {
+ResultadoDevoluciones AplicarDevoluciones(const ListaDevoluciones& l, const GastosDevolucion& g, Tdm& m,
+                                          const std::function<void(int, int)>& progreso) {
     ResultadoDevoluciones res;
     {
         GuardaSavepoint unidad(m.transacion);
+        int hechas = 0;
         for (const LineaDevolucion& linea : l.lineas) {
+            if (progreso) progreso(hechas++, int(l.lineas.size()));
             if (linea.estado != EstadoDevolucion::Aplicable) continue;
             try {
                 const ReciboBloqueado r = bloquear(m, linea.recibo);

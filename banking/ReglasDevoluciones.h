@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -146,5 +147,7 @@ struct ResultadoDevoluciones {
 // the community's paid expense (the expenses' one save, then DARCOBROGASTO from the receipt's
 // collecting account), and the history line with the amount undone. One record of the file.
 // Any failure rolls the whole file back and throws ErrorDevoluciones (kFallo naming the
-// reference, or kOtroPuesto for a receipt another workstation holds).
-ResultadoDevoluciones AplicarDevoluciones(const ListaDevoluciones& l, const GastosDevolucion& g, Tdm& m = *dm);
+// reference, or kOtroPuesto for a receipt another workstation holds). The expense goes through
+// the expenses' one save, which works on dm. `progreso` (optional) hears each line done.
+ResultadoDevoluciones AplicarDevoluciones(const ListaDevoluciones& l, const GastosDevolucion& g, Tdm& m = *dm,
+                                          const std::function<void(int, int)>& progreso = {});

@@ -6,7 +6,10 @@
 #include "uCuentaContable.h"
 #include "uTipoOperacion.h"
 #include "umensajes.h"
+#include "uProgreso.h"
 #include "utiles.h"
+#include <QApplication>
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFontDatabase>
@@ -199,15 +202,26 @@ void TfrmDevoluciones::AplicarClick() {
         return;
     }
     ResultadoDevoluciones r;
+    TfrmProgreso espera;
+    espera.lbTexto->setText("Aplicando las devoluciones...");
+    espera.Progreso->show();
+    espera.show();
     try {
-        r = AplicarDevoluciones(lista_, g);
+        r = AplicarDevoluciones(lista_, g, *dm, [&](int hecho, int total) {
+            espera.Progreso->setMaximum(total);
+            espera.Progreso->setValue(hecho);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     } catch (const ErrorDevoluciones& e) {
+        espera.close();
         MostrarMensaje(e.texto(), e.tipo(), bmOk);
         return;
     } catch (const ErrorBD& e) {
+        espera.close();
         MostrarMensaje(e.mensaje(), tmError, bmOk);
         return;
     }
+    espera.close();
     btnAplica->setEnabled(false);
     RefrescarVentana(Entradas::kVentanaControlCaja);
     RefrescarVentana("frmdiario");

@@ -8,7 +8,8 @@
 #include "entradas_bancos.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
-#include "uproceso.h"
+#include "uProgreso.h"
+#include <QProgressBar>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -139,11 +140,17 @@ void Tfrmlistadocsb43::Importar(const QString& fichero) {
     }
     ResultadoCsb43 r;
     {
-        TfrmProceso espera;
+        TfrmProgreso espera;
+        espera.lbTexto->setText("Importando movimientos...");
+        espera.Progreso->show();
         espera.show();
         QApplication::processEvents();
         try {
-            r = ImportarCsb43(LeerCsb43(f.readAll()));
+            r = ImportarCsb43(LeerCsb43(f.readAll()), *dm, [&](int hecho, int total) {
+                espera.Progreso->setMaximum(total);
+                espera.Progreso->setValue(hecho);
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
         } catch (const ErrorCsb43& e) {
             espera.close();
             MostrarMensaje(e.texto(), e.tipo(), bmOk);

@@ -200,6 +200,18 @@ TEST_F(RemesasBancarias, BorrarRemesasSinUsoYGruposConRecibos) {
     BorrarRemesasSinUso();
     EXPECT_EQ(valor("SELECT LIST(CODREMESAS) FROM (SELECT CODREMESAS FROM REMESAS ORDER BY 1)").toString(),
               "500,501,502,601");
+    // A batch another workstation is filling (its receipt not committed yet) stays.
+    Tdm& otro = otroPuesto();
+    auto nueva = otro.NuevaConsulta("INSERT INTO REMESAS (CODREMESAS, CODCOMUNIDAD, TEXTOREMESA, FECHACARGO, "
+                                    "APLICADO_DOMI) VALUES (602, 7, 'LLENANDOSE', DATE '2024-03-05', 'N')");
+    nueva->execute();
+    otro.transacion.commitRetaining();
+    otro.NuevaConsulta("INSERT INTO VOLUNTA (CODRECAUDACION, CODREMESAS, CODCOMUNIDAD, EUROIMPORTE) "
+                       "VALUES (99, 602, 7, 10)")->execute();
+    BorrarRemesasSinUso();
+    otro.transacion.commitRetaining();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = 602").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = 602").toInt(), 1);
     const int g = CrearRemesaBancaria(alta(false)).codigos.first();
     try {
         BorrarRemesaBancaria(g);

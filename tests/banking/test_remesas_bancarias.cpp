@@ -255,3 +255,32 @@ TEST_F(RemesasBancarias, VentanasAltaYPagos) {
     w.dxBarLargeButton8->click();
     EXPECT_EQ(resp.ultimo().texto, T(TextosDomiciliados::kYaAplicada));
 }
+
+TEST_F(RemesasBancarias, PresentadorDelFicheroAgrupado) {
+    Respondedor resp;
+    const int g = CrearRemesaBancaria(alta(false)).codigos.first();
+    TfrmPresentadorSepa w;
+    w.codigo = g;
+    EXPECT_EQ(w.edConcepto->text(), "CUOTA");
+    struct Caso {
+        QLineEdit* campo;
+        const char* texto;
+    } casos[] = {{w.edCif, kSinCif}, {w.edNombre, kSinNombre}, {w.edSufijo, kSinSufijo}, {w.edConcepto, kSinConcepto}};
+    for (const Caso& c : casos) {
+        for (QLineEdit* e : {w.edCif, w.edNombre, w.edSufijo, w.edConcepto}) e->setText("X");
+        c.campo->setText("  ");
+        resp.responder(mrOk);
+        w.btnAceptar->click();
+        EXPECT_EQ(resp.ultimo().texto, T(c.texto));
+    }
+    w.edCif->setText("B98765432");
+    w.edNombre->setText("GESTORA");
+    w.edSufijo->setText("002");
+    w.edConcepto->setText("CUOTA MARZO");
+    w.btnAceptar->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(valor(QString("SELECT PRESENTADOR_NIF || '|' || PRESENTADOR_NOMBRE || '|' || PRESENTADOR_SUFIJO FROM "
+                            "REMESAS_BANCARIAS WHERE CODIGO = %1").arg(g)).toString(),
+              "B98765432|GESTORA|002");
+    EXPECT_EQ(LeerPresentadorEmpresa().nif, "B98765432");
+}

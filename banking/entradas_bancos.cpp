@@ -1,5 +1,6 @@
 #include "entradas_bancos.h"
 #include "uConfigura57.h"
+#include "uDevoluciones.h"
 #include "uDevueltos.h"
 #include "uDiscoDevolucion.h"
 #include "uDiscoDomi.h"
@@ -9,6 +10,8 @@
 #include "uCuentasMvto.h"
 #include "uListadoMovimientos.h"
 #include "uModificaFecha.h"
+#include "ulistadocsb43.h"
+#include "uRemesasBancarias.h"
 #include "uTransferencias.h"
 #include "uCuentasCli.h"
 
@@ -38,6 +41,12 @@ void RegistrarEntradasBancos() {
     ImprimirExtractosComunidad.registrar(&::ImprimirExtractosComunidad);
     AbrirListadoSaldos.registrar(&::AbrirListadoSaldos);
     ImprimirSaldosCuentasComunidad.registrar(&::ImprimirSaldosCuentasComunidad);
+    // Bank return files.
+    CargarFicheroDevoluciones.registrar(&::CargarFicheroDevoluciones);
+    // Grouped bank remittances.
+    AbrirRemesasBancarias.registrar(&::AbrirRemesasBancarias);
+    // Norm 43 statements.
+    AbrirListadoCSB43.registrar(&::AbrirListadoCSB43);
 }
 
 }  // namespace Entradas

@@ -1,0 +1,234 @@
+// Norm 43 statements built from the published layout with worked figures: reading (byte-order
+// mark or not, Windows-1252 names), the checks of the whole file before anything is stored,
+// the import of known accounts, a second import, two imports at once and the delete.
+#include "AyudaBancos.h"
+#include "ReglasCsb43.h"
+#include "ReglasSepa.h"
+#include "umensajes.h"
+#include "DatosLista.h"
+#include "Respondedor.h"
+#include "ulistadocsb43.h"
+#include <QFile>
+#include <QLabel>
+
+using namespace TextosCsb43;
+
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+QString N(qint64 v, int n) { return QString::number(v).rightJustified(n, '0'); }
+QString A(const QString& s, int n) { return s.leftJustified(n, ' ').left(n); }
+
+QString r11(const char* banco, const char* suc, const char* cuenta, const char* ini, const char* fin, char clave,
+            qint64 saldo, const QString& nombre) {
+    return "11" + QString(banco) + suc + cuenta + ini + fin + clave + N(saldo, 14) + "978" + "3" + A(nombre, 26) + "   ";
+}
+QString r22(const char* op, char clave, qint64 importe, const char* concepto = "02", const QString& ref1 = "REF1",
+            const QString& ref2 = "REF2") {
+    return QString("22    ") + "0418" + op + op + concepto + "123" + clave + N(importe, 14) + "0000000042" + A(ref1, 12) +
+           A(ref2, 16);
+}
+QString r23(const QString& texto) { return "2301" + A(texto, 76); }
+QString r33(const char* banco, const char* suc, const char* cuenta, int nd, qint64 td, int nh, qint64 th, char clave,
+            qint64 cierre) {
+    return "33" + QString(banco) + suc + cuenta + N(nd, 5) + N(td, 14) + N(nh, 5) + N(th, 14) + clave + N(cierre, 14) +
+           "978" + "    ";
+}
+QString r88(int n) { return "88" + QString(18, '9') + N(n, 6) + QString(54, ' '); }
+
+// Statement A (account 71): opening 1,000.00 credit; a debit of 123.45 with a complementary
+// concept, a debit of 10.00 dated "000000" (counted, not stored), a credit of 200.00 without
+// one; closing 1,066.55 credit. Statement B of an unknown account. Statement C (account 72,
+// dated in 2099): opening 50.00 debit, a credit of 999,999,999,999.99; closing
+// 999,999,999,949.99 credit.
+QStringList lineas(bool con33y88 = true) {
+    QStringList l{r11("2100", "0418", "0200051332", "240301", "240331", '2', 100000, T("COMUNIDAD PEÑA ÁLAMO")),
+                  r22("240305", '1', 12345, "03", T("RECIBO AGUA"), T("FACTURA 77")),
+                  r23(T("PAGO   DE  AGUA  ÑANDÚ") + QString(20, ' ') + "MARZO"),
+                  r23("SEGUNDO COMPLEMENTO"),
+                  r22("000000", '1', 1000),
+                  r22("240320", '2', 20000, "04", "TRANSFER", "VECINO 3")};
+    if (con33y88) l << r33("2100", "0418", "0200051332", 2, 13345, 1, 20000, '2', 106655);
+    l << r11("9999", "0001", "0000000001", "240301", "240331", '2', 0, "OTRA") << r22("240302", '2', 500);
+    if (con33y88) l << r33("9999", "0001", "0000000001", 0, 0, 1, 500, '2', 500);
+    l << r11("0049", "0813", "0123456789", "990101", "990131", '1', 5000, "C")
+      << r22("990115", '2', 99999999999999LL, "99");
+    if (con33y88) l << r33("0049", "0813", "0123456789", 0, 0, 1, 99999999999999LL, '2', 99999999994999LL);
+    if (con33y88) l << r88(int(l.size()));
+    return l;
+}
+QByteArray bytes(const QStringList& l, bool bom = false) {
+    const QString t = l.join("\r\n") + "\r\n";
+    return bom ? "\xEF\xBB\xBF" + t.toUtf8() : Sepa::CodificarWindows1252(t);
+}
+}  // namespace
+
+TEST(LecturaCsb43, ConYSinMarcaDeOrdenYSin33Ni88) {
+    for (const auto& [bom, totales] : std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {false, false}}) {
+        SCOPED_TRACE(QString("bom %1 totales %2").arg(bom).arg(totales).toStdString());
+        const auto e = LeerCsb43(bytes(lineas(totales), bom));
+        ASSERT_EQ(e.size(), 3);
+        EXPECT_EQ(e[0].banco + e[0].sucursal + e[0].cuenta, "210004180200051332");
+        EXPECT_EQ(e[0].inicio, QDate(2024, 3, 1));
+        EXPECT_EQ(e[0].fin, QDate(2024, 3, 31));
+        EXPECT_EQ(e[0].saldoHaber, Money::of("1000"));
+        EXPECT_TRUE(e[0].saldoDebe.isZero());
+        EXPECT_EQ(e[0].nombre, T("COMUNIDAD PEÑA ÁLAMO"));
+        ASSERT_EQ(e[0].movimientos.size(), 2);
+        const auto& m1 = e[0].movimientos[0];
+        EXPECT_EQ(m1.debe, Money::of("123.45"));
+        EXPECT_TRUE(m1.haber.isZero());
+        EXPECT_EQ(m1.operacion, QDate(2024, 3, 5));
+        EXPECT_EQ(m1.descripcion, T("PAGO DE AGUA ÑANDÚ MARZO"));   // the first 23 only, blanks reduced
+        EXPECT_EQ(e[0].movimientos[1].haber, Money::of("200"));
+        EXPECT_EQ(e[0].movimientos[1].descripcion, "TRANSFER    VECI");   // 16 characters from position 53
+        EXPECT_EQ(e[2].saldoDebe, Money::of("50"));
+        EXPECT_EQ(e[2].inicio, QDate(2099, 1, 1));
+        EXPECT_EQ(e[2].movimientos[0].haber, Money::of("999999999999.99"));
+    }
+}
+
+TEST(LecturaCsb43, UnFicheroQueNoCuadraNoSeLee) {
+    const QStringList bien = lineas();
+    auto cambiar = [&](int i, const QString& linea) {
+        QStringList l = bien;
+        l[i] = linea;
+        return l;
+    };
+    QStringList cortado = bien;
+    cortado.removeLast();   // 88
+    cortado.removeLast();   // the last statement's 33
+    struct Caso {
+        QStringList l;
+        const char* inicio;
+    } casos[] = {
+        {cambiar(6, r33("2100", "0418", "0200051332", 3, 13345, 1, 20000, '2', 106655)), "Línea 7: los totales"},
+        {cambiar(6, r33("2100", "0418", "0200051332", 2, 13345, 1, 20000, '2', 106656)), "Línea 7: los totales"},
+        {cambiar(6, r33("2100", "0418", "0200051333", 2, 13345, 1, 20000, '2', 106655)), "Línea 7: los totales"},
+        {cambiar(13, r88(12)), "Línea 14: el registro 88 indica 12"},
+        {cortado, "Línea 12: el fichero está cortado"},
+        {cambiar(1, r22("240305", '1', 12345).replace(30, 1, "x")), "Línea 2: las posiciones 29 a 42"},
+        {cambiar(5, r22("241305", '2', 20000)), "Línea 6: la fecha \"241305\""},
+        {cambiar(1, bien[1].left(35)), "Línea 2: las posiciones 29 a 42"},   // ends mid-record
+    };
+    for (const Caso& c : casos) {
+        try {
+            LeerCsb43(bytes(c.l));
+            ADD_FAILURE() << c.inicio;
+        } catch (const ErrorCsb43& e) {
+            EXPECT_TRUE(e.texto().startsWith(T(c.inicio))) << e.texto().toStdString();
+            EXPECT_EQ(e.tipo(), tmError);
+        }
+    }
+    try {
+        LeerCsb43("22 no es un extracto\r\n");
+        ADD_FAILURE();
+    } catch (const ErrorCsb43& e) {
+        EXPECT_EQ(e.texto(), T(kNoFormato));
+        EXPECT_EQ(e.tipo(), tmInformacion);
+    }
+    EXPECT_EQ(DescripcionConceptoCsb43("17"), "INTERESES/COMISIONES");
+    EXPECT_EQ(DescripcionConceptoCsb43("55"), "");
+}
+
+class Csb43 : public Bancos {
+protected:
+    void SetUp() override {
+        Bancos::SetUp();
+        base();
+        commit();
+    }
+    QString cabeceras() {
+        QStringList r;
+        auto q = dm->NuevaConsulta("SELECT H.CODCOMUNIDAD, H.CUENTA, H.SALDO_DEBE, H.SALDO_HABER, H.NOMBRE_CLIENTE, "
+                                   "(SELECT LIST(D.DESCONCEPTO || '=' || D.IMPORTE_DEBE || '/' || D.IMPORTE_HABER, ';') "
+                                   "FROM CSB43_DETALLE D WHERE D.CODCABECERA = H.CODIGO) FROM CSB43_CABECERA H "
+                                   "ORDER BY H.CODIGO");
+        q->open();
+        while (q->next())
+            r << QString("%1 %2 %3/%4 %5 [%6]")
+                     .arg(q->campo(0).asInt())
+                     .arg(q->campo(1).asString(), q->campo(2).asMoney().toString(2), q->campo(3).asMoney().toString(2),
+                          q->campo(4).asString(), q->campo(5).asString());
+        return r.join(" | ");
+    }
+};
+
+TEST_F(Csb43, ImportaLasCuentasConocidasUnaVezYBorraConSusMovimientos) {
+    const auto e = LeerCsb43(bytes(lineas()));
+    auto r = ImportarCsb43(e);
+    EXPECT_EQ(r.importados, 2);
+    EXPECT_EQ(r.movimientos, 3);
+    EXPECT_EQ(r.avisos, QStringList{T("ATENCION: La cuenta bancaria Banco= 9999 sucursal= 0001 cuenta 0000000001 no está "
+                                      "dada de alta en TornaVela, no se importaran los movimientos")});
+    const QString esperado =
+        T("7 0200051332 0.00/1000.00 COMUNIDAD PEÑA ÁLAMO [PAGO DE AGUA ÑANDÚ MARZO=123.4500/0.0000;"
+          "TRANSFER    VECI=0.0000/200.0000] | 7 0123456789 50.00/0.00 C [REF1        REF2=0.0000/999999999999.9900]");
+    EXPECT_EQ(cabeceras(), esperado);
+    EXPECT_EQ(valor("SELECT LIST(DISTINCT TRIM(CONTABILIZAR)) FROM CSB43_DETALLE").toString(), "S");
+
+    // The same statements again: told, not stored.
+    r = ImportarCsb43(e);
+    EXPECT_EQ(r.importados, 0);
+    EXPECT_EQ(r.avisos.size(), 3);
+    EXPECT_TRUE(r.avisos[0].startsWith(T("El extracto de la cuenta 0200051332 del 01/03/2024 al 31/03/2024 ya estaba")));
+    EXPECT_EQ(cabeceras(), esperado);
+
+    BorrarExtractoCsb43(valor("SELECT MIN(CODIGO) FROM CSB43_CABECERA").toInt());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_CABECERA").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_DETALLE").toInt(), 1);
+    EXPECT_FALSE(dm->transacion.escrituraPendiente());
+}
+
+TEST_F(Csb43, DosImportacionesALaVezGuardanElExtractoUnaVez) {
+    const auto e = LeerCsb43(bytes(lineas()));
+    Tdm& otro = otroPuesto();
+    {
+        GuardaSavepoint unidad(dm->transacion);
+        EXPECT_EQ(ImportarCsb43(e).importados, 2);
+        try {
+            ImportarCsb43(e, otro);
+            ADD_FAILURE() << "sin conflicto";
+        } catch (const ErrorCsb43& x) {
+            EXPECT_EQ(x.texto(), T(kOtroPuesto));
+        }
+        unidad.confirmar();
+    }
+    commit();
+    EXPECT_EQ(ImportarCsb43(e, otro).importados, 0);
+    otro.transacion.commitRetaining();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_CABECERA").toInt(), 2);
+}
+
+TEST_F(Csb43, VentanaImportaAvisaYElimina) {
+    Respondedor resp;
+    const QString f = carpeta() + "/extracto.txt";
+    {
+        QFile q(f);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+        q.write(bytes(lineas(), true));
+    }
+    Tfrmlistadocsb43 w;
+    w.AbrirListas();
+    resp.responder(mrOk);   // the unknown account
+    w.Importar(f);
+    EXPECT_TRUE(resp.ultimo().texto.startsWith(T("ATENCION: La cuenta bancaria Banco= 9999")));
+    ASSERT_EQ(w.qryCabecera->numFilas(), 2);
+    // Newest first: the 2099 statement, its one credit.
+    EXPECT_EQ(w.qryDetalle->valor("DESTIPO").toString().trimmed(), "VARIOS");
+    EXPECT_TRUE(w.lbSumas->text().contains("Haber: ")) << w.lbSumas->text().toStdString();
+    resp.responder(mrSi);
+    w.Eliminar();
+    EXPECT_EQ(resp.ultimo().texto, T(kConfirmarBorrar));
+    EXPECT_EQ(w.qryCabecera->numFilas(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_DETALLE").toInt(), 2);
+    // A wrong file is told and stores nothing.
+    {
+        QFile q(f);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        q.write("no es un extracto\r\n");
+    }
+    resp.responder(mrOk);
+    w.Importar(f);
+    EXPECT_EQ(resp.ultimo().texto, T(kNoFormato));
+    EXPECT_EQ(w.qryCabecera->numFilas(), 1);
+}

@@ -248,3 +248,90 @@ QVector<FilaListado> Listado(const RangoListado& r, const QString& usuario, bool
 }
 
 }  // namespace ReglasCitas
+
+#include "ExportarInforme.h"
+#include "FuenteInforme.h"
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace ReglasCitas {
+
+QDateTime BuscarHoraLibre(const QVector<Cita>& ocupadas, const Cita& c, const Horario& h) {
+    const qint64 dur = qMax<qint64>(60, c.inicio.secsTo(c.fin));
+    const int paso = qMax(5, h.escala);
+    const QString quien = c.recurso.isEmpty() ? c.usuario : c.recurso;
+    QDateTime t = c.inicio;
+    const QDateTime limite = c.inicio.addDays(366);
+    while (t < limite) {
+        const QDateTime f = t.addSecs(dur);
+        const bool laborable = h.dias.isEmpty() || h.dias.contains(t.date().dayOfWeek());
+        const bool enHorario = t.time() >= h.inicio && f.date() == t.date() && f.time() <= h.fin;
+        if (laborable && enHorario) {
+            bool libre = true;
+            for (const Cita& o : ocupadas) {
+                if (o.id == c.id && o.indice == c.indice) continue;
+                if (o.estado == 0 || !MismoUsuario(o.recurso.isEmpty() ? o.usuario : o.recurso, quien)) continue;
+                if (o.inicio < f && t < o.fin) {
+                    libre = false;
+                    break;
+                }
+            }
+            if (libre) return t;
+            t = t.addSecs(qint64(paso) * 60);
+        } else if (!laborable || t.time() >= h.fin || f.date() != t.date()) {
+            t = QDateTime(t.date().addDays(1), h.inicio);
+        } else {
+            t = QDateTime(t.date(), h.inicio);
+        }
+    }
+    return {};
+}
+
+QString Extension(FormatoExportacion f) {
+    switch (f) {
+    case FormatoExportacion::Excel: return "xlsx";
+    case FormatoExportacion::Texto: return "txt";
+    case FormatoExportacion::Html: return "html";
+    case FormatoExportacion::Xml: return "xml";
+    }
+    return {};
+}
+
+void ExportarCitas(const QVector<Cita>& citas, FormatoExportacion f, const QString& fichero) {
+    const QStringList campos = {"EVENTO", "ASUNTO", "INICIO", "FIN", "TIPO_GESTION", "ESTADO", "LEYENDA", "USUARIO", "MENSAJE"};
+    const QStringList titulos = {"Evento", "Asunto", "Inicio", "Fin", "Tipo Gestion", "Mostrar Tiempo", "Leyenda", "Usuario", "Mensaje"};
+    TablaInforme t(campos);
+    for (int i = 0; i < campos.size(); ++i) t.setTitulo(i, titulos[i]);
+    int n = 0;
+    for (const Cita& c : citas) {
+        const int l = LeyendaDeColor(c.color);
+        t.agregar({QString("Event %1").arg(++n), c.asunto, c.inicio, c.fin, c.ubicacion, Estados().value(c.estado),
+                   l >= 0 ? T(Leyendas()[l].texto) : QString(), c.usuario, c.mensaje});
+    }
+    if (f == FormatoExportacion::Xml) {
+        QSaveFile s(fichero);
+        if (!s.open(QIODevice::WriteOnly)) throw std::runtime_error(("No se puede escribir " + fichero).toStdString());
+        QXmlStreamWriter w(&s);
+        w.setAutoFormatting(true);
+        w.writeStartDocument();
+        w.writeStartElement("Citas");
+        for (int r = 0; r < t.numFilas(); ++r) {
+            w.writeStartElement("Cita");
+            for (int i = 0; i < campos.size(); ++i) {
+                const QVariant v = t.valor(r, i);
+                w.writeTextElement(campos[i], v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString());
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndDocument();
+        if (!s.commit()) throw std::runtime_error(("No se puede escribir " + fichero).toStdString());
+        return;
+    }
+    const FormatoRejilla fr = f == FormatoExportacion::Excel ? FormatoRejilla::Xlsx
+                              : f == FormatoExportacion::Html ? FormatoRejilla::Html
+                                                              : FormatoRejilla::Csv;
+    ExportarDatos(t, fr, fichero, "Agenda");
+}
+
+}  // namespace ReglasCitas

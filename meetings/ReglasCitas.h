@@ -119,3 +119,16 @@ struct FilaListado {
 QVector<FilaListado> Listado(const RangoListado& r, const QString& usuario, bool verTodas);
 
 }  // namespace ReglasCitas
+
+namespace ReglasCitas {
+// The first free stretch of the appointment's length, from its start on (whole steps of the
+// scale), within the working days and hours, among the appointments of the same resource that
+// are not free time; invalid when none is found within a year.
+QDateTime BuscarHoraLibre(const QVector<Cita>& ocupadas, const Cita& c, const Horario& h);
+
+enum class FormatoExportacion { Excel, Texto, Html, Xml };
+// The extension of each form: "xlsx", "txt", "html", "xml".
+QString Extension(FormatoExportacion f);
+// Every appointment ("Event 1", "Event 2" ...) with its data, no date limits.
+void ExportarCitas(const QVector<Cita>& citas, FormatoExportacion f, const QString& fichero);
+}  // namespace ReglasCitas

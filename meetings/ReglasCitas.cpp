@@ -278,10 +278,10 @@ QDateTime BuscarHoraLibre(const QVector<Cita>& ocupadas, const Cita& c, const Ho
             }
             if (libre) return t;
             t = t.addSecs(qint64(paso) * 60);
-        } else if (!laborable || t.time() >= h.fin || f.date() != t.date()) {
-            t = QDateTime(t.date().addDays(1), h.inicio);
-        } else {
+        } else if (laborable && t.time() < h.inicio) {
             t = QDateTime(t.date(), h.inicio);
+        } else {   // a day off, or the stretch would end after the working time
+            t = QDateTime(t.date().addDays(1), h.inicio);
         }
     }
     return {};

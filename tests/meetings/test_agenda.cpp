@@ -385,3 +385,52 @@ TEST(CalendarioAgenda, UnFicheroIlegibleSeRechazaSinTocarNada) {
     EXPECT_EQ(LeyendaDeColor(l.color), 5);
     EXPECT_EQ(l.estado, 3);
 }
+
+TEST(HoraLibreAgenda, SaltaLoOcupadoDelMismoUsuarioYLoQueNoEsHorario) {
+    Horario h;
+    h.dias = {1, 2, 3, 4, 5};
+    h.inicio = QTime(9, 0);
+    h.fin = QTime(14, 0);
+    h.escala = 30;
+    auto cita = [](const char* ini, const char* fin, const char* quien, int estado = 2) {
+        Cita c;
+        c.id = 100;
+        c.inicio = Dt(ini);
+        c.fin = Dt(fin);
+        c.usuario = quien;
+        c.estado = estado;
+        return c;
+    };
+    const QVector<Cita> ocupadas = {cita("2025-03-07 09:00", "2025-03-07 10:00", "ANA"),
+                                    cita("2025-03-07 10:00", "2025-03-07 11:00", "pedro"),   // another user
+                                    cita("2025-03-07 11:00", "2025-03-07 12:00", "ana", 0),  // free time
+                                    cita("2025-03-07 12:00", "2025-03-07 14:00", "ana")};
+    Cita nueva = cita("2025-03-07 09:00", "2025-03-07 10:30", "ana");
+    nueva.id = 0;
+    // 10:00-11:30 lies over no busy time of ana's.
+    EXPECT_EQ(BuscarHoraLibre(ocupadas, nueva, h), Dt("2025-03-07 10:00"));
+    // Friday afternoon is full: Monday at the start of the working time.
+    nueva.inicio = Dt("2025-03-07 11:30");
+    nueva.fin = Dt("2025-03-07 13:00");
+    EXPECT_EQ(BuscarHoraLibre(ocupadas, nueva, h), Dt("2025-03-10 09:00"));
+}
+
+TEST_F(Agenda, LasExportacionesLlevanTodasLasCitas) {
+    fila("ana", "2020-01-01 10:00", "muy antigua");
+    fila("pedro", "2030-01-01 10:00", "futura");
+    const QVector<Cita> citas = CargarCitas(false, "ana", true);
+    for (auto f : {FormatoExportacion::Excel, FormatoExportacion::Texto, FormatoExportacion::Html, FormatoExportacion::Xml}) {
+        const QString fichero = carpeta() + "/agenda." + Extension(f);
+        SCOPED_TRACE(fichero.toStdString());
+        ExportarCitas(citas, f, fichero);
+        QFile q(fichero);
+        ASSERT_TRUE(q.open(QIODevice::ReadOnly));
+        const QByteArray b = q.readAll();
+        ASSERT_FALSE(b.isEmpty());
+        if (f == FormatoExportacion::Excel) {
+            EXPECT_TRUE(b.startsWith("PK"));   // a spreadsheet package
+            continue;
+        }
+        for (const char* s : {"Event 1", "Event 2", "muy antigua", "futura"}) EXPECT_TRUE(b.contains(s)) << s;
+    }
+}

@@ -2,6 +2,7 @@
 // month (to the painted widget), a move of one appointment stored with the agenda read again,
 // and the bare SELECT of the same rows, measured in the same run for comparison.
 #include "FalloRapido.h"
+#include "Consulta.h"
 #include "ReglasCitas.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -72,8 +73,13 @@ void BM_SelectDesnudo(benchmark::State& st) {
     entorno();
     for (auto _ : st) {
         fallo_rapido::SinErrores([&] {
-            auto v = ReglasCitas::CargarCitas(false, UsuarioActual, true);
-            benchmark::DoNotOptimize(v.size());
+            // The same select, every field read, nothing made of it.
+            auto q = dm->NuevaConsulta(ReglasCitas::SqlCitas(false, true));
+            q->open();
+            int n = 0;
+            while (q->next())
+                for (int i = 0; i < q->numCampos(); ++i) n += q->campo(i).toVariant().isValid();
+            benchmark::DoNotOptimize(n);
         });
     }
 }

@@ -155,12 +155,15 @@ QVector<Cita> RecordatoriosDebidos(const QVector<Cita>& citas, const QDateTime& 
 
 QString Tabla(bool historico) { return historico ? "AGENDAX_HISTORICO" : "AGENDAX"; }
 
-QVector<Cita> CargarCitas(bool historico, const QString& usuario, bool verTodas) {
+QString SqlCitas(bool historico, bool verTodas) {
     QString sql = QString("select %1 from %2").arg(kColumnas, Tabla(historico));
     if (!verTodas)
         sql += " where UPPER(TRIM(CODUSUARIO)) = UPPER(TRIM(:USUARIO)) or UPPER(TRIM(CODUSUARIO)) = 'TODOS'";
-    sql += " order by INICIO, ID";
-    auto q = dm->NuevaConsulta(sql);
+    return sql + " order by INICIO, ID";
+}
+
+QVector<Cita> CargarCitas(bool historico, const QString& usuario, bool verTodas) {
+    auto q = dm->NuevaConsulta(SqlCitas(historico, verTodas));
     if (!verTodas) q->bind("USUARIO", usuario.trimmed());
     q->open();
     QVector<Cita> r;

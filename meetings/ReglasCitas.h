@@ -93,6 +93,8 @@ QVector<Cita> RecordatoriosDebidos(const QVector<Cita>& citas, const QDateTime& 
 
 // The table of the agenda or of its history.
 QString Tabla(bool historico);
+// The select of the rows that a user sees (parameter USUARIO when not verTodas).
+QString SqlCitas(bool historico, bool verTodas);
 // The rows that `usuario` sees (see VisibleEnAgenda).
 QVector<Cita> CargarCitas(bool historico, const QString& usuario, bool verTodas);
 // A new row keyed by CODAGENDA, filed under `recurso` (the column it was made in), or the

@@ -378,7 +378,18 @@ bool TfrmAgenda::borrarCita(const Cita& c) {
     });
 }
 
-void TfrmAgenda::editarCita(const Cita& c, const QString& recurso) {
+void TfrmAgenda::editarCita(const Cita& ocurrencia, const QString& recurso) {
+    Cita c = ocurrencia;
+    // An occurrence of a series: this one alone (a changed occurrence) or the whole series.
+    if (c.tipo == kRepetitiva && c.indice >= 0 && !historico_) {
+        const int r = MostrarMensaje(T("\"") + c.asunto +
+                                         T("\" es una cita repetitiva. Desea abrir solo esta cita o toda la serie?\n"
+                                           "Sí: solo esta cita   No: toda la serie"),
+                                     tmConfirmacion, bmSi | bmNo);
+        if (r != mrSi)
+            for (const Cita& s : planificador->citas())
+                if (s.id == c.id) c = s;
+    }
     TdlgCita d(c, planificador->horario(), historico_,
                RepeticionCitas::Expandir(planificador->citas(), QDateTime(QDate::currentDate().addDays(-1), QTime()),
                                          QDateTime(QDate::currentDate().addDays(400), QTime())),

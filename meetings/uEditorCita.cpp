@@ -215,6 +215,18 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     l->addWidget(edMensaje);
     l->addLayout(botones);
 
+    auto marcar = [this] { modificada_ = true; };
+    connect(edAsunto, &QLineEdit::textEdited, this, marcar);
+    connect(cbTipo, &QComboBox::activated, this, marcar);
+    connect(cbLeyenda, &QComboBox::activated, this, marcar);
+    connect(cbEstado, &QComboBox::activated, this, marcar);
+    connect(deInicio, &QDateTimeEdit::dateTimeChanged, this, marcar);
+    connect(deFin, &QDateTimeEdit::dateTimeChanged, this, marcar);
+    connect(chTodoElDia, &QCheckBox::toggled, this, marcar);
+    connect(chRecordatorio, &QCheckBox::toggled, this, marcar);
+    connect(spMinutos, &QSpinBox::valueChanged, this, marcar);
+    connect(edMensaje, &QPlainTextEdit::textChanged, this, marcar);
+
     bBorrar->setEnabled(c.id > 0 && !soloLectura);
     if (soloLectura) {
         for (QWidget* w : std::initializer_list<QWidget*>{edAsunto, cbTipo, cbLeyenda, deInicio, deFin, chTodoElDia,
@@ -260,6 +272,16 @@ void TdlgCita::accept() {
     QDialog::accept();
 }
 
+void TdlgCita::reject() {
+    if (!soloLectura_ && modificada_ && !borrar_) {
+        if (MostrarMensaje(T("Desea grabar los cambios?"), tmConfirmacion, bmSi | bmNo) == mrSi) {
+            accept();
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 void TdlgCita::buscarHoraLibre() {
     Cita c = cita();
     const QDateTime libre = BuscarHoraLibre(ocupadas_, c, h_);
@@ -282,4 +304,5 @@ void TdlgCita::editarRepeticion() {
         c_.tipo = kRepetitiva;
         RepeticionCitas::PonerRegla(c_, d.regla());
     }
+    modificada_ = true;
 }

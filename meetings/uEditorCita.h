@@ -68,6 +68,9 @@ public:
     QPushButton *bOk, *bCancelar, *bBorrar, *bRepeticion, *bBuscarHora;
 
     void accept() override;
+    // With changes, "Desea grabar los cambios?": yes saves, no drops them.
+    void reject() override;
+    bool modificada() const { return modificada_; }
     void buscarHoraLibre();
     void editarRepeticion();
 
@@ -80,4 +83,5 @@ private:
     QVector<ReglasCitas::Cita> ocupadas_;
     bool soloLectura_;
     bool borrar_ = false;
+    bool modificada_ = false;
 };

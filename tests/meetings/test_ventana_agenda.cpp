@@ -5,6 +5,7 @@
 #include "ErrorBD.h"
 #include "Procedimiento.h"
 #include "ReglasCitas.h"
+#include "RepeticionCitas.h"
 #include "Respondedor.h"
 #include "defines.h"
 #include "entradas_asambleas.h"
@@ -288,5 +289,37 @@ TEST_F(VentanaAgenda, LasVistasCambianLosDiasMostrados) {
     ASSERT_EQ(p.size(), 2);
     EXPECT_EQ(p[0].rect.left(), p[1].rect.left());   // Saturday over Sunday in one column
     EXPECT_NE(p[0].rect.top(), p[1].rect.top());
+    w->close();
+}
+
+TEST_F(VentanaAgenda, MoverUnaOcurrenciaLaSeparaYLaSerieSigue) {
+    TfrmAgenda* w = abrir(false);
+    Cita serie;
+    serie.tipo = kRepetitiva;
+    serie.inicio = Dt("2025-03-03 10:00");
+    serie.fin = Dt("2025-03-03 11:00");
+    serie.asunto = "junta";
+    RepeticionCitas::PonerRegla(serie, "FREQ=DAILY;COUNT=3");
+    ASSERT_TRUE(w->crearCita(serie, {}));
+    w->verVista(TPlanificador::Semanal);
+    w->irAFecha(QDate(2025, 3, 4));
+    ASSERT_EQ(w->planificador->mostradas().size(), 3);
+    Cita segunda;
+    for (const Cita& c : w->planificador->mostradas())
+        if (c.indice == 1) segunda = c;
+    ASSERT_EQ(segunda.inicio, Dt("2025-03-04 10:00"));
+    ASSERT_TRUE(w->moverCita(segunda, Dt("2025-03-04 16:00"), Dt("2025-03-04 17:00")));
+    EXPECT_EQ(valor("select count(*) from AGENDAX where TIPE = 2 and RECURRENCEINDEX = 1 and PARENTID is not null").toInt(), 1);
+    QStringList vistas;
+    for (const Cita& c : w->planificador->mostradas()) vistas << c.inicio.toString("dd hh:mm");
+    vistas.sort();
+    EXPECT_EQ(vistas, (QStringList{"03 10:00", "04 16:00", "05 10:00"}));
+
+    // Deleting the series takes its changed occurrence with it.
+    Cita fila;
+    for (const Cita& c : w->planificador->citas())
+        if (c.tipo == kRepetitiva) fila = c;
+    ASSERT_TRUE(w->borrarCita(fila));
+    EXPECT_EQ(valor("select count(*) from AGENDAX").toInt(), 0);
     w->close();
 }

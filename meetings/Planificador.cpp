@@ -1,5 +1,6 @@
 #include "Planificador.h"
 #include "RepeticionCitas.h"
+#include "TextosPlanificador.h"
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLocale>
@@ -11,6 +12,7 @@ using ReglasCitas::Cita;
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
+QString X(const char* id) { return TextosPlanificador::Texto(id); }
 constexpr int kCabecera = 22, kRegla = 52, kFilaMes = 14;
 
 QColor ColorCita(const Cita& c) {
@@ -26,7 +28,7 @@ TPlanificador::TPlanificador(QWidget* parent) : QWidget(parent) {
     setObjectName("Planificador");
     setMouseTracking(false);
     setMinimumSize(400, 300);
-    setToolTip(T("Pulsa con el botón derecho del ratón para añadir una nueva cita"));
+    setToolTip(X("scxHint"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -358,7 +360,7 @@ void TPlanificador::pintar(QPainter& p) const {
         }
         for (int i = 0; i < cols; ++i)
             p.drawText(QRect(int(a.left() + i * ancho), 0, int(ancho), kCabecera), Qt::AlignCenter,
-                       comprimirFinSemanaMes && i == 5 ? T("Sáb/Dom") : QLocale(QLocale::Spanish).dayName(i + 1, QLocale::ShortFormat));
+                       comprimirFinSemanaMes && i == 5 ? X("scxWeekendCompressed") : QLocale(QLocale::Spanish).dayName(i + 1, QLocale::ShortFormat));
     } else if (vista_ == LineaTiempo) {
         const double ancho = double(a.width()) / qMax<qsizetype>(1, ds.size()), alto = double(a.height()) / qMax<qsizetype>(1, rs.size());
         for (int i = 0; i < ds.size(); ++i) {
@@ -387,7 +389,7 @@ void TPlanificador::pintar(QPainter& p) const {
         p.drawRect(r.adjusted(0, 0, -1, -1));
         if (vista_ == Anual) continue;
         p.setPen(Qt::black);
-        QString texto = c.asunto.isEmpty() ? T("Cita sin titulo") : c.asunto;
+        QString texto = c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto;
         if (siempreMostrarTiempo || vista_ == Mensual) texto = c.inicio.toString("hh:mm") + " " + texto;
         if (!c.ubicacion.isEmpty()) texto += " (" + c.ubicacion + ")";
         p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
@@ -402,7 +404,7 @@ void TPlanificador::pintar(QPainter& p) const {
 void TPlanificador::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const int i = piezaEn(e->position().toPoint());
-    if (i < 0 || soloLectura_ || !conRejilla() && vista_ != Mensual) return;
+    if (i < 0 || soloLectura_ || (!conRejilla() && vista_ != Mensual)) return;
     arrastre_ = i;
     origen_ = actual_ = e->position().toPoint();
     redimensionar_ = conRejilla() && origen_.y() >= piezas_[i].rect.bottom() - 4;
@@ -461,16 +463,16 @@ void TPlanificador::contextMenuEvent(QContextMenuEvent* e) {
     const int i = piezaEn(e->pos());
     if (i >= 0) {
         const Cita c = mostradas_[piezas_[i].cita];
-        m.addAction(T("&Abrir"), this, [this, c] { emit abrirCita(c); });
+        m.addAction(X("scxpmOpen"), this, [this, c] { emit abrirCita(c); });
         if (!soloLectura_) {
-            QMenu* et = m.addMenu(T("&Etiqueta"));
+            QMenu* et = m.addMenu(X("scxpmLabel"));
             for (int l = 0; l < ReglasCitas::Leyendas().size(); ++l)
                 et->addAction(T(ReglasCitas::Leyendas()[l].texto), this, [this, c, l] { emit leyendaCambiada(c, l); });
-            QMenu* es = m.addMenu(T("Mostrar Tiempo:"));
+            QMenu* es = m.addMenu(X("scxpmShowTimeAs"));
             const QStringList estados = ReglasCitas::Estados();
             for (int s = 0; s < estados.size(); ++s)
                 es->addAction(estados[s], this, [this, c, s] { emit estadoCambiado(c, s); });
-            m.addAction(T("&Borrar"), this, [this, c] { emit borrarCita(c); });
+            m.addAction(X("scxpmDelete"), this, [this, c] { emit borrarCita(c); });
         }
     } else {
         const auto celda = celdaEn(e->pos());
@@ -478,15 +480,15 @@ void TPlanificador::contextMenuEvent(QContextMenuEvent* e) {
         if (!soloLectura_) {
             const QString r = celda.second;
             const int dur = horario_.duracionCita;
-            m.addAction(T("Nueva Cita"), this, [=, this] { emit nuevaCita(ini, ReglasCitas::FinCitaNueva(ini, dur), r, Normal); });
-            m.addAction(T("Nueva Cita todo el dia"), this,
+            m.addAction(X("scxpmNewEvent"), this, [=, this] { emit nuevaCita(ini, ReglasCitas::FinCitaNueva(ini, dur), r, Normal); });
+            m.addAction(X("scxpmNewAllDayEvent"), this,
                         [=, this] { emit nuevaCita(QDateTime(ini.date(), QTime(0, 0)), QDateTime(ini.date(), QTime(23, 59)), r, TodoElDia); });
-            m.addAction(T("Nueva Cita repetitiva"), this,
+            m.addAction(X("scxpmNewRecurringEvent"), this,
                         [=, this] { emit nuevaCita(ini, ReglasCitas::FinCitaNueva(ini, dur), r, Repetitiva); });
             m.addSeparator();
         }
-        m.addAction(T("Hoy"), this, [this] { setFecha(QDate::currentDate()); });
-        m.addAction(T("Ir a la fecha..."), this, [this] { emit irAFechaPedido(); });
+        m.addAction(X("scxpmToday"), this, [this] { setFecha(QDate::currentDate()); });
+        m.addAction(X("scxpmGoToDate"), this, [this] { emit irAFechaPedido(); });
     }
     m.exec(e->globalPos());
 }

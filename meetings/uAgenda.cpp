@@ -3,6 +3,7 @@
 #include "ErrorBD.h"
 #include "FuenteInforme.h"
 #include "RepeticionCitas.h"
+#include "TextosPlanificador.h"
 #include "defines.h"
 #include "entradas_asambleas.h"
 #include "moduloDatos.h"
@@ -33,6 +34,7 @@ using namespace ReglasCitas;
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
+QString X(const char* id) { return TextosPlanificador::Texto(id); }
 
 // The marker files of the resource view, in the program's folder.
 QString Marcador(const char* nombre) { return QDir(CarpetaPrograma).filePath(QString::fromLatin1(nombre)); }
@@ -65,8 +67,8 @@ TfrmAgenda::TfrmAgenda(QWidget* parent) : QWidget(parent) {
     auto* recursos = new QHBoxLayout;
     bRecursoAnterior = new QPushButton("<", this);
     bRecursoSiguiente = new QPushButton(">", this);
-    bRecursoAnterior->setToolTip(T("Recursos anteriores"));
-    bRecursoSiguiente->setToolTip(T("Recursos siguientes"));
+    bRecursoAnterior->setToolTip(X("scxPrevResources"));
+    bRecursoSiguiente->setToolTip(X("scxNextResources"));
     recursos->addWidget(bRecursoAnterior);
     recursos->addWidget(bRecursoSiguiente);
     bRecursoAnterior->setVisible(false);
@@ -139,7 +141,7 @@ void TfrmAgenda::construirMenus(QWidget* barraW) {
     aIrFecha = new QAction(T("Ir a una Fecha"), this);
     connect(aIrFecha, &QAction::triggered, this, [this] {
         QDialog d(this);
-        d.setWindowTitle(T("Ir a una fecha"));
+        d.setWindowTitle(X("scxGoToDateDialogCaption"));
         auto* cal = new QCalendarWidget(&d);
         cal->setSelectedDate(planificador->fecha());
         auto* bb = BotonesOkCancelar(d);
@@ -351,8 +353,7 @@ bool TfrmAgenda::borrarCita(const Cita& c) {
     if (historico_) return false;
     return Proteger([&] {
         if (c.tipo == kRepetitiva && c.indice >= 0) {
-            const int r = MostrarMensaje(T("\"") + c.asunto + T("\" es una cita repetitiva. Desea eliminar solo esta cita o toda la serie?\n"
-                                                                  "Sí: solo esta cita   No: toda la serie"),
+            const int r = MostrarMensaje(T("\"") + c.asunto + T("\" ") + X("scxDeleteRecurringEventDescription") + "\n" + X("scxRecurringOnlyThis"),
                                          tmConfirmacion, bmSi | bmNo);
             if (r == mrSi) {
                 Cita serie;
@@ -383,8 +384,7 @@ void TfrmAgenda::editarCita(const Cita& ocurrencia, const QString& recurso) {
     // An occurrence of a series: this one alone (a changed occurrence) or the whole series.
     if (c.tipo == kRepetitiva && c.indice >= 0 && !historico_) {
         const int r = MostrarMensaje(T("\"") + c.asunto +
-                                         T("\" es una cita repetitiva. Desea abrir solo esta cita o toda la serie?\n"
-                                           "Sí: solo esta cita   No: toda la serie"),
+                                         T("\" ") + X("scxEditRecurringEventDescription") + "\n" + X("scxRecurringOnlyThis"),
                                      tmConfirmacion, bmSi | bmNo);
         if (r != mrSi)
             for (const Cita& s : planificador->citas())
@@ -436,24 +436,24 @@ int TfrmAgenda::comprobarRecordatorios(const QDateTime& ahora) {
     QStringList l;
     for (const Cita& c : debidas) {
         avisadas_.insert(c.id);
-        l << c.inicio.toString("dd/MM/yyyy HH:mm") + "  " + (c.asunto.isEmpty() ? T("Cita sin titulo") : c.asunto);
+        l << c.inicio.toString("dd/MM/yyyy HH:mm") + "  " + (c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto);
     }
-    const QString titulo = debidas.size() == 1 ? T("1 Recordatorio") : T("%1 Recordatorios").arg(debidas.size());
+    const QString titulo = debidas.size() == 1 ? X("scxrCaptionReminder") : X("scxrCaptionReminders").replace("%d", QString::number(debidas.size()));
     MostrarMensaje(titulo + "\n" + l.join('\n'), tmInformacion, bmOk);
     return int(debidas.size());
 }
 
 void TfrmAgenda::editarRecursos() {
     QDialog d(this);
-    d.setWindowTitle(T("Editor de Líneas"));
+    d.setWindowTitle(X("scxResourceLayoutCaption"));
     auto* lista = new QListWidget(&d);
     for (const QString& r : planificador->recursos()) {
         auto* it = new QListWidgetItem(r, lista);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
-    auto* subir = new QPushButton(T("Subir"), &d);
-    auto* bajar = new QPushButton(T("Bajar"), &d);
+    auto* subir = new QPushButton(X("scxUp"), &d);
+    auto* bajar = new QPushButton(X("scxDown"), &d);
     connect(subir, &QPushButton::clicked, &d, [lista] {
         const int r = lista->currentRow();
         if (r > 0) {

@@ -1,6 +1,7 @@
 #include "uEditorCita.h"
 #include "ReglasAgenda.h"
 #include "RepeticionCitas.h"
+#include "TextosPlanificador.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
 #include "ComunVentanas.h"
@@ -22,7 +23,7 @@ using namespace ReglasCitas;
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
-const char* const kSinFin = "Sin fecha de fin";
+QString X(const char* id) { return TextosPlanificador::Texto(id); }
 const char* const kFrecuencias[][2] = {{"DAILY", "Diaria"}, {"WEEKLY", "Semanal"}, {"MONTHLY", "Mensual"}, {"YEARLY", "Anual"}};
 const char* const kDias[7][2] = {{"MO", "Lunes"}, {"TU", "Martes"}, {"WE", "Miercoles"}, {"TH", "Jueves"},
                                  {"FR", "Viernes"}, {"SA", "Sabado"}, {"SU", "Domingo"}};
@@ -36,8 +37,8 @@ QIcon Muestra(double color) {
 
 QDialogButtonBox* BotonesOkCancelar(QDialog& d) {
     auto* bb = new QDialogButtonBox(&d);
-    bb->addButton(T("&OK"), QDialogButtonBox::AcceptRole);
-    bb->addButton(T("&Cancelar"), QDialogButtonBox::RejectRole);
+    bb->addButton(X("scxOk"), QDialogButtonBox::AcceptRole);
+    bb->addButton(X("scxCancel"), QDialogButtonBox::RejectRole);
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     return bb;
@@ -73,7 +74,7 @@ void TComboTiposVisita::showPopup() {
 
 TdlgRepeticion::TdlgRepeticion(const QString& regla, const QDate& inicio, QWidget* parent) : QDialog(parent) {
     setObjectName("dlgRepeticion");
-    setWindowTitle(T("Repetición de la cita"));
+    setWindowTitle(X("scxRecurrenceCaption"));
     auto* f = new QFormLayout;
     cbFrecuencia = new QComboBox(this);
     for (const auto& fr : kFrecuencias) cbFrecuencia->addItem(T(fr[1]), fr[0]);
@@ -85,18 +86,18 @@ TdlgRepeticion::TdlgRepeticion(const QString& regla, const QDate& inicio, QWidge
         dias->addWidget(chDia[i]);
     }
     cbFin = new QComboBox(this);
-    cbFin->addItems({T(kSinFin), T("Terminar después de"), T("Terminar el")});
+    cbFin->addItems({X("scxNoEndDate"), X("scxEndAfter"), X("scxEndBy")});
     spVeces = new QSpinBox(this);
     spVeces->setRange(1, 999);
     spVeces->setValue(10);
-    spVeces->setSuffix(T(" veces"));
+    spVeces->setSuffix(X("scxOccurrences"));
     deHasta = new QDateTimeEdit(QDateTime(inicio.addMonths(1), QTime(23, 59)), this);
     deHasta->setDisplayFormat("dd/MM/yyyy");
     deHasta->setCalendarPopup(true);
-    f->addRow(T("Repetir:"), cbFrecuencia);
-    f->addRow(T("Cada:"), spIntervalo);
-    f->addRow(T("Los días:"), dias);
-    f->addRow(T("Fin:"), cbFin);
+    f->addRow(X("scxRecurrencePattern"), cbFrecuencia);
+    f->addRow(X("scxEvery"), spIntervalo);
+    f->addRow(X("scxDays"), dias);
+    f->addRow(X("scxRangeOfRecurrence"), cbFin);
     f->addRow(QString(), spVeces);
     f->addRow(QString(), deHasta);
 
@@ -115,7 +116,7 @@ TdlgRepeticion::TdlgRepeticion(const QString& regla, const QDate& inicio, QWidge
         deHasta->setDate(QDate::fromString(partes.value("UNTIL").left(8), "yyyyMMdd"));
     }
     auto* bb = BotonesOkCancelar(*this);
-    QPushButton* quitar = bb->addButton(T("&Quitar repetición"), QDialogButtonBox::DestructiveRole);
+    QPushButton* quitar = bb->addButton(X("scxRemoveRecur"), QDialogButtonBox::DestructiveRole);
     connect(quitar, &QPushButton::clicked, this, [this] {
         quitada_ = true;
         accept();
@@ -158,13 +159,13 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
         d->setDisplayFormat("dd/MM/yyyy HH:mm");
         d->setCalendarPopup(true);
     }
-    chTodoElDia = new QCheckBox(T("&Todo el dia"), this);
+    chTodoElDia = new QCheckBox(X("scxAllDayEvent"), this);
     chTodoElDia->setChecked(c.todoElDia());
-    chRecordatorio = new QCheckBox(T("Recordatorio:"), this);
+    chRecordatorio = new QCheckBox(X("scxReminder"), this);
     chRecordatorio->setChecked(c.conRecordatorio());
     spMinutos = new QSpinBox(this);
     spMinutos->setRange(0, 60 * 24 * 14);
-    spMinutos->setSuffix(T(" minutos antes"));
+    spMinutos->setSuffix(X("scxReminderMinutes"));
     spMinutos->setValue(c.minutosRecordatorio);
     cbEstado = new QComboBox(this);
     cbEstado->addItems(Estados());
@@ -172,28 +173,28 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     edMensaje = new QPlainTextEdit(c.mensaje, this);
 
     auto* f = new QFormLayout;
-    f->addRow(T("&Asunto"), edAsunto);
-    f->addRow(T("&Tipo Gestion:"), cbTipo);
-    f->addRow(T("Leyenda:"), cbLeyenda);
-    f->addRow(T("Hora Inicio:"), deInicio);
-    f->addRow(T("Hora Fin:"), deFin);
+    f->addRow(X("scxSubject"), edAsunto);
+    f->addRow(X("scxLocation"), cbTipo);
+    f->addRow(X("scxLabel"), cbLeyenda);
+    f->addRow(X("scxStartTime"), deInicio);
+    f->addRow(X("scxEndTime"), deFin);
     f->addRow(QString(), chTodoElDia);
     auto* rec = new QHBoxLayout;
     rec->addWidget(chRecordatorio);
     rec->addWidget(spMinutos);
     f->addRow(rec);
-    f->addRow(T("Mostrar Tiempo:"), cbEstado);
-    if (!c.recurso.isEmpty()) f->addRow(T("Recurso"), new QLabel(c.recurso, this));
+    f->addRow(X("scxShowTimeAs"), cbEstado);
+    if (!c.recurso.isEmpty()) f->addRow(X("scxResource"), new QLabel(c.recurso, this));
     auto* repeticion = new QLabel(this);
     repeticion->setObjectName("lbRepeticion");
     repeticion->setText(RepeticionCitas::Regla(c).isEmpty() ? QString() : RepeticionCitas::Regla(c));
-    f->addRow(T("Repeticion:"), repeticion);
+    f->addRow(X("scxRecurrenceLabel"), repeticion);
 
-    bOk = new QPushButton(T("&OK"), this);
-    bCancelar = new QPushButton(T("&Cancelar"), this);
-    bBorrar = new QPushButton(T("&Borrar"), this);
-    bRepeticion = new QPushButton(T("&Repeticion"), this);
-    bBuscarHora = new QPushButton(T("Buscar hora disponible"), this);
+    bOk = new QPushButton(X("scxOk"), this);
+    bCancelar = new QPushButton(X("scxCancel"), this);
+    bBorrar = new QPushButton(X("scxDelete"), this);
+    bRepeticion = new QPushButton(X("scxRecurrence"), this);
+    bBuscarHora = new QPushButton(X("scxFindAvailableTime"), this);
     bOk->setDefault(true);
     connect(bOk, &QPushButton::clicked, this, &TdlgCita::accept);
     connect(bCancelar, &QPushButton::clicked, this, &TdlgCita::reject);
@@ -211,7 +212,7 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(f);
-    l->addWidget(new QLabel(T("Mensaje:"), this));
+    l->addWidget(new QLabel(X("scxMessage"), this));
     l->addWidget(edMensaje);
     l->addLayout(botones);
 
@@ -266,7 +267,7 @@ Cita TdlgCita::cita() const {
 void TdlgCita::accept() {
     if (soloLectura_) return;
     if (deFin->dateTime() < deInicio->dateTime()) {
-        MostrarMensaje(T("La fecha final es anterior a la fecha de inicio"), tmError, bmOk);
+        MostrarMensaje(X("scxWrongTimeBounds"), tmError, bmOk);
         return;
     }
     QDialog::accept();
@@ -274,7 +275,7 @@ void TdlgCita::accept() {
 
 void TdlgCita::reject() {
     if (!soloLectura_ && modificada_ && !borrar_) {
-        if (MostrarMensaje(T("Desea grabar los cambios?"), tmConfirmacion, bmSi | bmNo) == mrSi) {
+        if (MostrarMensaje(X("scxExitConfirmation"), tmConfirmacion, bmSi | bmNo) == mrSi) {
             accept();
             return;
         }
@@ -286,7 +287,7 @@ void TdlgCita::buscarHoraLibre() {
     Cita c = cita();
     const QDateTime libre = BuscarHoraLibre(ocupadas_, c, h_);
     if (!libre.isValid()) {
-        MostrarMensaje(T("Nos existen horas libres"), tmInformacion, bmOk);
+        MostrarMensaje(X("scxNoAvailableFreeTime"), tmInformacion, bmOk);
         return;
     }
     const qint64 dur = c.inicio.secsTo(c.fin);

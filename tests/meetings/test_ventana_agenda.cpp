@@ -17,6 +17,8 @@
 #include "umensajes.h"
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFile>
@@ -110,7 +112,9 @@ TEST_F(VentanaAgenda, LaHistoriaNoCreaNiMueveYNoAvisa) {
         resp.aceptarTodo();
         EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 11:00")), historico ? 0 : 1);
         EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 11:01")), 0);
-        if (!historico) EXPECT_TRUE(resp.vio("1 Recordatorio"));
+        if (!historico) {
+            EXPECT_TRUE(resp.vio("1 Recordatorio"));
+        }
         w->close();
     }
 }
@@ -322,4 +326,25 @@ TEST_F(VentanaAgenda, MoverUnaOcurrenciaLaSeparaYLaSerieSigue) {
     ASSERT_TRUE(w->borrarCita(fila));
     EXPECT_EQ(valor("select count(*) from AGENDAX").toInt(), 0);
     w->close();
+}
+
+TEST_F(VentanaAgenda, ElMenuDelBotonDerechoOfreceCrearSoloEnVivo) {
+    for (bool historico : {false, true}) {
+        SCOPED_TRACE(historico ? "historia" : "en vivo");
+        TfrmAgenda* w = abrir(historico);
+        QStringList vistos;
+        CuandoAbra<QMenu>([&vistos](QMenu* m) {
+            for (QAction* a : m->actions())
+                if (!a->isSeparator()) vistos << a->text();
+            m->close();
+        });
+        const QPoint p = w->planificador->puntoDe(Dt("2025-03-04 12:00"));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, w->planificador->mapToGlobal(p));
+        QApplication::sendEvent(w->planificador, &e);
+        const QStringList esperados = historico ? QStringList{"Hoy", "Ir a la fecha..."}
+                                                : QStringList{"Nueva Cita", "Nueva Cita todo el dia", "Nueva Cita repetitiva",
+                                                              "Hoy", "Ir a la fecha..."};
+        EXPECT_EQ(vistos, esperados);
+        w->close();
+    }
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <memory>
 
 using ReglasCitas::Cita;
 
@@ -459,8 +460,14 @@ void TPlanificador::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TPlanificador::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu m(this);
-    const int i = piezaEn(e->pos());
+    std::unique_ptr<QMenu> m(menuContextual(e->pos()));
+    m->exec(e->globalPos());
+}
+
+QMenu* TPlanificador::menuContextual(const QPoint& pos) {
+    auto* menu = new QMenu(this);
+    QMenu& m = *menu;
+    const int i = piezaEn(pos);
     if (i >= 0) {
         const Cita c = mostradas_[piezas_[i].cita];
         m.addAction(X("scxpmOpen"), this, [this, c] { emit abrirCita(c); });
@@ -475,7 +482,7 @@ void TPlanificador::contextMenuEvent(QContextMenuEvent* e) {
             m.addAction(X("scxpmDelete"), this, [this, c] { emit borrarCita(c); });
         }
     } else {
-        const auto celda = celdaEn(e->pos());
+        const auto celda = celdaEn(pos);
         QDateTime ini = celda.first.isValid() ? celda.first : QDateTime(fecha_, horario_.inicio);
         if (!soloLectura_) {
             const QString r = celda.second;
@@ -490,5 +497,5 @@ void TPlanificador::contextMenuEvent(QContextMenuEvent* e) {
         m.addAction(X("scxpmToday"), this, [this] { setFecha(QDate::currentDate()); });
         m.addAction(X("scxpmGoToDate"), this, [this] { emit irAFechaPedido(); });
     }
-    m.exec(e->globalPos());
+    return menu;
 }

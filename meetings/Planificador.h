@@ -6,6 +6,8 @@
 #include "ReglasCitas.h"
 #include <QWidget>
 
+class QMenu;
+
 class TPlanificador : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +60,8 @@ public:
     QPair<QDateTime, QString> celdaEn(const QPoint& p) const;
     // The centre of the cell of a moment in a resource's column.
     QPoint puntoDe(const QDateTime& d, const QString& recurso = {}) const;
+    // The right button's menu at a point (an appointment's, or the empty cell's); the caller owns it.
+    QMenu* menuContextual(const QPoint& p);
     // Repaints now (for the benchmark): lays out and paints into an image of the widget's size.
     void pintarEn(QImage& destino);
 

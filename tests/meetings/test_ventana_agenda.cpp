@@ -17,7 +17,6 @@
 #include "umensajes.h"
 #include <QAction>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -333,14 +332,9 @@ TEST_F(VentanaAgenda, ElMenuDelBotonDerechoOfreceCrearSoloEnVivo) {
         SCOPED_TRACE(historico ? "historia" : "en vivo");
         TfrmAgenda* w = abrir(historico);
         QStringList vistos;
-        CuandoAbra<QMenu>([&vistos](QMenu* m) {
-            for (QAction* a : m->actions())
-                if (!a->isSeparator()) vistos << a->text();
-            m->close();
-        });
-        const QPoint p = w->planificador->puntoDe(Dt("2025-03-04 12:00"));
-        QContextMenuEvent e(QContextMenuEvent::Mouse, p, w->planificador->mapToGlobal(p));
-        QApplication::sendEvent(w->planificador, &e);
+        std::unique_ptr<QMenu> m(w->planificador->menuContextual(w->planificador->puntoDe(Dt("2025-03-04 12:00"))));
+        for (QAction* a : m->actions())
+            if (!a->isSeparator()) vistos << a->text();
         const QStringList esperados = historico ? QStringList{"Hoy", "Ir a la fecha..."}
                                                 : QStringList{"Nueva Cita", "Nueva Cita todo el dia", "Nueva Cita repetitiva",
                                                               "Hoy", "Ir a la fecha..."};

@@ -14,7 +14,7 @@ using ReglasCitas::Cita;
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 QString X(const char* id) { return TextosPlanificador::Texto(id); }
-constexpr int kCabecera = 22, kRegla = 52, kFilaMes = 14;
+constexpr int kCabecera = 22, kRegla = 52, kFilaMes = 14, kTodoDia = 18;
 
 QColor ColorCita(const Cita& c) {
     const int l = ReglasCitas::LeyendaDeColor(c.color);
@@ -122,9 +122,11 @@ int TPlanificador::horaFinMin() const {
     return qMax(f, horaInicioMin() + horario_.escala);
 }
 
+// The time grid (or the month, time line, year) below the headers and the all-day strip.
 QRect TPlanificador::area() const {
-    return QRect(conRejilla() ? kRegla : 0, kCabecera * (recursos_.isEmpty() ? 1 : 2), width(), height())
-        .adjusted(0, 0, -(conRejilla() ? kRegla : 0), -kCabecera * (recursos_.isEmpty() ? 1 : 2));
+    const int arriba = kCabecera * (recursos_.isEmpty() ? 1 : 2) + (conRejilla() && mostrarTodoElDia ? kTodoDia : 0);
+    const int izquierda = conRejilla() ? kRegla : 0;
+    return QRect(izquierda, arriba, width() - izquierda, height() - arriba);
 }
 
 const QVector<TPlanificador::Pieza>& TPlanificador::piezas() const {
@@ -168,13 +170,21 @@ void TPlanificador::maquetar() const {
         const double alto = double(a.height()) / qMax(1, m1 - m0);
         // Appointments overlapping in one column share it side by side.
         QHash<int, QVector<int>> porColumna;
+        QHash<int, QVector<int>> franja;   // all-day appointments, in the strip above the hours
         for (int i = 0; i < mostradas_.size(); ++i) {
             const Cita& c = mostradas_[i];
             const QString r = recursoDe(c);
             for (QDate d = c.inicio.date(); d <= c.fin.date() && d <= ds.last(); d = d.addDays(1)) {
                 const int col = columna(d, r);
-                if (col >= 0) porColumna[col].append(i);
+                if (col < 0) continue;
+                (c.todoElDia() && mostrarTodoElDia ? franja : porColumna)[col].append(i);
             }
+        }
+        for (auto it = franja.begin(); it != franja.end(); ++it) {
+            const double w = ancho / it.value().size();
+            for (int k = 0; k < it.value().size(); ++k)
+                piezas_.append({it.value()[k], QRect(int(a.left() + it.key() * ancho + k * w) + 1, a.top() - kTodoDia + 1,
+                                                     int(w) - 2, kTodoDia - 2), rs.value(it.key() / int(ds.size()))});
         }
         for (auto it = porColumna.begin(); it != porColumna.end(); ++it) {
             const int col = it.key();
@@ -324,9 +334,10 @@ void TPlanificador::pintar(QPainter& p) const {
             if (horario_.dias.contains(d.dayOfWeek()))
                 p.fillRect(QRectF(x, a.top() + (qMax(t0, m0) - m0) * alto, ancho, (qMin(t1, m1) - qMax(t0, m0)) * alto),
                            QColor(255, 255, 230));
-            p.drawLine(x, a.top() - kCabecera, x, a.bottom());
+            const int yDias = recursos_.isEmpty() ? 0 : kCabecera;
+            p.drawLine(x, yDias, x, a.bottom());
             p.setPen(Qt::black);
-            p.drawText(QRect(x, a.top() - kCabecera, int(ancho), kCabecera), Qt::AlignCenter, Dia(d));
+            p.drawText(QRect(x, yDias, int(ancho), kCabecera), Qt::AlignCenter, Dia(d));
             if (!recursos_.isEmpty() && c % ds.size() == 0)
                 p.drawText(QRect(x, 0, int(ancho * ds.size()), kCabecera), Qt::AlignCenter, rs.value(c / int(ds.size())));
             p.setPen(QColor(190, 190, 190));

@@ -342,3 +342,28 @@ TEST_F(VentanaAgenda, ElMenuDelBotonDerechoOfreceCrearSoloEnVivo) {
         w->close();
     }
 }
+
+TEST_F(VentanaAgenda, LasCitasDeTodoElDiaVanEncimaDeLasHoras) {
+    TfrmAgenda* w = abrir(false);
+    Cita fiesta;
+    fiesta.inicio = Dt("2025-03-04 00:00");
+    fiesta.fin = Dt("2025-03-04 23:59");
+    fiesta.opciones |= kTodoElDia;
+    fiesta.asunto = "fiesta";
+    ASSERT_TRUE(w->crearCita(fiesta, {}));
+    Cita cita;
+    cita.inicio = Dt("2025-03-04 08:00");
+    cita.fin = Dt("2025-03-04 09:00");
+    ASSERT_TRUE(w->crearCita(cita, {}));
+    const auto& citas = w->planificador->citas();
+    ASSERT_EQ(citas.size(), 2);
+    const int idFiesta = citas[0].todoElDia() ? citas[0].id : citas[1].id;
+    const int idCita = citas[0].todoElDia() ? citas[1].id : citas[0].id;
+    const QRect f = w->planificador->rectDe(idFiesta), c = w->planificador->rectDe(idCita);
+    EXPECT_LT(f.bottom(), w->planificador->puntoDe(Dt("2025-03-04 00:00")).y());
+    EXPECT_LT(f.height(), c.height() + 20);
+    // Without the strip, it fills the day's column.
+    w->aOpDiaTodo->setChecked(false);
+    EXPECT_GT(w->planificador->rectDe(idFiesta).height(), c.height() * 10);
+    w->close();
+}

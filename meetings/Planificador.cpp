@@ -111,7 +111,9 @@ QVector<QDate> TPlanificador::dias() const {
 QDate TPlanificador::primerDia() const { return dias().first(); }
 QDate TPlanificador::ultimoDia() const { return dias().last(); }
 
-bool TPlanificador::conRejilla() const { return vista_ == Diaria || vista_ == TrabajoSemanal || vista_ == Semanal; }
+bool TPlanificador::conRejilla() const {
+    return vista_ == Diaria || vista_ == TrabajoSemanal || (vista_ == Semanal && !columnaSimple);
+}
 
 int TPlanificador::horaInicioMin() const {
     return soloTiempoTrabajo ? horario_.inicio.hour() * 60 + horario_.inicio.minute() : 0;
@@ -208,6 +210,19 @@ void TPlanificador::maquetar() const {
                 const double w = ancho / qMax(1, solapadas);
                 const QRect r(int(a.left() + col * ancho + lugar * w) + 1, y0, int(w) - 2, qMax(6, y1 - y0));
                 piezas_.append({lista[k], r, rs.value(col / int(ds.size()))});
+            }
+        }
+    } else if (vista_ == Semanal) {   // "Columna Simple": the seven days one under another
+        const double alto = double(a.height()) / 7;
+        QHash<QDate, int> usados;
+        for (int i = 0; i < mostradas_.size(); ++i) {
+            const Cita& c = mostradas_[i];
+            for (QDate d = c.inicio.date(); d <= c.fin.date(); d = d.addDays(1)) {
+                const int pos = int(ds.indexOf(d));
+                if (pos < 0) continue;
+                const int n = usados[d]++;
+                if ((n + 2) * kFilaMes > alto) continue;
+                piezas_.append({i, QRect(a.left() + 2, int(a.top() + pos * alto) + kFilaMes * (n + 1), a.width() - 4, kFilaMes - 1), QString()});
             }
         }
     } else if (vista_ == Mensual) {
@@ -352,6 +367,16 @@ void TPlanificador::pintar(QPainter& p) const {
                 p.setPen(QColor(190, 190, 190));
             }
         }
+    } else if (vista_ == Semanal) {
+        const double alto = double(a.height()) / 7;
+        for (int i = 0; i < ds.size(); ++i) {
+            const QRectF celda(a.left(), a.top() + i * alto, a.width() - 1, alto);
+            p.fillRect(celda, horario_.dias.contains(ds[i].dayOfWeek()) ? QColor(255, 255, 240) : QColor(235, 235, 235));
+            p.drawRect(celda);
+            p.setPen(Qt::black);
+            p.drawText(celda.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignTop, Dia(ds[i]));
+            p.setPen(QColor(190, 190, 190));
+        }
     } else if (vista_ == Mensual) {
         const int cols = comprimirFinSemanaMes ? 6 : 7;
         const double ancho = double(a.width()) / cols, alto = double(a.height()) / 6;
@@ -402,7 +427,7 @@ void TPlanificador::pintar(QPainter& p) const {
         if (vista_ == Anual) continue;
         p.setPen(Qt::black);
         QString texto = c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto;
-        if (siempreMostrarTiempo || vista_ == Mensual) texto = c.inicio.toString("hh:mm") + " " + texto;
+        if (siempreMostrarTiempo || !conRejilla()) texto = c.inicio.toString("hh:mm") + " " + texto;
         if (!c.ubicacion.isEmpty()) texto += " (" + c.ubicacion + ")";
         p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
     }

@@ -279,6 +279,25 @@ TEST_F(VentanaAgenda, LasVistasCambianLosDiasMostrados) {
         EXPECT_EQ(w->planificador->primerDia(), c.primero);
         EXPECT_EQ(w->planificador->ultimoDia(), c.ultimo);
     }
+    // "Columna Simple": the week's days one under another.
+    w->aSemana->trigger();
+    w->planificador->setFecha(QDate(2025, 3, 4));
+    fila("ana", "2025-03-03 10:00", "lunes");
+    fila("ana", "2025-03-04 10:00", "martes");
+    w->abrirAgenda();
+    w->aOpSemSimple->setChecked(true);
+    {
+        const auto& p = w->planificador->piezas();
+        ASSERT_EQ(p.size(), 2);
+        EXPECT_EQ(p[0].rect.left(), p[1].rect.left());
+        EXPECT_NE(p[0].rect.top(), p[1].rect.top());
+        EXPECT_EQ(w->planificador->primerDia(), QDate(2025, 3, 3));
+    }
+    w->aOpSemSimple->setChecked(false);
+    EXPECT_NE(w->planificador->piezas()[0].rect.left(), w->planificador->piezas()[1].rect.left());
+    dm->NuevaConsulta("delete from AGENDAX")->execute();
+    commit();
+
     // "Mensual: Comprimir fin de semana" compresses the month, not the year.
     w->aMes->trigger();
     w->planificador->setFecha(QDate(2025, 3, 4));

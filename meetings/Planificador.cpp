@@ -212,31 +212,22 @@ void TPlanificador::maquetar() const {
                 piezas_.append({lista[k], r, rs.value(col / int(ds.size()))});
             }
         }
-    } else if (vista_ == Semanal) {   // "Columna Simple": the seven days one under another
-        const double alto = double(a.height()) / 7;
+    } else if (vista_ == Semanal || vista_ == Mensual) {
+        // Boxes of days, each listing its appointments: the week in one column ("Columna
+        // Simple") or the month's six weeks, Saturday over Sunday when its weekend is compressed.
+        const bool semana = vista_ == Semanal;
+        const int cols = semana ? 1 : comprimirFinSemanaMes ? 6 : 7;
+        const int filas = semana ? 7 : 6;
+        const double ancho = double(a.width()) / cols, alto = double(a.height()) / filas;
         QHash<QDate, int> usados;
         for (int i = 0; i < mostradas_.size(); ++i) {
             const Cita& c = mostradas_[i];
             for (QDate d = c.inicio.date(); d <= c.fin.date(); d = d.addDays(1)) {
                 const int pos = int(ds.indexOf(d));
                 if (pos < 0) continue;
-                const int n = usados[d]++;
-                if ((n + 2) * kFilaMes > alto) continue;
-                piezas_.append({i, QRect(a.left() + 2, int(a.top() + pos * alto) + kFilaMes * (n + 1), a.width() - 4, kFilaMes - 1), QString()});
-            }
-        }
-    } else if (vista_ == Mensual) {
-        const int cols = comprimirFinSemanaMes ? 6 : 7;
-        const double ancho = double(a.width()) / cols, alto = double(a.height()) / 6;
-        QHash<QDate, int> usados;
-        for (int i = 0; i < mostradas_.size(); ++i) {
-            const Cita& c = mostradas_[i];
-            for (QDate d = c.inicio.date(); d <= c.fin.date(); d = d.addDays(1)) {
-                const int pos = int(ds.indexOf(d));
-                if (pos < 0) continue;
-                const int fila = pos / 7, dow = pos % 7;
+                const int fila = semana ? pos : pos / 7, dow = semana ? 0 : pos % 7;
                 int col = dow, top = int(a.top() + fila * alto) + kFilaMes, h = int(alto) - kFilaMes;
-                if (comprimirFinSemanaMes && dow >= 5) {   // Saturday over Sunday in one cell
+                if (!semana && comprimirFinSemanaMes && dow >= 5) {
                     col = 5;
                     h = int(alto / 2) - kFilaMes;
                     top = int(a.top() + fila * alto + (dow == 6 ? alto / 2 : 0)) + kFilaMes;

@@ -225,6 +225,15 @@ TEST_F(VentanaAgenda, GrabarLaConfiguracionRecargaLaAgendaAbierta) {
     Entradas::MostrarAgenda(true);
     EXPECT_EQ(VentanaAbierta("frmAgenda"), w);
     EXPECT_TRUE(w->historico());
+    EXPECT_TRUE(w->planificador->soloLectura());
+    EXPECT_TRUE(w->planificador->citas().isEmpty());   // the archive is empty
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-05 10:00")), 0);
+    Entradas::MostrarAgenda(false);
+    EXPECT_FALSE(w->historico());
+    EXPECT_FALSE(w->planificador->soloLectura());
+    Respondedor r;
+    r.aceptarTodo();
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-05 10:00")), 2);
 }
 
 TEST_F(VentanaAgenda, ElSegundoPuestoQueMueveLaCitaRecibeElAviso) {

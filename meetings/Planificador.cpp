@@ -149,6 +149,27 @@ int TPlanificador::columna(const QDate& d, const QString& r) const {
     return ri < 0 ? -1 : ri * int(ds.size()) + i;
 }
 
+// Columns of the time grid: a day per resource, Saturday and Sunday at half width in the week
+// view with its weekend compressed.
+double TPlanificador::pesoColumna(int col) const {
+    // The week view's days run Monday to Sunday: places 5 and 6 of each resource's block.
+    return vista_ == Semanal && comprimirFinSemana && col % 7 >= 5 ? 0.5 : 1.0;
+}
+
+double TPlanificador::xColumna(int col) const {
+    const QRect a = area();
+    const int n = qMax(1, int(dias().size())), nr = qMax(1, int(recursosVisibles().size()));
+    double bloque = 0, dentro = 0;
+    for (int c = 0; c < n; ++c) {
+        if (c < col % n) dentro += pesoColumna(c);
+        bloque += pesoColumna(c);
+    }
+    const double antes = (col / n) * bloque + (col >= n * nr ? 0 : dentro);
+    return a.left() + antes * a.width() / (bloque * nr);
+}
+
+double TPlanificador::anchoColumna(int col) const { return xColumna(col + 1) - xColumna(col); }
+
 void TPlanificador::maquetar() const {
     if (!sucio_) return;
     sucio_ = false;
@@ -166,8 +187,6 @@ void TPlanificador::maquetar() const {
     };
     const int nr = int(rs.size());
     if (conRejilla()) {
-        const int cols = int(ds.size()) * nr;
-        const double ancho = double(a.width()) / qMax(1, cols);
         const int m0 = horaInicioMin(), m1 = horaFinMin();
         const double alto = double(a.height()) / qMax(1, m1 - m0);
         // Appointments overlapping in one column share it side by side.
@@ -183,9 +202,9 @@ void TPlanificador::maquetar() const {
             }
         }
         for (auto it = franja.begin(); it != franja.end(); ++it) {
-            const double w = ancho / it.value().size();
+            const double w = anchoColumna(it.key()) / it.value().size();
             for (int k = 0; k < it.value().size(); ++k)
-                piezas_.append({it.value()[k], QRect(int(a.left() + it.key() * ancho + k * w) + 1, a.top() - kTodoDia + 1,
+                piezas_.append({it.value()[k], QRect(int(xColumna(it.key()) + k * w) + 1, a.top() - kTodoDia + 1,
                                                      int(w) - 2, kTodoDia - 2), rs.value(it.key() / int(ds.size()))});
         }
         for (auto it = porColumna.begin(); it != porColumna.end(); ++it) {
@@ -207,8 +226,8 @@ void TPlanificador::maquetar() const {
                         ++solapadas;
                     }
                 }
-                const double w = ancho / qMax(1, solapadas);
-                const QRect r(int(a.left() + col * ancho + lugar * w) + 1, y0, int(w) - 2, qMax(6, y1 - y0));
+                const double w = anchoColumna(col) / qMax(1, solapadas);
+                const QRect r(int(xColumna(col) + lugar * w) + 1, y0, int(w) - 2, qMax(6, y1 - y0));
                 piezas_.append({lista[k], r, rs.value(col / int(ds.size()))});
             }
         }
@@ -278,7 +297,8 @@ QPair<QDateTime, QString> TPlanificador::celdaEn(const QPoint& p) const {
     const QVector<QDate> ds = dias();
     const QStringList rs = recursosVisibles();
     const int cols = int(ds.size() * rs.size());
-    const int col = qBound(0, int((p.x() - a.left()) * double(cols) / a.width()), cols - 1);
+    int col = 0;
+    while (col < cols - 1 && p.x() >= xColumna(col + 1)) ++col;
     const int m0 = horaInicioMin(), m1 = horaFinMin();
     int m = m0 + int((p.y() - a.top()) * double(m1 - m0) / a.height());
     const int escala = qMax(5, horario_.escala);
@@ -288,14 +308,12 @@ QPair<QDateTime, QString> TPlanificador::celdaEn(const QPoint& p) const {
 
 QPoint TPlanificador::puntoDe(const QDateTime& d, const QString& recurso) const {
     const QRect a = area();
-    const QVector<QDate> ds = dias();
     const QStringList rs = recursosVisibles();
-    const int cols = int(ds.size() * rs.size());
     const int col = columna(d.date(), recurso.isEmpty() ? rs.value(0) : recurso);
     const int m0 = horaInicioMin(), m1 = horaFinMin();
     const int escala = qMax(5, horario_.escala);
     const int m = d.time().hour() * 60 + d.time().minute();
-    const double x = a.left() + (col + 0.5) * a.width() / double(qMax(1, cols));
+    const double x = xColumna(col) + anchoColumna(col) / 2;
     const double y = a.top() + (m - m0 + escala / 2.0) * a.height() / double(m1 - m0);
     return QPoint(int(x), int(y));
 }
@@ -329,14 +347,14 @@ void TPlanificador::pintar(QPainter& p) const {
     p.setPen(QColor(190, 190, 190));
     if (conRejilla()) {
         const int cols = int(ds.size() * rs.size());
-        const double ancho = double(a.width()) / qMax(1, cols);
         const int m0 = horaInicioMin(), m1 = horaFinMin(), escala = qMax(5, horario_.escala);
         const double alto = double(a.height()) / (m1 - m0);
         const int t0 = horario_.inicio.hour() * 60 + horario_.inicio.minute();
         const int t1 = horario_.fin.hour() * 60 + horario_.fin.minute();
         for (int c = 0; c < cols; ++c) {
             const QDate d = ds[c % ds.size()];
-            const int x = int(a.left() + c * ancho);
+            const int x = int(xColumna(c));
+            const double ancho = anchoColumna(c);
             if (horario_.dias.contains(d.dayOfWeek()))
                 p.fillRect(QRectF(x, a.top() + (qMax(t0, m0) - m0) * alto, ancho, (qMin(t1, m1) - qMax(t0, m0)) * alto),
                            QColor(255, 255, 230));
@@ -345,7 +363,8 @@ void TPlanificador::pintar(QPainter& p) const {
             p.setPen(Qt::black);
             p.drawText(QRect(x, yDias, int(ancho), kCabecera), Qt::AlignCenter, Dia(d));
             if (!recursos_.isEmpty() && c % ds.size() == 0)
-                p.drawText(QRect(x, 0, int(ancho * ds.size()), kCabecera), Qt::AlignCenter, rs.value(c / int(ds.size())));
+                p.drawText(QRect(x, 0, int(xColumna(c + int(ds.size())) - x), kCabecera), Qt::AlignCenter,
+                           rs.value(c / int(ds.size())));
             p.setPen(QColor(190, 190, 190));
         }
         for (int m = m0; m < m1; m += escala) {

@@ -95,6 +95,9 @@ private:
     int horaInicioMin() const;
     int horaFinMin() const;
     int columna(const QDate& d, const QString& r) const;
+    double pesoColumna(int col) const;
+    double xColumna(int col) const;
+    double anchoColumna(int col) const;
 
     QVector<ReglasCitas::Cita> citas_;
     ReglasCitas::Horario horario_;

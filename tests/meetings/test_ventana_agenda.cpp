@@ -304,6 +304,16 @@ TEST_F(VentanaAgenda, LasVistasCambianLosDiasMostrados) {
     }
     w->aOpSemSimple->setChecked(false);
     EXPECT_NE(w->planificador->piezas()[0].rect.left(), w->planificador->piezas()[1].rect.left());
+    // "Comprimir fin de Semana" (checked at start): Saturday's column is narrower than Monday's.
+    const int idLunes = fila("ana", "2025-03-03 12:00", "lunes 2"), sabado = fila("ana", "2025-03-08 12:00", "sabado 2");
+    w->abrirAgenda();
+    EXPECT_TRUE(w->aOpSemComprimir->isChecked());
+    EXPECT_LT(w->planificador->rectDe(sabado).width() * 3, w->planificador->rectDe(idLunes).width() * 2);
+    w->aOpSemComprimir->setChecked(false);
+    EXPECT_NEAR(w->planificador->rectDe(sabado).width(), w->planificador->rectDe(idLunes).width(), 2);
+    // A cell of the compressed weekend still gives its own day.
+    w->aOpSemComprimir->setChecked(true);
+    EXPECT_EQ(w->planificador->celdaEn(w->planificador->puntoDe(Dt("2025-03-09 12:00"))).first, Dt("2025-03-09 12:00"));
     dm->NuevaConsulta("delete from AGENDAX")->execute();
     commit();
 

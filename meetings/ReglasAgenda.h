@@ -13,9 +13,9 @@ inline constexpr const char* kHoraInicioPosterior = "La hora de inicio debe ser 
 QStringList HorasInicio();
 QStringList HorasFin();
 
-// The start's place in its list must come before the end's place in its list. An hour that
-// is in neither list counts as place -1: an unknown start lets any listed end pass, an
-// unknown end never passes. Empty when they pass.
+// The start must come before the end, compared as times of the day ("24:00" is midnight at
+// the end, so "24:00"/"23:59" is refused as the lists' places say). A value that is not an
+// "hh:mm" time never passes. Empty when they pass.
 std::optional<QString> ComprobarHoras(const QString& inicio, const QString& fin);
 
 }  // namespace ReglasAgenda

@@ -1,4 +1,5 @@
 #include "entradas_asambleas.h"
+#include "uAgenda.h"
 #include "uConfiguraAgenda.h"
 #include "uContactos.h"
 #include "uTipoGestion.h"
@@ -14,6 +15,9 @@ void RegistrarEntradasAsambleas() {
     AbrirContactos.registrar(&AbrirContactosVentana);
     AbrirConfiguraAgenda.registrar(&AbrirConfiguraAgendaVentana);
     AbrirTiposVisitas.registrar(&AbrirTiposVisitasVentana);
+
+    // The agenda (live and history).
+    MostrarAgenda.registrar(&MostrarAgendaVentana);
 }
 
 }  // namespace Entradas

@@ -43,7 +43,7 @@ class BdCatalogos : public BdPrueba {};
 
 // ---------------------------------------------------------------- the agenda's hours
 
-TEST(HorasAgenda, ListasDeCuartosYComprobacionPorPosicion) {
+TEST(HorasAgenda, ListasDeCuartosYComprobacionComoHoras) {
     const QStringList inicio = ReglasAgenda::HorasInicio(), fin = ReglasAgenda::HorasFin();
     ASSERT_EQ(inicio.size(), 73);
     ASSERT_EQ(fin.size(), 73);
@@ -60,8 +60,9 @@ TEST(HorasAgenda, ListasDeCuartosYComprobacionPorPosicion) {
     } casos[] = {
         {"09:00", "09:00", false}, {"09:00", "08:45", false}, {"23:45", "23:59", true},
         {"24:00", "23:59", false},  // the last of both lists: the same place
-        {"06:00", "06:15", true},   {"07:10", "06:00", true},   // an unknown start passes any listed end
-        {"06:00", "25:00", false},  // an unknown end never passes
+        {"06:00", "06:15", true},   {"07:10", "06:00", false},  // unlisted times compare as times
+        {"07:10", "07:15", true},
+        {"06:00", "25:00", false},  {"nueve", "10:00", false}, {"06:00", "x", false},  // not a time
         {"", "", false},
     };
     for (const Caso& c : casos) {

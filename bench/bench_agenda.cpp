@@ -1,0 +1,106 @@
+// The agenda over 20,000 appointments of 10 users: the month view repainted after a change of
+// month (to the painted widget), a move of one appointment stored with the agenda read again,
+// and the bare SELECT of the same rows, measured in the same run for comparison.
+#include "FalloRapido.h"
+#include "Consulta.h"
+#include "ReglasCitas.h"
+#include "defines.h"
+#include "moduloDatos.h"
+#include "uAgenda.h"
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kCitas = 20000;
+
+struct Entorno {
+    QTemporaryDir dir;
+    Tdm tdm;
+    Entorno() {
+        fallo_rapido::SinErrores([&] {
+            dm = &tdm;
+            tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+            // Appointment I: user I mod 10, on day I mod 730 from 2024, at 8 + I mod 10 hours.
+            tdm.datos.ejecutarDirecto(QString(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE T TIMESTAMP; BEGIN WHILE (I <= %1) DO BEGIN "
+                "T = DATEADD(MOD(I, 10) + 8 HOUR TO DATEADD(MOD(I, 730) DAY TO TIMESTAMP '2024-01-01 00:00'));"
+                "INSERT INTO AGENDAX (ID, TIPE, INICIO, FINISH, OPTIONS, CAPTION, CODUSUARIO, RESOURCEID, STATE, "
+                "LABELCOLOR, REMINDERMINUTES) VALUES (NEXT VALUE FOR GEN_AGENDAX, 0, :T, DATEADD(30 MINUTE TO :T), 2, "
+                "'CITA ' || :I, 'USUARIO' || MOD(:I, 10), CAST('USUARIO' || MOD(:I, 10) AS BLOB), 2, 536870912, 15); "
+                "I = I + 1; END END").arg(kCitas));
+            tdm.CommitRetaining();
+        });
+        UsuarioActual = "USUARIO1";
+        PermisosUsuario.VER_TODAS_LAS_AGENDAS = "S";
+    }
+};
+
+Entorno& entorno() {
+    static Entorno e;
+    return e;
+}
+
+TfrmAgenda& ventana() {
+    entorno();
+    static TfrmAgenda* w = [] {
+        auto* v = new TfrmAgenda;
+        v->resize(1400, 900);
+        v->Abrir(false);
+        v->show();
+        v->verVista(TPlanificador::Mensual);
+        QApplication::processEvents();
+        return v;
+    }();
+    return *w;
+}
+
+void BM_CambioDeMes(benchmark::State& st) {
+    TfrmAgenda& w = ventana();
+    QDate d(2024, 1, 15);
+    for (auto _ : st) {
+        d = d.addMonths(1);
+        if (d.year() > 2025) d = QDate(2024, 1, 15);
+        w.irAFecha(d);
+        w.planificador->repaint();
+    }
+    st.counters["citas"] = double(w.planificador->citas().size());
+    st.counters["piezas"] = double(w.planificador->piezas().size());
+}
+BENCHMARK(BM_CambioDeMes)->Unit(benchmark::kMillisecond)->Iterations(24);
+
+void BM_SelectDesnudo(benchmark::State& st) {
+    entorno();
+    for (auto _ : st) {
+        fallo_rapido::SinErrores([&] {
+            // The same select, every field read, nothing made of it.
+            auto q = dm->NuevaConsulta(ReglasCitas::SqlCitas(false, true));
+            q->open();
+            int n = 0;
+            while (q->next())
+                for (int i = 0; i < q->numCampos(); ++i) n += q->campo(i).toVariant().isValid();
+            benchmark::DoNotOptimize(n);
+        });
+    }
+}
+BENCHMARK(BM_SelectDesnudo)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A move as the scheduler asks it: stored, committed, the agenda read again and repainted.
+void BM_MoverYRefrescar(benchmark::State& st) {
+    TfrmAgenda& w = ventana();
+    w.irAFecha(QDate(2024, 3, 15));
+    for (auto _ : st) {
+        const ReglasCitas::Cita c = w.planificador->mostradas().value(0);
+        if (!w.moverCita(c, c.inicio.addSecs(900), c.fin.addSecs(900))) st.SkipWithError("move refused");
+        w.planificador->repaint();
+    }
+}
+BENCHMARK(BM_MoverYRefrescar)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
+}

@@ -1,0 +1,551 @@
+#include "uAgenda.h"
+#include "ComunVentanas.h"
+#include "ErrorBD.h"
+#include "FuenteInforme.h"
+#include "RepeticionCitas.h"
+#include "TextosPlanificador.h"
+#include "defines.h"
+#include "entradas_asambleas.h"
+#include "moduloDatos.h"
+#include "uEditorCita.h"
+#include "uimprimir.h"
+#include "umensajes.h"
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ReglasCitas;
+
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+QString X(const char* id) { return TextosPlanificador::Texto(id); }
+
+// The marker files of the resource view, in the program's folder.
+QString Marcador(const char* nombre) { return QDir(CarpetaPrograma).filePath(QString::fromLatin1(nombre)); }
+}  // namespace
+
+TfrmAgenda::TfrmAgenda(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmAgenda");
+    setWindowTitle(T("Fichero de Agendas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    planificador = new TPlanificador(this);
+    auto* barra = new QToolBar(this);
+    barra->setObjectName("barraAgenda");
+    construirMenus(barra);
+
+    auto* izquierda = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        navegador[i] = new QCalendarWidget(this);
+        navegador[i]->setObjectName(QString("navegador%1").arg(i));
+        navegador[i]->setNavigationBarVisible(i == 0);
+        navegador[i]->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        navegador[i]->setFirstDayOfWeek(Qt::Monday);
+        navegador[i]->setMaximumWidth(240);
+        izquierda->addWidget(navegador[i]);
+        connect(navegador[i], &QCalendarWidget::clicked, this, [this](const QDate& d) { planificador->setFecha(d); });
+    }
+    connect(navegador[0], &QCalendarWidget::currentPageChanged, this, [this](int y, int m) {
+        for (int i = 1; i < 3; ++i) navegador[i]->setCurrentPage(QDate(y, m, 1).addMonths(i).year(), QDate(y, m, 1).addMonths(i).month());
+    });
+    auto* recursos = new QHBoxLayout;
+    bRecursoAnterior = new QPushButton("<", this);
+    bRecursoSiguiente = new QPushButton(">", this);
+    bRecursoAnterior->setToolTip(X("scxPrevResources"));
+    bRecursoSiguiente->setToolTip(X("scxNextResources"));
+    recursos->addWidget(bRecursoAnterior);
+    recursos->addWidget(bRecursoSiguiente);
+    bRecursoAnterior->setVisible(false);
+    bRecursoSiguiente->setVisible(false);
+    connect(bRecursoAnterior, &QPushButton::clicked, this, [this] { planificador->setPaginaRecursos(planificador->paginaRecursos() - 1); });
+    connect(bRecursoSiguiente, &QPushButton::clicked, this, [this] { planificador->setPaginaRecursos(planificador->paginaRecursos() + 1); });
+    izquierda->addLayout(recursos);
+    izquierda->addStretch();
+
+    auto* cuerpo = new QHBoxLayout;
+    cuerpo->addLayout(izquierda);
+    cuerpo->addWidget(planificador, 1);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(barra);
+    l->addLayout(cuerpo, 1);
+
+    connect(planificador, &TPlanificador::fechaCambiada, this, [this] { sincronizarNavegador(); });
+    connect(planificador, &TPlanificador::nuevaCita, this,
+            [this](const QDateTime& ini, const QDateTime& fin, const QString& recurso, int clase) {
+                Cita c;
+                c.inicio = ini;
+                c.fin = fin;
+                c.recurso = recurso;
+                if (clase == TPlanificador::TodoElDia) c.opciones |= kTodoElDia;
+                if (clase == TPlanificador::Repetitiva) {
+                    c.tipo = kRepetitiva;
+                    RepeticionCitas::PonerRegla(c, "FREQ=WEEKLY;COUNT=10");
+                }
+                editarCita(c, recurso);
+            });
+    connect(planificador, &TPlanificador::abrirCita, this, [this](const Cita& c) { editarCita(c); });
+    connect(planificador, &TPlanificador::citaMovida, this,
+            [this](const Cita& c, const QDateTime& i, const QDateTime& f) { moverCita(c, i, f); });
+    connect(planificador, &TPlanificador::borrarCita, this, [this](const Cita& c) { borrarCita(c); });
+    connect(planificador, &TPlanificador::leyendaCambiada, this, [this](const Cita& c, int l) {
+        Cita n = c;
+        n.color = Leyendas().value(l).color;
+        grabarEditada(n, c);
+    });
+    connect(planificador, &TPlanificador::estadoCambiado, this, [this](const Cita& c, int s) {
+        Cita n = c;
+        n.estado = s;
+        grabarEditada(n, c);
+    });
+    connect(planificador, &TPlanificador::irAFechaPedido, this, [this] { aIrFecha->trigger(); });
+
+    reloj_ = new QTimer(this);
+    reloj_->setInterval(30000);
+    connect(reloj_, &QTimer::timeout, this, [this] { comprobarRecordatorios(QDateTime::currentDateTime()); });
+}
+
+void TfrmAgenda::construirMenus(QWidget* barraW) {
+    auto* barra = static_cast<QToolBar*>(barraW);
+    auto* menus = new QMenuBar(this);
+    menus->setNativeMenuBar(false);
+    layout();   // the bar goes above the tool bar (see the constructor's layout)
+    barra->addWidget(menus);
+
+    auto vista = [this](const char* texto, TPlanificador::Vista v) {
+        auto* a = new QAction(T(texto), this);
+        connect(a, &QAction::triggered, this, [this, v] { verVista(v); });
+        return a;
+    };
+    aDiario = vista("Diario", TPlanificador::Diaria);
+    aTrabajoSemanal = vista("Trabajo Semanal", TPlanificador::TrabajoSemanal);
+    aSemana = vista("Semana", TPlanificador::Semanal);
+    aMes = vista("Mes", TPlanificador::Mensual);
+    aMostrarTiempo = vista("Mostrar Tiempo", TPlanificador::LineaTiempo);
+    aAnual = vista("Anual", TPlanificador::Anual);
+    aIrFecha = new QAction(T("Ir a una Fecha"), this);
+    connect(aIrFecha, &QAction::triggered, this, [this] {
+        QDialog d(this);
+        d.setWindowTitle(X("scxGoToDateDialogCaption"));
+        auto* cal = new QCalendarWidget(&d);
+        cal->setSelectedDate(planificador->fecha());
+        auto* bb = BotonesOkCancelar(d);
+        auto* l = new QVBoxLayout(&d);
+        l->addWidget(cal);
+        l->addWidget(bb);
+        if (d.exec() == QDialog::Accepted) irAFecha(cal->selectedDate());
+    });
+    aVerAgendas = new QAction(T("VER AGENDAS"), this);
+    connect(aVerAgendas, &QAction::triggered, this, [this] { Proteger([this] { verAgendas(); }); });
+    aImprimir = new QAction(T("Imprimir Agenda"), this);
+    connect(aImprimir, &QAction::triggered, this, [this] { imprimirAgenda(); });
+    aSalir = new QAction(T("Salir"), this);
+    connect(aSalir, &QAction::triggered, this, &QWidget::close);
+    const QString filtroIcs = T("Calendario (*.ics)");
+    aCargarIcs = new QAction(T("Cargar datos desde un calendario (.ics)"), this);
+    connect(aCargarIcs, &QAction::triggered, this, [this, filtroIcs] {
+        const QString f = QFileDialog::getOpenFileName(this, aCargarIcs->text(), QString(), filtroIcs);
+        if (!f.isEmpty()) cargarCalendario(f);
+    });
+    aExportarIcs = new QAction(T("Exportar datos a un calendario (.ics)"), this);
+    connect(aExportarIcs, &QAction::triggered, this, [this, filtroIcs] {
+        const QString f = QFileDialog::getSaveFileName(this, aExportarIcs->text(), "agenda.ics", filtroIcs);
+        if (!f.isEmpty()) exportarCalendario(f);
+    });
+    aEditorLineas = new QAction(T("Editor de Líneas"), this);
+    connect(aEditorLineas, &QAction::triggered, this, [this] { editarRecursos(); });
+
+    QMenu* mExportar = menus->addMenu(T("Exportar"));
+    QMenu* sub = mExportar->addMenu(T("Exportar"));
+    const struct {
+        const char* texto;
+        FormatoExportacion f;
+    } formas[] = {{"Excel", FormatoExportacion::Excel}, {"Text", FormatoExportacion::Texto},
+                  {"Html", FormatoExportacion::Html}, {"Xml", FormatoExportacion::Xml}};
+    for (const auto& fo : formas) {
+        const FormatoExportacion f = fo.f;
+        sub->addAction(T(fo.texto), this, [this, f] {
+            const QString ext = Extension(f);
+            const QString fichero = QFileDialog::getSaveFileName(this, T("Exportar"), "agenda." + ext, "*." + ext);
+            if (!fichero.isEmpty()) exportar(f, fichero);
+        });
+    }
+    sub->addAction(aExportarIcs);
+
+    QMenu* mVistas = menus->addMenu(T("Vistas"));
+    for (QAction* a : {aDiario, aTrabajoSemanal, aSemana, aMes, aIrFecha}) mVistas->addAction(a);
+
+    QMenu* mOpciones = menus->addMenu(T("Opciones"));
+    auto opcion = [this](QMenu* m, const char* texto, bool inicial, std::function<void(bool)> f) {
+        QAction* a = m->addAction(T(texto));
+        a->setCheckable(true);
+        a->setChecked(inicial);
+        connect(a, &QAction::toggled, this, [this, f](bool b) {
+            f(b);
+            planificador->setVista(planificador->vista());
+        });
+        return a;
+    };
+    TPlanificador* p = planificador;
+    QMenu* oDia = mOpciones->addMenu(T("Diario"));
+    aOpDiaTodo = opcion(oDia, "Mostrar todo el día", p->mostrarTodoElDia, [p](bool b) { p->mostrarTodoElDia = b; });
+    aOpDiaTiempo = opcion(oDia, "Siempre mostrar tiempo", p->siempreMostrarTiempo, [p](bool b) { p->siempreMostrarTiempo = b; });
+    aOpDiaTrabajo = opcion(oDia, "Solo el tiempo de trabajo", p->soloTiempoTrabajo, [p](bool b) { p->soloTiempoTrabajo = b; });
+    aOpDiaMinutos = opcion(oDia, "Mostrar minutos", p->mostrarMinutos, [p](bool b) { p->mostrarMinutos = b; });
+    QMenu* oSem = mOpciones->addMenu(T("Semanal"));
+    aOpSemComprimir = opcion(oSem, "Comprimir fin de Semana", p->comprimirFinSemana, [p](bool b) { p->comprimirFinSemana = b; });
+    aOpSemSimple = opcion(oSem, "Columna Simple", p->columnaSimple, [p](bool b) { p->columnaSimple = b; });
+    QMenu* oMes = mOpciones->addMenu(T("Mensual"));
+    aOpMesComprimir = opcion(oMes, "Comprimir fin de semana", p->comprimirFinSemanaMes, [p](bool b) { p->comprimirFinSemanaMes = b; });
+    QMenu* oLinea = mOpciones->addMenu(T("Mostrar Tiempo"));
+    aOpLineaTrabajo = opcion(oLinea, "Solo tiempo de trabajo", p->lineaSoloTrabajo, [p](bool b) { p->lineaSoloTrabajo = b; });
+    QMenu* oAnual = mOpciones->addMenu(T("Anual"));
+    aOpAnual = opcion(oAnual, "Mostrar días con trabajo", p->anualSoloTodoElDia, [p](bool b) { p->anualSoloTodoElDia = b; });
+
+    QMenu* mRegistros = menus->addMenu(T("Registros"));
+    mRegistros->addAction(aEditorLineas);
+    QMenu* porPagina = mRegistros->addMenu(T("Registros por página"));
+    const char* const textos[] = {"Todos", "1", "2", "3"};
+    for (int i = 0; i < 4; ++i) {
+        aPorPagina[i] = porPagina->addAction(T(textos[i]));
+        connect(aPorPagina[i], &QAction::triggered, this, [this, i] {
+            planificador->setRecursosPorPagina(i);
+            bRecursoAnterior->setVisible(i > 0);
+            bRecursoSiguiente->setVisible(i > 0);
+        });
+    }
+
+    barra->addAction(aVerAgendas);
+    barra->addAction(aImprimir);
+    barra->addAction(aDiario);
+    auto* ics = new QToolButton(this);
+    ics->setText(T("Calendario"));
+    ics->setPopupMode(QToolButton::InstantPopup);
+    auto* mIcs = new QMenu(ics);
+    mIcs->addAction(aCargarIcs);
+    mIcs->addAction(aExportarIcs);
+    ics->setMenu(mIcs);
+    barra->addWidget(ics);
+    for (QAction* a : {aTrabajoSemanal, aSemana, aMes, aMostrarTiempo, aAnual, aIrFecha, aSalir}) barra->addAction(a);
+}
+
+void TfrmAgenda::Abrir(bool historico) {
+    historico_ = historico;
+    planificador->setSoloLectura(historico);
+    setWindowTitle(historico ? T("Fichero de Agendas (Histórico)") : T("Fichero de Agendas"));
+    aCargarIcs->setEnabled(!historico);
+    if (historico) reloj_->stop();
+    else reloj_->start();
+    abrirAgenda();
+}
+
+void TfrmAgenda::abrirAgenda() {
+    planificador->setCitas(CargarCitas(historico_, UsuarioActual, VerTodasLasAgendas()));
+    planificador->setHorario(LeerHorario(planificador->horario()));
+}
+
+void TfrmAgenda::RefrescarDatos() {
+    Proteger([this] { abrirAgenda(); });
+}
+
+void TfrmAgenda::verAgendas() {
+    if (!planificador->recursos().isEmpty()) {
+        aVerAgendas->setText(T("VER AGENDAS"));
+        planificador->setRecursos({});
+        QFile::remove(Marcador("vista_agenda.fri"));
+        return;
+    }
+    aVerAgendas->setText(T("SOLO MI AGENDA"));
+    QString sql = "select USUARIO from USUARIOS";
+    if (!VerTodasLasAgendas()) sql += " where UPPER(TRIM(USUARIO)) = UPPER(TRIM(:USUARIO))";
+    sql += " order by UPPER(USUARIO), USUARIO";
+    auto q = dm->NuevaConsulta(sql);
+    if (!VerTodasLasAgendas()) q->bind("USUARIO", UsuarioActual);
+    q->open();
+    QStringList r;
+    while (q->next()) r << q->campo(0).asString().trimmed().toUpper();
+    planificador->setRecursos(r);
+    QFile f(Marcador("vista_agenda.fr"));
+    if (f.open(QIODevice::WriteOnly)) f.close();
+}
+
+void TfrmAgenda::verVista(TPlanificador::Vista v) {
+    // The first shown day anchors the new view (the week view keeps its date).
+    QDate ancla = planificador->vista() == TPlanificador::Semanal ? planificador->fecha() : planificador->fecha();
+    if (v == TPlanificador::TrabajoSemanal) ancla = QDate::currentDate();
+    planificador->setVista(v);
+    planificador->setFecha(ancla);
+}
+
+void TfrmAgenda::irAFecha(const QDate& d) { planificador->setFecha(d); }
+
+void TfrmAgenda::sincronizarNavegador() {
+    const QDate d = planificador->fecha();
+    navegador[0]->setCurrentPage(d.year(), d.month());
+    for (int i = 0; i < 3; ++i) navegador[i]->setSelectedDate(d);
+}
+
+bool TfrmAgenda::crearCita(Cita c, const QString& recurso) {
+    if (historico_) return false;
+    return Proteger([&] {
+        CrearCita(c, UsuarioActual, planificador->recursos().isEmpty() ? QString() : recurso);
+        dm->transacion.commitRetaining();
+        abrirAgenda();
+    });
+}
+
+bool TfrmAgenda::grabarEditada(const Cita& nueva, const Cita& leida) {
+    if (historico_) return false;
+    return Proteger([&] {
+        // An occurrence of a series changed on its own becomes a row of its own.
+        if (leida.tipo == kRepetitiva && leida.indice >= 0 && nueva.tipo == kRepetitiva) {
+            Cita o = nueva;
+            o.tipo = kOcurrenciaCambiada;
+            o.recurrencia.clear();
+            o.padre = leida.id;
+            o.indice = leida.indice;
+            CrearCita(o, UsuarioActual, leida.recurso.isEmpty() ? leida.usuario : leida.recurso);
+            o.usuario = leida.usuario;
+        } else {
+            Cita n = nueva;
+            Cita l = leida;
+            // The series itself keeps its first start when only an occurrence was shown.
+            if (leida.tipo == kRepetitiva && leida.indice > 0) {
+                for (const Cita& s : planificador->citas())
+                    if (s.id == leida.id) l = s;
+                n.inicio = l.inicio.addSecs(leida.inicio.secsTo(nueva.inicio));
+                n.fin = l.fin.addSecs(leida.fin.secsTo(nueva.fin));
+            }
+            GrabarCita(n, l);
+        }
+        dm->transacion.commitRetaining();
+        abrirAgenda();
+    });
+}
+
+bool TfrmAgenda::moverCita(const Cita& c, const QDateTime& inicio, const QDateTime& fin) {
+    if (historico_) return false;
+    Cita n = c;
+    n.inicio = inicio;
+    n.fin = fin;
+    if (n.conRecordatorio()) n.fechaRecordatorio = inicio.addSecs(-qint64(n.minutosRecordatorio) * 60);
+    const bool ok = grabarEditada(n, c);
+    if (!ok) Proteger([this] { abrirAgenda(); });   // the other workstation's row is shown
+    return ok;
+}
+
+bool TfrmAgenda::borrarCita(const Cita& c) {
+    if (historico_) return false;
+    return Proteger([&] {
+        if (c.tipo == kRepetitiva && c.indice >= 0) {
+            const int r = MostrarMensaje(T("\"") + c.asunto + T("\" ") + X("scxDeleteRecurringEventDescription") + "\n" + X("scxRecurringOnlyThis"),
+                                         tmConfirmacion, bmSi | bmNo);
+            if (r == mrSi) {
+                Cita serie;
+                for (const Cita& s : planificador->citas())
+                    if (s.id == c.id) serie = s;
+                Cita n = serie;
+                RepeticionCitas::BorrarOcurrencia(n, c.indice);
+                GrabarCita(n, serie);
+                dm->transacion.commitRetaining();
+                abrirAgenda();
+                return;
+            }
+            for (const Cita& s : planificador->citas())
+                if (s.id == c.id) {
+                    BorrarCita(s);
+                    break;
+                }
+        } else {
+            BorrarCita(c);
+        }
+        dm->transacion.commitRetaining();
+        abrirAgenda();
+    });
+}
+
+void TfrmAgenda::editarCita(const Cita& ocurrencia, const QString& recurso) {
+    Cita c = ocurrencia;
+    // An occurrence of a series: this one alone (a changed occurrence) or the whole series.
+    if (c.tipo == kRepetitiva && c.indice >= 0 && !historico_) {
+        const int r = MostrarMensaje(T("\"") + c.asunto +
+                                         T("\" ") + X("scxEditRecurringEventDescription") + "\n" + X("scxRecurringOnlyThis"),
+                                     tmConfirmacion, bmSi | bmNo);
+        if (r != mrSi)
+            for (const Cita& s : planificador->citas())
+                if (s.id == c.id) c = s;
+    }
+    TdlgCita d(c, planificador->horario(), historico_,
+               RepeticionCitas::Expandir(planificador->citas(), QDateTime(QDate::currentDate().addDays(-1), QTime()),
+                                         QDateTime(QDate::currentDate().addDays(400), QTime())),
+               this);
+    if (d.exec() != QDialog::Accepted || historico_) return;
+    if (d.borrar()) {
+        borrarCita(c);
+        return;
+    }
+    if (c.id == 0) crearCita(d.cita(), recurso.isEmpty() ? c.recurso : recurso);
+    else grabarEditada(d.cita(), c);
+}
+
+void TfrmAgenda::exportar(FormatoExportacion f, const QString& fichero) {
+    Proteger([&] { ExportarCitas(planificador->citas(), f, fichero); });
+}
+
+void TfrmAgenda::exportarCalendario(const QString& fichero) {
+    Proteger([&] {
+        RepeticionCitas::ExportarCalendario(fichero, CargarCitas(false, UsuarioActual, VerTodasLasAgendas()));
+        abrirAgenda();
+    });
+}
+
+void TfrmAgenda::cargarCalendario(const QString& fichero) {
+    if (historico_) return;
+    Proteger([&] {
+        RepeticionCitas::CargarCalendario(fichero, UsuarioActual);
+        abrirAgenda();
+    });
+}
+
+void TfrmAgenda::imprimirAgenda() {
+    dm->transacion.commitRetaining();
+    TfrmListAgenda l(this);
+    l.exec();
+}
+
+int TfrmAgenda::comprobarRecordatorios(const QDateTime& ahora) {
+    if (historico_) return 0;
+    const QVector<Cita> debidas = RecordatoriosDebidos(RepeticionCitas::Expandir(planificador->citas(), ahora.addDays(-1), ahora.addDays(14)),
+                                                       ahora, historico_, avisadas_);
+    if (debidas.isEmpty()) return 0;
+    QStringList l;
+    for (const Cita& c : debidas) {
+        avisadas_.insert(c.id);
+        l << c.inicio.toString("dd/MM/yyyy HH:mm") + "  " + (c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto);
+    }
+    const QString titulo = debidas.size() == 1 ? X("scxrCaptionReminder") : X("scxrCaptionReminders").replace("%d", QString::number(debidas.size()));
+    MostrarMensaje(titulo + "\n" + l.join('\n'), tmInformacion, bmOk);
+    return int(debidas.size());
+}
+
+void TfrmAgenda::editarRecursos() {
+    QDialog d(this);
+    d.setWindowTitle(X("scxResourceLayoutCaption"));
+    auto* lista = new QListWidget(&d);
+    for (const QString& r : planificador->recursos()) {
+        auto* it = new QListWidgetItem(r, lista);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    auto* subir = new QPushButton(X("scxUp"), &d);
+    auto* bajar = new QPushButton(X("scxDown"), &d);
+    connect(subir, &QPushButton::clicked, &d, [lista] {
+        const int r = lista->currentRow();
+        if (r > 0) {
+            lista->insertItem(r - 1, lista->takeItem(r));
+            lista->setCurrentRow(r - 1);
+        }
+    });
+    connect(bajar, &QPushButton::clicked, &d, [lista] {
+        const int r = lista->currentRow();
+        if (r >= 0 && r < lista->count() - 1) {
+            lista->insertItem(r + 1, lista->takeItem(r));
+            lista->setCurrentRow(r + 1);
+        }
+    });
+    auto* bb = BotonesOkCancelar(d);
+    auto* l = new QVBoxLayout(&d);
+    l->addWidget(lista);
+    auto* h = new QHBoxLayout;
+    h->addWidget(subir);
+    h->addWidget(bajar);
+    l->addLayout(h);
+    l->addWidget(bb);
+    if (d.exec() != QDialog::Accepted) return;
+    QStringList r;
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->checkState() == Qt::Checked) r << lista->item(i)->text();
+    planificador->setRecursos(r);
+}
+
+// ------------------------------------------------------------------ the listing
+
+TfrmListAgenda::TfrmListAgenda(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmListAgenda");
+    setWindowTitle(T("Impresión de la Agenda"));
+    auto* titulo = new QLabel(T("Listado de la agenda"), this);
+    auto* g = new QGroupBox(T("Restringir por "), this);
+    auto fecha = [this](const char* nombre) {
+        auto* e = new QDateEdit(this);
+        e->setObjectName(nombre);
+        e->setDisplayFormat("dd/MM/yyyy");
+        e->setCalendarPopup(true);
+        e->setMinimumDate(QDate(1899, 12, 30));
+        e->setSpecialValueText(" ");   // the lowest date reads as empty
+        e->setDate(e->minimumDate());
+        return e;
+    };
+    edDesde = fecha("edDesde");
+    edHasta = fecha("edHasta");
+    auto* lg = new QHBoxLayout(g);
+    lg->addWidget(new QLabel(T("Desde la Fecha"), g));
+    lg->addWidget(edDesde);
+    lg->addWidget(new QLabel(T("Hasta la Fecha"), g));
+    lg->addWidget(edHasta);
+    bImprimir = new QPushButton(T("Imprimir"), this);
+    bCerrar = new QPushButton(T("Cerrar"), this);
+    connect(bImprimir, &QPushButton::clicked, this, [this] { Imprimir(); });
+    connect(bCerrar, &QPushButton::clicked, this, &QDialog::reject);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(bImprimir);
+    botones->addWidget(bCerrar);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(titulo);
+    l->addWidget(g);
+    l->addLayout(botones);
+    edDesde->setFocus();
+    edDesde->selectAll();
+}
+
+bool TfrmListAgenda::Imprimir() {
+    RangoListado r;
+    if (auto e = Rango(edDesde->date(), edHasta->date(), r)) {
+        MostrarMensaje(*e, tmError, bmOk);
+        return false;
+    }
+    bool hecho = false;
+    Proteger([&] {
+        const QVector<FilaListado> filas = Listado(r, UsuarioActual, VerTodasLasAgendas());
+        if (filas.isEmpty()) {
+            MostrarMensaje(T(kSinRegistros), tmConfirmacion, bmOk);
+            return;
+        }
+        auto t = std::make_shared<TablaInforme>(QStringList{"INICIO", "FIN", "MOTIVO", "TIPO_VISITA"});
+        for (const FilaListado& f : filas) t->agregar({f.inicio, f.fin, f.motivo, f.tipoVisita});
+        TfrmImprimir imprimir;
+        imprimir.Publicar("fsDatos", t);
+        hecho = imprimir.Mostrar("agendax", this);
+    });
+    return hecho;
+}
+
+void MostrarAgendaVentana(bool historico) {
+    TfrmAgenda* w = Entradas::MostrarAgenda.ventana<TfrmAgenda>([] { return new TfrmAgenda; });
+    if (w) w->Abrir(historico);
+}

@@ -221,11 +221,10 @@ QStringList LineasDetallePresupuesto(const DatosDetalle& d, bool cat) {
         recibos += f.cuota;
     }
     l << QString(7, ' ');
-    const QString moneda = RegionEmpresa.Moneda;
-    l << (cat ? T("IMPORT TOTAL DEL PRESSUPOST = ") : T("IMPORTE TOTAL DEL PRESUPUESTO = ")) + NumeroPlano(total) +
-             " " + moneda;
+    // Every amount of the detail in the region's money format.
+    l << (cat ? T("IMPORT TOTAL DEL PRESSUPOST = ") : T("IMPORTE TOTAL DEL PRESUPUESTO = ")) + FormatoRegion::dinero(total);
     l << (cat ? T("QUOTA ") : T("CUOTA ")) + periodo +
-             (cat ? T(" DELS REBUTS =  ") : T(" DE LOS RECIBOS =  ")) + NumeroPlano(recibos) + " " + moneda;
+             (cat ? T(" DELS REBUTS =  ") : T(" DE LOS RECIBOS =  ")) + FormatoRegion::dinero(recibos);
     recibos = recibos * RecibosAlAno(d.tipoFacturacion);
     if (todasDoce) {
         l << (cat ? T("SUMA ANUAL DELS REBUTS =  ") : T("SUMA ANUAL DE LOS RECIBOS =  ")) + ComoDinero(recibos);

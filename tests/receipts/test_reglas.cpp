@@ -199,11 +199,10 @@ TEST_F(Detalle, ComunidadMensualConBloqueAnualYDesviacion) {
     EXPECT_TRUE(l.contains(T("       PISO 1                            60                  ") +
                            FormatoRegion::dinero(Money::of("71.67")).rightJustified(15))) << l.join('\n').toStdString();
     EXPECT_FALSE(l.join('\n').contains("PISO 3"));
-    EXPECT_TRUE(l.contains(T("IMPORTE TOTAL DEL PRESUPUESTO = 2100 ") + RegionEmpresa.Moneda));
+    EXPECT_TRUE(l.contains(T("IMPORTE TOTAL DEL PRESUPUESTO = ") + FormatoRegion::dinero(Money::of("2100"))));
     // 71.67 + 61.67 (the property without owner pays 41.66 but is not printed); twelve receipts
     // a year against the budget.
-    EXPECT_TRUE(l.contains(T("CUOTA MENSUAL DE LOS RECIBOS =  133") + FormatoRegion::actual().decimal + "34 " +
-                           RegionEmpresa.Moneda));
+    EXPECT_TRUE(l.contains(T("CUOTA MENSUAL DE LOS RECIBOS =  ") + FormatoRegion::dinero(Money::of("133.34"))));
     EXPECT_TRUE(l.contains(T("SUMA ANUAL DE LOS RECIBOS =  ") + FormatoRegion::dinero(Money::of("1600.08")).rightJustified(15)));
     EXPECT_TRUE(l.contains(T("DESVIACIÓN = ") + FormatoRegion::dinero(Money::of("-499.92")).rightJustified(15)));
 }
@@ -222,8 +221,8 @@ TEST_F(Detalle, UnPresupuestoNoCargadoImprimeSusCuotasSinGuardarlas) {
     EXPECT_EQ(l[1], "TITULO: BORRADOR");
     EXPECT_TRUE(l.contains(T("       PISO 1                            60                  ") +
                            FormatoRegion::dinero(Money::of("300")).rightJustified(15))) << l.join('\n').toStdString();
-    EXPECT_TRUE(l.contains(T("IMPORTE TOTAL DEL PRESUPUESTO = 900 ") + RegionEmpresa.Moneda));
-    EXPECT_TRUE(l.contains(T("CUOTA  DE LOS RECIBOS =  600 ") + RegionEmpresa.Moneda));
+    EXPECT_TRUE(l.contains(T("IMPORTE TOTAL DEL PRESUPUESTO = ") + FormatoRegion::dinero(Money::of("900"))));
+    EXPECT_TRUE(l.contains(T("CUOTA  DE LOS RECIBOS =  ") + FormatoRegion::dinero(Money::of("600"))));
     commit();
     EXPECT_EQ(PresupuestoActivo(1), 1);
     EXPECT_EQ(uno("SELECT COUNT(*) FROM PRESUPUESTO_CUOTAS WHERE CODPRESUPUESTO = 2").toInt(), 0);
@@ -251,7 +250,7 @@ TEST(LineasDetalle, CuotaUnicaSinPalabraYCatalan) {
     d.tipoFacturacion = 1;
     d.grupos.push_back({"DERRAMA", Money::of("10"), 1, {}});
     const QStringList es = LineasDetallePresupuesto(d, false);
-    EXPECT_TRUE(es.contains(T("CUOTA  DE LOS RECIBOS =  0 ") + RegionEmpresa.Moneda));
+    EXPECT_TRUE(es.contains(T("CUOTA  DE LOS RECIBOS =  ") + FormatoRegion::dinero(Money::of("0"))));
     EXPECT_FALSE(es.join('\n').contains("SUMA ANUAL"));
     const QStringList ca = LineasDetallePresupuesto(d, true);
     EXPECT_TRUE(ca[0].startsWith("PRESSUPOST SOL("));

@@ -187,7 +187,7 @@ bool TInformePersonalizado::Combinar(QByteArray& documento) {
 QString TInformePersonalizado::ejecutarInforme() {
     QByteArray doc;
     if (!Combinar(doc)) return {};
-    const QString fichero = DameFicheroTemporalEn(TemporalesDocumentos::CarpetaEjecucion() + "/", "docx");
+    const QString fichero = DameFicheroTemporalEn(TemporalesDocumentos::Carpeta() + "/", "docx");
     QFile f(fichero);
     if (fichero.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(doc) != doc.size())
         throw ErrorPlantilla("No se puede escribir el documento " + fichero);

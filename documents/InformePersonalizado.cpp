@@ -130,7 +130,7 @@ bool TInformePersonalizado::Combinar(QByteArray& documento) {
         m->open();
         leerFilas(*m, maestra);
         if (maestra.filas.isEmpty()) {
-            MostrarMensaje(kNoExisten, tmInformacion, bmOk);
+            if (avisarSinRegistros) MostrarMensaje(kNoExisten, tmInformacion, bmOk);
             return false;
         }
     }
@@ -156,7 +156,7 @@ bool TInformePersonalizado::Combinar(QByteArray& documento) {
     bool hay = false;
     for (const auto& g : grupos) hay |= !g.datos.filas.isEmpty();
     if (!hay) {
-        MostrarMensaje(kNoExisten, tmInformacion, bmOk);
+        if (avisarSinRegistros) MostrarMensaje(kNoExisten, tmInformacion, bmOk);
         return false;
     }
     CombinadorDocx c(plantilla_, nombreCorto_);

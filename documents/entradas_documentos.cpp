@@ -7,7 +7,9 @@
 #include "uplantilladevueltos.h"
 #include <QCoreApplication>
 #include "VistaPrevia.h"
+#include "uCircular.h"
 #include "uConfiguraMail.h"
+#include "uEnvioMailWord.h"
 #include "uEnvioRecibos.h"
 #include "uEscaner.h"
 #include "uMail.h"
@@ -47,6 +49,11 @@ void RegistrarEntradasDocumentos() {
     Entradas::EnviarRemesaPorMail.registrar(&::EnviarRemesaPorMail);
     Entradas::EnviarReciboPorMail.registrar(&::EnviarReciboPorMail);
     InstalarEnvioCorreoInforme(&EnviarInformePorCorreo);
+
+    // Letters and mailings to owners.
+    Entradas::AbrirEnvioMailWord.registrar(&::AbrirEnvioMailWord);
+    Entradas::AbrirCircularPendientes.registrar(&::AbrirCircularPendientes);
+    Entradas::AbrirCircularDevueltos.registrar(&::AbrirCircularDevueltos);
 
     // Scanning to PDF.
     Entradas::AbrirEscaner.registrar(&::AbrirEscaner);

@@ -238,6 +238,23 @@ TfrmEnviarMail* TfrmComponerCorreo::abrirRegistro() {
     return envio_;
 }
 
+void TfrmComponerCorreo::enviarEnSerie(bool escritorio, const CuentaMail& cuenta, int n, QLabel* contador,
+                                       const EnvioUno& uno) {
+    const Enviando enCurso(*this);
+    QPointer<TfrmEnviarMail> registro(abrirRegistro());
+    EnvioCorreos envio(
+        escritorio, cuenta, [registro](const QString& l) { if (registro) registro->linea(l); },
+        [](const QString& m) { MostrarMensaje(m, tmError, bmOk); });
+    const MensajeCorreo base = mensajeDelCuerpo();
+    contador->setText("Correos enviados: 0");
+    for (int i = 0; i < n; ++i) {
+        if (!registro || pararEnvio()) break;
+        uno(envio, i, base);
+        contador->setText("Correos enviados: " + QString::number(envio.enviados()));
+    }
+    if (registro) registro->terminar();
+}
+
 // ---- TfrmMail ----------------------------------------------------------------------------
 
 TfrmMail::TfrmMail(QWidget* parent) : TfrmComponerCorreo(parent) {

@@ -1,0 +1,369 @@
+// Letters to owners: each owner's own document by mail (loopback SMTP server, LibreOffice's
+// PDFs read back with pdftotext), the debtor and returned-receipt letters' selections.
+#include "AyudaCorreo.h"
+#include "AyudaDocumentos.h"
+#include "CuandoAbra.h"
+#include "ExportarInforme.h"
+#include "ReglasCartas.h"
+#include "entradas_documentos.h"
+#include "uCircular.h"
+#include "uEnvioMailWord.h"
+#include "uEnviarMail.h"
+#include "uSeleccionaMail.h"
+#include "utildb.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace docs;
+
+namespace {
+
+QString textoPdf(const QString& f) {
+    QProcess p;
+    p.start("pdftotext", {f, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class Cartas : public ConCorreo<BdDocumentos> {
+protected:
+    void SetUp() override {
+        ConCorreo<BdDocumentos>::SetUp();
+        resp = std::make_unique<Respondedor>();
+        Entradas::RegistrarEntradasDocumentos();
+        comunidad(1, "SOL");
+        comunidad(2, "LUNA");
+        comunidad(3, "SOLANA");
+        comunidad(4, "CERRADA");
+        ejecutar("UPDATE COMUNIDAD SET ACTIVA = 'N' WHERE CODIGO = 4");
+        persona(10, 1, "ALBA RUIZ", "alba@ejemplo.es", QString::fromUtf8("Español"));
+        persona(11, 1, "BRUNO SAEZ", "bruno@ejemplo.es", "Catalan");
+        persona(12, 2, "CARMEN VIDAL", "carmen@ejemplo.es", "1");
+        persona(13, 3, "DAVID MORA", "david@ejemplo.es", "Ingles");
+        persona(14, 1, "ELENA PONS", {}, QString::fromUtf8("Español"));
+        persona(15, 4, "FELIX ROCA", "felix@ejemplo.es", QString::fromUtf8("Español"));
+        // Unpaid; paid; cancelled; returned and unpaid; returned and paid; out of dates.
+        recibo(100, 10, 1, "SOL", "ALBA RUIZ", QDate(2025, 3, 1), "50", "0");
+        recibo(101, 10, 1, "SOL", "ALBA RUIZ", QDate(2025, 4, 1), "50", "50");
+        recibo(102, 11, 1, "SOL", "BRUNO SAEZ", QDate(2025, 3, 1), "30.005", "30");   // half a cent: paid
+        recibo(103, 11, 1, "SOL", "BRUNO SAEZ", QDate(2025, 3, 1), "30", "0", "N", true);
+        recibo(104, 12, 2, "LUNA", "CARMEN VIDAL", QDate(2025, 5, 1), "70", "10", "S");
+        recibo(105, 13, 3, "SOLANA", "DAVID MORA", QDate(2025, 6, 1), "40", "40", "S");
+        recibo(106, 13, 3, "SOLANA", "DAVID MORA", QDate(2020, 1, 1), "40", "0");
+        recibo(107, 14, 1, "SOL", "ELENA PONS", QDate(2025, 3, 1), "20", "0");
+        recibo(108, 15, 4, "CERRADA", "FELIX ROCA", QDate(2025, 3, 1), "20", "0");
+        fuente(953, "SELECT C.CODIGO, C.APEYNOM, CO.NOMBRE AS COMUNIDAD FROM CLIENTES C "
+                    "JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD WHERE 1 = 1");
+        plantilla(900, "REC_PEN_T1", 34, Docx(P("Deudor #APEYNOM#") + P("Recibo #REFRECIBO#")), "Deudores prueba");
+        plantilla(901, "REC_DEV_T1", 48, Docx(P("Devuelto #APEYNOM#")), "Devueltos prueba");
+        plantilla(902, "CARTA_T1", 953, Docx(P("Carta a #APEYNOM# de #COMUNIDAD#")));
+        commit();
+        FechaDesdeSQL = "2025-01-01";
+        FechaHastaSQL = "2025-12-31";
+        CodigoComunidadActual = "1";
+    }
+    void TearDown() override {
+        resp.reset();
+        qunsetenv("TORNAVELA_SOFFICE");
+        ConCorreo<BdDocumentos>::TearDown();
+    }
+    void persona(int cod, int com, const QString& nombre, const QString& mail, const QString& idioma) {
+        propietario(cod, com, nombre);
+        ejecutar("UPDATE CLIENTES SET MAIL = :p1, IDIOMA = :p2 WHERE CODIGO = :p3",
+                 {mail.isEmpty() ? QVariant() : QVariant(mail), idioma, cod});
+    }
+    void recibo(int cod, int cliente, int com, const QString& descom, const QString& nombre, const QDate& emision,
+                const char* importe, const char* pagado, const char* devuelto = "N", bool baja = false) {
+        ejecutar("INSERT INTO VOLUNTA (CODRECAUDACION, CODCLIENTE, CODCOMUNIDAD, DESCOMUNIDAD, APEYNOM, FECHAEMISION, "
+                 "EUROIMPORTE, AEUROIMPORTE, DEVUELTO, FECHABAJA, REFRECIBO) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, "
+                 ":p8, :p9, :p10, :p11)",
+                 {cod, cliente, com, descom, nombre, emision, QVariant::fromValue(Money::of(importe)),
+                  QVariant::fromValue(Money::of(pagado)), devuelto, baja ? QVariant(QDate(2025, 3, 2)) : QVariant(),
+                  QString("R%1").arg(cod)});
+    }
+    std::unique_ptr<Respondedor> resp;
+};
+
+// ---- One owner's document ------------------------------------------------------------------
+
+TEST_F(Cartas, DocumentosDeCadaPropietarioSinFicheroViejoNiAviso) {
+    const QString dir = carpeta() + "/docs";
+    QDir().mkpath(dir);
+    // An older document of an owner who now has no qualifying receipt is never taken.
+    QFile viejo(dir + "/documento_11.pdf");
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+    const QStringList f = DocumentosPropietarios("REC_PEN_T1", TiposDocumentoMail::kPendiente, {10, 11, 12}, dir);
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0], dir + "/documento_10.pdf");
+    EXPECT_TRUE(f[1].isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + "/documento_11.pdf"));
+    EXPECT_EQ(f[2], dir + "/documento_12.pdf");
+    const QString alba = textoPdf(f[0]);
+    EXPECT_TRUE(alba.contains("Deudor ALBA RUIZ")) << alba.toStdString();
+    // Only the unpaid receipt of the dates, not the paid one.
+    EXPECT_TRUE(alba.contains("R100"));
+    EXPECT_FALSE(alba.contains("R101"));
+    EXPECT_TRUE(textoPdf(f[2]).contains("CARMEN VIDAL"));
+    EXPECT_EQ(resp->numVistos(), 0) << "no box stops the run";
+
+    // The returned kind: unpaid and returned only.
+    const QStringList d = DocumentosPropietarios("REC_DEV_T1", TiposDocumentoMail::kDevuelto, {12, 13}, dir);
+    EXPECT_FALSE(d[0].isEmpty());
+    EXPECT_TRUE(d[1].isEmpty());
+    // The letter: only within the current community.
+    const QStringList c = DocumentosPropietarios("CARTA_T1", TiposDocumentoMail::kCarta, {10, 12}, dir);
+    EXPECT_TRUE(textoPdf(c[0]).contains("Carta a ALBA RUIZ de SOL"));
+    EXPECT_TRUE(c[1].isEmpty());
+}
+
+TEST_F(Cartas, SinLibreOfficeSeAdjuntaElDocx) {
+    qputenv("TORNAVELA_SOFFICE", "/bin/false");
+    const QStringList f =
+        DocumentosPropietarios("REC_PEN_T1", TiposDocumentoMail::kPendiente, {10}, carpeta());
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0], carpeta() + "/documento_10.docx");
+    QFile d(f[0]);
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(TextoDocumento(d.readAll()).contains("Deudor ALBA RUIZ"));
+}
+
+TEST_F(Cartas, LasFechasSeLiganComoFechas) {
+    // A text that would break an SQL literal is only a date that does not parse: open bounds.
+    FechaDesdeSQL = "2025-01-01' OR '1'='1";
+    FechaHastaSQL = "";
+    const RunDocumento r = RunDelTipo(TiposDocumentoMail::kPendiente, 13);
+    EXPECT_FALSE(r.maestra.contains("2025"));
+    for (const auto& p : r.parametros)
+        if (p.first.startsWith("F")) EXPECT_EQ(p.second.typeId(), QMetaType::QDate) << p.first.toStdString();
+    // Both the old receipt and the new one count with open bounds.
+    const QStringList f = DocumentosPropietarios("REC_PEN_T1", TiposDocumentoMail::kPendiente, {13}, carpeta());
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_TRUE(textoPdf(f[0]).contains("DAVID MORA")) << f[0].toStdString();
+    EXPECT_THROW(RunDelTipo("OTRO", 10), ErrorPlantilla);
+}
+
+// ---- The mailing window ----------------------------------------------------------------------
+
+TEST_F(Cartas, TresPropietariosTresMensajesConSuDocumentoPrimero) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    cuenta(s);
+    resp->aceptarTodo();
+    QFile extra(carpeta() + "/aviso.txt");
+    ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
+    extra.write("aviso");
+    extra.close();
+    QString carpetaDocs;
+    QStringList lineas;
+    {
+        // 11 has no qualifying receipt, 14 has no address.
+        Tfrmuenviomailword w({"10", "11", "12", "13", "14"}, "REC_PEN_T1", "PENDIENTE");
+        FechaDesdeSQL = "2020-01-01";
+        w.cargarCuentas();
+        EXPECT_EQ(w.lbTotal->text(), "Total de correos a enviar: 5");
+        w.edAsunto->setText("Recibos pendientes");
+        w.editor->setPlainText("Le adjuntamos la carta.");
+        w.anadirAdjunto(extra.fileName());
+        CuandoAbra<TfrmSeleccionaMail>([](TfrmSeleccionaMail* e) {
+            e->rbPropio->setChecked(true);
+            e->accept();
+        });
+        w.Enviar();
+        EXPECT_EQ(w.lbEnviados->text(), "Correos enviados: 3");
+        carpetaDocs = w.carpetaVentana();
+        EXPECT_TRUE(textoPdf(carpetaDocs + "/documento_13.pdf").contains("DAVID MORA"));
+        ASSERT_TRUE(w.ultimoEnvio());
+        lineas = w.ultimoEnvio()->lineas();
+    }
+    EXPECT_FALSE(QDir(carpetaDocs).exists()) << "the documents go with the window";
+    const auto ms = s.mensajes(3);
+    ASSERT_EQ(ms.size(), 3);
+    const QStringList para{"alba@ejemplo.es", "carmen@ejemplo.es", "david@ejemplo.es"};
+    const QStringList codigos{"10", "12", "13"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rcpts(ms[i]), QStringList{para[i]});
+        const QJsonObject a = ms[i]["arbol"].toObject();
+        EXPECT_EQ(tipos(a), (QStringList{"multipart/alternative", "application/pdf", "text/plain"}));
+        EXPECT_EQ(parte(a, {1})["fichero"].toString(), "documento_" + codigos[i] + ".pdf");
+        EXPECT_GT(parte(a, {1})["bytes"].toInt(), 1000);
+        EXPECT_EQ(parte(a, {2})["fichero"].toString(), "aviso.txt");
+    }
+    auto hay = [&](const QString& t) {
+        for (const QString& l : lineas)
+            if (l.contains(t)) return true;
+        return false;
+    };
+    EXPECT_TRUE(hay(U8("alba@ejemplo.es=> Envío correcto")));
+    EXPECT_TRUE(hay(U8("carmen@ejemplo.es=> Envío correcto")));
+    EXPECT_TRUE(hay(U8("david@ejemplo.es=> Envío correcto")));
+    EXPECT_TRUE(hay("bruno@ejemplo.es=> sin documento"));
+    EXPECT_TRUE(hay("Propietario 14"));
+    EXPECT_FALSE(resp->vio("No existen registros"));
+}
+
+TEST_F(Cartas, CanalCanceladoNoEnviaNada) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    cuenta(s);
+    resp->aceptarTodo();
+    Tfrmuenviomailword w({"10"}, "REC_PEN_T1", "PENDIENTE");
+    w.cargarCuentas();
+    w.edAsunto->setText("Recibos");
+    CuandoAbra<TfrmSeleccionaMail>([](TfrmSeleccionaMail* e) { e->reject(); });
+    w.Enviar();
+    EXPECT_EQ(w.lbEnviados->text(), "Correos enviados: 0");
+    EXPECT_TRUE(s.mensajes(0, 300).isEmpty());
+    EXPECT_FALSE(QFile::exists(w.carpetaVentana() + "/documento_10.pdf")) << "nothing rendered either";
+}
+
+TEST_F(Cartas, ElDocumentoEntregadoAlEscritorioSigueTrasCerrarLaVentana) {
+    resp->aceptarTodo();
+    QList<QStringList> entregas;
+    InstalarLanzadorCorreoEscritorio([&](const QString&, const QStringList& a) {
+        entregas << a;
+        return true;
+    });
+    {
+        Tfrmuenviomailword w({"10"}, "CARTA_T1", "CARTA");
+        w.edCuenta->addItem("oficina@ejemplo.es");
+        w.edAsunto->setText("Circular");
+        CuandoAbra<TfrmSeleccionaMail>([](TfrmSeleccionaMail* e) {
+            e->rbEscritorio->setChecked(true);
+            e->accept();
+        });
+        w.Enviar();
+        EXPECT_EQ(w.lbEnviados->text(), "Correos enviados: 1");
+    }
+    ASSERT_EQ(entregas.size(), 1);
+    const int i = entregas[0].indexOf("--attach");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(QFileInfo(entregas[0][i + 1]).fileName(), "documento_10.pdf");
+    EXPECT_TRUE(QFile::exists(entregas[0][i + 1]));
+    EXPECT_TRUE(entregas[0][i + 1].startsWith(CarpetaEjecucion()));
+    EXPECT_TRUE(textoPdf(entregas[0][i + 1]).contains("Carta a ALBA RUIZ"));
+    BorrarCarpetaEjecucion();
+}
+
+// ---- Debtor and returned-receipt letters ---------------------------------------------------
+
+TEST_F(Cartas, LimitesDeNombres) {
+    const QString u = QString(QChar(0xDA));
+    struct Caso {
+        const char *desde, *hasta;
+        QString d, h;
+    } casos[] = {
+        {"", "", QString(10, ' '), u.repeated(10)},
+        {" SOL ", "", "SOL" + QString(7, ' '), u.repeated(10)},
+        {"SOL", "SOL", "SOL" + QString(7, ' '), "SOL" + QString(7, ' ')},
+        {"A", "M", "A" + QString(9, ' '), "M" + u.repeated(9)},
+    };
+    for (const Caso& c : casos) {
+        const LimitesNombre l = LimitarNombres(c.desde, c.hasta, 10);
+        EXPECT_EQ(l.desde, c.d) << c.desde;
+        EXPECT_EQ(l.hasta, c.h) << c.desde << "-" << c.hasta;
+    }
+}
+
+TEST_F(Cartas, SeleccionDeLasCartasDeDeudoresYDevueltos) {
+    const QStringList todos{U8("Español"), "Catalan", "Aleman", "Frances", "Ingles", "Portugues", "Ruso"};
+    auto f = [&](std::function<void(FiltroCircular&)> cambio) {
+        FiltroCircular x;
+        x.idiomas = todos;
+        cambio(x);
+        return x;
+    };
+    struct Caso {
+        const char* nombre;
+        FiltroCircular filtro;
+        QList<int> impresas, correo;
+    } casos[] = {
+        // Every unpaid, not cancelled receipt of every active community, any date.
+        {"TodoVacio", f([](FiltroCircular&) {}), {10, 12, 13, 14}, {10, 12, 13}},
+        {"ComunidadIgual", f([](FiltroCircular& x) { x.comunidadDesde = x.comunidadHasta = "SOL"; }), {10, 14}, {10}},
+        {"ComunidadDesdeSola", f([](FiltroCircular& x) { x.comunidadDesde = "SOL"; }), {10, 13, 14}, {10, 13}},
+        {"Propietarios", f([](FiltroCircular& x) { x.propietarioDesde = "B"; x.propietarioHasta = "CARMEN VIDAL"; }),
+         {12}, {12}},
+        {"Fechas", f([](FiltroCircular& x) { x.fechaDesde = QDate(2025, 1, 1); x.fechaHasta = QDate(2025, 4, 30); }),
+         {10, 14}, {10}},
+        {"SinIdiomasQuedaEl1", f([](FiltroCircular& x) { x.idiomas.clear(); }), {12}, {12}},
+        {"SoloSinMail", f([](FiltroCircular& x) { x.soloSinMail = true; }), {14}, {10, 12, 13}},
+        // A returned receipt paid since: in the letters, not in the mailing.
+        {"Devueltos", f([](FiltroCircular& x) { x.devueltos = true; }), {12, 13}, {12}},
+    };
+    for (const Caso& c : casos) {
+        QList<int> imp = PropietariosCircular(c.filtro);
+        std::sort(imp.begin(), imp.end());
+        QList<int> mail = PropietariosMailCircular(c.filtro);
+        std::sort(mail.begin(), mail.end());
+        EXPECT_EQ(imp, c.impresas) << c.nombre;
+        EXPECT_EQ(mail, c.correo) << c.nombre;
+    }
+}
+
+TEST_F(Cartas, VentanaDeDeudoresImprimeYEnviaConSusLimites) {
+    resp->aceptarTodo();
+    TfrmCircular w(false);
+    EXPECT_EQ(w.windowTitle(), U8("Emisión circular recibos pendientes"));
+    // The seeded debtor template and ours, by description.
+    QStringList plantillas;
+    for (int i = 0; i < w.cbPlantilla->count(); ++i) plantillas << w.cbPlantilla->itemText(i);
+    EXPECT_EQ(plantillas, (QStringList{"Carta de recibos pendientes", "Deudores prueba"}));
+    EXPECT_EQ(w.lstIdiomas->count(), 7);
+    w.cbPlantilla->setCurrentIndex(1);
+    w.edComunidadDesde->setText("SOL");
+    w.edComunidadHasta->setText("SOL");
+    QStringList abiertos;
+    InstalarAbridorFicheros([&](const QString& f) { abiertos << f; });
+    w.Generar();
+    InstalarAbridorFicheros(nullptr);
+    ASSERT_EQ(abiertos.size(), 1);
+    QFile d(abiertos[0]);
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    const QString texto = TextoDocumento(d.readAll());
+    EXPECT_TRUE(texto.contains("Deudor ALBA RUIZ"));
+    EXPECT_TRUE(texto.contains("Deudor ELENA PONS"));
+    EXPECT_FALSE(texto.contains("CARMEN"));
+
+    QStringList recibidos;
+    w.edFechaDesde->setDate(QDate(2025, 2, 1));
+    CuandoAbra<Tfrmuenviomailword>([&](Tfrmuenviomailword* m) {
+        recibidos << m->lbTotal->text() << m->objectName();
+        m->close();
+    });
+    w.EnviarMail();
+    EXPECT_EQ(recibidos.value(0), "Total de correos a enviar: 1");
+    EXPECT_EQ(FechaDesdeSQL, "2025-02-01");
+    EXPECT_EQ(FechaHastaSQL, QDate::currentDate().addDays(18250).toString(Qt::ISODate));
+
+    w.cbPlantilla->setCurrentIndex(-1);
+    resp->limpiar();
+    w.Generar();
+    EXPECT_TRUE(resp->vio("Debe indicar el nombre de la plantilla"));
+}
+
+TEST_F(Cartas, VentanaDeDevueltosYSuVistaPrevia) {
+    resp->aceptarTodo();
+    const QString dir = [] {
+        TfrmCircular w(true);
+        EXPECT_EQ(w.windowTitle(), "Circular recibos devueltos");
+        EXPECT_EQ(w.cbPlantilla->count(), 2);
+        w.cbPlantilla->setCurrentIndex(w.cbPlantilla->findText("Devueltos prueba"));
+        w.Previsualizar();
+        EXPECT_EQ(w.pdf->pageCount(), 1);
+        EXPECT_TRUE(QDir(w.carpeta()).exists());
+        return w.carpeta();
+    }();
+    EXPECT_FALSE(QDir(dir).exists()) << "the window's files go with it";
+}
+
+}  // namespace

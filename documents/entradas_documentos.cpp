@@ -10,6 +10,7 @@
 #include "uCircular.h"
 #include "uConfiguraMail.h"
 #include "uEnvioMailWord.h"
+#include "uMailing.h"
 #include "uEnvioRecibos.h"
 #include "uEscaner.h"
 #include "uMail.h"
@@ -54,6 +55,7 @@ void RegistrarEntradasDocumentos() {
     Entradas::AbrirEnvioMailWord.registrar(&::AbrirEnvioMailWord);
     Entradas::AbrirCircularPendientes.registrar(&::AbrirCircularPendientes);
     Entradas::AbrirCircularDevueltos.registrar(&::AbrirCircularDevueltos);
+    Entradas::AbrirMailing.registrar(&::AbrirMailing);
 
     // Scanning to PDF.
     Entradas::AbrirEscaner.registrar(&::AbrirEscaner);

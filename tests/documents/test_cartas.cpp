@@ -8,6 +8,8 @@
 #include "entradas_documentos.h"
 #include "uCircular.h"
 #include "uEnvioMailWord.h"
+#include "uMailing.h"
+#include "ReglasMailing.h"
 #include "uEnviarMail.h"
 #include "uSeleccionaMail.h"
 #include "utildb.h"
@@ -19,6 +21,8 @@
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QTableWidget>
+#include <QCheckBox>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -364,6 +368,146 @@ TEST_F(Cartas, VentanaDeDevueltosYSuVistaPrevia) {
         return w.carpeta();
     }();
     EXPECT_FALSE(QDir(dir).exists()) << "the window's files go with it";
+}
+
+// ---- Circulars to the chosen owners of a community ------------------------------------------
+
+class Mailing : public Cartas {
+protected:
+    void SetUp() override {
+        Cartas::SetUp();
+        persona(16, 1, "GEMA SOLA", "gema@ejemplo.es", U8("Español"));       // no property
+        persona(18, 1, "HUGO VERA", "hugo@ejemplo.es", "Euskera");
+        propiedad(1, 1, 10, "1A", "10", "10");
+        propiedad(2, 1, 11, "1B", "10", "10");
+        propiedad(3, 1, 14, "2A", "10", "10");
+        propiedad(4, 1, 18, "2B", "10", "10");
+        ejecutar("UPDATE INMUEBLES SET BANCO = '2100' WHERE CODIGO IN (1, 3)");
+        ejecutar("UPDATE INMUEBLES SET DESACTIVAR_CUENTA = 'S' WHERE CODIGO = 3");
+        ejecutar("UPDATE COMUNIDAD SET PRESIDENCIA = 11 WHERE CODIGO = 1");
+        ejecutar("UPDATE CLIENTES SET DIR = 'ZAFIRO' WHERE CODIGO = 10");
+        ejecutar("UPDATE CLIENTES SET DIR = 'ARCO' WHERE CODIGO = 14");
+        ejecutar("UPDATE CLIENTES SET MARCA = 'S' WHERE CODIGO = 12");
+        recibo(109, 11, 1, "SOL", "BRUNO SAEZ", QDate(2025, 7, 1), "30", "30", "S");
+        ejecutar(dm->dbinformes, "UPDATE LIST_INFORME SET CODUSUARIO = 1 WHERE CODLISTADO = 902");
+        commit();
+    }
+    QList<int> marcados(int com) {
+        auto q = dm->NuevaConsulta("SELECT CODIGO FROM CLIENTES WHERE MARCA = 'S' AND CODCOMUNIDAD = :C ORDER BY CODIGO");
+        q->bind("C", com).open();
+        QList<int> r;
+        while (q->next()) r << q->campo(0).asInt();
+        return r;
+    }
+};
+
+TEST_F(Mailing, SeleccionSegunLasCasillasYMarcas) {
+    const QStringList siete{U8("Español"), "Catalan", "Aleman", "Frances", "Ingles", "Portugues", "Ruso"};
+    auto f = [&](std::function<void(FiltroMailing&)> cambio) {
+        FiltroMailing x;
+        x.idiomas = siete;
+        cambio(x);
+        return x;
+    };
+    struct Caso {
+        const char* nombre;
+        FiltroMailing filtro;
+        QList<int> esperados;
+    } casos[] = {
+        {"Todos", f([](FiltroMailing&) {}), {10, 11, 14}},
+        {"Domiciliados", f([](FiltroMailing& x) { x.domiciliados = true; }), {10}},
+        {"NoDomiciliados", f([](FiltroMailing& x) { x.noDomiciliados = true; }), {11, 14}},
+        {"Deudas", f([](FiltroMailing& x) { x.deudas = true; }), {10, 11, 14}},
+        {"DeudasNoDomiciliados", f([](FiltroMailing& x) { x.deudas = x.noDomiciliados = true; }), {11, 14}},
+        {"DeudasDomiciliados", f([](FiltroMailing& x) { x.deudas = x.domiciliados = true; }), {10}},
+        {"Devueltos", f([](FiltroMailing& x) { x.devueltos = true; }), {11}},
+        {"DevueltosConDeudas", f([](FiltroMailing& x) { x.devueltos = x.deudas = true; }), {}},
+        {"Presidente", f([](FiltroMailing& x) { x.presidente = true; }), {11}},
+        {"SinMail", f([](FiltroMailing& x) { x.sinMail = true; }), {14}},
+        {"SoloCatalan", f([](FiltroMailing& x) { x.idiomas = {"Catalan"}; }), {11}},
+        {"SinIdiomas", f([](FiltroMailing& x) { x.idiomas.clear(); }), {}},
+    };
+    for (const Caso& c : casos) {
+        QList<int> l = CreaFiltroMailing(1, c.filtro);
+        std::sort(l.begin(), l.end());
+        EXPECT_EQ(l, c.esperados) << c.nombre;
+        EXPECT_EQ(marcados(1), c.esperados) << c.nombre;
+        EXPECT_EQ(marcados(2), QList<int>{12}) << "another community's marks stay";
+        EXPECT_FALSE(dm->transacion.escrituraPendiente()) << c.nombre << ": committed";
+    }
+}
+
+TEST_F(Mailing, ReglasDeLasCasillas) {
+    FiltroMailing f;
+    f.deudas = true;
+    MarcarCasillaMailing(f, CasillaMailing::Deudas);
+    EXPECT_FALSE(f.todos);
+    f.domiciliados = true;
+    MarcarCasillaMailing(f, CasillaMailing::Domiciliados);
+    f.noDomiciliados = true;
+    MarcarCasillaMailing(f, CasillaMailing::NoDomiciliados);
+    EXPECT_FALSE(f.domiciliados);
+    EXPECT_TRUE(f.deudas);
+    f.todos = true;
+    MarcarCasillaMailing(f, CasillaMailing::Todos);
+    EXPECT_FALSE(f.noDomiciliados || f.deudas || f.domiciliados);
+    // Unticking the president's box still leaves "all owners".
+    MarcarCasillaMailing(f, CasillaMailing::Presidente);
+    EXPECT_FALSE(f.todos);
+}
+
+TEST_F(Mailing, VentanaPrimeraSeleccionImprimeLasMarcadasYEnviaLasConCorreo) {
+    resp->aceptarTodo();
+    TfrmMailing w;
+    w.abrirComunidad(1);
+    auto listados = [&] {
+        QList<int> l;
+        for (const auto& m : w.marcas()) l << m.first;
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    // The first selection uses the window's own names: "Euskera" is not among them.
+    EXPECT_EQ(listados(), (QList<int>{10, 11, 14}));
+    QStringList idiomas;
+    for (int i = 0; i < w.lstIdiomas->count(); ++i) idiomas << w.lstIdiomas->item(i)->text();
+    std::sort(idiomas.begin(), idiomas.end());
+    EXPECT_EQ(idiomas, (QStringList{"Catalan", U8("Español"), "Euskera"}));
+    w.chkDeudas->click();
+    EXPECT_FALSE(w.chkTodos->isChecked());
+    w.chkTodos->click();
+    EXPECT_FALSE(w.chkDeudas->isChecked());
+    EXPECT_EQ(listados(), (QList<int>{10, 11, 14, 18}));
+
+    // Owner 11 unticked by hand: left out of the letters, which go by the owners' address.
+    for (int r = 0; r < w.grid->rowCount(); ++r)
+        if (w.grid->item(r, 0)->data(Qt::UserRole).toInt() == 11) w.grid->item(r, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(w.cbModelo->currentText(), "CARTA_T1");
+    QStringList abiertos;
+    InstalarAbridorFicheros([&](const QString& f) { abiertos << f; });
+    w.Imprimir();
+    InstalarAbridorFicheros(nullptr);
+    ASSERT_EQ(abiertos.size(), 1);
+    QFile d(abiertos[0]);
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    const QString texto = TextoDocumento(d.readAll());
+    EXPECT_FALSE(texto.contains("BRUNO"));
+    EXPECT_LT(texto.indexOf("ELENA PONS"), texto.indexOf("ALBA RUIZ")) << texto.toStdString();
+    EXPECT_EQ(marcados(1), (QList<int>{10, 14, 18}));
+
+    // Only owners without mail: the mail window opens with nobody, the marks committed first.
+    w.chkSinMail->click();
+    QString total, marcaOtro;
+    CuandoAbra<Tfrmuenviomailword>([&](Tfrmuenviomailword* m) {
+        total = m->lbTotal->text();
+        Tdm& otro = otroPuesto();
+        otro.transacion.commitRetaining();
+        Consulta q(otro.datos, otro.transacion, "SELECT MARCA FROM CLIENTES WHERE CODIGO = 14");
+        marcaOtro = q.abrirPrimera() ? q.campo(0).asString() : QString();
+        m->close();
+    });
+    w.EnviarMail();
+    EXPECT_EQ(total, "Total de correos a enviar: 0");
+    EXPECT_EQ(marcaOtro, "S");
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "ReglasEtiquetas.h"
+#include "utiles.h"
+#include <QSaveFile>
+
+namespace {
+
+// The characters of 0x80-0x9F in Windows-1252 (0 where the code page has none); the rest of
+// 0x00-0xFF is Latin-1.
+constexpr char16_t k80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                              0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+ResultadoFichero escribir(const QString& fichero, const QList<QByteArray>& lineas, int datos) {
+    ResultadoFichero r;
+    QSaveFile f(fichero);
+    if (!f.open(QIODevice::WriteOnly)) {
+        r.error = "No se puede escribir el fichero " + fichero + ": " + f.errorString();
+        return r;
+    }
+    for (const QByteArray& l : lineas) f.write(l + "\r\n");
+    if (!f.commit()) {
+        r.error = "No se puede escribir el fichero " + fichero + ": " + f.errorString();
+        return r;
+    }
+    r.escrito = true;
+    r.lineas = datos;
+    return r;
+}
+
+QString R(const QString& t, int n) { return RellenarDerecha(t, n, ' '); }
+QString nif(const QString& n) { return R(n.trimmed().isEmpty() ? QString("00000000T") : n, 50); }
+
+}  // namespace
+
+QByteArray A1252(const QString& texto, bool* ok) {
+    QByteArray b;
+    b.reserve(texto.size());
+    if (ok) *ok = true;
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b.append(char(u));
+            continue;
+        }
+        int i = -1;
+        for (int k = 0; k < 32 && i < 0; ++k)
+            if (k80[k] != 0 && k80[k] == u) i = k;
+        if (i >= 0) {
+            b.append(char(0x80 + i));
+        } else {
+            b.append('?');
+            if (ok) *ok = false;
+        }
+    }
+    return b;
+}
+
+QString LineaEtiqueta(const DireccionEtiqueta& d, bool conPais) {
+    QString provincia = d.provincia;
+    if (conPais && d.pais.trimmed() != QString::fromUtf8("ESPAÑA"))
+        provincia = d.provincia.trimmed() + " ( " + d.pais.trimmed() + " ) ";
+    QString l = QStringList{d.apeynom, QString(), d.dir, d.dirletra, d.dirnum, d.dirpiso, d.dirsigla, d.pais,
+                            d.cp.trimmed() + " " + d.pob, provincia}
+                    .join('\t');
+    l.replace('.', ' ');
+    l = l.trimmed();
+    l.replace('.', ' ');
+    l.replace('-', QChar(0xB7));
+    l.replace('"', ' ');
+    return l;
+}
+
+QString CodigoVia(const QString& sigla) {
+    const QString s = sigla.trimmed().toUpper();
+    if (s.startsWith('C')) return "C";
+    if (s.startsWith('A')) return "AV";
+    if (s.startsWith("PL")) return "PLA";
+    if (s.startsWith("TR")) return "TRA";
+    return "C";
+}
+
+QStringList CamposCertificado(const DireccionEtiqueta& d, bool primero, bool certificada) {
+    const QString b50 = R({}, 50);
+    return {primero ? "C" : "F", b50, b50, b50, R(d.apeynom, 48), "3", nif(d.nif), CodigoVia(d.dirsigla),
+            R(d.dir, 50), R(d.dirnum, 20), " ", " ", " ", R(d.dirpiso, 20), R(d.dirletra, 20), R(d.pob, 50),
+            R(d.provincia, 50), R(d.cp, 10), R(d.pais.trimmed().left(2), 2), " ", R(d.apeynom.trimmed().left(30), 48),
+            " ", " ", " ", "1", " ", certificada ? "2" : "1", " ", " ", "E"};
+}
+
+QStringList CamposIdentificacion(const DireccionEtiqueta& d) {
+    const QString b50 = R({}, 50);
+    const QString completa = " " + d.dirsigla.trimmed() + " " + d.dir.trimmed() + " " + d.dirnum.trimmed() + " " +
+                             d.dirpiso.trimmed() + " " + d.dirletra.trimmed();
+    return {b50, b50, b50, R(d.apeynom, 48), "3", nif(d.nif), " ", " ", " ", CodigoVia(d.dirsigla), R(d.dir, 50),
+            R(d.dirnum, 20), " ", " ", " ", R(d.dirpiso, 20), R(d.dirletra, 20), completa, R(d.cp, 10),
+            R(d.pob, 50), R(d.provincia, 50), R(d.pais.trimmed().left(2), 2), " ", " ", "E"};
+}
+
+ResultadoFichero MontarTXT(const QString& fichero, const QList<DireccionEtiqueta>& filas, bool conPais) {
+    QList<QByteArray> l{QByteArray(kCabeceraEtiquetas)};
+    for (const DireccionEtiqueta& d : filas) l << A1252(LineaEtiqueta(d, conPais));
+    return escribir(fichero, l, int(filas.size()));
+}
+
+ResultadoFichero FicheroCorreos(const QString& fichero, const QList<DireccionEtiqueta>& filas, bool identificacion,
+                                bool certificada) {
+    QList<QByteArray> l;
+    for (int i = 0; i < filas.size(); ++i) {
+        const QStringList c = identificacion ? CamposIdentificacion(filas[i]) : CamposCertificado(filas[i], i == 0, certificada);
+        bool ok = true;
+        l << A1252(c.join('\t'), &ok);
+        if (!ok) {
+            ResultadoFichero r;
+            r.error = QString::fromUtf8("Los datos del propietario %1 (%2) tienen caracteres que el fichero no admite")
+                          .arg(filas[i].apeynom.trimmed())
+                          .arg(filas[i].codigo);
+            return r;
+        }
+    }
+    return escribir(fichero, l, int(filas.size()));
+}

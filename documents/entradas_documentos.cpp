@@ -10,6 +10,7 @@
 #include "uCircular.h"
 #include "uConfiguraMail.h"
 #include "uEnvioMailWord.h"
+#include "uEnvios.h"
 #include "uMailing.h"
 #include "uEnvioRecibos.h"
 #include "uEscaner.h"
@@ -56,6 +57,7 @@ void RegistrarEntradasDocumentos() {
     Entradas::AbrirCircularPendientes.registrar(&::AbrirCircularPendientes);
     Entradas::AbrirCircularDevueltos.registrar(&::AbrirCircularDevueltos);
     Entradas::AbrirMailing.registrar(&::AbrirMailing);
+    Entradas::AbrirEnvios.registrar(&::AbrirEnvios);
 
     // Scanning to PDF.
     Entradas::AbrirEscaner.registrar(&::AbrirEscaner);

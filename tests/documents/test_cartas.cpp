@@ -9,6 +9,7 @@
 #include "uCircular.h"
 #include "uEnvioMailWord.h"
 #include "uMailing.h"
+#include "uEnvios.h"
 #include "ReglasMailing.h"
 #include "uEnviarMail.h"
 #include "uSeleccionaMail.h"
@@ -508,6 +509,57 @@ TEST_F(Mailing, VentanaPrimeraSeleccionImprimeLasMarcadasYEnviaLasConCorreo) {
     w.EnviarMail();
     EXPECT_EQ(total, "Total de correos a enviar: 0");
     EXPECT_EQ(marcaOtro, "S");
+}
+
+}  // namespace
+
+// ---- Text messages -----------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(Mailing, MensajesCortosCasillasYNumeros) {
+    resp->aceptarTodo();
+    ejecutar("UPDATE CLIENTES SET FAX = :p1 WHERE CODIGO = :p2", {"600111222", 10});
+    ejecutar("UPDATE CLIENTES SET FAX = :p1 WHERE CODIGO = :p2", {"  ", 11});
+    ejecutar("UPDATE CLIENTES SET FAX = :p1 WHERE CODIGO = :p2", {"600333444", 14});
+    ejecutar("UPDATE CLIENTES SET FAX = :p1 WHERE CODIGO = :p2", {"600555666", 16});
+    ejecutar("UPDATE INMUEBLES SET BANCO = '0049' WHERE CODIGO = 2");
+    propiedad(5, 1, 10, "3A", "10", "10");
+    ejecutar("UPDATE INMUEBLES SET BANCO = '0049' WHERE CODIGO = 5");
+    commit();
+    TfrmEnvios w;
+    w.abrirComunidad(1, "SOL ");
+    EXPECT_EQ(w.windowTitle(), U8("Envío masivo de SMS Comunidad SOL"));
+    auto listados = [&] {
+        QList<int> l;
+        for (int r = 0; r < w.grid->rowCount(); ++r) l << w.grid->item(r, 0)->data(Qt::UserRole).toInt();
+        return l;
+    };
+    // Opening marks every owner of the community.
+    EXPECT_EQ(listados(), (QList<int>{10, 11, 14, 16, 18}));
+    EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14, 16, 18}));
+    w.chkDeudas->click();
+    EXPECT_FALSE(w.chkTodos->isChecked());
+    EXPECT_EQ(listados(), (QList<int>{10, 11, 14}));
+    EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14}));
+    // One row per direct-debited property.
+    w.chkDomiciliados->click();
+    EXPECT_FALSE(w.chkDeudas->isChecked());
+    EXPECT_EQ(listados(), (QList<int>{10, 10, 11, 14}));
+    w.chkDomiciliados->click();   // unticking selects nothing new
+    EXPECT_EQ(listados(), (QList<int>{10, 10, 11, 14}));
+    w.chkTodos->click();
+    // 16 unticked by hand, 11 blank: neither number goes.
+    for (int r = 0; r < w.grid->rowCount(); ++r)
+        if (w.grid->item(r, 0)->data(Qt::UserRole).toInt() == 16) w.grid->item(r, 0)->setCheckState(Qt::Unchecked);
+    const QString fichero = carpeta() + "/moviles.txt";
+    w.elegirFichero = [&] { return fichero; };
+    EXPECT_EQ(w.EnviarSMS(), (QStringList{"600111222", "600333444"}));
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("600111222\r\n600333444\r\n"));
+    EXPECT_TRUE(resp->vio(U8("Se han guardado 2 números")));
+    EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14, 18}));
 }
 
 }  // namespace

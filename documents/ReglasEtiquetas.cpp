@@ -1,4 +1,6 @@
 #include "ReglasEtiquetas.h"
+#include "ReglasCartas.h"
+#include "moduloDatos.h"
 #include "utiles.h"
 #include <QSaveFile>
 
@@ -118,4 +120,72 @@ ResultadoFichero FicheroCorreos(const QString& fichero, const QList<DireccionEti
         }
     }
     return escribir(fichero, l, int(filas.size()));
+}
+
+
+QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f) {
+    QList<DireccionEtiqueta> r;
+    if (f.idiomas.isEmpty()) return r;
+    const LimitesNombre com = LimitarNombres(f.comunidadDesde, f.comunidadHasta, 40);
+    const LimitesNombre pro = LimitarNombres(f.propietarioDesde, f.propietarioHasta, 50);
+    QStringList marcas;
+    for (int i = 0; i < f.idiomas.size(); ++i) marcas << QString(":I%1").arg(i);
+    QString sql = "SELECT DISTINCT C.CODIGO, C.APEYNOM, C.CP, C.DIR, C.DIRLETRA, C.DIRNUM, C.DIRPISO, C.DIRSIGLA, C.NIF, "
+                  "C.PAIS, C.POB, C.PROVINCIA, C.MAIL FROM CLIENTES C JOIN INMUEBLES I ON I.CODCLIENTE = C.CODIGO "
+                  "JOIN COMUNIDAD CO ON CO.CODIGO = I.CODCOMUNIDAD WHERE CO.ACTIVA = 'S' "
+                  "AND CO.NOMBRE BETWEEN :CD AND :CH AND C.APEYNOM BETWEEN :PD AND :PH AND C.IDIOMA IN (" +
+                  marcas.join(", ") + ")";
+    if (f.domiciliacion == FiltroEtiquetas::Domiciliados) sql += " AND C.BANCO IS NOT NULL AND TRIM(C.BANCO) <> ''";
+    if (f.domiciliacion == FiltroEtiquetas::NoDomiciliados) sql += " AND (C.BANCO IS NULL OR TRIM(C.BANCO) = '')";
+    if (f.sinMail) sql += " AND (C.MAIL IS NULL OR TRIM(C.MAIL) = '')";
+    if (f.presidente) sql += " AND C.CODIGO = (SELECT P.PRESIDENCIA FROM COMUNIDAD P WHERE P.CODIGO = C.CODCOMUNIDAD)";
+    // Whole cents truncated on both sides, as every whole-cents test of the program.
+    if (f.deudas)
+        sql += " AND EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODCLIENTE = C.CODIGO AND "
+               "TRUNC(V.EUROIMPORTE * 100) > TRUNC(V.AEUROIMPORTE * 100))";
+    if (f.rgpd == FiltroEtiquetas::ConRgpd) sql += " AND C.LOPD = 'S'";
+    if (f.rgpd == FiltroEtiquetas::SinRgpd) sql += " AND C.LOPD = 'N'";
+    sql += f.porDireccion ? " ORDER BY C.POB, C.PROVINCIA, C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA, C.APEYNOM"
+                          : " ORDER BY C.APEYNOM";
+    {
+        GuardaSavepoint g(dm->transacion);
+        auto q = dm->NuevaConsulta(sql);
+        q->bind("CD", com.desde).bind("CH", com.hasta).bind("PD", pro.desde).bind("PH", pro.hasta);
+        for (int i = 0; i < f.idiomas.size(); ++i) q->bind(QString("I%1").arg(i), f.idiomas[i]);
+        q->open();
+        while (q->next()) {
+            DireccionEtiqueta d;
+            d.codigo = q->campo("CODIGO").asInt();
+            d.apeynom = q->campo("APEYNOM").asString();
+            d.cp = q->campo("CP").asString();
+            d.dir = q->campo("DIR").asString();
+            d.dirletra = q->campo("DIRLETRA").asString();
+            d.dirnum = q->campo("DIRNUM").asString();
+            d.dirpiso = q->campo("DIRPISO").asString();
+            d.dirsigla = q->campo("DIRSIGLA").asString();
+            d.nif = q->campo("NIF").asString();
+            d.pais = q->campo("PAIS").asString();
+            d.pob = q->campo("POB").asString();
+            d.provincia = q->campo("PROVINCIA").asString();
+            d.mail = q->campo("MAIL").asString();
+            r << d;
+        }
+        q->close();
+        auto m = dm->NuevaConsulta("UPDATE CLIENTES SET MARCA = 'S' WHERE CODIGO = :C");
+        for (const DireccionEtiqueta& d : r) m->bind("C", d.codigo).execute();
+        g.confirmar();
+    }
+    dm->transacion.commitRetainingFueraDeUnidad();
+    return r;
+}
+
+QList<DireccionEtiqueta> Marcadas(const QList<DireccionEtiqueta>& filas) {
+    QList<DireccionEtiqueta> r;
+    auto q = dm->NuevaConsulta("SELECT MARCA FROM CLIENTES WHERE CODIGO = :C");
+    for (const DireccionEtiqueta& d : filas) {
+        q->bind("C", d.codigo);
+        if (q->abrirPrimera() && q->campo(0).asString() == "S") r << d;
+        q->close();
+    }
+    return r;
 }

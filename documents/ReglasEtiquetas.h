@@ -37,3 +37,20 @@ ResultadoFichero MontarTXT(const QString& fichero, const QList<DireccionEtiqueta
 // Windows-1252 cannot hold stops the file, naming the owner.
 ResultadoFichero FicheroCorreos(const QString& fichero, const QList<DireccionEtiqueta>& filas, bool identificacion,
                                 bool certificada);
+
+// ---- The owners' filter ----------------------------------------------------------------------
+
+struct FiltroEtiquetas {
+    QString comunidadDesde, comunidadHasta;       // community names (40)
+    QString propietarioDesde, propietarioHasta;   // owner names (50)
+    QStringList idiomas;                          // none ticked: no owner
+    enum Domiciliacion { Todos, Domiciliados, NoDomiciliados } domiciliacion = Todos;
+    bool sinMail = false, presidente = false, deudas = false;
+    enum Rgpd { RgpdTodos, ConRgpd, SinRgpd } rgpd = RgpdTodos;
+    bool porDireccion = false;                    // else by name
+};
+// The distinct owners of a property of an active community within the bounds; every one found
+// is ticked (MARCA "S") and committed, as one unit.
+QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f);
+// The ticks as stored now, for the rows in their order.
+QList<DireccionEtiqueta> Marcadas(const QList<DireccionEtiqueta>& filas);

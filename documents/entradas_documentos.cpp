@@ -11,6 +11,7 @@
 #include "uConfiguraMail.h"
 #include "uEnvioMailWord.h"
 #include "uEnvios.h"
+#include "uEtiquetas.h"
 #include "uMailing.h"
 #include "uEnvioRecibos.h"
 #include "uEscaner.h"
@@ -58,6 +59,8 @@ void RegistrarEntradasDocumentos() {
     Entradas::AbrirCircularDevueltos.registrar(&::AbrirCircularDevueltos);
     Entradas::AbrirMailing.registrar(&::AbrirMailing);
     Entradas::AbrirEnvios.registrar(&::AbrirEnvios);
+    Entradas::AbrirEtiquetas.registrar(&::AbrirEtiquetas);
+    Entradas::AbrirCorreoDigital.registrar(&::AbrirCorreoDigital);
 
     // Scanning to PDF.
     Entradas::AbrirEscaner.registrar(&::AbrirEscaner);

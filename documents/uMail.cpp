@@ -3,6 +3,7 @@
 #include "defines.h"
 #include "uConfiguraMail.h"
 #include "uEnviarMail.h"
+#include "uEtiquetas.h"
 #include "uSeleccionaMail.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -263,11 +264,16 @@ TfrmMail::TfrmMail(QWidget* parent) : TfrmComponerCorreo(parent) {
     edDestinatario = new QLineEdit(this);
     edDestinatario->setObjectName("edDestinatario");
     formulario_->insertRow(1, "Para", edDestinatario);
-    // The owner and supplier pickers of the labels windows give the addresses; until they
-    // exist these stay off.
+    // The owners' addresses window gives the addresses; the suppliers' one is not built yet.
     btnPropietarios = new QAction("Propietarios", this);
     btnPropietarios->setObjectName("btnPropietarios");
-    btnPropietarios->setEnabled(false);
+    connect(btnPropietarios, &QAction::triggered, this, [this] {
+        QStringList l;
+        SeleccionarMailsPropietarios(l);
+        if (l.isEmpty()) return;
+        const QString antes = edDestinatario->text().trimmed();
+        edDestinatario->setText((antes.isEmpty() ? QString() : antes + ";") + l.join(';'));
+    });
     btnProveedores = new QAction("Proveedores", this);
     btnProveedores->setObjectName("btnProveedores");
     btnProveedores->setEnabled(false);

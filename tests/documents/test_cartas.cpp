@@ -10,6 +10,8 @@
 #include "uEnvioMailWord.h"
 #include "uMailing.h"
 #include "uEnvios.h"
+#include "uEtiquetas.h"
+#include "uMail.h"
 #include "ReglasMailing.h"
 #include "uEnviarMail.h"
 #include "uSeleccionaMail.h"
@@ -560,6 +562,85 @@ TEST_F(Mailing, MensajesCortosCasillasYNumeros) {
     EXPECT_EQ(f.readAll(), QByteArray("600111222\r\n600333444\r\n"));
     EXPECT_TRUE(resp->vio(U8("Se han guardado 2 números")));
     EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14, 18}));
+}
+
+}  // namespace
+
+// ---- The owners' addresses window --------------------------------------------------------------
+
+namespace {
+
+TEST_F(Mailing, EtiquetasFiltroMarcasFicherosYCorreos) {
+    resp->aceptarTodo();
+    propiedad(6, 3, 13, "1A", "10", "10");
+    propiedad(7, 4, 15, "1A", "10", "10");
+    // Half a cent more issued than paid is no debt: truncated on both sides.
+    ejecutar("DELETE FROM VOLUNTA WHERE CODRECAUDACION = 103");
+    commit();
+    auto codigos = [](const QList<DireccionEtiqueta>& l) {
+        QList<int> r;
+        for (const auto& d : l) r << d.codigo;
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const QStringList idiomas{U8("Español"), "Catalan", "Ingles", "Euskera", "1"};
+    auto f = [&](std::function<void(FiltroEtiquetas&)> cambio) {
+        FiltroEtiquetas x;
+        x.idiomas = idiomas;
+        cambio(x);
+        return x;
+    };
+    struct Caso {
+        const char* nombre;
+        FiltroEtiquetas filtro;
+        QList<int> esperados;
+    } casos[] = {
+        {"Todas", f([](FiltroEtiquetas&) {}), {10, 11, 13, 14, 18}},
+        {"ComunidadIgual", f([](FiltroEtiquetas& x) { x.comunidadDesde = x.comunidadHasta = "SOL"; }), {10, 11, 14, 18}},
+        {"ComunidadDesde", f([](FiltroEtiquetas& x) { x.comunidadDesde = "SOL"; }), {10, 11, 13, 14, 18}},
+        {"Deudas", f([](FiltroEtiquetas& x) { x.comunidadDesde = x.comunidadHasta = "SOL"; x.deudas = true; }), {10, 14}},
+        {"SinIdiomas", f([](FiltroEtiquetas& x) { x.idiomas.clear(); }), {}},
+        {"Presidente", f([](FiltroEtiquetas& x) { x.presidente = true; }), {11}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(codigos(FiltrarPropietariosEtiquetas(c.filtro)), c.esperados) << c.nombre;
+
+    // The window: filter, untick one owner (written at once), certified file of the rest.
+    TfrmEtiquetas w(TfrmEtiquetas::Modo::CorreoDigital);
+    EXPECT_EQ(w.windowTitle(), U8("Generación de ficheros CORREO DIGITAL"));
+    w.GenerarFichero(false);
+    EXPECT_TRUE(resp->vio("Debe realizar previamente el filtrado de datos"));
+    w.edComunidadDesde->setText("SOL");
+    w.edComunidadHasta->setText("SOL");
+    w.cargarIdiomas();
+    w.Filtrar();
+    ASSERT_EQ(w.grid->rowCount(), 4);
+    for (int r = 0; r < w.grid->rowCount(); ++r)
+        if (w.grid->item(r, 0)->data(Qt::UserRole).toInt() == 18) w.grid->item(r, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14}));
+    const QString fichero = carpeta() + "/certificadas";
+    w.elegirFichero = [&] { return fichero; };
+    w.GenerarFichero(false);
+    QFile c(fichero + ".txt");
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = c.readAll().split('\n');
+    ASSERT_EQ(lineas.size(), 4);
+    EXPECT_TRUE(lineas[0].startsWith("C\t") && lineas[1].startsWith("F\t") && lineas[2].startsWith("F\t"));
+    EXPECT_TRUE(lineas[0].contains("ALBA RUIZ"));
+    EXPECT_TRUE(resp->vio("El fichero ha sido generado correctamente"));
+
+    // The mail window's "Propietarios": the ticked owners' addresses.
+    TfrmMail m;
+    m.edDestinatario->setText("otro@ejemplo.es");
+    CuandoAbra<TfrmEtiquetas>([](TfrmEtiquetas* e) {
+        e->edComunidadDesde->setText("SOL");
+        e->edComunidadHasta->setText("SOL");
+        e->cargarIdiomas();
+        e->Filtrar();
+        e->CargarMails();
+    });
+    ASSERT_TRUE(m.btnPropietarios->isEnabled());
+    m.btnPropietarios->trigger();
+    EXPECT_EQ(m.edDestinatario->text(), "otro@ejemplo.es;alba@ejemplo.es;bruno@ejemplo.es;hugo@ejemplo.es");
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+#include "uEtiquetas.h"
+#include "ReglasCartas.h"
+#include "defines.h"
+#include "moduloDatos.h"
+#include "umensajes.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+const char* kSinFiltrar = "Debe realizar previamente el filtrado de datos";
+}  // namespace
+
+TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo_(modo) {
+    setObjectName("frmEtiquetas");
+    setWindowTitle(modo == Modo::CorreoDigital ? T("Generación de ficheros CORREO DIGITAL")
+                   : modo == Modo::Mails       ? T("Selecciona los propietarios con correo electrónico")
+                                               : T("Impresión de etiquetas a propietarios"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    v->addLayout(f);
+    auto linea = [&](QLineEdit*& e, const char* nombre, const char* etiqueta) {
+        e = new QLineEdit(this);
+        e->setObjectName(nombre);
+        f->addRow(T(etiqueta), e);
+    };
+    linea(edComunidadDesde, "edComunidadDesde", "Desde la comunidad");
+    linea(edComunidadHasta, "edComunidadHasta", "Hasta la comunidad");
+    linea(edPropietarioDesde, "edPropietarioDesde", "Desde el propietario");
+    linea(edPropietarioHasta, "edPropietarioHasta", "Hasta el propietario");
+    lstIdiomas = new QListWidget(this);
+    lstIdiomas->setObjectName("lstIdiomas");
+    f->addRow("Idiomas", lstIdiomas);
+    chkSinMail = new QCheckBox("Solo a los propietarios que no tiene mail", this);
+    chkSinMail->setVisible(modo != Modo::Mails);
+    v->addWidget(chkSinMail);
+    chkCertificada = new QCheckBox("Enviar como carta certificada", this);
+    chkCertificada->setVisible(modo == Modo::CorreoDigital);
+    v->addWidget(chkCertificada);
+    grid = new QTableWidget(0, 4, this);
+    grid->setObjectName("grid");
+    grid->setHorizontalHeaderLabels({"Seleccionado", "Propietario", modo == Modo::Mails ? "E-Mail" : T("Dirección"),
+                                     "Población"});
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(grid, 1);
+    auto* h = new QHBoxLayout;
+    btnFiltrar = new QPushButton("Realizar Filtrado", this);
+    btnEtiquetas = new QPushButton("&Etiquetas", this);
+    btnFicheros = new QPushButton("&Generar fichero para correos", this);
+    btnCargarMails = new QPushButton("&Cargar las cuentas de mail", this);
+    btnEtiquetas->setVisible(modo == Modo::Etiquetas);
+    btnFicheros->setVisible(modo == Modo::CorreoDigital);
+    btnCargarMails->setVisible(modo == Modo::Mails);
+    for (auto* b : {btnFiltrar, btnEtiquetas, btnFicheros, btnCargarMails}) h->addWidget(b);
+    v->addLayout(h);
+    connect(btnFiltrar, &QPushButton::clicked, this, &TfrmEtiquetas::Filtrar);
+    connect(btnEtiquetas, &QPushButton::clicked, this, &TfrmEtiquetas::Etiquetas);
+    connect(btnCargarMails, &QPushButton::clicked, this, &TfrmEtiquetas::CargarMails);
+    connect(btnFicheros, &QPushButton::clicked, this, [this] {
+        QMenu m(this);
+        QAction* cert = m.addAction("Generar fichero para cartas certificadas");
+        QAction* ident = m.addAction(T("Generar fichero para Identificación de certificados"));
+        QAction* a = m.exec(QCursor::pos());
+        if (a == cert) GenerarFichero(false);
+        if (a == ident) GenerarFichero(true);
+    });
+    connect(edComunidadDesde, &QLineEdit::editingFinished, this, &TfrmEtiquetas::cargarIdiomas);
+    connect(edComunidadHasta, &QLineEdit::editingFinished, this, &TfrmEtiquetas::cargarIdiomas);
+    connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (it->column() != 0) return;
+        auto q = dm->NuevaConsulta("UPDATE CLIENTES SET MARCA = :M WHERE CODIGO = :C");
+        q->bind("M", QString(it->checkState() == Qt::Checked ? "S" : "N")).bind("C", it->data(Qt::UserRole)).execute();
+        dm->transacion.commitRetainingFueraDeUnidad();
+    });
+    elegirFichero = [this] { return QFileDialog::getSaveFileName(this, {}, {}, "*.txt"); };
+    cargarIdiomas();
+}
+
+void TfrmEtiquetas::cargarIdiomas() {
+    FiltroEtiquetas f = filtro();
+    const LimitesNombre com = LimitarNombres(f.comunidadDesde, f.comunidadHasta, 40);
+    lstIdiomas->clear();
+    auto q = dm->NuevaConsulta("SELECT DISTINCT C.IDIOMA FROM CLIENTES C JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD "
+                               "WHERE CO.NOMBRE BETWEEN :D AND :H AND C.IDIOMA IS NOT NULL");
+    q->bind("D", com.desde).bind("H", com.hasta).open();
+    while (q->next()) {
+        auto* it = new QListWidgetItem(q->campo(0).asString().trimmed(), lstIdiomas);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+}
+
+FiltroEtiquetas TfrmEtiquetas::filtro() const {
+    FiltroEtiquetas f;
+    f.comunidadDesde = edComunidadDesde->text();
+    f.comunidadHasta = edComunidadHasta->text();
+    f.propietarioDesde = edPropietarioDesde->text();
+    f.propietarioHasta = edPropietarioHasta->text();
+    for (int i = 0; i < lstIdiomas->count(); ++i)
+        if (lstIdiomas->item(i)->checkState() == Qt::Checked) f.idiomas << lstIdiomas->item(i)->text();
+    f.sinMail = modo_ != Modo::Mails && chkSinMail->isChecked();
+    return f;
+}
+
+void TfrmEtiquetas::Filtrar() {
+    filas_ = FiltrarPropietariosEtiquetas(filtro());
+    const QSignalBlocker b(grid);
+    grid->setRowCount(0);
+    for (const DireccionEtiqueta& d : filas_) {
+        const int r = grid->rowCount();
+        grid->insertRow(r);
+        auto* m = new QTableWidgetItem;
+        m->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m->setCheckState(Qt::Checked);
+        m->setData(Qt::UserRole, d.codigo);
+        grid->setItem(r, 0, m);
+        grid->setItem(r, 1, new QTableWidgetItem(d.apeynom.trimmed()));
+        QString dir = QStringList{d.dirsigla.trimmed(), d.dir.trimmed(), d.dirnum.trimmed(), d.dirpiso.trimmed(),
+                                  d.dirletra.trimmed()}
+                          .join(' ');
+        dir.replace('"', ' ');
+        grid->setItem(r, 2, new QTableWidgetItem(modo_ == Modo::Mails ? d.mail.trimmed() : dir));
+        grid->setItem(r, 3, new QTableWidgetItem(d.pob.trimmed()));
+    }
+    if (filas_.isEmpty()) MostrarMensaje("No existen registros para esta consulta.", tmInformacion, bmOk);
+}
+
+bool TfrmEtiquetas::filtrado() {
+    if (!filas_.isEmpty()) return true;
+    MostrarMensaje(kSinFiltrar, tmInformacion, bmOk);
+    return false;
+}
+
+void TfrmEtiquetas::Etiquetas() {
+    if (!filtrado()) return;
+    const QString dir = QDir(CarpetaBase).filePath("informes");
+    QDir().mkpath(dir);
+    const ResultadoFichero r = MontarTXT(QDir(dir).filePath("ETIQUETAS.txt"), Marcadas(filas_), true);
+    if (!r.escrito) {
+        MostrarMensaje(r.error, tmError, bmOk);
+        return;
+    }
+    if (r.lineas == 0) {
+        MostrarMensaje("No ha marcado registros para incluir en las etiquetas", tmInformacion, bmOk);
+        return;
+    }
+    MostrarMensaje(QString::fromUtf8("Se ha generado el fichero de etiquetas con %1 direcciones").arg(r.lineas),
+                   tmInformacion, bmOk);
+}
+
+void TfrmEtiquetas::GenerarFichero(bool identificacion) {
+    if (!filtrado()) return;
+    QString fichero = elegirFichero ? elegirFichero() : QString();
+    if (fichero.isEmpty()) return;
+    if (QFileInfo(fichero).suffix().isEmpty()) fichero += ".txt";
+    const ResultadoFichero r = FicheroCorreos(fichero, Marcadas(filas_), identificacion, chkCertificada->isChecked());
+    if (!r.escrito) {
+        MostrarMensaje(r.error, tmError, bmOk);
+        return;
+    }
+    MostrarMensaje("El fichero ha sido generado correctamente", tmInformacion, bmOk);
+}
+
+void TfrmEtiquetas::CargarMails() {
+    if (!filtrado()) return;
+    for (const DireccionEtiqueta& d : Marcadas(filas_))
+        if (!d.mail.trimmed().isEmpty()) mails_ << d.mail.trimmed();
+    accept();
+}
+
+void AbrirEtiquetas() {
+    TfrmEtiquetas w(TfrmEtiquetas::Modo::Etiquetas);
+    w.exec();
+}
+
+void AbrirCorreoDigital() {
+    TfrmEtiquetas w(TfrmEtiquetas::Modo::CorreoDigital);
+    w.exec();
+}
+
+void SeleccionarMailsPropietarios(QStringList& lista) {
+    TfrmEtiquetas w(TfrmEtiquetas::Modo::Mails);
+    w.exec();
+    lista += w.mails();
+}

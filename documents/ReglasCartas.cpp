@@ -35,11 +35,15 @@ QString maestraAsamblea(bool nombreComoComunidad) {
 const char* kImpagado = "TRUNC(V.EUROIMPORTE * 100) > TRUNC(V.AEUROIMPORTE * 100)";
 
 // The owner's receipts of the letters: by the master row's owner, within the dates, not
-// cancelled (and, for the printed letters, within the community bounds).
-QString fragmentoRecibos(bool comunidades) {
+// cancelled (and, for the printed letters, within the community bounds `comunidades`).
+QString fragmentoRecibos(const QString& comunidades = {}) {
     QString w = " AND V.CODCLIENTE = :CODCLIENTE AND V.FECHAEMISION BETWEEN :FDESDE AND :FHASTA AND V.FECHABAJA IS NULL";
-    if (comunidades) w += " AND V.DESCOMUNIDAD BETWEEN :CDESDE AND :CHASTA";
+    if (!comunidades.isEmpty()) w += " AND " + comunidades;
     return w;
+}
+
+RangoNombres rangoComunidades(const FiltroCircular& f) {
+    return CondicionRangoNombres("V.DESCOMUNIDAD", f.comunidadDesde, f.comunidadHasta, 40, "COM");
 }
 
 }  // namespace
@@ -59,7 +63,7 @@ RunDocumento RunDelTipo(const QString& tipo, int codCliente) {
         r.maestra = QString("SELECT DISTINCT V.CODCLIENTE FROM VOLUNTA V WHERE V.CODCLIENTE = :CODCLIENTE "
                             "AND V.FECHAEMISION BETWEEN :FDESDE AND :FHASTA AND V.FECHABAJA IS NULL AND ") +
                     kImpagado + (tipo == kDevuelto ? " AND V.DEVUELTO = 'S'" : "");
-        r.where = fragmentoRecibos(false);
+        r.where = fragmentoRecibos();
         r.parametros << qMakePair(QString("FDESDE"), QVariant(fechaIso(FechaDesdeSQL, false)))
                      << qMakePair(QString("FHASTA"), QVariant(fechaIso(FechaHastaSQL, true)));
     } else {
@@ -95,12 +99,6 @@ QStringList DocumentosPropietarios(const QString& plantilla, const QString& tipo
     return r;
 }
 
-LimitesNombre LimitarNombres(const QString& desde, const QString& hasta, int ancho) {
-    LimitesNombre l{RellenarDerecha(desde, ancho, ' '), RellenarDerecha(hasta, ancho, QChar(0xDA))};
-    if (!desde.trimmed().isEmpty() && desde.trimmed() == hasta.trimmed()) l.hasta = l.desde;
-    return l;
-}
-
 QDate FechaDesdeCircular(const QDate& d) { return EsFechaVacia(d) ? QDate(1900, 1, 1) : d; }
 QDate FechaHastaCircular(const QDate& d) { return EsFechaVacia(d) ? QDate::currentDate().addDays(18250) : d; }
 
@@ -110,8 +108,9 @@ namespace {
 // `impagado` adds the unpaid test; the returned kind adds DEVUELTO.
 QString seleccionCircular(const FiltroCircular& f, bool impagado, bool conMail, bool sinMail,
                           Entradas::ParametrosInforme& p) {
-    const LimitesNombre com = LimitarNombres(f.comunidadDesde, f.comunidadHasta, 40);
-    const LimitesNombre pro = LimitarNombres(f.propietarioDesde, f.propietarioHasta, 50);
+    const RangoNombres com = rangoComunidades(f);
+    const RangoNombres pro = CondicionRangoNombres("V.APEYNOM", f.propietarioDesde, f.propietarioHasta, 50, "PRO");
+    for (const auto& x : com.parametros + pro.parametros) p << qMakePair(x.first, QVariant(x.second));
     QStringList idiomas{":I0"};
     p << qMakePair(QString("I0"), QVariant(QString("1")));
     for (const QString& i : f.idiomas) {
@@ -119,15 +118,13 @@ QString seleccionCircular(const FiltroCircular& f, bool impagado, bool conMail, 
         idiomas << ":" + n;
         p << qMakePair(n, QVariant(i));
     }
-    p << qMakePair(QString("CDESDE"), QVariant(com.desde)) << qMakePair(QString("CHASTA"), QVariant(com.hasta))
-      << qMakePair(QString("PDESDE"), QVariant(pro.desde)) << qMakePair(QString("PHASTA"), QVariant(pro.hasta))
-      << qMakePair(QString("FDESDE"), QVariant(FechaDesdeCircular(f.fechaDesde)))
+    p << qMakePair(QString("FDESDE"), QVariant(FechaDesdeCircular(f.fechaDesde)))
       << qMakePair(QString("FHASTA"), QVariant(FechaHastaCircular(f.fechaHasta)));
     QString sql = "FROM VOLUNTA V JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE AND C.CODCOMUNIDAD = V.CODCOMUNIDAD "
                   "JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD "
                   "WHERE CO.ACTIVA = 'S' AND C.IDIOMA IN (" + idiomas.join(", ") + ") "
-                  "AND V.FECHABAJA IS NULL AND V.DESCOMUNIDAD BETWEEN :CDESDE AND :CHASTA "
-                  "AND V.APEYNOM BETWEEN :PDESDE AND :PHASTA AND V.FECHAEMISION BETWEEN :FDESDE AND :FHASTA";
+                  "AND V.FECHABAJA IS NULL AND " + com.condicion + " AND " + pro.condicion +
+                  " AND V.FECHAEMISION BETWEEN :FDESDE AND :FHASTA";
     if (impagado) sql += QString(" AND ") + kImpagado;
     if (f.devueltos) sql += " AND V.DEVUELTO = 'S'";
     if (conMail) sql += " AND C.MAIL IS NOT NULL AND TRIM(C.MAIL) <> ''";
@@ -153,7 +150,7 @@ RunDocumento RunCircular(const FiltroCircular& f) {
     const QString desde = seleccionCircular(f, !f.devueltos, false, f.soloSinMail, r.parametros);
     r.maestra = f.devueltos ? "SELECT V.CODCLIENTE " + desde + " GROUP BY V.CODCLIENTE ORDER BY MIN(V.REFRECIBO)"
                             : "SELECT DISTINCT V.CODCLIENTE " + desde;
-    r.where = fragmentoRecibos(true);
+    r.where = fragmentoRecibos(rangoComunidades(f).condicion);
     return r;
 }
 

@@ -40,13 +40,8 @@ QStringList DocumentosPropietarios(const QString& plantilla, const QString& tipo
 
 // ---- Debtor and returned-receipt letters -------------------------------------------------
 
-// A name bound: the trimmed text padded with blanks (from) or with "Ú" (to) to `ancho`; when
-// both texts are given and equal, the upper bound is the lower one (that name only).
-struct LimitesNombre {
-    QString desde, hasta;
-};
-LimitesNombre LimitarNombres(const QString& desde, const QString& hasta, int ancho);
-
+// The name bounds are the program's one name range (CondicionRangoNombres): equal texts give
+// that name only, an upper text every name that begins with it.
 struct FiltroCircular {
     QString comunidadDesde, comunidadHasta;   // community names (40)
     QString propietarioDesde, propietarioHasta;   // owner names (50)

@@ -1,5 +1,4 @@
 #include "ReglasEtiquetas.h"
-#include "ReglasCartas.h"
 #include "moduloDatos.h"
 #include "utiles.h"
 #include <QSaveFile>
@@ -126,15 +125,14 @@ ResultadoFichero FicheroCorreos(const QString& fichero, const QList<DireccionEti
 QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f) {
     QList<DireccionEtiqueta> r;
     if (f.idiomas.isEmpty()) return r;
-    const LimitesNombre com = LimitarNombres(f.comunidadDesde, f.comunidadHasta, 40);
-    const LimitesNombre pro = LimitarNombres(f.propietarioDesde, f.propietarioHasta, 50);
+    const RangoNombres com = CondicionRangoNombres("CO.NOMBRE", f.comunidadDesde, f.comunidadHasta, 40, "COM");
+    const RangoNombres pro = CondicionRangoNombres("C.APEYNOM", f.propietarioDesde, f.propietarioHasta, 50, "PRO");
     QStringList marcas;
     for (int i = 0; i < f.idiomas.size(); ++i) marcas << QString(":I%1").arg(i);
     QString sql = "SELECT DISTINCT C.CODIGO, C.APEYNOM, C.CP, C.DIR, C.DIRLETRA, C.DIRNUM, C.DIRPISO, C.DIRSIGLA, C.NIF, "
                   "C.PAIS, C.POB, C.PROVINCIA, C.MAIL FROM CLIENTES C JOIN INMUEBLES I ON I.CODCLIENTE = C.CODIGO "
                   "JOIN COMUNIDAD CO ON CO.CODIGO = I.CODCOMUNIDAD WHERE CO.ACTIVA = 'S' "
-                  "AND CO.NOMBRE BETWEEN :CD AND :CH AND C.APEYNOM BETWEEN :PD AND :PH AND C.IDIOMA IN (" +
-                  marcas.join(", ") + ")";
+                  "AND " + com.condicion + " AND " + pro.condicion + " AND C.IDIOMA IN (" + marcas.join(", ") + ")";
     if (f.domiciliacion == FiltroEtiquetas::Domiciliados) sql += " AND C.BANCO IS NOT NULL AND TRIM(C.BANCO) <> ''";
     if (f.domiciliacion == FiltroEtiquetas::NoDomiciliados) sql += " AND (C.BANCO IS NULL OR TRIM(C.BANCO) = '')";
     if (f.sinMail) sql += " AND (C.MAIL IS NULL OR TRIM(C.MAIL) = '')";
@@ -150,7 +148,7 @@ QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f) 
     {
         GuardaSavepoint g(dm->transacion);
         auto q = dm->NuevaConsulta(sql);
-        q->bind("CD", com.desde).bind("CH", com.hasta).bind("PD", pro.desde).bind("PH", pro.hasta);
+        for (const auto& x : com.parametros + pro.parametros) q->bind(x.first, x.second);
         for (int i = 0; i < f.idiomas.size(); ++i) q->bind(QString("I%1").arg(i), f.idiomas[i]);
         q->open();
         while (q->next()) {

@@ -1,5 +1,5 @@
 #include "uEtiquetas.h"
-#include "ReglasCartas.h"
+#include "utiles.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
@@ -86,12 +86,13 @@ TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo
 }
 
 void TfrmEtiquetas::cargarIdiomas() {
-    FiltroEtiquetas f = filtro();
-    const LimitesNombre com = LimitarNombres(f.comunidadDesde, f.comunidadHasta, 40);
+    const RangoNombres com =
+        CondicionRangoNombres("CO.NOMBRE", edComunidadDesde->text(), edComunidadHasta->text(), 40, "COM");
     lstIdiomas->clear();
     auto q = dm->NuevaConsulta("SELECT DISTINCT C.IDIOMA FROM CLIENTES C JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD "
-                               "WHERE CO.NOMBRE BETWEEN :D AND :H AND C.IDIOMA IS NOT NULL");
-    q->bind("D", com.desde).bind("H", com.hasta).open();
+                               "WHERE " + com.condicion + " AND C.IDIOMA IS NOT NULL");
+    for (const auto& x : com.parametros) q->bind(x.first, x.second);
+    q->open();
     while (q->next()) {
         auto* it = new QListWidgetItem(q->campo(0).asString().trimmed(), lstIdiomas);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);

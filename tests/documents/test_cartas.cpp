@@ -263,24 +263,6 @@ TEST_F(Cartas, ElDocumentoEntregadoAlEscritorioSigueTrasCerrarLaVentana) {
 
 // ---- Debtor and returned-receipt letters ---------------------------------------------------
 
-TEST_F(Cartas, LimitesDeNombres) {
-    const QString u = QString(QChar(0xDA));
-    struct Caso {
-        const char *desde, *hasta;
-        QString d, h;
-    } casos[] = {
-        {"", "", QString(10, ' '), u.repeated(10)},
-        {" SOL ", "", "SOL" + QString(7, ' '), u.repeated(10)},
-        {"SOL", "SOL", "SOL" + QString(7, ' '), "SOL" + QString(7, ' ')},
-        {"A", "M", "A" + QString(9, ' '), "M" + u.repeated(9)},
-    };
-    for (const Caso& c : casos) {
-        const LimitesNombre l = LimitarNombres(c.desde, c.hasta, 10);
-        EXPECT_EQ(l.desde, c.d) << c.desde;
-        EXPECT_EQ(l.hasta, c.h) << c.desde << "-" << c.hasta;
-    }
-}
-
 TEST_F(Cartas, SeleccionDeLasCartasDeDeudoresYDevueltos) {
     const QStringList todos{U8("Español"), "Catalan", "Aleman", "Frances", "Ingles", "Portugues", "Ruso"};
     auto f = [&](std::function<void(FiltroCircular&)> cambio) {
@@ -300,6 +282,8 @@ TEST_F(Cartas, SeleccionDeLasCartasDeDeudoresYDevueltos) {
         {"ComunidadDesdeSola", f([](FiltroCircular& x) { x.comunidadDesde = "SOL"; }), {10, 13, 14}, {10, 13}},
         {"Propietarios", f([](FiltroCircular& x) { x.propietarioDesde = "B"; x.propietarioHasta = "CARMEN VIDAL"; }),
          {12}, {12}},
+        // An upper text takes every name that begins with it.
+        {"PropietarioHastaInicio", f([](FiltroCircular& x) { x.propietarioHasta = "CARMEN"; }), {10, 12}, {10, 12}},
         {"Fechas", f([](FiltroCircular& x) { x.fechaDesde = QDate(2025, 1, 1); x.fechaHasta = QDate(2025, 4, 30); }),
          {10, 14}, {10}},
         {"SinIdiomasQuedaEl1", f([](FiltroCircular& x) { x.idiomas.clear(); }), {12}, {12}},

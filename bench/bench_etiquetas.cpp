@@ -1,6 +1,6 @@
 // The certified-letter file of 10,000 owners through the program's writer (fields padded,
-// Windows-1252, a file put in place by rename) against writing the same lines, prebuilt,
-// with a bare stream in the same run.
+// Windows-1252, a file put in place by rename) against building and writing the same lines
+// with a bare file stream in the same run.
 #include "ReglasEtiquetas.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,13 +42,23 @@ BENCHMARK(BM_FicheroCertificadas)->Unit(benchmark::kMillisecond);
 
 void BM_MismasLineasConFlujoDesnudo(benchmark::State& st) {
     const auto filas = propietarios();
-    QList<QByteArray> lineas;
-    for (int i = 0; i < filas.size(); ++i) lineas << A1252(CamposCertificado(filas[i], i == 0, true).join('\t'));
     QTemporaryDir dir;
+    auto p = [](const QString& t, int n) { return t.trimmed().leftJustified(n, ' ', true).toLatin1(); };
     for (auto _ : st) {
         QFile f(dir.filePath("b.txt"));
         f.open(QIODevice::WriteOnly);
-        for (const QByteArray& l : lineas) f.write(l + "\r\n");
+        bool primero = true;
+        for (const DireccionEtiqueta& d : filas) {
+            const QByteArray b50(50, ' ');
+            QByteArray l = (primero ? "C" : "F") + QByteArray("\t") + b50 + '\t' + b50 + '\t' + b50 + '\t' +
+                           p(d.apeynom, 48) + "\t3\t" + p(d.nif.trimmed().isEmpty() ? "00000000T" : d.nif, 50) + '\t' +
+                           (d.dirsigla.startsWith('A') ? "AV" : "C") + '\t' + p(d.dir, 50) + '\t' + p(d.dirnum, 20) +
+                           "\t \t \t \t" + p(d.dirpiso, 20) + '\t' + p(d.dirletra, 20) + '\t' + p(d.pob, 50) + '\t' +
+                           p(d.provincia, 50) + '\t' + p(d.cp, 10) + '\t' + p(d.pais.left(2), 2) + "\t \t" +
+                           p(d.apeynom.trimmed().left(30), 48) + "\t \t \t \t1\t \t2\t \t \tE\r\n";
+            f.write(l);
+            primero = false;
+        }
         f.close();
     }
 }

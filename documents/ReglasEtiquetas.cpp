@@ -18,7 +18,9 @@ ResultadoFichero escribir(const QString& fichero, const QList<QByteArray>& linea
         r.error = "No se puede escribir el fichero " + fichero + ": " + f.errorString();
         return r;
     }
-    for (const QByteArray& l : lineas) f.write(l + "\r\n");
+    QByteArray todo;
+    for (const QByteArray& l : lineas) todo += l + "\r\n";
+    if (f.write(todo) != todo.size()) f.cancelWriting();
     if (!f.commit()) {
         r.error = "No se puede escribir el fichero " + fichero + ": " + f.errorString();
         return r;

@@ -124,9 +124,52 @@ ResultadoFichero FicheroCorreos(const QString& fichero, const QList<DireccionEti
 }
 
 
-QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f) {
+namespace {
+// Runs the selection (every column of DireccionEtiqueta under its name), ticks every row found
+// in `tabla` and commits, as one unit.
+QList<DireccionEtiqueta> seleccionarYMarcar(const QString& sql, const QList<QPair<QString, QVariant>>& valores,
+                                            const QString& tabla) {
     QList<DireccionEtiqueta> r;
-    if (f.idiomas.isEmpty()) return r;
+    {
+        GuardaSavepoint g(dm->transacion);
+        auto q = dm->NuevaConsulta(sql);
+        for (const auto& x : valores) q->bind(x.first, x.second);
+        q->open();
+        while (q->next()) {
+            DireccionEtiqueta d;
+            d.codigo = q->campo("CODIGO").asInt();
+            d.apeynom = q->campo("APEYNOM").asString();
+            d.cp = q->campo("CP").asString();
+            d.dir = q->campo("DIR").asString();
+            d.dirletra = q->campo("DIRLETRA").asString();
+            d.dirnum = q->campo("DIRNUM").asString();
+            d.dirpiso = q->campo("DIRPISO").asString();
+            d.dirsigla = q->campo("DIRSIGLA").asString();
+            d.nif = q->campo("NIF").asString();
+            d.pais = q->campo("PAIS").asString();
+            d.pob = q->campo("POB").asString();
+            d.provincia = q->campo("PROVINCIA").asString();
+            d.mail = q->campo("MAIL").asString();
+            r << d;
+        }
+        q->close();
+        auto m = dm->NuevaConsulta("UPDATE " + tabla + " SET MARCA = 'S' WHERE CODIGO = :C");
+        for (const DireccionEtiqueta& d : r) m->bind("C", d.codigo).execute();
+        g.confirmar();
+    }
+    dm->transacion.commitRetainingFueraDeUnidad();
+    return r;
+}
+
+QList<QPair<QString, QVariant>> valoresDe(const QList<QPair<QString, QString>>& l) {
+    QList<QPair<QString, QVariant>> v;
+    for (const auto& x : l) v << qMakePair(x.first, QVariant(x.second));
+    return v;
+}
+}  // namespace
+
+QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f) {
+    if (f.idiomas.isEmpty()) return {};
     const RangoNombres com = CondicionRangoNombres("CO.NOMBRE", f.comunidadDesde, f.comunidadHasta, 40, "COM");
     const RangoNombres pro = CondicionRangoNombres("C.APEYNOM", f.propietarioDesde, f.propietarioHasta, 50, "PRO");
     QStringList marcas;
@@ -147,45 +190,48 @@ QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f) 
     if (f.rgpd == FiltroEtiquetas::SinRgpd) sql += " AND C.LOPD = 'N'";
     sql += f.porDireccion ? " ORDER BY C.POB, C.PROVINCIA, C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA, C.APEYNOM"
                           : " ORDER BY C.APEYNOM";
-    {
-        GuardaSavepoint g(dm->transacion);
-        auto q = dm->NuevaConsulta(sql);
-        for (const auto& x : com.parametros + pro.parametros) q->bind(x.first, x.second);
-        for (int i = 0; i < f.idiomas.size(); ++i) q->bind(QString("I%1").arg(i), f.idiomas[i]);
-        q->open();
-        while (q->next()) {
-            DireccionEtiqueta d;
-            d.codigo = q->campo("CODIGO").asInt();
-            d.apeynom = q->campo("APEYNOM").asString();
-            d.cp = q->campo("CP").asString();
-            d.dir = q->campo("DIR").asString();
-            d.dirletra = q->campo("DIRLETRA").asString();
-            d.dirnum = q->campo("DIRNUM").asString();
-            d.dirpiso = q->campo("DIRPISO").asString();
-            d.dirsigla = q->campo("DIRSIGLA").asString();
-            d.nif = q->campo("NIF").asString();
-            d.pais = q->campo("PAIS").asString();
-            d.pob = q->campo("POB").asString();
-            d.provincia = q->campo("PROVINCIA").asString();
-            d.mail = q->campo("MAIL").asString();
-            r << d;
-        }
-        q->close();
-        auto m = dm->NuevaConsulta("UPDATE CLIENTES SET MARCA = 'S' WHERE CODIGO = :C");
-        for (const DireccionEtiqueta& d : r) m->bind("C", d.codigo).execute();
-        g.confirmar();
-    }
-    dm->transacion.commitRetainingFueraDeUnidad();
-    return r;
+    QList<QPair<QString, QVariant>> v = valoresDe(com.parametros + pro.parametros);
+    for (int i = 0; i < f.idiomas.size(); ++i) v << qMakePair(QString("I%1").arg(i), QVariant(f.idiomas[i]));
+    return seleccionarYMarcar(sql, v, "CLIENTES");
 }
 
+namespace {
+const char* tablaDe(OrigenEtiquetas o) {
+    return o == OrigenEtiquetas::Proveedores ? "PROVEEDORES" : o == OrigenEtiquetas::Comunidades ? "COMUNIDAD" : "CLIENTES";
+}
+}  // namespace
+
 QList<DireccionEtiqueta> Marcadas(const QList<DireccionEtiqueta>& filas) {
+    return Marcadas(OrigenEtiquetas::Propietarios, filas);
+}
+
+QList<DireccionEtiqueta> Marcadas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas) {
     QList<DireccionEtiqueta> r;
-    auto q = dm->NuevaConsulta("SELECT MARCA FROM CLIENTES WHERE CODIGO = :C");
+    auto q = dm->NuevaConsulta(QString("SELECT MARCA FROM %1 WHERE CODIGO = :C").arg(tablaDe(origen)));
     for (const DireccionEtiqueta& d : filas) {
         q->bind("C", d.codigo);
         if (q->abrirPrimera() && q->campo(0).asString() == "S") r << d;
         q->close();
     }
     return r;
+}
+
+void MarcarEtiqueta(OrigenEtiquetas origen, int codigo, bool marcada) {
+    auto q = dm->NuevaConsulta(QString("UPDATE %1 SET MARCA = :M WHERE CODIGO = :C").arg(tablaDe(origen)));
+    q->bind("M", QString(marcada ? "S" : "N")).bind("C", codigo).execute();
+    dm->transacion.commitRetainingFueraDeUnidad();
+}
+
+QList<DireccionEtiqueta> FiltrarEtiquetas(OrigenEtiquetas origen, const QString& desde, const QString& hasta) {
+    const bool prov = origen == OrigenEtiquetas::Proveedores;
+    const RangoNombres rango = CondicionRangoNombres(prov ? "EMPRESA" : "NOMBRE", desde, hasta, prov ? 50 : 40, "N");
+    const QString sql =
+        prov ? "SELECT CODIGO, EMPRESA AS APEYNOM, CODPOSTAL AS CP, DOMICILIO AS DIR, CIF AS NIF, POBLACION AS POB, "
+               "PROVINCIA, EMAIL AS MAIL, CAST('' AS VARCHAR(2)) AS DIRSIGLA, CAST('' AS VARCHAR(15)) AS DIRNUM, "
+               "CAST('' AS VARCHAR(4)) AS DIRLETRA, CAST('' AS VARCHAR(4)) AS DIRPISO, CAST('' AS VARCHAR(60)) AS PAIS "
+               "FROM PROVEEDORES WHERE " + rango.condicion + " ORDER BY EMPRESA"
+             : "SELECT CODIGO, NOMBRE AS APEYNOM, CP, DIR, NIF, POB, PROVINCIA, CAST('' AS VARCHAR(60)) AS MAIL, "
+               "DIRSIGLA, DIRNUM, CAST('' AS VARCHAR(4)) AS DIRLETRA, CAST('' AS VARCHAR(4)) AS DIRPISO, "
+               "CAST('' AS VARCHAR(60)) AS PAIS FROM COMUNIDAD WHERE ACTIVA = 'S' AND " + rango.condicion + " ORDER BY NOMBRE";
+    return seleccionarYMarcar(sql, valoresDe(rango.parametros), tablaDe(origen));
 }

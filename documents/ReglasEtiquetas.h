@@ -54,3 +54,15 @@ struct FiltroEtiquetas {
 QList<DireccionEtiqueta> FiltrarPropietariosEtiquetas(const FiltroEtiquetas& f);
 // The ticks as stored now, for the rows in their order.
 QList<DireccionEtiqueta> Marcadas(const QList<DireccionEtiqueta>& filas);
+
+// ---- Suppliers and communities ---------------------------------------------------------------
+
+enum class OrigenEtiquetas { Propietarios, Proveedores, Comunidades };
+// Suppliers by EMPRESA, or active communities by NOMBRE, within the name bounds (50 and 40),
+// by name; every one found is ticked and committed, as one unit. A supplier's DOMICILIO is
+// its street, CODPOSTAL and POBLACION its postal code and town, EMAIL its mail.
+QList<DireccionEtiqueta> FiltrarEtiquetas(OrigenEtiquetas origen, const QString& desde, const QString& hasta);
+// The rows of that origin whose mark is "S" now, in their order.
+QList<DireccionEtiqueta> Marcadas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas);
+// A tick of one row written at once and committed.
+void MarcarEtiqueta(OrigenEtiquetas origen, int codigo, bool marcada);

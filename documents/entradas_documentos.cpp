@@ -61,6 +61,8 @@ void RegistrarEntradasDocumentos() {
     Entradas::AbrirEnvios.registrar(&::AbrirEnvios);
     Entradas::AbrirEtiquetas.registrar(&::AbrirEtiquetas);
     Entradas::AbrirCorreoDigital.registrar(&::AbrirCorreoDigital);
+    Entradas::AbrirEtiquetasProveedores.registrar(&::AbrirEtiquetasProveedores);
+    Entradas::AbrirEtiquetasComunidades.registrar(&::AbrirEtiquetasComunidades);
 
     // Scanning to PDF.
     Entradas::AbrirEscaner.registrar(&::AbrirEscaner);

@@ -20,6 +20,33 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 const char* kSinFiltrar = "Debe realizar previamente el filtrado de datos";
 }  // namespace
 
+namespace {
+// ETIQUETAS.txt in the installation's "informes" folder from the ticked rows.
+void escribirEtiquetas(const QList<DireccionEtiqueta>& marcadas, bool conPais) {
+    const QString dir = QDir(CarpetaBase).filePath("informes");
+    QDir().mkpath(dir);
+    const ResultadoFichero r = MontarTXT(QDir(dir).filePath("ETIQUETAS.txt"), marcadas, conPais);
+    if (!r.escrito) {
+        MostrarMensaje(r.error, tmError, bmOk);
+        return;
+    }
+    if (r.lineas == 0) {
+        MostrarMensaje("No ha marcado registros para incluir en las etiquetas", tmInformacion, bmOk);
+        return;
+    }
+    MostrarMensaje(QString::fromUtf8("Se ha generado el fichero de etiquetas con %1 direcciones").arg(r.lineas),
+                   tmInformacion, bmOk);
+}
+
+QTableWidgetItem* marca(int codigo) {
+    auto* m = new QTableWidgetItem;
+    m->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    m->setCheckState(Qt::Checked);
+    m->setData(Qt::UserRole, codigo);
+    return m;
+}
+}  // namespace
+
 TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo_(modo) {
     setObjectName("frmEtiquetas");
     setWindowTitle(modo == Modo::CorreoDigital ? T("Generación de ficheros CORREO DIGITAL")
@@ -77,9 +104,7 @@ TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo
     connect(edComunidadHasta, &QLineEdit::editingFinished, this, &TfrmEtiquetas::cargarIdiomas);
     connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (it->column() != 0) return;
-        auto q = dm->NuevaConsulta("UPDATE CLIENTES SET MARCA = :M WHERE CODIGO = :C");
-        q->bind("M", QString(it->checkState() == Qt::Checked ? "S" : "N")).bind("C", it->data(Qt::UserRole)).execute();
-        dm->transacion.commitRetainingFueraDeUnidad();
+        MarcarEtiqueta(OrigenEtiquetas::Propietarios, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked);
     });
     elegirFichero = [this] { return QFileDialog::getSaveFileName(this, {}, {}, "*.txt"); };
     cargarIdiomas();
@@ -119,11 +144,7 @@ void TfrmEtiquetas::Filtrar() {
     for (const DireccionEtiqueta& d : filas_) {
         const int r = grid->rowCount();
         grid->insertRow(r);
-        auto* m = new QTableWidgetItem;
-        m->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        m->setCheckState(Qt::Checked);
-        m->setData(Qt::UserRole, d.codigo);
-        grid->setItem(r, 0, m);
+        grid->setItem(r, 0, marca(d.codigo));
         grid->setItem(r, 1, new QTableWidgetItem(d.apeynom.trimmed()));
         QString dir = QStringList{d.dirsigla.trimmed(), d.dir.trimmed(), d.dirnum.trimmed(), d.dirpiso.trimmed(),
                                   d.dirletra.trimmed()}
@@ -141,21 +162,9 @@ bool TfrmEtiquetas::filtrado() {
     return false;
 }
 
+
 void TfrmEtiquetas::Etiquetas() {
-    if (!filtrado()) return;
-    const QString dir = QDir(CarpetaBase).filePath("informes");
-    QDir().mkpath(dir);
-    const ResultadoFichero r = MontarTXT(QDir(dir).filePath("ETIQUETAS.txt"), Marcadas(filas_), true);
-    if (!r.escrito) {
-        MostrarMensaje(r.error, tmError, bmOk);
-        return;
-    }
-    if (r.lineas == 0) {
-        MostrarMensaje("No ha marcado registros para incluir en las etiquetas", tmInformacion, bmOk);
-        return;
-    }
-    MostrarMensaje(QString::fromUtf8("Se ha generado el fichero de etiquetas con %1 direcciones").arg(r.lineas),
-                   tmInformacion, bmOk);
+    if (filtrado()) escribirEtiquetas(Marcadas(filas_), true);
 }
 
 void TfrmEtiquetas::GenerarFichero(bool identificacion) {
@@ -190,6 +199,93 @@ void AbrirCorreoDigital() {
 
 void SeleccionarMailsPropietarios(QStringList& lista) {
     TfrmEtiquetas w(TfrmEtiquetas::Modo::Mails);
+    w.exec();
+    lista += w.mails();
+}
+
+TfrmEtiquetasLista::TfrmEtiquetasLista(OrigenEtiquetas origen, bool mails, QWidget* parent)
+    : QDialog(parent), origen_(origen) {
+    const bool prov = origen == OrigenEtiquetas::Proveedores;
+    setObjectName(prov ? "frmEtiquetasProv" : "frmEtiquetasComuni");
+    setWindowTitle(mails ? T("Selecciona los proveedores con correo electrónico")
+                   : prov ? T("Impresión de etiquetas (proveedores)")
+                          : T("Impresión de etiquetas (comunidades)"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    v->addLayout(f);
+    edDesde = new QLineEdit(this);
+    edHasta = new QLineEdit(this);
+    f->addRow(prov ? "Desde el proveedor" : "Desde la comunidad", edDesde);
+    f->addRow(prov ? "Hasta el proveedor" : "Hasta la comunidad", edHasta);
+    grid = new QTableWidget(0, 4, this);
+    grid->setHorizontalHeaderLabels({"Seleccionado", prov ? "Proveedor" : "Comunidad",
+                                     mails ? "E-Mail" : T("Dirección"), T("Población")});
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(grid, 1);
+    auto* h = new QHBoxLayout;
+    btnFiltrar = new QPushButton("Realizar Filtrado", this);
+    btnEtiquetas = new QPushButton("&Etiquetas", this);
+    btnCargarMails = new QPushButton("&Cargar las cuentas de mail", this);
+    btnEtiquetas->setVisible(!mails);
+    btnCargarMails->setVisible(mails);
+    for (auto* b : {btnFiltrar, btnEtiquetas, btnCargarMails}) h->addWidget(b);
+    v->addLayout(h);
+    connect(btnFiltrar, &QPushButton::clicked, this, &TfrmEtiquetasLista::Filtrar);
+    connect(btnEtiquetas, &QPushButton::clicked, this, &TfrmEtiquetasLista::Etiquetas);
+    connect(btnCargarMails, &QPushButton::clicked, this, &TfrmEtiquetasLista::CargarMails);
+    connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (it->column() == 0) MarcarEtiqueta(origen_, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked);
+    });
+}
+
+void TfrmEtiquetasLista::Filtrar() {
+    filas_ = FiltrarEtiquetas(origen_, edDesde->text(), edHasta->text());
+    const QSignalBlocker b(grid);
+    grid->setRowCount(0);
+    const bool mails = btnCargarMails->isVisibleTo(this);
+    for (const DireccionEtiqueta& d : filas_) {
+        const int r = grid->rowCount();
+        grid->insertRow(r);
+        grid->setItem(r, 0, marca(d.codigo));
+        grid->setItem(r, 1, new QTableWidgetItem(d.apeynom.trimmed()));
+        QString dir = origen_ == OrigenEtiquetas::Proveedores ? d.dir.trimmed() : d.dir + " " + d.dirnum;
+        dir.replace('"', ' ');
+        grid->setItem(r, 2, new QTableWidgetItem(mails ? d.mail.trimmed() : dir));
+        grid->setItem(r, 3, new QTableWidgetItem(d.pob.trimmed()));
+    }
+    if (filas_.isEmpty()) MostrarMensaje("No existen registros para esta consulta.", tmInformacion, bmOk);
+}
+
+void TfrmEtiquetasLista::Etiquetas() {
+    if (filas_.isEmpty()) {
+        MostrarMensaje(kSinFiltrar, tmInformacion, bmOk);
+        return;
+    }
+    escribirEtiquetas(Marcadas(origen_, filas_), false);
+}
+
+void TfrmEtiquetasLista::CargarMails() {
+    if (filas_.isEmpty()) {
+        MostrarMensaje(kSinFiltrar, tmInformacion, bmOk);
+        return;
+    }
+    for (const DireccionEtiqueta& d : Marcadas(origen_, filas_))
+        if (!d.mail.trimmed().isEmpty()) mails_ << d.mail.trimmed();
+    accept();
+}
+
+void AbrirEtiquetasProveedores() {
+    TfrmEtiquetasProv w;
+    w.exec();
+}
+
+void AbrirEtiquetasComunidades() {
+    TfrmEtiquetasComuni w;
+    w.exec();
+}
+
+void SeleccionarMailsProveedores(QStringList& lista) {
+    TfrmEtiquetasProv w(true);
     w.exec();
     lista += w.mails();
 }

@@ -53,3 +53,43 @@ void AbrirEtiquetas();
 void AbrirCorreoDigital();
 // The mail window's "Propietarios": the chosen addresses appended to the list.
 void SeleccionarMailsPropietarios(QStringList& lista);
+
+// The suppliers' and the communities' address windows: labels, and for the suppliers the
+// choice of mail addresses.
+class TfrmEtiquetasLista : public QDialog {
+    Q_OBJECT
+public:
+    TfrmEtiquetasLista(OrigenEtiquetas origen, bool mails, QWidget* parent = nullptr);
+    QLineEdit* edDesde = nullptr;
+    QLineEdit* edHasta = nullptr;
+    QTableWidget* grid = nullptr;
+    QPushButton* btnFiltrar = nullptr;
+    QPushButton* btnEtiquetas = nullptr;
+    QPushButton* btnCargarMails = nullptr;
+    void Filtrar();
+    void Etiquetas();
+    void CargarMails();
+    const QStringList& mails() const { return mails_; }
+
+private:
+    OrigenEtiquetas origen_;
+    QList<DireccionEtiqueta> filas_;
+    QStringList mails_;
+};
+
+class TfrmEtiquetasProv : public TfrmEtiquetasLista {
+    Q_OBJECT
+public:
+    explicit TfrmEtiquetasProv(bool mails = false, QWidget* parent = nullptr)
+        : TfrmEtiquetasLista(OrigenEtiquetas::Proveedores, mails, parent) {}
+};
+class TfrmEtiquetasComuni : public TfrmEtiquetasLista {
+    Q_OBJECT
+public:
+    explicit TfrmEtiquetasComuni(QWidget* parent = nullptr)
+        : TfrmEtiquetasLista(OrigenEtiquetas::Comunidades, false, parent) {}
+};
+
+void AbrirEtiquetasProveedores();
+void AbrirEtiquetasComunidades();
+void SeleccionarMailsProveedores(QStringList& lista);

@@ -264,19 +264,20 @@ TfrmMail::TfrmMail(QWidget* parent) : TfrmComponerCorreo(parent) {
     edDestinatario = new QLineEdit(this);
     edDestinatario->setObjectName("edDestinatario");
     formulario_->insertRow(1, "Para", edDestinatario);
-    // The owners' addresses window gives the addresses; the suppliers' one is not built yet.
+    // The owners' and suppliers' address windows give the addresses.
     btnPropietarios = new QAction("Propietarios", this);
     btnPropietarios->setObjectName("btnPropietarios");
-    connect(btnPropietarios, &QAction::triggered, this, [this] {
+    auto anadir = [this](void (*seleccionar)(QStringList&)) {
         QStringList l;
-        SeleccionarMailsPropietarios(l);
+        seleccionar(l);
         if (l.isEmpty()) return;
         const QString antes = edDestinatario->text().trimmed();
         edDestinatario->setText((antes.isEmpty() ? QString() : antes + ";") + l.join(';'));
-    });
+    };
+    connect(btnPropietarios, &QAction::triggered, this, [anadir] { anadir(&SeleccionarMailsPropietarios); });
     btnProveedores = new QAction("Proveedores", this);
     btnProveedores->setObjectName("btnProveedores");
-    btnProveedores->setEnabled(false);
+    connect(btnProveedores, &QAction::triggered, this, [anadir] { anadir(&SeleccionarMailsProveedores); });
     barra->insertAction(btnConfigurar, btnPropietarios);
     barra->insertAction(btnConfigurar, btnProveedores);
     connect(btnEnviar, &QAction::triggered, this, &TfrmMail::Enviar);

@@ -628,3 +628,58 @@ TEST_F(Mailing, EtiquetasFiltroMarcasFicherosYCorreos) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Mailing, EtiquetasDeProveedoresYComunidadesYCorreosDeProveedores) {
+    resp->aceptarTodo();
+    ejecutar("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL, EMAIL) "
+             "VALUES (1, 'LIMPIEZAS SOL', 'C/ MAYOR-2.', 'VALENCIA', 'VALENCIA', '46001', 'limpia@ejemplo.es')");
+    ejecutar("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL, EMAIL) "
+             "VALUES (2, 'LIMPIEZAS SOLANA', 'PZA NUEVA', 'XATIVA', 'VALENCIA', '46800', NULL)");
+    ejecutar("UPDATE COMUNIDAD SET DIR = 'MAYOR', DIRNUM = '5', CP = '46002', POB = 'VALENCIA', PROVINCIA = 'VALENCIA' "
+             "WHERE CODIGO = 1");
+    commit();
+    CarpetaBase = carpeta();
+    TfrmEtiquetasProv p;
+    p.Etiquetas();
+    EXPECT_TRUE(resp->vio("Debe realizar previamente el filtrado de datos"));
+    p.edDesde->setText("LIMPIEZAS SOL");
+    p.edHasta->setText("LIMPIEZAS SOL");
+    p.Filtrar();
+    ASSERT_EQ(p.grid->rowCount(), 1);
+    p.Etiquetas();
+    const QString fichero = carpeta() + "/informes/ETIQUETAS.txt";
+    auto leer = [&] {
+        QFile f(fichero);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(leer(), QByteArray("APEYNOM\tCP\tDIR\tDIRLETRA\tDIRNUM\tDIRPISO\tDIRSIGLA\tPAIS\tPOB\tPROVINCIA\r\n"
+                                 "LIMPIEZAS SOL\t\tC/ MAYOR\xB7" "2 \t\t\t\t\t\t46001 VALENCIA\tVALENCIA\r\n"));
+    // Unticked: no label.
+    p.grid->item(0, 0)->setCheckState(Qt::Unchecked);
+    resp->limpiar();
+    p.Etiquetas();
+    EXPECT_TRUE(resp->vio("No ha marcado registros para incluir en las etiquetas"));
+
+    TfrmEtiquetasComuni c;
+    c.edDesde->setText("SOL");
+    c.edHasta->setText("SOL");
+    c.Filtrar();
+    ASSERT_EQ(c.grid->rowCount(), 1);
+    EXPECT_EQ(c.grid->item(0, 2)->text(), "MAYOR 5");
+    c.Etiquetas();
+    EXPECT_TRUE(leer().endsWith("SOL\t\tMAYOR\t\t5\t\t\t\t46002 VALENCIA\tVALENCIA\r\n")) << leer().toStdString();
+
+    TfrmMail m;
+    CuandoAbra<TfrmEtiquetasProv>([](TfrmEtiquetasProv* e) {
+        e->edDesde->setText("LIMPIEZAS");
+        e->Filtrar();
+        e->CargarMails();
+    });
+    ASSERT_TRUE(m.btnProveedores->isEnabled());
+    m.btnProveedores->trigger();
+    EXPECT_EQ(m.edDestinatario->text(), "limpia@ejemplo.es");
+}
+
+}  // namespace

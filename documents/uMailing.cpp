@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
@@ -133,21 +134,31 @@ void TfrmMailing::casilla(CasillaMailing c) {
 void TfrmMailing::creafiltro() {
     const QList<int> codigos = CreaFiltroMailing(comunidad_, filtro());
     grid->setRowCount(0);
+    // The community's owners read once; the rows follow the selection's order.
+    struct Fila {
+        QString marca;
+        QStringList textos;
+    };
+    QHash<int, Fila> filas;
     auto q = dm->NuevaConsulta("SELECT CODIGO, BANCO, SUCURSAL, CUENTA, DC, APEYNOM, MARCA, CODIGOCLIENTE, MAIL "
-                               "FROM CLIENTES WHERE CODIGO = :C");
-    for (int c : codigos) {
-        q->bind("C", c);
-        if (!q->abrirPrimera()) continue;
-        const int r = grid->rowCount();
-        grid->insertRow(r);
+                               "FROM CLIENTES WHERE CODCOMUNIDAD = :C");
+    q->bind("C", comunidad_).open();
+    const char* cols[] = {"CODIGOCLIENTE", "APEYNOM", "BANCO", "SUCURSAL", "DC", "CUENTA", "MAIL"};
+    while (q->next()) {
+        Fila f{q->campo("MARCA").asString(), {}};
+        for (const char* c : cols) f.textos << q->campo(c).asString().trimmed();
+        filas.insert(q->campo("CODIGO").asInt(), f);
+    }
+    q->close();
+    grid->setRowCount(int(codigos.size()));
+    for (int r = 0; r < codigos.size(); ++r) {
+        const Fila f = filas.value(codigos[r]);
         auto* marca = new QTableWidgetItem;
         marca->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        marca->setCheckState(q->campo("MARCA").asString() == "S" ? Qt::Checked : Qt::Unchecked);
-        marca->setData(Qt::UserRole, c);
+        marca->setCheckState(f.marca == "S" ? Qt::Checked : Qt::Unchecked);
+        marca->setData(Qt::UserRole, codigos[r]);
         grid->setItem(r, 0, marca);
-        const char* cols[] = {"CODIGOCLIENTE", "APEYNOM", "BANCO", "SUCURSAL", "DC", "CUENTA", "MAIL"};
-        for (int i = 0; i < 7; ++i) grid->setItem(r, i + 1, new QTableWidgetItem(q->campo(cols[i]).asString().trimmed()));
-        q->close();
+        for (int i = 0; i < 7; ++i) grid->setItem(r, i + 1, new QTableWidgetItem(f.textos.value(i)));
     }
 }
 

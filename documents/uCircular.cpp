@@ -201,12 +201,12 @@ void TfrmCircular::Previsualizar() {
     }
 }
 
-namespace {
-void abrir(bool devueltos) {
-    TfrmCircular w(devueltos);
+void AbrirCircularPendientes() {
+    TfrmCircular w;
     w.exec();
 }
-}  // namespace
 
-void AbrirCircularPendientes() { abrir(false); }
-void AbrirCircularDevueltos() { abrir(true); }
+void AbrirCircularDevueltos() {
+    TfrmCircularDevueltos w;
+    w.exec();
+}

@@ -53,5 +53,12 @@ private:
     QString carpeta_;
 };
 
+// The returned-receipt letters: the same window over the returned-receipt templates.
+class TfrmCircularDevueltos : public TfrmCircular {
+    Q_OBJECT
+public:
+    explicit TfrmCircularDevueltos(QWidget* parent = nullptr) : TfrmCircular(true, parent) {}
+};
+
 void AbrirCircularPendientes();
 void AbrirCircularDevueltos();

@@ -345,7 +345,7 @@ TEST_F(Cartas, VentanaDeDeudoresImprimeYEnviaConSusLimites) {
 TEST_F(Cartas, VentanaDeDevueltosYSuVistaPrevia) {
     resp->aceptarTodo();
     const QString dir = [] {
-        TfrmCircular w(true);
+        TfrmCircularDevueltos w;
         EXPECT_EQ(w.windowTitle(), "Circular recibos devueltos");
         EXPECT_EQ(w.cbPlantilla->count(), 2);
         w.cbPlantilla->setCurrentIndex(w.cbPlantilla->findText("Devueltos prueba"));

@@ -683,3 +683,33 @@ TEST_F(Mailing, EtiquetasDeProveedoresYComunidadesYCorreosDeProveedores) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Mailing, DosPuestosMarcandoLaMismaComunidad) {
+    FiltroMailing todos;
+    todos.idiomas = {U8("Español"), "Catalan"};
+    Tdm* a = dm;
+    Tdm& b = otroPuesto();
+    // Workstation A is printing: its marks are written and its unit is still open.
+    GuardaSavepoint unidad(a->transacion);
+    EscribirMarcas({{10, false}, {11, true}, {14, true}});
+    // B re-filtering the same community is told so, and leaves nothing half done.
+    dm = &b;
+    EXPECT_THROW(CreaFiltroMailing(1, todos), ErrorBD);
+    EXPECT_EQ(b.transacion.savepointsAbiertos(), 0);
+    dm = a;
+    unidad.confirmar();
+    a->transacion.commitRetaining();
+    // Once A has committed, B's selection goes through.
+    dm = &b;
+    b.transacion.commitRetaining();
+    QList<int> l = CreaFiltroMailing(1, todos);
+    dm = a;
+    std::sort(l.begin(), l.end());
+    EXPECT_EQ(l, (QList<int>{10, 11, 14}));
+    a->transacion.commitRetaining();
+    EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14}));
+}
+
+}  // namespace

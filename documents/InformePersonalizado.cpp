@@ -130,7 +130,7 @@ bool TInformePersonalizado::Combinar(QByteArray& documento) {
         m->open();
         leerFilas(*m, maestra);
         if (maestra.filas.isEmpty()) {
-            MostrarMensaje(kNoExisten, tmInformacion, bmOk);
+            if (avisarSinRegistros) MostrarMensaje(kNoExisten, tmInformacion, bmOk);
             return false;
         }
     }
@@ -156,7 +156,7 @@ bool TInformePersonalizado::Combinar(QByteArray& documento) {
     bool hay = false;
     for (const auto& g : grupos) hay |= !g.datos.filas.isEmpty();
     if (!hay) {
-        MostrarMensaje(kNoExisten, tmInformacion, bmOk);
+        if (avisarSinRegistros) MostrarMensaje(kNoExisten, tmInformacion, bmOk);
         return false;
     }
     CombinadorDocx c(plantilla_, nombreCorto_);
@@ -187,7 +187,7 @@ bool TInformePersonalizado::Combinar(QByteArray& documento) {
 QString TInformePersonalizado::ejecutarInforme() {
     QByteArray doc;
     if (!Combinar(doc)) return {};
-    const QString fichero = DameFicheroTemporalEn(TemporalesDocumentos::CarpetaEjecucion() + "/", "docx");
+    const QString fichero = DameFicheroTemporalEn(TemporalesDocumentos::Carpeta() + "/", "docx");
     QFile f(fichero);
     if (fichero.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(doc) != doc.size())
         throw ErrorPlantilla("No se puede escribir el documento " + fichero);

@@ -22,6 +22,9 @@ public:
     QString where;                    // the caller's condition fragment
     QString Sql_Maestra;              // master query; empty for none
     bool wVisible = false;
+    // False for a run among many (the mass mailing): no row is said by ejecutar's result
+    // alone, without the "No existen registros" box.
+    bool avisarSinRegistros = true;
     Entradas::ParametrosInforme parametros;
     std::function<void(const TablaFilas&, int, const QString&, QString&)> onGetText;
 

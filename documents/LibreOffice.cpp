@@ -1,30 +1,25 @@
 #include "LibreOffice.h"
 #include "PaqueteDocx.h"
+#include "utildb.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 #include <memory>
 
 namespace TemporalesDocumentos {
 
-static QTemporaryDir& carpeta() {
-    // Lives as long as the program; its destructor removes it (and what it holds) at the end.
-    static QTemporaryDir dir(QDir::tempPath() + "/tornavela-docs-XXXXXX");
-    return dir;
-}
-
-QString CarpetaEjecucion() {
-    if (!carpeta().isValid()) throw ErrorPlantilla("No se puede crear la carpeta temporal de documentos");
-    return carpeta().path();
+QString Carpeta() {
+    const QString c = ::CarpetaEjecucion();
+    if (c.isEmpty()) throw ErrorPlantilla("No se puede crear la carpeta temporal de documentos");
+    return c;
 }
 
 QString NuevaCarpeta(const QString& prefijo) {
-    const QString ruta = CarpetaEjecucion() + "/" + prefijo + "-" + QUuid::createUuid().toString(QUuid::Id128);
+    const QString ruta = Carpeta() + "/" + prefijo + "-" + QUuid::createUuid().toString(QUuid::Id128);
     if (!QDir().mkpath(ruta)) throw ErrorPlantilla("No se puede crear la carpeta temporal " + ruta);
     return ruta;
 }
@@ -39,12 +34,10 @@ QString Programa() {
 }
 
 QString PerfilPrivado() {
-    static const QString perfil = [] {
-        const QString ruta = TemporalesDocumentos::CarpetaEjecucion() + "/perfil-libreoffice";
-        QDir().mkpath(ruta);
-        return QUrl::fromLocalFile(ruta).toString();
-    }();
-    return perfil;
+    // Inside the run's folder, made again when that folder was removed and made anew.
+    const QString ruta = TemporalesDocumentos::Carpeta() + "/perfil-libreoffice";
+    QDir().mkpath(ruta);
+    return QUrl::fromLocalFile(ruta).toString();
 }
 
 namespace {

@@ -36,10 +36,11 @@ QProcess* AbrirEnWriter(const QString& fichero, QObject* padre);
 
 }  // namespace LibreOffice
 
-// Folders of this run: a private one per task and the one where shown documents stay while
-// Writer has them. Both are removed when the program ends.
+// Folders of this run: the run's own (CarpetaEjecucion, where shown documents stay while Writer
+// has them) and a private one per task under it. Both go when the program ends.
 namespace TemporalesDocumentos {
-QString CarpetaEjecucion();
-// A new private folder under CarpetaEjecucion (the caller removes it at the end of its task).
+// CarpetaEjecucion(), refused with ErrorPlantilla when it cannot be made.
+QString Carpeta();
+// A new private folder under the run's folder (the caller removes it at the end of its task).
 QString NuevaCarpeta(const QString& prefijo);
 }

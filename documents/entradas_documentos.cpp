@@ -7,7 +7,12 @@
 #include "uplantilladevueltos.h"
 #include <QCoreApplication>
 #include "VistaPrevia.h"
+#include "uCircular.h"
 #include "uConfiguraMail.h"
+#include "uEnvioMailWord.h"
+#include "uEnvios.h"
+#include "uEtiquetas.h"
+#include "uMailing.h"
 #include "uEnvioRecibos.h"
 #include "uEscaner.h"
 #include "uMail.h"
@@ -47,6 +52,17 @@ void RegistrarEntradasDocumentos() {
     Entradas::EnviarRemesaPorMail.registrar(&::EnviarRemesaPorMail);
     Entradas::EnviarReciboPorMail.registrar(&::EnviarReciboPorMail);
     InstalarEnvioCorreoInforme(&EnviarInformePorCorreo);
+
+    // Letters and mailings to owners.
+    Entradas::AbrirEnvioMailWord.registrar(&::AbrirEnvioMailWord);
+    Entradas::AbrirCircularPendientes.registrar(&::AbrirCircularPendientes);
+    Entradas::AbrirCircularDevueltos.registrar(&::AbrirCircularDevueltos);
+    Entradas::AbrirMailing.registrar(&::AbrirMailing);
+    Entradas::AbrirEnvios.registrar(&::AbrirEnvios);
+    Entradas::AbrirEtiquetas.registrar(&::AbrirEtiquetas);
+    Entradas::AbrirCorreoDigital.registrar(&::AbrirCorreoDigital);
+    Entradas::AbrirEtiquetasProveedores.registrar(&::AbrirEtiquetasProveedores);
+    Entradas::AbrirEtiquetasComunidades.registrar(&::AbrirEtiquetasComunidades);
 
     // Scanning to PDF.
     Entradas::AbrirEscaner.registrar(&::AbrirEscaner);

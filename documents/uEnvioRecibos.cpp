@@ -73,20 +73,8 @@ void TfrmEnvioRecibos::Enviar() {
     CuentaMail cuenta;
     if (!prepararEnvio(escritorio, cuenta)) return;
     const QVector<ReciboMail> recibos = RecibosAEnviar(seleccion());
-    const Enviando enCurso(*this);
-    QPointer<TfrmEnviarMail> registro(abrirRegistro());
-    EnvioCorreos envio(
-        escritorio, cuenta, [registro](const QString& l) { if (registro) registro->linea(l); },
-        [](const QString& m) { MostrarMensaje(m, tmError, bmOk); });
-    const MensajeCorreo base = mensajeDelCuerpo();
-    lbEnviados->setText("Correos enviados: 0");
-    for (const ReciboMail& r : recibos) {
-        // Closing a window while the sending runs stops it after the message under way.
-        if (!registro || pararEnvio()) break;
-        enviarmail(envio, r, base);
-        lbEnviados->setText("Correos enviados: " + QString::number(envio.enviados()));
-    }
-    if (registro) registro->terminar();
+    enviarEnSerie(escritorio, cuenta, int(recibos.size()), lbEnviados,
+                  [&](EnvioCorreos& envio, int i, const MensajeCorreo& base) { enviarmail(envio, recibos[i], base); });
 }
 
 namespace {

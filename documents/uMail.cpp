@@ -3,6 +3,7 @@
 #include "defines.h"
 #include "uConfiguraMail.h"
 #include "uEnviarMail.h"
+#include "uEtiquetas.h"
 #include "uSeleccionaMail.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -238,6 +239,23 @@ TfrmEnviarMail* TfrmComponerCorreo::abrirRegistro() {
     return envio_;
 }
 
+void TfrmComponerCorreo::enviarEnSerie(bool escritorio, const CuentaMail& cuenta, int n, QLabel* contador,
+                                       const EnvioUno& uno) {
+    const Enviando enCurso(*this);
+    QPointer<TfrmEnviarMail> registro(abrirRegistro());
+    EnvioCorreos envio(
+        escritorio, cuenta, [registro](const QString& l) { if (registro) registro->linea(l); },
+        [](const QString& m) { MostrarMensaje(m, tmError, bmOk); });
+    const MensajeCorreo base = mensajeDelCuerpo();
+    contador->setText("Correos enviados: 0");
+    for (int i = 0; i < n; ++i) {
+        if (!registro || pararEnvio()) break;
+        uno(envio, i, base);
+        contador->setText("Correos enviados: " + QString::number(envio.enviados()));
+    }
+    if (registro) registro->terminar();
+}
+
 // ---- TfrmMail ----------------------------------------------------------------------------
 
 TfrmMail::TfrmMail(QWidget* parent) : TfrmComponerCorreo(parent) {
@@ -246,14 +264,20 @@ TfrmMail::TfrmMail(QWidget* parent) : TfrmComponerCorreo(parent) {
     edDestinatario = new QLineEdit(this);
     edDestinatario->setObjectName("edDestinatario");
     formulario_->insertRow(1, "Para", edDestinatario);
-    // The owner and supplier pickers of the labels windows give the addresses; until they
-    // exist these stay off.
+    // The owners' and suppliers' address windows give the addresses.
     btnPropietarios = new QAction("Propietarios", this);
     btnPropietarios->setObjectName("btnPropietarios");
-    btnPropietarios->setEnabled(false);
+    auto anadir = [this](void (*seleccionar)(QStringList&)) {
+        QStringList l;
+        seleccionar(l);
+        if (l.isEmpty()) return;
+        const QString antes = edDestinatario->text().trimmed();
+        edDestinatario->setText((antes.isEmpty() ? QString() : antes + ";") + l.join(';'));
+    };
+    connect(btnPropietarios, &QAction::triggered, this, [anadir] { anadir(&SeleccionarMailsPropietarios); });
     btnProveedores = new QAction("Proveedores", this);
     btnProveedores->setObjectName("btnProveedores");
-    btnProveedores->setEnabled(false);
+    connect(btnProveedores, &QAction::triggered, this, [anadir] { anadir(&SeleccionarMailsProveedores); });
     barra->insertAction(btnConfigurar, btnPropietarios);
     barra->insertAction(btnConfigurar, btnProveedores);
     connect(btnEnviar, &QAction::triggered, this, &TfrmMail::Enviar);

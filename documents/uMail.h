@@ -6,6 +6,7 @@
 #include "ReglasCorreo.h"
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -64,6 +65,11 @@ protected:
     // The body saved to mail.html (pictures into mail_files) and read back as a message.
     MensajeCorreo mensajeDelCuerpo();
     TfrmEnviarMail* abrirRegistro();
+    // One message per item (0 .. n-1) on the road chosen, in order, through `uno`; `contador`
+    // shows "Correos enviados: n" as they go. Closing the window stops it after the message
+    // under way.
+    using EnvioUno = std::function<void(EnvioCorreos& envio, int item, const MensajeCorreo& base)>;
+    void enviarEnSerie(bool escritorio, const CuentaMail& cuenta, int n, QLabel* contador, const EnvioUno& uno);
     // The sender box, checked with its warning: false when empty.
     bool compruebaCuenta();
     // While a sending runs the window stays: closing it stops the sending after the message

@@ -29,6 +29,7 @@ QString AplicacionWord;
 QString DocumentoGenerado;
 QString FechaDesdeSQL;
 QString FechaHastaSQL;
+QString CodigoAsambleaActual;
 
 namespace {
 
@@ -75,6 +76,7 @@ void valoresIniciales() {
     DocumentoGenerado.clear();
     FechaDesdeSQL.clear();
     FechaHastaSQL.clear();
+    CodigoAsambleaActual.clear();
 }
 
 QString textoError(const QString& que, const QString& fichero, const QString& motivo) {

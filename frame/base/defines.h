@@ -76,8 +76,10 @@ extern QString NombreComunidadActual;
 extern TRegistroSistemaInformatico DatosSistemaInformatico;
 extern QString AplicacionWord;
 extern QString DocumentoGenerado;
+// The letters' issue-date bounds as "yyyy-MM-dd" text, bound by the mailing's queries as dates.
 extern QString FechaDesdeSQL;
 extern QString FechaHastaSQL;
+extern QString CodigoAsambleaActual;   // the meeting whose notice or minutes are mailed
 
 // Name of the location file and of the installation settings file, both in CarpetaBase.
 inline constexpr const char* kFicheroUbicacion = "fincas.sys";

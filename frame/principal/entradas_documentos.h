@@ -72,6 +72,11 @@ inline Entrada<void()> AbrirConfiguraMail{"AbrirConfiguraMail"};
 // In: a file (nothing attached when blank). Modal mail window with that file attached.
 inline Entrada<void(const QString&)> AbrirMailAdjunto{"AbrirMailAdjunto"};
 
+// In: owner codes (CLIENTES.CODIGO, as text, in sending order), template short name, kind
+// ("CONVOCATORIA", "ACTA", "CARTA", "PENDIENTE", "DEVUELTO"). The modal window that mails each
+// owner that owner's own document.
+inline Entrada<void(const QStringList&, const QString&, const QString&)> AbrirEnvioMailWord{"AbrirEnvioMailWord"};
+
 void RegistrarEntradasDocumentos();
 
 }  // namespace Entradas

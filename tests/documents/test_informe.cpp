@@ -305,7 +305,7 @@ TEST_F(Informe, ElDocumentoMostradoQuedaEnLaCarpetaDeLaEjecucion) {
     QFile f(abiertos[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(TextoDocumento(f.readAll()), "GARCIA ANA\n");
-    EXPECT_TRUE(abiertos[0].startsWith(TemporalesDocumentos::CarpetaEjecucion()));
+    EXPECT_TRUE(abiertos[0].startsWith(TemporalesDocumentos::Carpeta()));
     // No application on the desktop: the user is told where the document stays.
     InstalarAbridorFicherosConResultado([](const QString&) { return false; });
     Respondedor r;

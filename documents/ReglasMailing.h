@@ -1,0 +1,41 @@
+#pragma once
+// The owners chosen for a circular ("Envío masivo de cartas y correos electrónicos") and for
+// the mass text messages: the selection boxes, the rules between them, the selection itself
+// and the marks (CLIENTES.MARCA, "S" chosen) it leaves, shared by every workstation.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// ---- Circulars -----------------------------------------------------------------------------
+
+struct FiltroMailing {
+    bool todos = true;            // "A todos los propietarios"
+    bool domiciliados = false;    // "Solo a los domiciliados"
+    bool noDomiciliados = false;  // "Solo a los no domiciliados"
+    bool deudas = false;          // "Solo a los que tienen deudas"
+    bool presidente = false;      // "Solo al presidente de la comunidad"
+    bool sinMail = false;         // "Solo los que no tiene mail"
+    bool devueltos = false;       // "A los que tienen recibos devueltos"
+    QStringList idiomas;          // the ticked languages; "1" always counts
+};
+
+enum class CasillaMailing { Todos, Domiciliados, NoDomiciliados, Deudas, Presidente, SinMail, Devueltos };
+// The rules applied when a box is ticked (the box itself already ticked in `f`).
+void MarcarCasillaMailing(FiltroMailing& f, CasillaMailing c);
+
+// The owners of the community the boxes select, each once, by name. Clears the community's
+// marks and marks the selected ones, as one unit committed at its end.
+QList<int> CreaFiltroMailing(int comunidad, const FiltroMailing& f);
+
+// The window's ticks written back (only MARCA, by code), no commit of its own.
+void EscribirMarcas(const QList<QPair<int, bool>>& marcas);
+
+// ---- Text messages -------------------------------------------------------------------------
+
+enum class FiltroEnvios { Todos, Domiciliados, Deudas, Devueltos };
+// The owners listed (an owner with several direct-debited properties once per property), by
+// name; the community's marks are cleared and the listed ones marked, one unit committed.
+QList<int> CreaFiltroEnvios(int comunidad, FiltroEnvios f);
+// The stored mobiles (FAX) of the community's marked owners whose text is not blank, by name.
+QStringList MovilesMarcados(int comunidad);

@@ -1,0 +1,39 @@
+#pragma once
+// "Envío masivo de SMS": the owners of a community who are to get a text message. The
+// messages themselves are sent outside the program: "Enviar SMS" writes the mobiles of the
+// ticked owners, one a line in list order, to a text file the user chooses.
+#include "ReglasMailing.h"
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class QTableWidget;
+
+class TfrmEnvios : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmEnvios(QWidget* parent = nullptr);
+
+    QTableWidget* grid = nullptr;   // "Seleccionado", "Codigo", "Propietario", "Movil"
+    QCheckBox* chkTodos = nullptr;
+    QCheckBox* chkDomiciliados = nullptr;
+    QCheckBox* chkDeudas = nullptr;
+    QCheckBox* chkDevueltos = nullptr;
+    QPushButton* btnDesmarcar = nullptr;
+    QPushButton* btnEnviar = nullptr;
+    // The file the numbers go to (a save dialog unless a test puts its own); empty: none.
+    std::function<QString()> elegirFichero;
+
+    void abrirComunidad(int comunidad, const QString& nombre);
+    void creafiltro();
+    void Desmarcar();
+    // The numbers handed over; empty when nothing was written.
+    QStringList EnviarSMS();
+
+private:
+    void casilla(QCheckBox* c);
+    int comunidad_ = 0;
+};
+
+void AbrirEnvios();

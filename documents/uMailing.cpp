@@ -1,0 +1,218 @@
+#include "uMailing.h"
+#include "InformePersonalizado.h"
+#include "PaqueteDocx.h"
+#include "ReglasCartas.h"
+#include "defines.h"
+#include "moduloDatos.h"
+#include "uEnvioMailWord.h"
+#include "umensajes.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+const char* kIdiomasIniciales[] = {"Español", "Catalan", "Aleman", "Frances", "Ingles", "Portugues", "Ruso"};
+}  // namespace
+
+TfrmMailing::TfrmMailing(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmMailing");
+    setWindowTitle(T("Envío masivo de cartas y correos electrónicos"));
+    auto* v = new QVBoxLayout(this);
+    grid = new QTableWidget(0, 8, this);
+    grid->setObjectName("grid");
+    grid->setHorizontalHeaderLabels({"Seleccionado", T("Código"), "Propietario", "Banco", "Sucursal", "Dc", "Cuenta",
+                                     "E-Mail"});
+    grid->setAlternatingRowColors(true);
+    grid->setStyleSheet("QTableWidget { alternate-background-color: white; background-color: rgb(239, 239, 239); "
+                        "color: black; }");
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(grid, 1);
+    auto* opciones = new QGridLayout;
+    v->addLayout(opciones);
+    auto caja = [&](QCheckBox*& c, const char* nombre, const char* texto, CasillaMailing cual, int fila, int col) {
+        c = new QCheckBox(T(texto), this);
+        c->setObjectName(nombre);
+        opciones->addWidget(c, fila, col);
+        connect(c, &QCheckBox::clicked, this, [this, cual] { casilla(cual); });
+    };
+    caja(chkTodos, "chkTodos", "A todos los propietarios", CasillaMailing::Todos, 0, 0);
+    caja(chkDomiciliados, "chkDomiciliados", "Solo a los domiciliados", CasillaMailing::Domiciliados, 1, 0);
+    caja(chkNoDomiciliados, "chkNoDomiciliados", "Solo a los no domiciliados", CasillaMailing::NoDomiciliados, 2, 0);
+    caja(chkDeudas, "chkDeudas", "Solo a los que tienen deudas", CasillaMailing::Deudas, 3, 0);
+    caja(chkPresidente, "chkPresidente", "Solo al presidente de la comunidad", CasillaMailing::Presidente, 0, 1);
+    caja(chkSinMail, "chkSinMail", "Solo los que no tiene mail", CasillaMailing::SinMail, 1, 1);
+    caja(chkDevueltos, "chkDevueltos", "A los que tienen recibos devueltos", CasillaMailing::Devueltos, 2, 1);
+    chkTodos->setChecked(true);
+    btnDesmarcar = new QPushButton("Desmarcar Todos", this);
+    opciones->addWidget(btnDesmarcar, 3, 1);
+    lstIdiomas = new QListWidget(this);
+    lstIdiomas->setObjectName("lstIdiomas");
+    for (const char* i : kIdiomasIniciales) {
+        auto* it = new QListWidgetItem(T(i), lstIdiomas);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    opciones->addWidget(lstIdiomas, 0, 2, 4, 1);
+    cbModelo = new QComboBox(this);
+    cbModelo->setObjectName("cbModelo");
+    {
+        Consulta q(dm->dbinformes, dm->transacion,
+                   "SELECT NOMBRECORTO FROM LIST_INFORME WHERE CODUSUARIO = 1 ORDER BY NOMBRECORTO");
+        q.open();
+        while (q.next()) cbModelo->addItem(q.campo(0).asString().trimmed());
+    }
+    rbDireccion = new QRadioButton("Ordenar por direccion", this);
+    rbPropietario = new QRadioButton("Ordenar por propietario", this);
+    rbDireccion->setChecked(true);
+    btnImprimir = new QPushButton("Imprimir la carta", this);
+    btnMail = new QPushButton("Enviar por mail", this);
+    auto* h = new QHBoxLayout;
+    h->addWidget(cbModelo);
+    for (QWidget* w : std::initializer_list<QWidget*>{rbDireccion, rbPropietario, btnImprimir, btnMail}) h->addWidget(w);
+    v->addLayout(h);
+    connect(btnDesmarcar, &QPushButton::clicked, this, &TfrmMailing::Desmarcar);
+    connect(btnImprimir, &QPushButton::clicked, this, &TfrmMailing::Imprimir);
+    connect(btnMail, &QPushButton::clicked, this, &TfrmMailing::EnviarMail);
+    connect(lstIdiomas, &QListWidget::itemChanged, this, [this] {
+        if (!cargando_) creafiltro();
+    });
+}
+
+void TfrmMailing::abrirComunidad(int comunidad) {
+    comunidad_ = comunidad;
+    // The first selection runs with the window's own language names; the community's
+    // languages replace them only afterwards.
+    creafiltro();
+    cargando_ = true;
+    lstIdiomas->clear();
+    auto q = dm->NuevaConsulta("SELECT DISTINCT IDIOMA FROM CLIENTES WHERE CODCOMUNIDAD = :C AND IDIOMA IS NOT NULL");
+    q->bind("C", comunidad).open();
+    while (q->next()) {
+        auto* it = new QListWidgetItem(q->campo(0).asString().trimmed(), lstIdiomas);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    cargando_ = false;
+}
+
+FiltroMailing TfrmMailing::filtro() const {
+    FiltroMailing f;
+    f.todos = chkTodos->isChecked();
+    f.domiciliados = chkDomiciliados->isChecked();
+    f.noDomiciliados = chkNoDomiciliados->isChecked();
+    f.deudas = chkDeudas->isChecked();
+    f.presidente = chkPresidente->isChecked();
+    f.sinMail = chkSinMail->isChecked();
+    f.devueltos = chkDevueltos->isChecked();
+    for (int i = 0; i < lstIdiomas->count(); ++i)
+        if (lstIdiomas->item(i)->checkState() == Qt::Checked) f.idiomas << lstIdiomas->item(i)->text();
+    return f;
+}
+
+void TfrmMailing::casilla(CasillaMailing c) {
+    FiltroMailing f = filtro();
+    MarcarCasillaMailing(f, c);
+    chkTodos->setChecked(f.todos);
+    chkDomiciliados->setChecked(f.domiciliados);
+    chkNoDomiciliados->setChecked(f.noDomiciliados);
+    chkDeudas->setChecked(f.deudas);
+    chkPresidente->setChecked(f.presidente);
+    chkSinMail->setChecked(f.sinMail);
+    chkDevueltos->setChecked(f.devueltos);
+    creafiltro();
+}
+
+void TfrmMailing::creafiltro() {
+    const QList<int> codigos = CreaFiltroMailing(comunidad_, filtro());
+    grid->setRowCount(0);
+    // The community's owners read once; the rows follow the selection's order.
+    struct Fila {
+        QString marca;
+        QStringList textos;
+    };
+    QHash<int, Fila> filas;
+    auto q = dm->NuevaConsulta("SELECT CODIGO, BANCO, SUCURSAL, CUENTA, DC, APEYNOM, MARCA, CODIGOCLIENTE, MAIL "
+                               "FROM CLIENTES WHERE CODCOMUNIDAD = :C");
+    q->bind("C", comunidad_).open();
+    const char* cols[] = {"CODIGOCLIENTE", "APEYNOM", "BANCO", "SUCURSAL", "DC", "CUENTA", "MAIL"};
+    while (q->next()) {
+        Fila f{q->campo("MARCA").asString(), {}};
+        for (const char* c : cols) f.textos << q->campo(c).asString().trimmed();
+        filas.insert(q->campo("CODIGO").asInt(), f);
+    }
+    q->close();
+    grid->setRowCount(int(codigos.size()));
+    for (int r = 0; r < codigos.size(); ++r) {
+        const Fila f = filas.value(codigos[r]);
+        auto* marca = new QTableWidgetItem;
+        marca->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        marca->setCheckState(f.marca == "S" ? Qt::Checked : Qt::Unchecked);
+        marca->setData(Qt::UserRole, codigos[r]);
+        grid->setItem(r, 0, marca);
+        for (int i = 0; i < 7; ++i) grid->setItem(r, i + 1, new QTableWidgetItem(f.textos.value(i)));
+    }
+}
+
+QList<QPair<int, bool>> TfrmMailing::marcas() const {
+    QList<QPair<int, bool>> m;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        m << qMakePair(grid->item(r, 0)->data(Qt::UserRole).toInt(), grid->item(r, 0)->checkState() == Qt::Checked);
+    return m;
+}
+
+void TfrmMailing::Desmarcar() {
+    for (int r = 0; r < grid->rowCount(); ++r) grid->item(r, 0)->setCheckState(Qt::Unchecked);
+}
+
+bool TfrmMailing::hayModelo() {
+    if (!cbModelo->currentText().trimmed().isEmpty()) return true;
+    MostrarMensaje("No existen modelos de cartas predefinidos", tmAtencion, bmOk);
+    return false;
+}
+
+void TfrmMailing::Imprimir() {
+    if (!hayModelo()) return;
+    const QString orden = rbDireccion->isChecked() ? " ORDER BY C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA"
+                                                   : " ORDER BY C.APEYNOM";
+    // The letters follow this window's ticks: written and read in one unit.
+    try {
+        {
+            GuardaSavepoint g(dm->transacion);
+            EscribirMarcas(marcas());
+            ejecutarInformeFiltro(cbModelo->currentText(), " AND C.MARCA = 'S' AND CO.CODIGO = :CODCOMUNIDAD" + orden,
+                                  false, {{"CODCOMUNIDAD", comunidad_}});
+            g.confirmar();
+        }
+        dm->transacion.commitRetaining();
+    } catch (const ErrorPlantilla& e) {
+        MostrarMensaje(QString::fromUtf8(e.what()), tmError, bmOk);
+    }
+}
+
+void TfrmMailing::EnviarMail() {
+    if (!hayModelo()) return;
+    const auto m = marcas();
+    EscribirMarcas(m);
+    dm->transacion.commitRetaining();
+    QStringList codigos;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (m[r].second && !grid->item(r, 7)->text().trimmed().isEmpty()) codigos << QString::number(m[r].first);
+    CodigoComunidadActual = QString::number(comunidad_);
+    AbrirEnvioMailWord(codigos, cbModelo->currentText(), TiposDocumentoMail::kCarta);
+}
+
+void AbrirMailing() {
+    // The entry has asked for the community: it is the current one.
+    TfrmMailing w;
+    w.abrirComunidad(CodigoComunidadActual.toInt());
+    w.exec();
+}

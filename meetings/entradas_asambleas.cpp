@@ -1,6 +1,7 @@
 #include "entradas_asambleas.h"
 #include "uConfiguraAgenda.h"
 #include "uContactos.h"
+#include "uGestiones.h"
 #include "uTipoGestion.h"
 #include "uTipoNotificacion.h"
 #include "uTiposVisitas.h"
@@ -14,6 +15,8 @@ void RegistrarEntradasAsambleas() {
     AbrirContactos.registrar(&AbrirContactosVentana);
     AbrirConfiguraAgenda.registrar(&AbrirConfiguraAgendaVentana);
     AbrirTiposVisitas.registrar(&AbrirTiposVisitasVentana);
+    // Incidents.
+    AbrirGestion.registrar(&AbrirGestionVentana);
 }
 
 }  // namespace Entradas

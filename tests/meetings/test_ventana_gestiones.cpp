@@ -1,0 +1,150 @@
+// The incident window offscreen on a real database: saving with and without the confirmation,
+// the due warning it leaves, the guard of the task commands, a task and a follow-up line
+// through their dialogs, and an attachment whose name is already in the folder.
+#include "BdPrueba.h"
+#include "CampoFecha.h"
+#include "PaginaDocumentacion.h"
+#include "ReglasGestiones.h"
+#include "Respondedor.h"
+#include "defines.h"
+#include "moduloDatos.h"
+#include "uGestiones.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+
+class VentanaGestiones : public BdPrueba {
+protected:
+    void SetUp() override {
+        BdPrueba::SetUp();
+        ejecutar("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (7, 'ROSALEDA', 'S')");
+        ejecutar("INSERT INTO GESTIONES_TIPO (CODIGO, DESCRIPCION) VALUES (1, 'AVERIA')");
+        commit();
+        UsuarioActual = "ANA";
+        CarpetaDocumentos = carpeta() + "/docs";
+    }
+    void ejecutar(const QString& sql) { dm->NuevaConsulta(sql)->execute(); }
+    int contar(const QString& sql) { return valor(sql).toInt(); }
+
+    // A new incident typed in.
+    std::unique_ptr<TfrmGestiones> nueva() {
+        auto w = std::make_unique<TfrmGestiones>(7, 0);
+        w->cbAccion->setCurrentText("Ha llamado");
+        w->cbTipo->setCurrentIndex(w->cbTipo->findData(1));
+        w->edOrigen->setText("PRESIDENTE");
+        w->mmMotivo->setPlainText("Ascensor parado");
+        return w;
+    }
+};
+}  // namespace
+
+TEST_F(VentanaGestiones, GrabarConfirmadoEscribeElAvisoYRechazadoNoEscribeNada) {
+    auto w = nueva();
+    EXPECT_EQ(w->windowTitle(), "Fichero de Gestiones ( 7 - ROSALEDA )");
+    w->edPreAviso->setFecha(QDate(2025, 2, 3));
+    {
+        Respondedor r;
+        r.responder(mrNo);
+        EXPECT_FALSE(w->Grabar());
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM GESTIONES"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AGENDAX"), 0);
+    {
+        Respondedor r;
+        r.responder(mrSi);
+        ASSERT_TRUE(w->Grabar());
+    }
+    EXPECT_EQ(w->Datos.codigo, 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AGENDAX WHERE CODCOMUNIDAD = 7 AND COD_GESTION = 1"), 1);
+    EXPECT_EQ(valor("SELECT USUARIO FROM GESTIONES WHERE CODCOMUNIDAD = 7").toString(), "ANA");
+    EXPECT_EQ(w->windowTitle(), T("GESTIÓN a punto de vencer, ROSALEDA"));
+    EXPECT_TRUE(QDir(CarpetaGestion(7, 1)).exists());
+    EXPECT_TRUE(QDir(CarpetaDocumentos + "/ARCHIVOS/GESTIONES/0007-0001").exists());
+
+    // The date emptied: the warning goes with the next save.
+    w->edPreAviso->vaciar();
+    {
+        Respondedor r;
+        r.responder(mrSi);
+        ASSERT_TRUE(w->Grabar());
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AGENDAX"), 0);
+}
+
+TEST_F(VentanaGestiones, ValidacionYGuardaDeLasTareas) {
+    auto w = nueva();
+    w->edOrigen->clear();
+    {
+        Respondedor r;
+        r.responder(mrOk);
+        EXPECT_FALSE(w->Grabar());
+        EXPECT_EQ(r.ultimo().texto, T(TextosGestiones::kSinOrigen));
+    }
+    {
+        // Not saved yet: no task.
+        Respondedor r;
+        r.responder(mrOk);
+        w->NuevaTareaClick();
+        ASSERT_EQ(r.numVistos(), 1);
+        EXPECT_EQ(r.ultimo().texto, T(TextosGestiones::kGuardarAntes));
+        EXPECT_EQ(r.ultimo().tipo, tmInformacion);
+    }
+    w->edOrigen->setText("PRESIDENTE");
+    {
+        Respondedor r;
+        r.responder(mrSi);
+        ASSERT_TRUE(w->Grabar());
+    }
+    // A task through its dialog.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<Tfrmtareas*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->mmEncargo->setPlainText("Llamar al ascensorista");
+        Respondedor r;
+        r.responder(mrSi);
+        d->Grabar();
+    });
+    {
+        Respondedor r;
+        w->NuevaTareaClick();
+    }
+    ASSERT_EQ(w->grTareas->rowCount(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM GESTIONES_DETALLE WHERE CODCOMUNIDAD = 7 AND CODIGOGESTION = 1 "
+                     "AND CONTRATO = 'N' AND REALIZADO = 'N'"), 1);
+    // A follow-up line through its dialog.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TfrmGestionSegui*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->mmDescripcion->setPlainText("Avisado el presidente");
+        d->Aceptar();
+    });
+    w->NuevoSeguimientoClick();
+    ASSERT_EQ(w->grSeguimiento->rowCount(), 1);
+    EXPECT_EQ(w->grSeguimiento->item(0, 1)->text(), "Avisado el presidente");
+}
+
+TEST_F(VentanaGestiones, AdjuntoYaPresenteSeConservaYSeAvisa) {
+    ejecutar("INSERT INTO GESTIONES (CODIGO, CODCOMUNIDAD, TIPO, ORIGEN, ACCION, INICIO_LLAMADA, GESTION) "
+             "VALUES (31, 7, 1, 'X', 'Ha venido', TIMESTAMP '2024-01-01 10:00:00', 'Y')");
+    commit();
+    TfrmGestiones w(7, 31);
+    EXPECT_EQ(w.pgDocumentacion->carpeta(), CarpetaDocumentos + "/ARCHIVOS/GESTIONES/0007-0031");
+    const QString origen = carpeta() + "/parte.pdf";
+    { QFile f(origen); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("1"); }
+    EXPECT_TRUE(w.pgDocumentacion->AdjuntarFichero(origen));
+    { QFile f(origen); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("2"); }
+    Respondedor r;
+    r.responder(mrOk);
+    EXPECT_FALSE(w.pgDocumentacion->AdjuntarFichero(origen));
+    EXPECT_EQ(r.numVistos(), 1);
+    QFile f(CarpetaGestion(7, 31) + "/parte.pdf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "1");
+}

@@ -2,6 +2,7 @@
 #include "uConfiguraAgenda.h"
 #include "uContactos.h"
 #include "uGestiones.h"
+#include "uListadoGestiones.h"
 #include "uTipoGestion.h"
 #include "uTipoNotificacion.h"
 #include "uTiposVisitas.h"
@@ -17,6 +18,7 @@ void RegistrarEntradasAsambleas() {
     AbrirTiposVisitas.registrar(&AbrirTiposVisitasVentana);
     // Incidents.
     AbrirGestion.registrar(&AbrirGestionVentana);
+    AbrirListadoGestiones.registrar(&AbrirListadoGestionesVentana);
 }
 
 }  // namespace Entradas

@@ -148,3 +148,68 @@ TEST_F(VentanaGestiones, AdjuntoYaPresenteSeConservaYSeAvisa) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "1");
 }
+
+#include "uListadoGestiones.h"
+#include "DatosLista.h"
+#include "ModeloConsulta.h"
+#include <QCheckBox>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+TEST_F(VentanaGestiones, ListadoPrefijadoPendientesEnRojoRecuentosAnioYBorrado) {
+    QStandardPaths::setTestModeEnabled(true);
+    {
+        QSettings s(TfrmListadoGestiones::FicheroAjustes(), QSettings::IniFormat);
+        s.setValue("Listado/Anio", 1970);
+    }
+    ejecutar("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (8, 'OTRA', 'S')");
+    commit();
+    const int anio = QDate::currentDate().year();
+    for (auto [com, realizado] : {std::pair{7, "N"}, {7, "S"}, {8, "N"}}) {
+        DatosGestion d = NuevaGestionDatos(com, "ANA", QDateTime(QDate(anio, 1, 2), QTime(10, 0)));
+        d.accion = "Ha llamado";
+        d.tipo = 1;
+        d.origen = "VECINO";
+        d.gestion = "Motivo largo";
+        d.realizado = realizado;
+        d.preAviso = QDate(anio, 6, 1);
+        GrabarGestion(d, "ANA");
+    }
+    CodigoComunidadActual = "7";
+    AbrirListadoGestionesVentana();
+    TfrmListadoGestiones* w = nullptr;
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<TfrmListadoGestiones*>(v)) w = l;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->spAnio->value(), anio - 1);   // 1970 saved: last year
+    EXPECT_EQ(w->edDesdeComunidad->text(), "ROSALEDA");
+    EXPECT_EQ(w->qryGestiones->numFilas(), 2);
+    EXPECT_EQ(w->PorTipo, (QVector<QPair<QString, int>>{{"AVERIA", 2}}));
+    EXPECT_EQ(w->PorEntrada, (QVector<QPair<QString, int>>{{"Ha llamado", 2}}));
+    ModeloConsulta* o = w->qryGestiones->origen();
+    int rojas = 0;
+    for (int f = 0; f < o->rowCount(); ++f) rojas += o->colorFila(*o, f) == QColor(255, 0, 0);
+    EXPECT_EQ(rojas, 1);
+    EXPECT_EQ(o->valor(0, "LINEA_ORIGEN").toString(), "VECINO");
+    w->chkMotivo->setChecked(true);
+    w->Consultar();
+    EXPECT_EQ(w->qryGestiones->origen()->valor(0, "LINEA_ORIGEN").toString(), "VECINO - Motivo largo");
+
+    // Deleting the current incident takes its warning along.
+    w->grGestiones->selectRow(0);
+    const int codigo = w->qryGestiones->valor("CODIGO").toInt();
+    {
+        Respondedor r;
+        r.responder(mrSi);
+        w->Eliminar();
+    }
+    EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM AGENDAX WHERE CODCOMUNIDAD = 7 AND COD_GESTION = %1").arg(codigo)), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AGENDAX"), 2);
+    w->Limpiar();
+    EXPECT_EQ(w->qryGestiones->numFilas(), 2);   // both communities, one incident gone
+    w->spAnio->setValue(2001);
+    w->close();
+    QSettings s(TfrmListadoGestiones::FicheroAjustes(), QSettings::IniFormat);
+    EXPECT_EQ(s.value("Listado/Anio").toInt(), 2001);
+}

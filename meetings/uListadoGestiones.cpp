@@ -7,6 +7,7 @@
 #include "moduloDatos.h"
 #include "uBuscaComu.h"
 #include "uGestiones.h"
+#include "uListarGestiones.h"
 #include "umensajes.h"
 #include "utiles.h"
 #include <QBarCategoryAxis>
@@ -147,8 +148,11 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget* parent) : QWidget(parent) {
     btnExportar = new QPushButton("Exportar a Excel", this);
     btnNueva = new QPushButton(T("Nueva Gestión"), this);
     btnEliminar = new QPushButton("Eliminar Gestion", this);
+    btnListados = new QPushButton("Imprimir Listados", this);
+    btnProveedor = new QPushButton("Gestiones Proveedor", this);
     btnCerrar = new QPushButton("Cerrar", this);
-    for (QPushButton* b : {btnConsulta, btnLimpiar, btnExportar, btnNueva, btnEliminar, btnCerrar}) botones->addWidget(b);
+    for (QPushButton* b : {btnConsulta, btnLimpiar, btnExportar, btnNueva, btnEliminar, btnListados, btnProveedor, btnCerrar})
+        botones->addWidget(b);
     botones->addStretch();
     l->addLayout(botones);
     paginas = new QTabWidget(this);
@@ -191,6 +195,8 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget* parent) : QWidget(parent) {
         Consultar();
     });
     connect(btnEliminar, &QPushButton::clicked, this, [this] { Eliminar(); });
+    connect(btnListados, &QPushButton::clicked, this, [this] { AbrirListarGestiones(spAnio->value()); });
+    connect(btnProveedor, &QPushButton::clicked, this, [] { AbrirGestionesProveedor(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
     connect(grGestiones, &QTableView::doubleClicked, this, [this] { AbrirActual(); });
     cargarLista(cbProveedor, "SELECT CODIGO, EMPRESA FROM PROVEEDORES ORDER BY EMPRESA", false);

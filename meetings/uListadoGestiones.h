@@ -24,7 +24,7 @@ public:
     QSpinBox* spAnio;            // "Mostrar desde el año"
     QComboBox *cbProveedor, *cbAccion, *cbTipo, *cbEstado, *cbUsuario;
     QCheckBox* chkMotivo;        // the reason on the preview line
-    QPushButton *btnConsulta, *btnLimpiar, *btnExportar, *btnNueva, *btnEliminar, *btnCerrar;
+    QPushButton *btnConsulta, *btnLimpiar, *btnExportar, *btnNueva, *btnEliminar, *btnListados, *btnProveedor, *btnCerrar;
     QTabWidget* paginas;
     QTableView* grGestiones;
     QChartView *grPorTipo, *grPorEntrada;

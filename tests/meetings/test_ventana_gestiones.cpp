@@ -213,3 +213,70 @@ TEST_F(VentanaGestiones, ListadoPrefijadoPendientesEnRojoRecuentosAnioYBorrado) 
     QSettings s(TfrmListadoGestiones::FicheroAjustes(), QSettings::IniFormat);
     EXPECT_EQ(s.value("Listado/Anio").toInt(), 2001);
 }
+
+#include "uListarGestiones.h"
+#include <QProcess>
+
+namespace {
+QString LeerPdf(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+TEST_F(VentanaGestiones, ListadosImpresosSeLeenYSinFilasLoDicen) {
+    QDir().mkpath(carpeta() + "/informes");
+    for (const char* n : {"gestiones", "gestionesN", "gestionesP", "gestionesPN"})
+        QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/" + n + ".xml", carpeta() + "/informes/" + n + ".xml");
+    CarpetaPrograma = carpeta();
+    ejecutar("INSERT INTO PROVEEDORES (CODIGO, EMPRESA) VALUES (5, 'ASCENSORES NORTE')");
+    commit();
+    for (const char* origen : {"PORTERO", "VECINA 3A"}) {
+        DatosGestion d = NuevaGestionDatos(7, "ANA", QDateTime(QDate(2024, 3, 4), QTime(10, 0)));
+        d.accion = "Ha venido";
+        d.tipo = 1;
+        d.origen = origen;
+        d.gestion = "Z";
+        d.realizado = QString(origen) == "PORTERO" ? "S" : "N";
+        GrabarGestion(d, "ANA");
+    }
+    DatosTarea t = NuevaTareaDatos(1, 7);
+    t.proveedor = 5;
+    t.encargo = "Revisar";
+    GrabarTarea(t);
+
+    TfrmListarGestiones l(2024);
+    const QString pdf = carpeta() + "/l.pdf";
+    ASSERT_TRUE(l.Imprimir(pdf));
+    const QString texto = LeerPdf(pdf);
+    EXPECT_TRUE(texto.contains("ROSALEDA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("PORTERO"));
+    EXPECT_TRUE(texto.contains("VECINA 3A"));
+    EXPECT_TRUE(texto.contains("Total gestiones: 2"));
+    l.cbEstado->setCurrentIndex(1);   // pending
+    ASSERT_TRUE(l.Imprimir(pdf));
+    EXPECT_FALSE(LeerPdf(pdf).contains("PORTERO"));
+    l.spAnio->setValue(2025);
+    {
+        Respondedor r;
+        r.responder(mrOk);
+        EXPECT_FALSE(l.Imprimir(pdf));
+        EXPECT_EQ(r.ultimo().texto, T(TextosGestiones::kSinRegistros));
+    }
+
+    TfrmGestionesProveedor p;
+    {
+        Respondedor r;
+        r.responder(mrOk);
+        EXPECT_FALSE(p.Imprimir(pdf));
+        EXPECT_EQ(r.ultimo().texto, T(TextosGestiones::kSinProveedor));
+    }
+    p.cbProveedor->setCurrentText("ASCENSORES NORTE");
+    ASSERT_TRUE(p.Imprimir(pdf));
+    const QString tp = LeerPdf(pdf);
+    EXPECT_TRUE(tp.contains("ASCENSORES NORTE"));
+    EXPECT_TRUE(tp.contains("PORTERO"));
+    EXPECT_FALSE(tp.contains("VECINA"));
+}

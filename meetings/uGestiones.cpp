@@ -8,6 +8,8 @@
 #include "moduloDatos.h"
 #include "uBuscaComu.h"
 #include "uBuscaContri.h"
+#include "uimprimir.h"
+#include "FuenteInforme.h"
 #include "umensajes.h"
 #include "utiles.h"
 #include <QCheckBox>
@@ -169,7 +171,7 @@ TfrmGestiones::TfrmGestiones(int comunidad, int codigo, QWidget* parent) : QDial
         mostrar();
     });
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::reject);
-    btnImprimir->setEnabled(false);   // the incident's printout is not available yet
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { Proteger([this] { Imprimir(); }); });
     connect(btnPropietario, &QPushButton::clicked, this, [this] {
         QString campo = "CODIGO";
         bool aceptado = false;
@@ -296,6 +298,30 @@ bool TfrmGestiones::Grabar() {
     mostrar();
     if (!EsFechaVacia(d.preAviso) && d.preAviso.isValid()) setWindowTitle(CaptionAviso(edComunidad->text()));
     return true;
+}
+
+bool TfrmGestiones::Imprimir(const QString& pdf) {
+    if (Datos.codigo <= 0) return false;
+    auto g = dm->NuevaConsulta(
+        "SELECT G.CODIGO, G.CODCOMUNIDAD, M.NOMBRE, G.INICIO_LLAMADA, G.ACCION, T.DESCRIPCION AS TIPO_GESTION, "
+        "G.ORIGEN, G.TEL, G.MOVIL, G.EXPEDIENTE, G.FECHA_PRE_AVISO, CAST(G.GESTION AS VARCHAR(8000)) AS MOTIVO, "
+        "G.REALIZADO, G.USUARIO FROM GESTIONES G JOIN COMUNIDAD M ON M.CODIGO = G.CODCOMUNIDAD "
+        "LEFT JOIN GESTIONES_TIPO T ON T.CODIGO = G.TIPO WHERE G.CODCOMUNIDAD = :C AND G.CODIGO = :G");
+    g->bind("C", Datos.comunidad).bind("G", Datos.codigo);
+    auto t = dm->NuevaConsulta(
+        "SELECT D.FECHAGESTION, P.EMPRESA AS PROVEEDOR, N.DESCRIPCION AS NOTIFICACION, "
+        "CAST(D.GESTION_ENCARGADA AS VARCHAR(8000)) AS ENCARGO, CAST(D.INFORMERESULTADO AS VARCHAR(8000)) AS INFORME, "
+        "D.CONTRATO, D.REALIZADO FROM GESTIONES_DETALLE D LEFT JOIN PROVEEDORES P ON P.CODIGO = D.CODPROVEEDOR "
+        "LEFT JOIN GESTIONES_NOTIFICACION N ON N.CODIGO = D.TIPONOTIFICACION WHERE D.CODIGO = :T");
+    t->bind("T", actual(grTareas));
+    auto s = dm->NuevaConsulta("SELECT FECHAPASO, DESPASO_TEXT FROM GESTIONES_SEGUIMIENTO "
+                               "WHERE CODGESTION = :G AND CODCOMUNIDAD = :C ORDER BY FECHAPASO, CODIGO");
+    s->bind("G", Datos.codigo).bind("C", Datos.comunidad);
+    TfrmImprimir frm;
+    frm.Publicar("fsGestiones", std::make_shared<FuenteConsulta>(*g));
+    frm.Publicar("fsGestion_Gestion", std::make_shared<FuenteConsulta>(*t));
+    frm.Publicar("fsGestionSeguimiento", std::make_shared<FuenteConsulta>(*s));
+    return pdf.isEmpty() ? frm.Mostrar("gestion", this) : frm.ExportarPDF("gestion", pdf);
 }
 
 void TfrmGestiones::CargarPropietario(int codigo) {

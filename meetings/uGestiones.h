@@ -57,6 +57,9 @@ public:
     void NuevoSeguimientoClick();
     void ModificarSeguimientoClick();
     void EliminarSeguimientoClick();
+    // "Imprimir": the incident, its current task and its follow-up lines; with `pdf` the file
+    // written instead of the preview.
+    bool Imprimir(const QString& pdf = {});
     // Fills origin, telephones and owner from the owner `codigo` of the community.
     void CargarPropietario(int codigo);
 

@@ -280,3 +280,28 @@ TEST_F(VentanaGestiones, ListadosImpresosSeLeenYSinFilasLoDicen) {
     EXPECT_TRUE(tp.contains("PORTERO"));
     EXPECT_FALSE(tp.contains("VECINA"));
 }
+
+TEST_F(VentanaGestiones, LaFichaImpresaLlevaLaGestionSuTareaYSuSeguimiento) {
+    QDir().mkpath(carpeta() + "/informes");
+    QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/gestion.xml", carpeta() + "/informes/gestion.xml");
+    CarpetaPrograma = carpeta();
+    DatosGestion d = NuevaGestionDatos(7, "ANA", QDateTime(QDate(2024, 3, 4), QTime(10, 0)));
+    d.accion = "Ha venido";
+    d.tipo = 1;
+    d.origen = "CONSERJE";
+    d.gestion = "Puerta del garaje atascada";
+    d.expediente = "E-44";
+    GrabarGestion(d, "ANA");
+    DatosTarea t = NuevaTareaDatos(d.codigo, 7);
+    t.encargo = "Engrasar el motor";
+    GrabarTarea(t);
+    DatosSeguimiento s{0, d.codigo, 7, QDate(2024, 3, 5), "Llamado el cerrajero"};
+    GrabarSeguimiento(s);
+    TfrmGestiones w(7, d.codigo);
+    const QString pdf = carpeta() + "/g.pdf";
+    ASSERT_TRUE(w.Imprimir(pdf));
+    const QString texto = LeerPdf(pdf);
+    for (const char* c : {"ROSALEDA", "CONSERJE", "Puerta del garaje atascada", "E-44", "AVERIA", "Engrasar el motor",
+                          "Llamado el cerrajero"})
+        EXPECT_TRUE(texto.contains(T(c))) << c << "\n" << texto.toStdString();
+}

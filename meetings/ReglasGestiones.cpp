@@ -304,7 +304,9 @@ ConsultaGestiones ConsultaListadoGestiones(const FiltroGestiones& f, VistaGestio
         r.parametros.append({"ACCION", f.accion});
     }
     if (f.tipo > 0) {
-        where += " AND G.TIPO = :TIPO";
+        // Read per community through its key: "+ 0" keeps the type's index (whose entries of
+        // one type span every community) out of each community's lookup.
+        where += " AND G.TIPO + 0 = :TIPO";
         r.parametros.append({"TIPO", f.tipo});
     }
     if (!f.origen.trimmed().isEmpty()) {
@@ -335,7 +337,7 @@ ConsultaGestiones ConsultaListadoGestiones(const FiltroGestiones& f, VistaGestio
     case VistaGestiones::Lista:
     case VistaGestiones::Listado:
         r.sql = "SELECT G.CODIGO, G.CODCOMUNIDAD, G.INICIO_LLAMADA, M.NOMBRE, T.DESCRIPCION AS TIPO_GESTION, G.ACCION, "
-                "U.USUARIO, G.EXPEDIENTE, G.FECHA_PRE_AVISO, G.REALIZADO, G.ORIGEN, G.GESTION, G.TEL, G.MOVIL" +
+                "U.USUARIO, G.EXPEDIENTE, G.FECHA_PRE_AVISO, G.REALIZADO, G.ORIGEN, G.TEL, G.MOVIL" +
                 from + " LEFT JOIN USUARIOS U ON U.USUARIO = G.USUARIO" + where +
                 (vista == VistaGestiones::Lista ? " ORDER BY G.CODIGO DESC, G.INICIO_LLAMADA DESC"
                                                 : " ORDER BY M.NOMBRE, G.CODIGO DESC");

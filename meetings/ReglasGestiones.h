@@ -133,7 +133,7 @@ struct ConsultaGestiones {
     QList<QPair<QString, QVariant>> parametros;
 };
 // Lista: CODIGO, CODCOMUNIDAD, INICIO_LLAMADA, NOMBRE, TIPO_GESTION, ACCION, USUARIO, EXPEDIENTE,
-// FECHA_PRE_AVISO, REALIZADO, ORIGEN, GESTION; newest code first. PorTipo / PorEntrada: ETIQUETA,
+// FECHA_PRE_AVISO, REALIZADO, ORIGEN, TEL, MOVIL; newest code first. PorTipo / PorEntrada: ETIQUETA,
 // NUMERO. Listado: the rows of the printed listing, ordered by community name and code
 // descending. Incidents without a type row are never counted. Every value is a parameter.
 ConsultaGestiones ConsultaListadoGestiones(const FiltroGestiones& f, VistaGestiones vista);

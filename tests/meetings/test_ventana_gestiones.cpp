@@ -305,3 +305,51 @@ TEST_F(VentanaGestiones, LaFichaImpresaLlevaLaGestionSuTareaYSuSeguimiento) {
                           "Llamado el cerrajero"})
         EXPECT_TRUE(texto.contains(T(c))) << c << "\n" << texto.toStdString();
 }
+
+#include "CuandoAbra.h"
+#include "entradas_documentos.h"
+#include "uEscaner.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+// "Escanear" on the attachments: one page from SANE's test backend, saved by the scanning
+// window, lands in the incident's folder.
+TEST_F(VentanaGestiones, UnDocumentoEscaneadoQuedaEnLaCarpetaDeLaGestion) {
+    static QTemporaryDir sane;
+    const QString conf = sane.filePath("sane");
+    QDir().mkpath(conf);
+    {
+        QFile dll(conf + "/dll.conf");
+        ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+        dll.write("test\n");
+        QFile test(conf + "/test.conf");
+        ASSERT_TRUE(test.open(QIODevice::WriteOnly));
+        test.write("number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\ntest-picture \"Color pattern\"\n"
+                   "geometry_max 300.0\ntl_x 0.0\ntl_y 0.0\nbr_x 210.0\nbr_y 297.0\n");
+    }
+    qputenv("SANE_CONFIG_DIR", conf.toUtf8());
+    Entradas::EscanearDocumento.registrar(&::EscanearDocumento);
+    const QString escaneado = carpeta() + "/escaneo.pdf";
+    TfrmEscaner::InstalarPedirNombre([escaneado](QWidget*) { return escaneado; });
+
+    ejecutar("INSERT INTO GESTIONES (CODIGO, CODCOMUNIDAD, TIPO, ORIGEN, ACCION, INICIO_LLAMADA, GESTION) "
+             "VALUES (2, 7, 1, 'X', 'Ha venido', TIMESTAMP '2024-01-01 10:00:00', 'Y')");
+    commit();
+    TfrmGestiones w(7, 2);
+    ASSERT_TRUE(w.pgDocumentacion->btnEscanear->isEnabled());
+    CuandoAbra<TfrmEscaner>([](TfrmEscaner* e) {
+        e->Escanear();
+        QElapsedTimer t;
+        t.start();
+        while (e->escaneando() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        e->Guardar();
+        e->close();
+    });
+    w.pgDocumentacion->btnEscanear->click();
+    TfrmEscaner::InstalarPedirNombre(nullptr);
+    qunsetenv("SANE_CONFIG_DIR");
+    EXPECT_TRUE(QFile::exists(escaneado));
+    EXPECT_TRUE(QFile::exists(CarpetaGestion(7, 2) + "/escaneo.pdf"));
+}

@@ -378,3 +378,5 @@ QString PlantillaListadoGestiones(EstadoGestion estado, bool porProveedor) {
     if (estado == EstadoGestion::Realizadas) n += "S";
     return n;
 }
+
+bool TeclaAbreLista(const QString& texto) { return texto.size() == 1 && texto[0].isLetterOrNumber(); }

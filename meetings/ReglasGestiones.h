@@ -145,6 +145,8 @@ ConsultaGestiones ConsultaGestionesProveedor(int proveedor, const QString& desde
 QString LineaOrigen(const QString& origen, const QString& motivo, bool conMotivo);
 // The start year shown: a saved year before 1971 (or none) becomes last year.
 int AnioInicialGestiones(int guardado, const QDate& hoy = QDate::currentDate());
+// Whether a key typed in a lookup opens its list: a letter or a digit.
+bool TeclaAbreLista(const QString& texto);
 // The listing template of a state: "gestiones", "gestionesN", "gestionesS" (and with "P" for
 // the supplier listing).
 QString PlantillaListadoGestiones(EstadoGestion estado, bool porProveedor);

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,6 +58,19 @@ int actual(QTableWidget* g) {
     const int f = g->currentRow();
     return f >= 0 && g->item(f, 0) ? g->item(f, 0)->data(Qt::UserRole).toInt() : 0;
 }
+
+// Typing a letter or a digit in a lookup opens its list.
+class AbrirAlTeclear : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && TeclaAbreLista(static_cast<QKeyEvent*>(e)->text()))
+            if (auto* cb = qobject_cast<QComboBox*>(o)) cb->showPopup();
+        return false;
+    }
+};
+
+void abrirAlTeclear(QComboBox* cb) { cb->installEventFilter(new AbrirAlTeclear(cb)); }
 
 bool avisar(const ErrorGestion& e, const QHash<QString, QWidget*>& foco = {}) {
     MostrarMensaje(e.texto(), e.tipo(), bmOk);
@@ -161,6 +175,7 @@ TfrmGestiones::TfrmGestiones(int comunidad, int codigo, QWidget* parent) : QDial
 
     cargar(cbTipo, "SELECT CODIGO, DESCRIPCION FROM GESTIONES_TIPO ORDER BY DESCRIPCION");
     cargar(cbUsuario, "SELECT USUARIO AS CLAVE, USUARIO FROM USUARIOS ORDER BY 2");
+    abrirAlTeclear(cbTipo);
     Datos = codigo > 0 ? LeerGestion(comunidad, codigo) : NuevaGestionDatos(comunidad, UsuarioActual);
     mostrar();
 
@@ -468,6 +483,8 @@ Tfrmtareas::Tfrmtareas(const DatosTarea& t, QWidget* parent) : QDialog(parent), 
     l->addWidget(chkRealizado);
     l->addLayout(fila(this, {&btnGrabar, &btnCerrar}, {"&Grabar", "&Cerrar"}));
 
+    abrirAlTeclear(cbProveedor);
+    abrirAlTeclear(cbNotificacion);
     CargarProveedores();
     cargar(cbNotificacion, "SELECT CODIGO, DESCRIPCION FROM GESTIONES_NOTIFICACION ORDER BY DESCRIPCION");
     cbProveedor->setCurrentIndex(std::max(0, cbProveedor->findData(Datos.proveedor)));

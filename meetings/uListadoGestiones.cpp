@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,20 @@
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
+
+// The Delete key empties the supplier or user box.
+class VaciarConSupr : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
+            if (auto* cb = qobject_cast<QComboBox*>(o)) {
+                cb->setCurrentIndex(0);
+                return true;
+            }
+        return false;
+    }
+};
 
 void barras(QChartView* vista, const QString& titulo, const QVector<QPair<QString, int>>& cuentas) {
     auto* set = new QBarSet(titulo);
@@ -202,6 +217,7 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget* parent) : QWidget(parent) {
     cargarLista(cbProveedor, "SELECT CODIGO, EMPRESA FROM PROVEEDORES ORDER BY EMPRESA", false);
     cargarLista(cbUsuario, "SELECT USUARIO AS CLAVE, USUARIO FROM USUARIOS ORDER BY 2", false);
     RellenarTipos();
+    for (QComboBox* cb : {cbProveedor, cbUsuario}) cb->installEventFilter(new VaciarConSupr(cb));
 }
 
 void TfrmListadoGestiones::showEvent(QShowEvent* e) {

@@ -353,3 +353,23 @@ TEST_F(VentanaGestiones, UnDocumentoEscaneadoQuedaEnLaCarpetaDeLaGestion) {
     EXPECT_TRUE(QFile::exists(escaneado));
     EXPECT_TRUE(QFile::exists(CarpetaGestion(7, 2) + "/escaneo.pdf"));
 }
+
+#include <QAbstractItemView>
+#include <QTest>
+
+TEST_F(VentanaGestiones, UnaLetraAbreLaListaDelTipoYSuprVaciaElProveedorDelListado) {
+    TfrmGestiones w(7, 0);
+    w.show();
+    EXPECT_FALSE(TeclaAbreLista("-"));
+    EXPECT_FALSE(TeclaAbreLista(""));
+    QTest::keyClick(w.cbTipo, Qt::Key_A);
+    EXPECT_TRUE(w.cbTipo->view()->isVisible());
+    w.cbTipo->hidePopup();
+
+    ejecutar("INSERT INTO PROVEEDORES (CODIGO, EMPRESA) VALUES (5, 'ASCENSORES NORTE')");
+    commit();
+    TfrmListadoGestiones l;
+    l.cbProveedor->setCurrentIndex(1);
+    QTest::keyClick(l.cbProveedor, Qt::Key_Delete);
+    EXPECT_EQ(l.cbProveedor->currentIndex(), 0);
+}

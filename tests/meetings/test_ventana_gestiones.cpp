@@ -373,3 +373,18 @@ TEST_F(VentanaGestiones, UnaLetraAbreLaListaDelTipoYSuprVaciaElProveedorDelLista
     QTest::keyClick(l.cbProveedor, Qt::Key_Delete);
     EXPECT_EQ(l.cbProveedor->currentIndex(), 0);
 }
+
+TEST_F(VentanaGestiones, CargarUnPropietarioLlenaOrigenTelefonosYPropietario) {
+    ejecutar("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, DIR, POB, PROVINCIA, PAIS, TEL, FAX) VALUES "
+             "(40, 7, 'GOMEZ RUIZ, ANA', 'MAYOR 1', 'ALMERIA', 'ALMERIA', 'ESPAÑA', '  950111222 ', ' 600333444  ')");
+    commit();
+    auto w = nueva();
+    w->CargarPropietario(40);
+    EXPECT_EQ(w->edOrigen->text(), "GOMEZ RUIZ, ANA");
+    EXPECT_EQ(w->edTel->text(), "950111222");
+    EXPECT_EQ(w->edMovil->text(), "600333444");
+    Respondedor r;
+    r.responder(mrSi);
+    ASSERT_TRUE(w->Grabar());
+    EXPECT_EQ(valor("SELECT CODCLIENTE FROM GESTIONES WHERE CODCOMUNIDAD = 7").toInt(), 40);
+}

@@ -2,6 +2,8 @@
 #include "uAgenda.h"
 #include "uConfiguraAgenda.h"
 #include "uContactos.h"
+#include "uGestiones.h"
+#include "uListadoGestiones.h"
 #include "uTipoGestion.h"
 #include "uTipoNotificacion.h"
 #include "uTiposVisitas.h"
@@ -18,6 +20,9 @@ void RegistrarEntradasAsambleas() {
 
     // The agenda (live and history).
     MostrarAgenda.registrar(&MostrarAgendaVentana);
+    // Incidents.
+    AbrirGestion.registrar(&AbrirGestionVentana);
+    AbrirListadoGestiones.registrar(&AbrirListadoGestionesVentana);
 }
 
 }  // namespace Entradas

@@ -1,0 +1,91 @@
+-- The incidents' tasks, follow-up lines and numbering, and the links that keep them with
+-- their incident.
+--
+-- COD_GESTION (input CODCOMUNIDAD, output OCODIGO): the next incident number of the
+-- community. Each community has one counter row in GESTIONES_CONTADOR, started at the
+-- community's highest incident the first time it is asked for, then advanced by one at each
+-- call; a number already present is passed over. The counter never goes back, so the number
+-- of a deleted incident is never given again and a new incident never inherits the old one's
+-- agenda row or attachment folder. Example: community 7 holding incidents 1 and 5 gives 6,
+-- then 7; after deleting 7 the next call gives 8.
+--
+-- Keys: SP_GEN_GESTIONES_DETALLE_ID (output ID) for the tasks, the sequence
+-- GEN_GESTIONES_SEGUIMIENTO_ID for the follow-up lines, each started above the codes held.
+--
+-- Tasks and follow-up lines go with their incident (cascading keys); the incident's due
+-- warning in the agenda (AGENDAX, COD_GESTION + CODCOMUNIDAD) goes with it too (trigger).
+-- A notification type in use by a task cannot be deleted.
+
+CREATE TABLE GESTIONES_CONTADOR (
+    CODCOMUNIDAD              INTEGER NOT NULL PRIMARY KEY,
+    ULTIMO                    INTEGER NOT NULL
+);
+
+CREATE TABLE GESTIONES_SEGUIMIENTO (
+    CODIGO                    INTEGER NOT NULL PRIMARY KEY,
+    CODGESTION                INTEGER NOT NULL,
+    CODCOMUNIDAD              INTEGER NOT NULL,
+    FECHAPASO                 DATE NOT NULL,
+    DESPASO                   BLOB SUB_TYPE TEXT,
+    DESPASO_TEXT              VARCHAR(3000),
+    -- Led by the community: the deletion of a community reads the lines by it.
+    CONSTRAINT FK_GEST_SEGUIMIENTO_GESTION FOREIGN KEY (CODCOMUNIDAD, CODGESTION)
+        REFERENCES GESTIONES (CODCOMUNIDAD, CODIGO) ON DELETE CASCADE
+);
+
+CREATE SEQUENCE GEN_GESTIONES_SEGUIMIENTO_ID;
+CREATE SEQUENCE GEN_GESTIONES_DETALLE_ID;
+
+-- Tasks whose notification type names no type lose the reference, then the key holds.
+UPDATE GESTIONES_DETALLE D SET D.TIPONOTIFICACION = NULL
+WHERE D.TIPONOTIFICACION IS NOT NULL
+  AND NOT EXISTS (SELECT 1 FROM GESTIONES_NOTIFICACION N WHERE N.CODIGO = D.TIPONOTIFICACION);
+
+ALTER TABLE GESTIONES_DETALLE ADD CONSTRAINT FK_GEST_DETALLE_NOTIFICACION
+    FOREIGN KEY (TIPONOTIFICACION) REFERENCES GESTIONES_NOTIFICACION (CODIGO);
+
+
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE N INTEGER;
+BEGIN
+    SELECT COALESCE(MAX(CODIGO), 0) FROM GESTIONES_DETALLE INTO :N;
+    IF (N > 0) THEN EXECUTE STATEMENT 'ALTER SEQUENCE GEN_GESTIONES_DETALLE_ID RESTART WITH ' || N;
+END^
+
+CREATE OR ALTER PROCEDURE COD_GESTION (CODCOMUNIDAD INTEGER)
+RETURNS (OCODIGO INTEGER)
+AS
+BEGIN
+    UPDATE GESTIONES_CONTADOR SET ULTIMO = ULTIMO + 1 WHERE CODCOMUNIDAD = :CODCOMUNIDAD
+        RETURNING ULTIMO INTO :OCODIGO;
+    IF (ROW_COUNT = 0) THEN
+    BEGIN
+        SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM GESTIONES WHERE CODCOMUNIDAD = :CODCOMUNIDAD INTO :OCODIGO;
+        INSERT INTO GESTIONES_CONTADOR (CODCOMUNIDAD, ULTIMO) VALUES (:CODCOMUNIDAD, :OCODIGO);
+    END
+    WHILE (EXISTS (SELECT 1 FROM GESTIONES WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODIGO = :OCODIGO)) DO
+    BEGIN
+        OCODIGO = OCODIGO + 1;
+        UPDATE GESTIONES_CONTADOR SET ULTIMO = :OCODIGO WHERE CODCOMUNIDAD = :CODCOMUNIDAD;
+    END
+END^
+
+CREATE OR ALTER PROCEDURE SP_GEN_GESTIONES_DETALLE_ID
+RETURNS (ID INTEGER)
+AS
+BEGIN
+    ID = NEXT VALUE FOR GEN_GESTIONES_DETALLE_ID;
+    WHILE (EXISTS (SELECT 1 FROM GESTIONES_DETALLE WHERE CODIGO = :ID)) DO
+        ID = NEXT VALUE FOR GEN_GESTIONES_DETALLE_ID;
+END^
+
+CREATE TRIGGER GESTIONES_AD_AGENDA FOR GESTIONES
+ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+    DELETE FROM AGENDAX WHERE COD_GESTION = OLD.CODIGO AND CODCOMUNIDAD = OLD.CODCOMUNIDAD;
+END^
+
+SET TERM ; ^

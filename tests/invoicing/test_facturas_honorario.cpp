@@ -46,7 +46,6 @@ class FacturaHonorario : public PruebaVerifactu {
 protected:
     void SetUp() override {
         PruebaVerifactu::SetUp();
-        CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
         Ejecutar("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (2, 'CDAD. PROP. LUNA 1', 'S')");
         commit();
         TfrmImprimir::InstalarVisor([this](const InformePreparado& inf, QWidget*, TfrmImprimir::Repreparar) {

@@ -11,7 +11,7 @@
 --   10.50 raises it to 166.50; deleting the first leaves 60.50.
 --
 -- DAME_NUMFACTURA_HONORARIO (FECHADESDE, FECHAHASTA) -> NUMERO: one series per year (the year of
--- FECHADESDE). The year's row of HONORARIO_NUMERACION is locked in the caller's transaction
+-- FECHADESDE; the callers pass 1 January to 31 December of it). The year's row of HONORARIO_NUMERACION is locked in the caller's transaction
 -- (an update; another workstation's update meets a lock conflict until this one commits, and
 -- retries); the answer is one above the greater of that counter and the highest number stored
 -- that year, and the counter moves to it in the same transaction, so a run rolled back gives
@@ -34,6 +34,9 @@ ALTER TABLE HONORARIO_FACTURAS ADD CONSTRAINT FK_HONORARIO_FACTURAS_REMESA
     FOREIGN KEY (REMESA) REFERENCES HONORARIO_REMESA (REMESA) ON DELETE SET NULL;
 
 CREATE UNIQUE INDEX IX_HONORARIO_FACTURAS_NUMERO ON HONORARIO_FACTURAS
+    COMPUTED BY (EXTRACT(YEAR FROM FECHAFACTURA) || '/' || TRIM(NUMEROFACTURA));
+
+CREATE DESCENDING INDEX IX_HONORARIO_FACTURAS_NUMDESC ON HONORARIO_FACTURAS
     COMPUTED BY (EXTRACT(YEAR FROM FECHAFACTURA) || '/' || TRIM(NUMEROFACTURA));
 
 CREATE INDEX IX_HONORARIO_CONCEPTOS_FACTURA ON HONORARIO_CONCEPTOS (CODFACTURA);
@@ -84,10 +87,13 @@ BEGIN
         INSERT INTO HONORARIO_NUMERACION (ANIO, NUMERO) VALUES (:ANIO, 0);
     SELECT NUMERO FROM HONORARIO_NUMERACION WHERE ANIO = :ANIO INTO :CONTADOR;
 
+    -- The highest stored number of the year, read from the top of the descending index (the
+    -- numbers are stored padded to five digits, so their text order is their number order).
     MAXIMO = 0;
-    SELECT MAX(CAST(TRIM(NUMEROFACTURA) AS INTEGER)) FROM HONORARIO_FACTURAS
-    WHERE FECHAFACTURA BETWEEN :FECHADESDE AND :FECHAHASTA
+    SELECT FIRST 1 CAST(TRIM(NUMEROFACTURA) AS INTEGER) FROM HONORARIO_FACTURAS
+    WHERE (EXTRACT(YEAR FROM FECHAFACTURA) || '/' || TRIM(NUMEROFACTURA)) STARTING WITH (:ANIO || '/')
       AND TRIM(NUMEROFACTURA) SIMILAR TO '[0-9]{1,9}'
+    ORDER BY (EXTRACT(YEAR FROM FECHAFACTURA) || '/' || TRIM(NUMEROFACTURA)) DESC
     INTO :MAXIMO;
     MAXIMO = COALESCE(MAXIMO, 0);
     IF (MAXIMO > CONTADOR) THEN CONTADOR = MAXIMO;

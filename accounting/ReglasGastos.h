@@ -104,6 +104,7 @@ struct DatosGasto {
     bool numeroPropuesto = true;
     QString comentarios;
     int consumo = 0;            // CONSUMO that generated it (0: typed by hand)
+    int cuentaCobro = 0;        // a new invoice's CODCUENTACOBRO (0: none)
 };
 
 // "yy" of a date (year - 2000, two digits).

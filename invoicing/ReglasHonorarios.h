@@ -1,0 +1,137 @@
+#pragma once
+// Rules of the fee invoices apart from their windows: the generation of one run of invoices
+// (optionally in a fee remittance), the booking of a remittance's invoices as expenses of the
+// communities they bill, and the remittances themselves. Each writing routine is one unit (a
+// savepoint) that ends in one commit-retaining, unless the caller holds a unit of its own. The
+// routines take the data module they work on, so a second workstation can be driven from a test.
+#include "ComunContabilidad.h"
+#include "Money.h"
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class Tdm;
+extern Tdm* dm;
+
+using ErrorHonorarios = ErrorContabilidad;
+
+namespace TextosHonorarios {
+inline constexpr const char* kFechasRemesa = "Debe indicar una fecha de emision y de cargo correctas";
+inline constexpr const char* kNombreRemesa = "Debe indicar el nombre de la remesa";
+inline constexpr const char* kFechaFactura = "Debe indicar una fecha de facturación valida";
+inline constexpr const char* kConcepto = "Debe indicar el texto del concepto";
+inline constexpr const char* kSinMarcas = "Debe seleccionar alguna comunidad";
+inline constexpr const char* kSinRegistros = "No existen registros para esta consulta.";
+inline constexpr const char* kGenerando = "Generando registro: ";
+inline constexpr const char* kTituloAlta = "Generación remesa honorarios";
+inline constexpr const char* kConceptoInicial = "HONORARIOS";
+// Booking.
+inline constexpr const char* kTituloGastos = "Generar las facturas de gastos a la comunidad";
+inline constexpr const char* kSinDescripcion = "Debe indicar la descripción";
+inline constexpr const char* kSinCuenta = "Debe indicar la cuenta contable";
+inline constexpr const char* kSinFecha = "Debe indicar la fecha de la factura";
+inline constexpr const char* kFechaPago = "La fecha de pago debe ser igual o posterior a la fecha de alta";
+inline constexpr const char* kCuentaNoExiste = "La cuenta no está dada de alta";
+inline constexpr const char* kProveedorNoExiste = "El proveedor no existe";
+inline constexpr const char* kYaAplicada = "En esta remesa ya se ha realizado la generación de facturas ";
+inline constexpr const char* kRemesaNoExiste = "La remesa ya no existe: ha sido eliminada en otro puesto";
+inline constexpr const char* kOtroPuesto =
+    "Otro puesto está trabajando con esta remesa en este momento; inténtelo de nuevo cuando termine";
+inline constexpr const char* kCerradas =
+    "La fecha es incorrecta, existe una liquidación de ejercicio cerrada con fecha posterior en: ";
+inline constexpr const char* kHecho = "Las facturas se han generado correctamente";
+inline constexpr const char* kError = "Se ha producido un error: ";
+inline constexpr const char* kCancelado = "El proceso se ha cancelado; no se ha grabado nada";
+// Remittances.
+inline constexpr const char* kFechaInvalida = "Fecha de grabación inválida";
+inline constexpr const char* kFechasHecho = "El proceso ha finalizado correctamente";
+inline constexpr const char* kFechasError = "El proceso no se ha podido realizar";
+}
+
+// Called with the running count before each invoice; false cancels the run (nothing is kept).
+using AvanceHonorarios = std::function<bool(int)>;
+
+// ---- Generation -------------------------------------------------------------------------
+
+struct DatosGeneracion {
+    QDate fecha;                 // invoice date
+    QString fechaTexto;          // the date as its edit shows it (empty: dd/MM/yyyy)
+    QString concepto;            // the line text
+    Money porcentajeIva, porcentajeIrpf;
+    bool remesa = false;         // "Generar remesa bancaria asociada"
+    QString nombreRemesa;
+    QDate emision, cargo;
+    QVector<int> comunidades;    // the marked communities' codes
+};
+
+// The checks of "Iniciar" in their order, the first failure thrown (ErrorHonorarios): the
+// remittance's dates (today or later) and name, the invoice date, the line text, and at least
+// one marked community.
+void ComprobarGeneracion(const DatosGeneracion& d, const QDate& hoy = QDate::currentDate());
+
+// The invoice number of a date: DAME_NUMFACTURA_HONORARIO for its year, five digits. Drawn in
+// the caller's transaction; another workstation holding the year's counter is waited for.
+QString NumeroFacturaHonorario(const QDate& fecha, Tdm& m = *dm);
+
+// VAT or IRPF of a base: base x % / 100, to the cent (halves away from zero).
+Money ImporteLinea(Money base, Money porcentaje);
+
+// The run: the checks above, then in one unit the remittance (when ticked), and for each
+// marked community that exists, in code order, one invoice with one line. Returns the count of
+// invoices, or 0 when none of the marked communities exists (kSinRegistros is thrown with
+// tmConfirmacion then, nothing written). An error rolls everything back and names the
+// community. Returns the remittance number through `remesa` (0: none).
+int GenerarHonorarios(const DatosGeneracion& d, Tdm& m = *dm, const AvanceHonorarios& avance = {},
+                      int* remesa = nullptr, const QDate& hoy = QDate::currentDate());
+
+// The last VAT and IRPF percentages typed, as typed, in <carpeta>/honorarios.ini (empty when
+// none is kept).
+inline constexpr const char* kFicheroHonorarios = "honorarios.ini";
+struct PorcentajesHonorarios {
+    QString iva, irpf;
+};
+PorcentajesHonorarios LeerPorcentajesHonorarios(const QString& carpeta);
+void GuardarPorcentajesHonorarios(const QString& carpeta, const PorcentajesHonorarios& p);
+
+// ---- Booking of a remittance as expenses ------------------------------------------------
+
+struct DatosAplicacion {
+    int remesa = 0;
+    QString descripcion;
+    QString cuenta;          // ledger account
+    QString proveedor;       // supplier name as typed in the combo (empty: none)
+    QDate fechaAlta;
+    bool pagar = true;       // "Aplicar automáticamente el pago a las facturas"
+    QDate fechaPago;
+};
+
+// The checks of "Grabar" in their order (the first failure thrown): description, account,
+// date, payment date not before the date; then the account must exist.
+void ComprobarAplicacion(const DatosAplicacion& d, Tdm& m = *dm);
+
+struct FacturaAplicable {
+    int codigo = 0, comunidad = 0, cuentaCobro = 0;
+    QString nombre, numero;
+    Money importe;
+};
+// The remittance's invoices that are booked: EUROIMPORTE above 0 and the community's collection
+// account an existing account row; in invoice order.
+QVector<FacturaAplicable> FacturasAplicables(int remesa, Tdm& m = *dm);
+
+// Books the invoices above as expenses through the expense rules (file number from the
+// counter, the closed-period guard), paid through DARCOBROGASTO when asked, and marks the
+// remittance booked: one unit, one commit at the end; an error books nothing. The remittance
+// row is locked and its mark read again inside the unit (kYaAplicada when already booked). A
+// date on or before a closed settlement of any of the communities is refused naming them. A
+// supplier name that matches none is refused. Returns the count booked.
+int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m = *dm, const AvanceHonorarios& avance = {});
+
+// ---- Remittances ------------------------------------------------------------------------
+
+// Deletes the remittance and frees its invoices (REMESA empty), in one unit with its commit.
+void EliminarRemesaHonorarios(int remesa, Tdm& m = *dm);
+// Takes one invoice out of its remittance.
+void QuitarFacturaRemesa(int factura, Tdm& m = *dm);
+// New issue and charge dates of a remittance (both must be dates: kFechaInvalida).
+void GrabarFechasRemesaHonorarios(int remesa, const QDate& emision, const QDate& cargo, Tdm& m = *dm);

@@ -155,10 +155,10 @@ protected:
         if (Contar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'HUELLAS'") == 0)
             dm->datos.ejecutarDirecto("CREATE TABLE HUELLAS (ID INTEGER NOT NULL PRIMARY KEY, CODCOMUNIDAD INTEGER)");
         // Office-wide rows that rows of a community point at: a questionnaire with a question,
-        // a supplier, an incident type and a notification type of tasks.
+        // a supplier, an incident type, a notification type of tasks and a fee remittance.
         int oficina = 900000;
         for (const char* t : {"CUESTIONARIOS", "CUESTIONARIO_PREGUNTAS", "PROVEEDORES", "GESTIONES_TIPO",
-                              "GESTIONES_NOTIFICACION"})
+                              "GESTIONES_NOTIFICACION", "HONORARIO_REMESA"})
             InsertarGenerica(t, 0, oficina);
         for (int c : {1, 2}) Sembrar(c);
         commit();

@@ -23,6 +23,7 @@ bool DobleBuffer = true;
 QString UsuarioActual;
 TRegistroPersonal PermisosUsuario;
 QString CodigoComunidadActual;
+QString CodigoAsambleaActual;
 QString NombreComunidadActual;
 TRegistroSistemaInformatico DatosSistemaInformatico;
 QString AplicacionWord;
@@ -70,6 +71,7 @@ void valoresIniciales() {
     PermisosUsuario = {};
     CodigoComunidadActual.clear();
     NombreComunidadActual.clear();
+    CodigoAsambleaActual.clear();
     DatosSistemaInformatico = {};
     AplicacionWord.clear();
     DocumentoGenerado.clear();

@@ -5,6 +5,15 @@
 #include "Consulta.h"
 #include "ReglasAsambleas.h"
 #include "moduloDatos.h"
+#include "CampoFecha.h"
+#include "DatasetEditable.h"
+#include "Respondedor.h"
+#include "uAsambleas.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 using namespace ReglasAsambleas;
 
@@ -307,4 +316,64 @@ TEST_F(Asambleas, CopiarAsambleaConPuntosAsistenciaNuevaYSinVotos) {
     // The copy's counter goes on from the original's items.
     EXPECT_EQ(NuevoPunto(1, copia, "NUEVO", ""), p + 1);
     EXPECT_EQ(CopiarAsamblea(1, 999999), 0);
+}
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(Asambleas, VentanaGrabaLaAsambleaYMuestraResultados) {
+    Respondedor r;
+    auto* w = new TfrmAsambleas;
+    w->AbrirAsamblea(1, 0);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Asambleas de la comunidad: SOL");
+    EXPECT_EQ(w->qryDatos->valor("TIPO").toString(), "ORDINARIA");
+    EXPECT_FALSE(w->btnInsert->isVisible() || w->btnDelete->isVisible());
+
+    // The first failure in order: the place, then the time.
+    w->edFecha->setFecha(QDate(2026, 6, 1));
+    w->qryDatos->setValor("FECHA_DEUDORES", QDate(2026, 6, 1));
+    r.responder(mrOk);
+    w->btnpost->trigger();
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.ultimo().texto, T(TextosAsambleas::kLugar));
+    w->edLugar->setFocus();
+    QTest::keyClicks(w->edLugar, "portal");
+    EXPECT_EQ(w->qryDatos->valor("LUGAR").toString(), "PORTAL");
+    r.responder(mrOk);
+    w->btnpost->trigger();
+    EXPECT_EQ(r.ultimo().texto, T(TextosAsambleas::kHora));
+    // An item cannot be added while the meeting is unsaved.
+    w->edHora1->setFocus();
+    QTest::keyClicks(w->edHora1, "18:00");
+    r.responder(mrOk);
+    w->btnNuevo->click();
+    EXPECT_EQ(r.ultimo().texto, T(TextosAsambleas::kNoGrabada));
+
+    r.responder(mrSi);
+    w->btnpost->trigger();
+    const int a = w->codigoActual();
+    ASSERT_GT(a, 0);
+    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM ASAMBLEA WHERE CODIGO = %1 AND LUGAR = 'PORTAL'").arg(a)), 1);
+    EXPECT_EQ(w->qryAsistentes->numFilas(), 3);
+    // The refresh after saving wrote the properties.
+    EXPECT_EQ(valor(QString("SELECT DEPARTAMENTOS FROM ASAMBLEA_ASISTENCIAS WHERE CODASAMBLEA = %1 AND CODCLIENTE = 11")
+                        .arg(a)).toString(), "2B,1A");
+
+    const int p = ReglasAsambleas::NuevoPunto(1, a, "CUENTAS", "");
+    w->qryPuntos->refresh();
+    w->btnTodosSi->click();
+    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM ASAMBLEA_ASISTENCIAS WHERE CODASAMBLEA = %1 AND ASISTE = 'S'")
+                         .arg(a)), 3);
+    w->paginas->setCurrentIndex(2);
+    ASSERT_EQ(w->qryVotos->numFilas(), 3);
+    w->btnVotoSi->click();
+    Votar(a, p, 12, "N");
+    commit();
+    w->btnResultados->click();
+    EXPECT_EQ(w->edFavor->text(), "2");
+    EXPECT_EQ(w->edContra->text(), "1");
+    EXPECT_EQ(w->edCFavor->text(), "12,75");
+    EXPECT_EQ(w->edPorcVotos->text(), "66,67");
+    EXPECT_EQ(w->edPorcCoef->text(), "29,82");   // 12.75 of 42.75
+    delete w;
 }

@@ -4,6 +4,7 @@
 #include "uTipoGestion.h"
 #include "uTipoNotificacion.h"
 #include "uTiposVisitas.h"
+#include "ulistadoasambleas.h"
 
 namespace Entradas {
 
@@ -14,6 +15,9 @@ void RegistrarEntradasAsambleas() {
     AbrirContactos.registrar(&AbrirContactosVentana);
     AbrirConfiguraAgenda.registrar(&AbrirConfiguraAgendaVentana);
     AbrirTiposVisitas.registrar(&AbrirTiposVisitasVentana);
+
+    // Owners' meetings: the listing (new, open, delete, duplicate).
+    AbrirListadoAsambleas.registrar(&AbrirListadoAsambleasVentana);
 }
 
 }  // namespace Entradas

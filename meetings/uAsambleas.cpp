@@ -7,6 +7,8 @@
 #include "ModeloDataset.h"
 #include "PaginasRegistro.h"
 #include "ReglasAsambleas.h"
+#include "ReglasListadoAsambleas.h"
+#include "upuntosdeldia.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
@@ -288,6 +290,8 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     connect(btnResultados, &QPushButton::clicked, this, &TfrmAsambleas::VerResultados);
     connect(btnNuevo, &QPushButton::clicked, this, &TfrmAsambleas::NuevoPunto);
     connect(btnEliminar, &QPushButton::clicked, this, &TfrmAsambleas::EliminarPunto);
+    connect(btnEditar, &QPushButton::clicked, this, &TfrmAsambleas::EditarPunto);
+    connect(gridPuntos, &QTableView::doubleClicked, this, &TfrmAsambleas::EditarPunto);
     connect(paginas, &QTabWidget::currentChanged, this, [this, tsRes, tsOrden](int i) {
         if (paginas->widget(i) == tsRes) AbrirVotos();
         if (paginas->widget(i) == tsOrden) qryVotos->close();
@@ -444,17 +448,26 @@ void TfrmAsambleas::VerResultados() {
 }
 
 void TfrmAsambleas::NuevoPunto() {
-    if (EnEdicion() || codigoActual() == 0) {
-        MostrarMensaje(T(TextosAsambleas::kNoGrabada), tmAtencion, bmOk);
+    if (EnEdicion()) {
+        MostrarMensaje(T(TextosListadoAsambleas::kGrabarAntes), tmInformacion, bmOk);
         return;
     }
-    bool ok = false;
-    const QString nombre = QInputDialog::getText(this, T("Punto del orden del día"), "Descripcion",
-                                                 QLineEdit::Normal, {}, &ok);
-    if (!ok || nombre.trimmed().isEmpty()) return;
-    const int codigo = ReglasAsambleas::NuevoPunto(comunidad_, codigoActual(), nombre, {});
+    if (codigoActual() == 0) {
+        MostrarMensaje(T(TextosListadoAsambleas::kCrearAntes), tmInformacion, bmOk);
+        return;
+    }
+    if (!AbrirPuntoOrdenDia(comunidad_, codigoActual())) return;
+    qryPuntos->close();
+    qryPuntos->open();
+    qryPuntos->ultimo();
+}
+
+void TfrmAsambleas::EditarPunto() {
+    if (!qryPuntos->activo() || qryPuntos->vacio()) return;
+    const int punto = qryPuntos->valor("CODVOTACION").toInt();
+    if (!EditarPuntoOrdenDia(comunidad_, codigoActual(), punto, qryPuntos->valor("NOMBRE").toString())) return;
     qryPuntos->refresh();
-    qryPuntos->localizar("CODVOTACION", codigo);
+    qryPuntos->localizar("CODVOTACION", punto);
 }
 
 void TfrmAsambleas::EliminarPunto() {

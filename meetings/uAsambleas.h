@@ -32,6 +32,7 @@ public:
     void PonerTodosAsistentes(bool asiste);
     void PonerTodosVotos(const QString& voto);
     void NuevoPunto();
+    void EditarPunto();
     void EliminarPunto();
 
     QLineEdit* edCodigo = nullptr;

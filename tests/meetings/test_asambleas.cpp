@@ -4,6 +4,7 @@
 #include "BdPrueba.h"
 #include "Consulta.h"
 #include "ReglasAsambleas.h"
+#include "ReglasListadoAsambleas.h"
 #include "moduloDatos.h"
 #include "CampoFecha.h"
 #include "DatasetEditable.h"
@@ -347,7 +348,7 @@ TEST_F(Asambleas, VentanaGrabaLaAsambleaYMuestraResultados) {
     QTest::keyClicks(w->edHora1, "18:00");
     r.responder(mrOk);
     w->btnNuevo->click();
-    EXPECT_EQ(r.ultimo().texto, T(TextosAsambleas::kNoGrabada));
+    EXPECT_EQ(r.ultimo().texto, T(TextosListadoAsambleas::kGrabarAntes));
 
     r.responder(mrSi);
     w->btnpost->trigger();

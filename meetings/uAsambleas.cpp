@@ -7,6 +7,11 @@
 #include "ModeloDataset.h"
 #include "PaginasRegistro.h"
 #include "ReglasAsambleas.h"
+#include "FirmasAsamblea.h"
+#include "entradas_documentos.h"
+#include "ErrorInforme.h"
+#include <QCursor>
+#include <QMenu>
 #include "ReglasListadoAsambleas.h"
 #include "upuntosdeldia.h"
 #include "defines.h"
@@ -108,6 +113,34 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     bimprimir->setVisible(false);
     banterior->setVisible(false);
     bsiguiente->setVisible(false);
+
+    acGenerar = new QAction("Generar ", this);
+    acGenerar->setObjectName("acGenerar");
+    acDisenar = new QAction(T("Diseñar plantillas"), this);
+    acDisenar->setObjectName("acDisenar");
+    menuBar1->insertAction(bsalir, acGenerar);
+    menuBar1->insertAction(bsalir, acDisenar);
+    mnGenerar = new QMenu(this);
+    acConvocatoria = mnGenerar->addAction("Generar convocatoria");
+    acActa = mnGenerar->addAction("Generar acta");
+    acVotaciones = mnGenerar->addAction("Informe de votaciones");
+    auto* mnFirmas = mnGenerar->addMenu("Listado de firmas");
+    acFirmasPropietario = mnFirmas->addAction("Listado de firmas ordenado por propietario");
+    acFirmasPropiedad = mnFirmas->addAction(T("Listado de firmas ordenado por código de propiedad"));
+    mnDisenar = new QMenu(this);
+    acPlantillasConv = mnDisenar->addAction(T("Diseñar plantillas de convocatorias"));
+    acPlantillasActa = mnDisenar->addAction(T("Diseñar plantillas de actas"));
+    acDisenarVotaciones = mnDisenar->addAction(T("Diseñar votaciones"));
+    // The notices, minutes and their templates come with their own windows.
+    for (QAction* a : {acConvocatoria, acActa, acPlantillasConv, acPlantillasActa}) a->setEnabled(false);
+    connect(acGenerar, &QAction::triggered, this, [this] { mnGenerar->popup(QCursor::pos()); });
+    connect(acDisenar, &QAction::triggered, this, [this] { mnDisenar->popup(QCursor::pos()); });
+    connect(acVotaciones, &QAction::triggered, this, &TfrmAsambleas::InformeVotaciones);
+    connect(acDisenarVotaciones, &QAction::triggered, this, [this] {
+        if (GrabarParaComando()) Entradas::editarPlantillaInforme(SqlInformeVotaciones::kPlantilla);
+    });
+    connect(acFirmasPropietario, &QAction::triggered, this, [this] { Firmas(false); });
+    connect(acFirmasPropiedad, &QAction::triggered, this, [this] { Firmas(true); });
 
     qryDatos->setSelectSql(Sql::kSelect);
     qryDatos->setInsertSql(Sql::kInsert);
@@ -476,6 +509,24 @@ void TfrmAsambleas::EliminarPunto() {
     qryPuntos->borrar();
     qryPuntos->aplicarCambios();
     dm->transacion.commitRetaining();
+}
+
+void TfrmAsambleas::InformeVotaciones() {
+    if (!GrabarParaComando()) return;
+    if (!qryPuntos->activo() || qryPuntos->vacio()) return;
+    try {
+        Entradas::ejecutarInformeMaestro(SqlInformeVotaciones::kPlantilla, SqlInformeVotaciones::kMaestro,
+                                         SqlInformeVotaciones::kCondicion, true,
+                                         {{"CODIGOASAMBLEA", codigoActual()}});
+    } catch (const std::exception& e) {
+        MostrarMensaje(QString::fromUtf8(e.what()), tmError, bmOk);
+    }
+}
+
+void TfrmAsambleas::Firmas(bool porPropiedad) {
+    if (codigoActual() == 0 || qryDatos->estado() == DatasetEditable::Estado::Insertando) return;
+    ImprimirFirmasAsamblea(comunidad_, codigoActual(), edDeudores->fecha(), porPropiedad, this);
+    AbrirAsistentes();
 }
 
 QVector<DatasetEditable*> TfrmAsambleas::DatasetsAlCerrar() const {

@@ -7,6 +7,8 @@ class CampoFecha;
 class DatasetEditable;
 class EditorNotas;
 class ModeloDataset;
+class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -34,6 +36,14 @@ public:
     void NuevoPunto();
     void EditarPunto();
     void EliminarPunto();
+    void InformeVotaciones();
+    void Firmas(bool porPropiedad);
+
+    QAction *acGenerar = nullptr, *acDisenar = nullptr;
+    QMenu *mnGenerar = nullptr, *mnDisenar = nullptr;
+    QAction *acConvocatoria = nullptr, *acActa = nullptr, *acVotaciones = nullptr;
+    QAction *acFirmasPropietario = nullptr, *acFirmasPropiedad = nullptr;
+    QAction *acPlantillasConv = nullptr, *acPlantillasActa = nullptr, *acDisenarVotaciones = nullptr;
 
     QLineEdit* edCodigo = nullptr;
     CampoFecha* edFecha = nullptr;

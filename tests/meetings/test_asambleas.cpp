@@ -10,6 +10,12 @@
 #include "DatasetEditable.h"
 #include "Respondedor.h"
 #include "uAsambleas.h"
+#include "FirmasAsamblea.h"
+#include "defines.h"
+#include "InformePreparado.h"
+#include "uimprimir.h"
+#include <QDir>
+#include <QFile>
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -377,4 +383,65 @@ TEST_F(Asambleas, VentanaGrabaLaAsambleaYMuestraResultados) {
     EXPECT_EQ(w->edPorcVotos->text(), "66,67");
     EXPECT_EQ(w->edPorcCoef->text(), "29,82");   // 12.75 of 42.75
     delete w;
+}
+
+// ---------------------------------------------------------------- signature sheets
+
+TEST_F(Asambleas, HojasDeFirmasPorPropietarioYPorPropiedadConYSinMarca) {
+    QDir().mkpath(carpeta() + "/informes");
+    for (const char* f : {"FirmasAsamblea.xml", "FirmasAsamblea2.xml"})
+        ASSERT_TRUE(QFile::copy(QString(TV_SOURCE_DIR "/resources/informes/") + f, carpeta() + "/informes/" + f));
+    CarpetaPrograma = carpeta();
+    std::vector<InformePreparado> vistos;
+    TfrmImprimir::InstalarVisor([&](const InformePreparado& i, QWidget*, TfrmImprimir::Repreparar) { vistos.push_back(i); });
+    const int a = NuevaAsamblea();
+    Ejecutar(QString("UPDATE ASAMBLEA_ASISTENCIAS SET REPRESENTANTE = 'PEDRO' WHERE CODASAMBLEA = %1 AND CODCLIENTE = 12")
+                 .arg(a));
+    Recibo(1, 103, "20", QDate(2026, 1, 1));   // BEA owes at the debtors date
+    commit();
+    auto textos = [](const InformePreparado& i) {
+        QStringList t;
+        for (const auto& p : i.paginas)
+            for (const auto& e : p.elementos)
+                if (!e.texto.trimmed().isEmpty()) t << e.texto.trimmed();
+        return t;
+    };
+    struct Caso {
+        bool porPropiedad;
+        const char* marca;
+        const char* primero;   // the first owner listed
+        bool asterisco;
+    } casos[] = {{false, "S", "ANA", true}, {true, "S", "ANA", true}, {false, "N", "ANA", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.marca) + (c.porPropiedad ? " propiedad" : " propietario"));
+        Ejecutar(QString("UPDATE CONFIGURACION SET FIRMAS_ASTERISCO = '%1'").arg(c.marca));
+        commit();
+        vistos.clear();
+        ASSERT_TRUE(ImprimirFirmasAsamblea(1, a, QDate(2026, 6, 1), c.porPropiedad));
+        ASSERT_EQ(vistos.size(), 1u);
+        const QStringList t = textos(vistos[0]);
+        // CARLOS has no properties: not on the sheet.
+        EXPECT_FALSE(t.contains("CARLOS"));
+        EXPECT_TRUE(t.contains("PEDRO"));
+        EXPECT_TRUE(t.contains("2B,1A"));
+        EXPECT_EQ(t.contains("*"), c.asterisco);
+        EXPECT_EQ(t.contains("* Propietarios con deudas pendientes con la comunidad"), c.asterisco);
+        EXPECT_TRUE(t.contains("42,75 %")) << t.join("|").toStdString();
+        EXPECT_TRUE(t.contains(T("Fecha Reunión: 01/06/2026")));
+        // By owner ANA (12.75) comes first; by property number BEA's 3C (number 2) comes
+        // after ANA's 2B (number 1) too.
+        EXPECT_LT(t.indexOf("ANA"), t.indexOf("BEA"));
+    }
+    // By property: the order follows CODINMUEBLE, the owner's first property number.
+    Ejecutar(QString("UPDATE INMUEBLES SET CODIGOFINCA = 9 WHERE CODIGO = 102"));
+    commit();
+    vistos.clear();
+    ASSERT_TRUE(ImprimirFirmasAsamblea(1, a, QDate(2026, 6, 1), true));
+    const QStringList t = textos(vistos.at(0));
+    EXPECT_LT(t.indexOf("BEA"), t.indexOf("ANA"));   // BEA 2 before ANA 3
+    vistos.clear();
+    ASSERT_TRUE(ImprimirFirmasAsamblea(1, a, QDate(2026, 6, 1), false));
+    const QStringList u = textos(vistos.at(0));
+    EXPECT_LT(u.indexOf("ANA"), u.indexOf("BEA"));
+    TfrmImprimir::InstalarVisor(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "ReglasAsambleas.h"
 #include "FirmasAsamblea.h"
 #include "entradas_documentos.h"
+#include "entradas_asambleas.h"
 #include "ErrorInforme.h"
 #include <QCursor>
 #include <QMenu>
@@ -131,8 +132,14 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     acPlantillasConv = mnDisenar->addAction(T("Diseñar plantillas de convocatorias"));
     acPlantillasActa = mnDisenar->addAction(T("Diseñar plantillas de actas"));
     acDisenarVotaciones = mnDisenar->addAction(T("Diseñar votaciones"));
-    // The notices, minutes and their templates come with their own windows.
-    for (QAction* a : {acConvocatoria, acActa, acPlantillasConv, acPlantillasActa}) a->setEnabled(false);
+    // The notices and minutes come with their own window.
+    for (QAction* a : {acConvocatoria, acActa}) a->setEnabled(false);
+    connect(acPlantillasConv, &QAction::triggered, this, [this] {
+        if (GrabarParaComando()) Entradas::AbrirPlantillasConvocatoria();
+    });
+    connect(acPlantillasActa, &QAction::triggered, this, [this] {
+        if (GrabarParaComando()) Entradas::AbrirPlantillasActa();
+    });
     connect(acGenerar, &QAction::triggered, this, [this] { mnGenerar->popup(QCursor::pos()); });
     connect(acDisenar, &QAction::triggered, this, [this] { mnDisenar->popup(QCursor::pos()); });
     connect(acVotaciones, &QAction::triggered, this, &TfrmAsambleas::InformeVotaciones);

@@ -1,6 +1,9 @@
 #include "ReglasActas.h"
 #include "FormatoRegion.h"
 #include "utiles.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace ReglasActas {
 
@@ -35,5 +38,18 @@ QString LineaCoeficiente(double coeficiente, bool conPropiedades) {
 QString SumaCoeficientes(Money suma) { return Punto(FormatoRegion::textoEdicion(Redondear(2, suma), 2)); }
 
 QString LineaPunto(int codigo, const QString& nombre) { return QString::number(codigo) + " " + nombre; }
+
+void LimpiarTemporales(const QString& carpeta) {
+    if (carpeta.isEmpty()) return;
+    const QDir dir(carpeta);
+    for (const QFileInfo& f :
+         dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        QFile::setPermissions(f.filePath(), f.permissions() | QFileDevice::WriteOwner);
+        QFile::remove(f.filePath());
+    }
+    // Links (to files or folders) go as links.
+    for (const QFileInfo& f : dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (f.isSymLink()) QFile::remove(f.filePath());
+}
 
 }  // namespace ReglasActas

@@ -26,4 +26,8 @@ QString SumaCoeficientes(Money suma);
 // An agenda item: its number, a blank and its wording.
 QString LineaPunto(int codigo, const QString& nombre);
 
+// Empties a generation run's own temporary folder: its plain files and the links in it (a link
+// is removed itself, never what it points at); subfolders and failures are left alone.
+void LimpiarTemporales(const QString& carpeta);
+
 }  // namespace ReglasActas

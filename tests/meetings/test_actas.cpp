@@ -1,6 +1,9 @@
 // The lines that notices and minutes print for the meeting tags.
 #include "FormatoRegion.h"
 #include "ReglasActas.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ReglasActas;
@@ -35,4 +38,29 @@ TEST(LineasActas, AnchosYMarcasDeCadaLinea) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(c.obtenido, c.esperado);
     }
+}
+
+TEST(LimpiarTemporales, VaciaSoloSuCarpetaSinSeguirEnlaces) {
+    QTemporaryDir raiz;
+    const QString tmp = raiz.filePath("run"), fuera = raiz.filePath("fuera");
+    QDir().mkpath(tmp + "/sub");
+    QDir().mkpath(fuera);
+    auto escribir = [](const QString& f) {
+        QFile q(f);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+        q.write("x");
+    };
+    escribir(tmp + "/a.docx");
+    escribir(tmp + "/.oculto");
+    escribir(tmp + "/sub/b.pdf");
+    escribir(fuera + "/ajeno.txt");
+    QFile(tmp + "/a.docx").setPermissions(QFileDevice::ReadOwner);
+    ASSERT_TRUE(QFile::link(fuera + "/ajeno.txt", tmp + "/enlace.txt"));
+    ASSERT_TRUE(QFile::link(fuera, tmp + "/enlace_carpeta"));
+    ReglasActas::LimpiarTemporales(tmp);
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"sub"});
+    EXPECT_TRUE(QFile::exists(tmp + "/sub/b.pdf"));
+    EXPECT_TRUE(QFile::exists(fuera + "/ajeno.txt"));
+    ReglasActas::LimpiarTemporales({});   // no folder: nothing
 }

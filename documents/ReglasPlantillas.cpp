@@ -42,6 +42,24 @@ const TipoPlantilla& Devueltos() {
     return t;
 }
 
+const TipoPlantilla& Convocatorias() {
+    static const TipoPlantilla t{"frmPlantillaConvocatoria", T("Diseño de plantillas de CONVOCATORIAS"),
+                                 "Listado de plantillas de convocatorias", "CODFUENTE = 46", 46, QVariant(), 11, 1, 1,
+                                 T("Código de la Plantilla"), T("Nombre de la Plantilla"),
+                                 T("Debe indicar la descripción de la plantilla"),
+                                 T("Antes de diseñar la plantilla debe grabar los cambios"), QString()};
+    return t;
+}
+
+const TipoPlantilla& Actas() {
+    static const TipoPlantilla t{"frmPlantillaActa", T("Diseño de plantillas de ACTAS"),
+                                 "Listado de plantillas de actas", "CODFUENTE = 47", 47, QVariant(), 11, 3, 3,
+                                 T("Código de la Plantilla"), T("Nombre de la Plantilla"),
+                                 T("Debe indicar la descripción de la plantilla"),
+                                 T("Antes de diseñar la plantilla debe grabar los cambios"), QString()};
+    return t;
+}
+
 }  // namespace TiposPlantilla
 
 namespace SqlPlantillas {

@@ -29,6 +29,9 @@ namespace TiposPlantilla {
 const TipoPlantilla& Circulares();
 const TipoPlantilla& Deudores();
 const TipoPlantilla& Devueltos();
+// Notices and minutes of owners' meetings.
+const TipoPlantilla& Convocatorias();
+const TipoPlantilla& Actas();
 }
 
 namespace TextosPlantillas {

@@ -5,6 +5,9 @@
 #include "uEditarWord.h"
 #include "uplantilladeudores.h"
 #include "uplantilladevueltos.h"
+#include "entradas_asambleas.h"
+#include "uplantillaActa.h"
+#include "uplantillaConvocatoria.h"
 #include <QCoreApplication>
 #include "VistaPrevia.h"
 #include "uCircular.h"
@@ -30,6 +33,9 @@ static void RegistrarPlantillas() {
     AbrirDisenoCartas.registrar(&::AbrirDisenoCartas);
     AbrirPlantillasDeudores.registrar(&::AbrirPlantillasDeudores);
     AbrirPlantillasDevueltos.registrar(&::AbrirPlantillasDevueltos);
+    // The meetings' notice and minutes templates (their windows are template windows).
+    AbrirPlantillasConvocatoria.registrar(&::AbrirPlantillasConvocatoriaVentana);
+    AbrirPlantillasActa.registrar(&::AbrirPlantillasActaVentana);
     // The meeting coefficients' sum does not outlive the program (registered before the
     // application exists; run when it ends).
     qAddPostRoutine([] { DatosAsambleaInforme.SumaCoeficientes.clear(); });

@@ -7,6 +7,7 @@
 #include "uTipoGestion.h"
 #include "uTipoNotificacion.h"
 #include "uTiposVisitas.h"
+#include "ulistadoasambleas.h"
 
 namespace Entradas {
 
@@ -23,6 +24,8 @@ void RegistrarEntradasAsambleas() {
     // Incidents.
     AbrirGestion.registrar(&AbrirGestionVentana);
     AbrirListadoGestiones.registrar(&AbrirListadoGestionesVentana);
+    // Owners' meetings: the listing (new, open, delete, duplicate).
+    AbrirListadoAsambleas.registrar(&AbrirListadoAsambleasVentana);
 }
 
 }  // namespace Entradas

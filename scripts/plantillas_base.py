@@ -39,13 +39,19 @@ def paquete(documento: bytes) -> bytes:
     return salida.getvalue()
 
 
-def main():
-    lineas = ["-- The documents of the base templates, built by scripts/plantillas_base.py from",
-              "-- resources/plantillas/<NOMBRECORTO>.xml (read those; do not edit the figures here).", ""]
-    for corto, clave in CLAVES.items():
+def escribir(claves, destino, cabecera):
+    """Writes the script that stores the package of each <NOMBRECORTO>.xml in its CODLISTADO."""
+    lineas = list(cabecera) + [""]
+    for corto, clave in claves.items():
         datos = paquete((ORIGEN / f"{corto}.xml").read_bytes())
         lineas.append(f"UPDATE LIST_INFORME SET DOCUMENTO = x'{datos.hex().upper()}' WHERE CODLISTADO = {clave};")
-    DESTINO.write_text("\n".join(lineas) + "\n")
+    destino.write_text("\n".join(lineas) + "\n")
+
+
+def main():
+    escribir(CLAVES, DESTINO,
+             ["-- The documents of the base templates, built by scripts/plantillas_base.py from",
+              "-- resources/plantillas/<NOMBRECORTO>.xml (read those; do not edit the figures here)."])
 
 
 if __name__ == "__main__":

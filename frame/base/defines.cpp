@@ -23,6 +23,7 @@ bool DobleBuffer = true;
 QString UsuarioActual;
 TRegistroPersonal PermisosUsuario;
 QString CodigoComunidadActual;
+QString CodigoAsambleaActual;
 QString NombreComunidadActual;
 TRegistroSistemaInformatico DatosSistemaInformatico;
 QString AplicacionWord;
@@ -71,6 +72,7 @@ void valoresIniciales() {
     PermisosUsuario = {};
     CodigoComunidadActual.clear();
     NombreComunidadActual.clear();
+    CodigoAsambleaActual.clear();
     DatosSistemaInformatico = {};
     AplicacionWord.clear();
     DocumentoGenerado.clear();

@@ -73,6 +73,7 @@ extern QString UsuarioActual;
 extern TRegistroPersonal PermisosUsuario;
 extern QString CodigoComunidadActual;
 extern QString NombreComunidadActual;
+extern QString CodigoAsambleaActual;   // the meeting whose documents are being sent (empty when none)
 extern TRegistroSistemaInformatico DatosSistemaInformatico;
 extern QString AplicacionWord;
 extern QString DocumentoGenerado;

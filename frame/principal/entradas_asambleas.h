@@ -20,6 +20,10 @@ inline Entrada<void()> AbrirTiposGestion{"AbrirTiposGestion"};
 inline Entrada<void()> AbrirConfiguraAgenda{"AbrirConfiguraAgenda"};
 inline Entrada<void()> AbrirTiposVisitas{"AbrirTiposVisitas", Contratos::reutiliza("frmTiposVisitas")};
 
+// The notice and minutes template windows (modal).
+inline Entrada<void()> AbrirPlantillasConvocatoria{"AbrirPlantillasConvocatoria"};
+inline Entrada<void()> AbrirPlantillasActa{"AbrirPlantillasActa"};
+
 void RegistrarEntradasAsambleas();
 
 }  // namespace Entradas

@@ -1,0 +1,33 @@
+#pragma once
+// The text lines that notices and minutes print for their meeting tags (debtors, attendees,
+// coefficients, agenda items), each as the document expects it: trimmed, padded on the right
+// (or cut) to its width, "\r" starting a new paragraph.
+#include "Money.h"
+#include <QString>
+#include <QStringList>
+
+namespace ReglasActas {
+
+// The debtor's name: 67 wide in a notice, 65 in minutes.
+QString LineaDeudor(const QString& nombre, bool acta);
+// The pending amount with two decimals and "." as decimal mark, 10 wide.
+QString LineaImporteDeudor(Money saldo);
+// An attendee: with a proxy name + " *Rep.Por(" (" *Rep.Per(" in Catalan) + proxy + ")" 75
+// wide; without one the name 50 wide, followed by " " and the NIF in a constituent meeting.
+QString LineaAsistente(const QString& nombre, const QString& representante, bool catalan, bool constitutiva,
+                       const QString& nif);
+// The attendee's properties: two blanks and the text, 72 wide.
+QString LineaPropiedades(const QString& departamentos);
+// The coefficient with "." as decimal mark, 10 wide; a second "\r" when the properties take a
+// second line.
+QString LineaCoeficiente(double coeficiente, bool conPropiedades);
+// The attendees' coefficient total, two decimals, "." as decimal mark, not padded.
+QString SumaCoeficientes(Money suma);
+// An agenda item: its number, a blank and its wording.
+QString LineaPunto(int codigo, const QString& nombre);
+
+// Empties a generation run's own temporary folder: its plain files and the links in it (a link
+// is removed itself, never what it points at); subfolders and failures are left alone.
+void LimpiarTemporales(const QString& carpeta);
+
+}  // namespace ReglasActas

@@ -1,0 +1,42 @@
+#pragma once
+// The meetings listing's filter and the agenda-item dialog's rule, outside their windows.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace TextosListadoAsambleas {
+inline constexpr const char* kEliminar = "¿Está seguro de eliminar la convocatoria actual? ";
+inline constexpr const char* kSinSeleccion = "Debe seleccionar previamente una convocatoria ";
+inline constexpr const char* kDuplicar = "¿Está seguro de crear una nueva convocatoria a partir de la actual? ";
+inline constexpr const char* kDuplicada = "Se ha creado una nueva convocatoria ";
+inline constexpr const char* kPuntoVacio = "Debe indicar la descripción del punto del orden del dia";
+inline constexpr const char* kGrabarAntes = "Debe grabar los cambios antes de añadir los puntos del orden del dia";
+inline constexpr const char* kCrearAntes = "Debe crear una comvocatoria antes de añadir los puntos del orden del dia";
+}
+
+namespace ReglasListadoAsambleas {
+
+inline constexpr const char* kSelect =
+    "select C.NOMBRE, A.CODIGO, A.CODCOMUNIDAD, A.TIPO, A.FECHA, A.HORA1, A.HORA2, A.LUGAR "
+    "from ASAMBLEA A join COMUNIDAD C on C.CODIGO = A.CODCOMUNIDAD "
+    "where C.NOMBRE between :DESDE and :HASTA and A.FECHA between :FDESDE and :FHASTA "
+    "and (cast(:TIPO as varchar(14)) = 'TODOS' or A.TIPO = :TIPO) order by A.FECHA desc, A.CODIGO desc";
+
+// The bounds of the community names: the lower padded with blanks to 40, the upper with "Ú"
+// (every name that starts with the text); the same text in both selects exactly that name.
+struct Limites {
+    QString desde, hasta;
+};
+Limites LimitesNombre(const QString& desde, const QString& hasta);
+// Empty dates become 1 January 1950 and 1 January 9000.
+QDate FechaDesde(const QDate& d);
+QDate FechaHasta(const QDate& d);
+
+// An item's wording: refused (the message) when only blanks.
+std::optional<QString> ComprobarPunto(const QString& texto);
+// Rewrites an item's wording, committed.
+void EditarPunto(int comunidad, int asamblea, int punto, const QString& texto);
+// Deletes a meeting (its items, attendance, votes and debtors go with it), committed.
+void EliminarAsamblea(int codigo);
+
+}  // namespace ReglasListadoAsambleas

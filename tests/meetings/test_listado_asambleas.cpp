@@ -1,0 +1,153 @@
+// The meetings listing and the agenda-item dialog on a real database.
+#include "BdPrueba.h"
+#include "CampoFecha.h"
+#include "Consulta.h"
+#include "ModeloConsulta.h"
+#include "ReglasAsambleas.h"
+#include "ReglasListadoAsambleas.h"
+#include "Respondedor.h"
+#include "defines.h"
+#include "moduloDatos.h"
+#include "ulistadoasambleas.h"
+#include "upuntosdeldia.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+void Ejecutar(const QString& sql) { dm->NuevaConsulta(sql)->execute(); }
+
+class ListadoAsambleas : public BdPrueba {
+protected:
+    void SetUp() override {
+        BdPrueba::SetUp();
+        CodigoComunidadActual.clear();
+        int c = 1;
+        for (const char* n : {"ALBA", "ALBA SUR", "BETA", "ZETA"})
+            Ejecutar(QString("INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (%1, '%2')").arg(c++).arg(n));
+        commit();
+    }
+    int Asamblea(int comunidad, const QDate& fecha, const char* tipo = "ORDINARIA") {
+        const int codigo = ReglasAsambleas::NuevoCodigoAsamblea();
+        auto q = dm->NuevaConsulta("INSERT INTO ASAMBLEA (CODCOMUNIDAD, CODIGO, TIPO, FECHA, LUGAR, HORA1, "
+                                   "FECHA_DEUDORES) VALUES (:C, :CODIGO, :T, :F, 'PORTAL', '18:00', :F)");
+        q->bind("C", comunidad).bind("CODIGO", codigo).bind("T", QString(tipo)).bind("F", fecha);
+        q->execute();
+        commit();
+        return codigo;
+    }
+    static QString Comunidades(Tfrmlistadoasambleas& w) {
+        QStringList s;
+        for (int i = 0; i < w.modelo->rowCount(); ++i) s << w.modelo->valor(i, "NOMBRE").toString().trimmed();
+        return s.join(",");
+    }
+};
+}  // namespace
+
+TEST_F(ListadoAsambleas, FiltroPorNombresFechasYTipo) {
+    Asamblea(1, QDate(2026, 1, 10));
+    Asamblea(2, QDate(2026, 2, 10), "EXTRAORDINARIA");
+    Asamblea(3, QDate(2026, 3, 10));
+    Asamblea(4, QDate(2026, 4, 10));
+    Tfrmlistadoasambleas w;
+    EXPECT_EQ(Comunidades(w), "ZETA,BETA,ALBA SUR,ALBA");   // latest first
+    struct Caso {
+        const char *desde, *hasta;
+        const char* esperado;
+    } casos[] = {
+        {"ALBA", "", "ZETA,BETA,ALBA SUR,ALBA"},
+        {"ALBA", "ALBA", "ALBA"},
+        {"", "ALBA", "ALBA SUR,ALBA"},
+        {"B", "B", ""},            // both the same: exactly that name
+        {"B", "C", "BETA"},
+        {" beta ", "", "ZETA,BETA"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.desde) + "-" + c.hasta);
+        w.edDesde->setText(QString(c.desde).toUpper());
+        w.edHasta->setText(c.hasta);
+        w.RealizarConsulta();
+        EXPECT_EQ(Comunidades(w), c.esperado);
+    }
+    w.LimpiarConsulta();
+    w.edFechaDesde->setFecha(QDate(2026, 2, 10));
+    w.edFechaHasta->setFecha(QDate(2026, 3, 10));
+    w.RealizarConsulta();
+    EXPECT_EQ(Comunidades(w), "BETA,ALBA SUR");
+    w.cbTipo->setCurrentText("EXTRAORDINARIA");
+    w.RealizarConsulta();
+    EXPECT_EQ(Comunidades(w), "ALBA SUR");
+    w.LimpiarConsulta();
+    EXPECT_EQ(w.cbTipo->currentText(), "TODOS");
+    EXPECT_EQ(w.modelo->rowCount(), 4);
+}
+
+TEST_F(ListadoAsambleas, ComunidadActualLlenaLosDosLimites) {
+    Asamblea(1, QDate(2026, 1, 10));
+    Asamblea(2, QDate(2026, 2, 10));
+    CodigoComunidadActual = "1";
+    Tfrmlistadoasambleas w;
+    EXPECT_EQ(w.edDesde->text(), "ALBA");
+    EXPECT_EQ(Comunidades(w), "ALBA");
+    CodigoComunidadActual.clear();
+}
+
+TEST_F(ListadoAsambleas, DuplicarSeSituaEnLaCopiaYEliminarNoDejaNada) {
+    const int original = Asamblea(3, QDate(2026, 1, 10));
+    const int posterior = Asamblea(4, QDate(2099, 1, 1));   // sorts before any copy dated today
+    ReglasAsambleas::NuevoPunto(3, original, "CUENTAS", "");
+    Respondedor r;
+    Tfrmlistadoasambleas w;
+    ASSERT_EQ(w.codigoFila(0), posterior);
+    w.grid->setCurrentIndex(w.modelo->index(1, 0));
+    ASSERT_EQ(w.codigoFila(w.filaActual()), original);
+    r.responder(mrSi).responder(mrOk);
+    w.acDuplicar->trigger();
+    EXPECT_EQ(r.ultimo().texto, T(TextosListadoAsambleas::kDuplicada));
+    ASSERT_EQ(w.modelo->rowCount(), 3);
+    const int copia = w.codigoFila(w.filaActual());
+    EXPECT_NE(copia, posterior);
+    EXPECT_NE(copia, original);
+    EXPECT_EQ(w.modelo->valor(w.filaActual(), "FECHA").toDate(), QDate::currentDate());
+    EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = %1").arg(copia)).toInt(), 1);
+
+    // Deleting the copy takes everything of it.
+    r.responder(mrSi);
+    w.acEliminar->trigger();
+    EXPECT_EQ(w.modelo->rowCount(), 2);
+    for (const char* t : {"ASAMBLEA_VOTACIONES", "ASAMBLEA_ASISTENCIAS", "ASAMBLEA_VOTOS"})
+        EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM %1 WHERE CODASAMBLEA = %2").arg(t).arg(copia)).toInt(), 0) << t;
+
+    // With nothing listed duplicating only tells so.
+    w.edDesde->setText("NADIE");
+    w.edHasta->setText("NADIE");
+    w.RealizarConsulta();
+    r.responder(mrOk);
+    w.acDuplicar->trigger();
+    EXPECT_EQ(r.ultimo().texto, T(TextosListadoAsambleas::kSinSeleccion));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASAMBLEA").toInt(), 2);
+}
+
+TEST_F(ListadoAsambleas, PuntoDelOrdenDelDiaEnBlancoSeRechazaYConBlancosInicialesSeGuarda) {
+    const int a = Asamblea(1, QDate(2026, 1, 10));
+    Respondedor r;
+    Tfrmpuntosdeldia d(1, a, 0, {});
+    d.edTexto->setPlainText("   ");
+    r.responder(mrOk);
+    d.Aceptar();
+    EXPECT_EQ(r.ultimo().texto, T(TextosListadoAsambleas::kPuntoVacio));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASAMBLEA_VOTACIONES").toInt(), 0);
+    d.edTexto->setPlainText("  Cuentas\nde 2025");
+    d.Aceptar();
+    EXPECT_EQ(d.punto(), 1);
+    EXPECT_EQ(valor("SELECT NOMBRE FROM ASAMBLEA_VOTACIONES").toString(), "  Cuentas\nde 2025");
+
+    Tfrmpuntosdeldia e(1, a, 1, "  Cuentas\nde 2025");
+    e.edTexto->setPlainText("Cuentas");
+    e.Aceptar();
+    EXPECT_EQ(valor("SELECT NOMBRE || COUNT(*) FROM ASAMBLEA_VOTACIONES GROUP BY NOMBRE").toString(), "Cuentas1");
+}

@@ -45,6 +45,10 @@ void PonerTarta(QChartView* vista, const QString& titulo, const QVector<QPair<QS
         s->setLabel(QString("%1 %2%").arg(s->label()).arg(100 * s->percentage(), 0, 'f', 1));
         s->setLabelVisible(true);
     }
+    PonerGrafico(vista, titulo, serie);
+}
+
+void PonerGrafico(QChartView* vista, const QString& titulo, QAbstractSeries* serie) {
     auto* chart = new QChart;
     chart->addSeries(serie);
     chart->setTitle(titulo);

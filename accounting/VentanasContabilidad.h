@@ -20,3 +20,6 @@ class QChartView;
 // Replaces the chart of the view with a pie of the slices (label, value), each slice labelled
 // with its label and its percentage.
 void PonerTarta(QChartView* vista, const QString& titulo, const QVector<QPair<QString, double>>& porciones);
+class QAbstractSeries;
+// Replaces the chart of the view with a new one holding the series under the title.
+void PonerGrafico(QChartView* vista, const QString& titulo, QAbstractSeries* serie);

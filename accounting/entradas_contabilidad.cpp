@@ -4,6 +4,7 @@
 #include "uGastos.h"
 #include "uListadoContratos.h"
 #include "uListadoproveedores.h"
+#include "uLiquidaciones.h"
 #include "uProveedores.h"
 
 namespace Entradas {
@@ -16,6 +17,7 @@ void RegistrarEntradasContabilidad() {
     AbrirListadoProveedores.registrar(&::AbrirListadoProveedoresVentana);
     AbrirContrato.registrar(&::AbrirContratoComunidad);
     AbrirListadoContratos.registrar(&::AbrirListadoContratosVentana);
+    AbrirLiquidaciones.registrar(&::AbrirLiquidacionesVentana);
     GrabarFacturaGasto.registrar([](const FacturaGasto& f) {
         DatosGasto d;
         d.comunidad = f.comunidad;

@@ -6,6 +6,17 @@
 #include "Esquema.h"
 #include "PeriodoCerrado.h"
 #include "ReglasLiquidaciones.h"
+#include "CuandoAbra.h"
+#include "FormatoRegion.h"
+#include "Respondedor.h"
+#include "uLiquidaciones.h"
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 // Amounts read as text in the failure messages.
 void PrintTo(const Money& m, std::ostream* os) { *os << m.toString(4).toStdString(); }
@@ -325,4 +336,157 @@ TEST_F(Cierres, LosCobrosSeRepartenPorPartidasTambienEnUnaBaseAntigua) {
     EXPECT_EQ(uno(filas).toString(), "1=10.00;2=5.00");
     ejecutar("EXECUTE PROCEDURE ELIMINACOBRO 8, DATE '2024-03-02', 'N'");
     EXPECT_TRUE(uno(filas).isNull());
+}
+
+// Two workstations: a payment whose unit holds the community (its closed-period guard took the
+// lock) makes a closing wait for it and then count it; a second closing of the same period,
+// waiting for the first, is refused; afterwards the guard inside a unit sees the closing.
+TEST_F(Cierres, DosPuestosCierranYCobranALaVez) {
+    ejercicio();
+    Tdm& otro = otroPuesto();
+    auto soltarEn = [&](GuardaSavepoint& u, int ms) {
+        return std::thread([&u, &otro, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            u.confirmar();
+            otro.transacion.commit();
+        });
+    };
+    {
+        auto u = std::make_unique<GuardaSavepoint>(otro.transacion);
+        ASSERT_FALSE(FechaEnPeriodoCerrado(otro, 1, QDate(2024, 12, 1)));
+        Procedimiento p(otro.datos, otro.transacion, "DARCOBRO");
+        p.bind("CODRECAUDACION", 2).bind("FECHACOBRO", QDateTime(QDate(2024, 12, 1), QTime(0, 0)))
+            .bind("EUROIMPORTE", M("60")).bind("CODCUENTACLI", 7);
+        p.ejecutar();
+        std::thread t = soltarEn(*u, 1500);
+        const int liq = cerrar();
+        t.join();
+        EXPECT_EQ(dinero(QString("SELECT X_TOTAL_RECIBOS_COBRADOS FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1")
+                             .arg(liq)),
+                  Money::of("240"));
+        EXPECT_EQ(dinero(QString("SELECT X_DEUDORES FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(liq)),
+                  Money::of("20"));
+    }
+    {
+        GuardaSavepoint u(otro.transacion);
+        EXPECT_TRUE(FechaEnPeriodoCerrado(otro, 1, QDate(2024, 12, 2)));
+        u.confirmar();
+        otro.transacion.commit();
+    }
+    {
+        auto u = std::make_unique<GuardaSavepoint>(otro.transacion);
+        Procedimiento p(otro.datos, otro.transacion, "SPLIQUIDACION");
+        p.bind("CODCOMUNIDAD", 1).bind("FECHAINICIO", QDateTime(QDate(2025, 1, 1), QTime(0, 0)))
+            .bind("FECHAFIN", QDateTime(QDate(2025, 12, 31), QTime(0, 0))).bind("CERRADA", "S")
+            .bind("FECHACREACION", QDateTime::currentDateTime()).bind("MAQUINA", "PUESTO2").bind("INDIVIDUALIZADO", "S");
+        p.ejecutar();
+        std::thread t = soltarEn(*u, 1500);
+        EXPECT_THROW(cerrar({2025, 1, 1}, {2025, 12, 31}), ErrorBD);
+        t.join();
+    }
+    dm->transacion.commit();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES WHERE FECHAINICIO = DATE '2025-01-01'"), 1);
+    EXPECT_EQ(uno("SELECT MAQUINA FROM LIQUIDACIONES WHERE FECHAINICIO = DATE '2025-01-01'").toString(), "PUESTO2");
+}
+
+// ---- The settlements window -------------------------------------------------------------------
+
+class VentanaCierres : public Cierres {
+protected:
+    void SetUp() override {
+        Cierres::SetUp();
+        ejecutar("UPDATE COMUNIDAD SET FECHA_INICIO_EJERCICIO = DATE '2024-01-01', FECHA_FIN_EJERCICIO = DATE '2024-12-31' "
+                 "WHERE CODIGO = 1");
+        commit();
+        CodigoComunidadActual = "1";
+        NombreComunidadActual = "COMUNIDAD 1";
+    }
+    // "Nuevo" with the dialog answered: the start shown and whether it could be edited.
+    void nuevo(TfrmLiquidaciones& w, const QDate& fin, QDate* inicio = nullptr, bool* editable = nullptr) {
+        CuandoAbra<TfrmAltaLiquidacion>([=](TfrmAltaLiquidacion* d) {
+            if (inicio) *inicio = d->edDesdeFecha->date();
+            if (editable) *editable = d->edDesdeFecha->isEnabled();
+            d->edHastaFecha->setDate(fin);
+            d->btnGrabar->click();
+        });
+        w.dxBarLargeButton1->click();
+    }
+};
+
+TEST_F(VentanaCierres, NuevoCierraElEjercicioYBorrarSoloLaUltima) {
+    ejercicio();
+    Respondedor r;
+    TfrmLiquidaciones w;
+    w.AbrirComunidad(1);
+    w.show();
+    EXPECT_EQ(w.LiquidacionActual(), 0);
+    EXPECT_TRUE(w.Panel3->isVisible());  // an empty list shows the current layout
+    EXPECT_EQ(w.cifras["X_SALDO"]->text(), "");
+    EXPECT_FALSE(w.dxBarLargeButton9->isEnabled());
+
+    QWidget diario;  // an open journal window is closed by the closing
+    diario.setObjectName("frmdiario");
+    diario.show();
+    QDate inicio;
+    bool editable = false;
+    nuevo(w, {2024, 12, 31}, &inicio, &editable);
+    EXPECT_EQ(inicio, QDate(2024, 1, 1));
+    EXPECT_TRUE(editable);
+    EXPECT_FALSE(diario.isVisible());
+    const int primera = w.LiquidacionActual();
+    ASSERT_GT(primera, 0);
+    EXPECT_EQ(w.Cifra("X_SALDO"), Money::of("1269"));
+    EXPECT_EQ(w.cifras["X_TESORERIA"]->text(), FormatoRegion::importe(Money::of("1229")));
+    EXPECT_EQ(w.cifras["X_TESORERIA#2"]->text(), FormatoRegion::importe(Money::of("1229")));
+    EXPECT_EQ(w.Cifra("Saldo"), Money::of("1269"));
+
+    // The next one starts the day after, fixed.
+    nuevo(w, {2025, 12, 31}, &inicio, &editable);
+    EXPECT_EQ(inicio, QDate(2025, 1, 1));
+    EXPECT_FALSE(editable);
+    const int segunda = w.LiquidacionActual();
+    EXPECT_NE(segunda, primera);
+
+    // An older layout shows the older panel.
+    ejecutar("UPDATE LIQUIDACIONES SET NUEVO_FORMATO = 'N' WHERE CODIGO = :p1", {primera});
+    w.Refrescar();
+    w.qryDatos->irA(1);
+    EXPECT_TRUE(w.Panel2->isVisible());
+    EXPECT_FALSE(w.Panel3->isVisible());
+    EXPECT_EQ(w.Cifra("InicioCalculado"), Money::of("1000"));
+    w.qryDatos->irA(0);
+    EXPECT_TRUE(w.Panel3->isVisible());
+
+    // The older one cannot go; nothing is asked.
+    w.qryDatos->irA(1);
+    r.responder(mrOk);
+    w.dxBarLargeButton3->click();
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(TextosLiquidacion::kNoUltima));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 2);
+    // The newest: asked, "No" keeps it, "Si" deletes it.
+    w.qryDatos->irA(0);
+    r.responder(mrNo);
+    w.dxBarLargeButton3->click();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 2);
+    r.responder(mrSi);
+    w.dxBarLargeButton3->click();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 1);
+    EXPECT_EQ(w.LiquidacionActual(), primera);
+}
+
+TEST_F(VentanaCierres, ElDialogoAvisaYCancelarNoHaceNada) {
+    Respondedor r;
+    TfrmLiquidaciones w;
+    w.AbrirComunidad(1);
+    r.responder(mrOk);
+    CuandoAbra<TfrmAltaLiquidacion>([](TfrmAltaLiquidacion* d) {
+        d->edHastaFecha->setDate(QDate(2023, 1, 1));  // before the start
+        d->btnGrabar->click();
+        QTimer::singleShot(0, d, [d] { d->btnCerrar->click(); });
+    });
+    w.dxBarLargeButton1->click();
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(TextosLiquidacion::kOrden));
+    EXPECT_EQ(r.ultimo().tipo, tmAtencion);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 0);
 }

@@ -75,10 +75,17 @@
 -- collections dated in the period put on those items and REMANENTE = IMPORTECOBRADO -
 -- IMPORTEPUESTOALCOBRO.
 --
--- COMUNIDAD_BLOQUEA (CODCOMUNIDAD) takes the community row's lock for the caller's transaction
--- (tried again for up to 30 seconds): closings, and the writers that must not race with one,
--- are serialised on it. SPLIQUIDACION takes it and refuses (E_LIQUIDACION_SOLAPE) a closing
--- whose start is on or before the end of a closing of the community.
+-- Closings against writers. COMUNIDAD_BLOQUEA (CODCOMUNIDAD) takes the community row's lock for
+-- the caller's transaction (tried again for up to 30 seconds): two closings of one community
+-- are serialised on it. A writer's closed-period guard, inside its unit, calls
+-- COMUNIDAD_ESCRIBE (CODCOMUNIDAD): it updates the row of COMUNIDAD_ESCRITORES of its own
+-- connection (created, when missing, in an autonomous transaction), so writers never wait for
+-- each other, and the row stays locked until the writer's unit is committed. SPLIQUIDACION,
+-- after the community's lock, updates every row of the community (COMUNIDAD_ESPERA_ESCRITORES):
+-- it waits for the units in progress and, while it runs, a writer's guard waits for it and then
+-- sees the closing. So a payment, return or expense committed meanwhile is in the closing or
+-- refused. SPLIQUIDACION refuses (E_LIQUIDACION_SOLAPE) a closing whose start is on or before
+-- the end of a closing of the community.
 -- The closing writes COMUN_CUENTASCLIENTEMVTOAUX for the movements it counted (those of the
 -- period), under the movement's own code.
 --
@@ -97,6 +104,13 @@ CREATE TABLE COMUNIDAD_CUENTAS_INGRESOS (
     ESCONSUMO                 CHAR(1) DEFAULT 'N',
     TOTALINGRESO              NUMERIC(18,4) DEFAULT 0,
     CONSTRAINT PK_COMUNIDAD_CUENTAS_INGRESOS PRIMARY KEY (CODCOMUNIDAD, CUENTA)
+);
+
+CREATE TABLE COMUNIDAD_ESCRITORES (
+    CODCOMUNIDAD              INTEGER NOT NULL,
+    CONEXION                  BIGINT NOT NULL,
+    VECES                     INTEGER DEFAULT 0,
+    CONSTRAINT PK_COMUNIDAD_ESCRITORES PRIMARY KEY (CODCOMUNIDAD, CONEXION)
 );
 
 CREATE TABLE COBRO_BASE_MVTO (
@@ -328,6 +342,51 @@ BEGIN
     END
 END^
 
+CREATE OR ALTER PROCEDURE COMUNIDAD_ESCRIBE (CODCOMUNIDAD INTEGER)
+AS
+DECLARE VARIABLE LIMITE TIMESTAMP;
+DECLARE VARIABLE HECHO SMALLINT = 0;
+BEGIN
+    IF (CODCOMUNIDAD IS NULL) THEN EXIT;
+    IF (NOT EXISTS (SELECT 1 FROM COMUNIDAD_ESCRITORES WHERE CODCOMUNIDAD = :CODCOMUNIDAD
+                    AND CONEXION = CURRENT_CONNECTION)) THEN
+        IN AUTONOMOUS TRANSACTION DO
+            UPDATE OR INSERT INTO COMUNIDAD_ESCRITORES (CODCOMUNIDAD, CONEXION, VECES)
+            VALUES (:CODCOMUNIDAD, CURRENT_CONNECTION, 0) MATCHING (CODCOMUNIDAD, CONEXION);
+    LIMITE = DATEADD(30 SECOND TO CAST('NOW' AS TIMESTAMP));
+    WHILE (HECHO = 0) DO
+    BEGIN
+        BEGIN
+            UPDATE COMUNIDAD_ESCRITORES SET VECES = MOD(COALESCE(VECES, 0) + 1, 1000000)
+            WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CONEXION = CURRENT_CONNECTION;
+            HECHO = 1;
+            WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+            BEGIN
+                IF (CAST('NOW' AS TIMESTAMP) > LIMITE) THEN EXCEPTION;
+            END
+        END
+    END
+END^
+
+CREATE OR ALTER PROCEDURE COMUNIDAD_ESPERA_ESCRITORES (CODCOMUNIDAD INTEGER)
+AS
+DECLARE VARIABLE LIMITE TIMESTAMP;
+DECLARE VARIABLE HECHO SMALLINT = 0;
+BEGIN
+    LIMITE = DATEADD(30 SECOND TO CAST('NOW' AS TIMESTAMP));
+    WHILE (HECHO = 0) DO
+    BEGIN
+        BEGIN
+            UPDATE COMUNIDAD_ESCRITORES SET VECES = VECES WHERE CODCOMUNIDAD = :CODCOMUNIDAD;
+            HECHO = 1;
+            WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+            BEGIN
+                IF (CAST('NOW' AS TIMESTAMP) > LIMITE) THEN EXCEPTION;
+            END
+        END
+    END
+END^
+
 -- A receipt item's paid amount rose: the rise belongs to the receipt's latest collection.
 CREATE TRIGGER ATRIVAR_GASTOS_COBRO_MVTO FOR ATRIVAR_GASTOS AFTER UPDATE
 AS
@@ -462,6 +521,7 @@ BEGIN
     FIN = CAST(FECHAFIN AS DATE);
     IF (INICIO IS NULL OR FIN IS NULL OR FIN < INICIO) THEN EXCEPTION E_LIQUIDACION_FECHAS;
     EXECUTE PROCEDURE COMUNIDAD_BLOQUEA(:CODCOMUNIDAD);
+    EXECUTE PROCEDURE COMUNIDAD_ESPERA_ESCRITORES(:CODCOMUNIDAD);
     IF (CERRADA = 'S' AND EXISTS (SELECT 1 FROM LIQUIDACIONES L WHERE L.CODCOMUNIDAD = :CODCOMUNIDAD
                                   AND L.CERRADA = 'S' AND L.FECHAFIN >= :INICIO)) THEN
         EXCEPTION E_LIQUIDACION_SOLAPE;

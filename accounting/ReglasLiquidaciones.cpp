@@ -1,5 +1,9 @@
 #include "ReglasLiquidaciones.h"
+#include "ErrorInforme.h"
+#include "FormatoRegion.h"
+#include "utildb.h"
 #include "utiles.h"
+#include <QFile>
 
 namespace {
 
@@ -139,4 +143,68 @@ void BorrarPendientes(Tdm& m, int liquidacion) {
     q.bind("C", liquidacion);
     q.execute();
     m.transacion.commitRetainingFueraDeUnidad();
+}
+
+QVector<ExportarInforme::CeldaHoja> CeldasBalance(Tdm& m, int liquidacion) {
+    QString nombre, inicio, fin;
+    Money deudores, tesoreria, saldo, acreedores;
+    if (liquidacion > 0) {
+        Consulta q = consulta(m, "SELECT C.NOMBRE, L.FECHAINICIO, L.FECHAFIN, D.X_DEUDORES, D.X_TESORERIA, D.X_SALDO, "
+                                 "D.X_ACREEDORES FROM LIQUIDACIONES L JOIN COMUNIDAD C ON C.CODIGO = L.CODCOMUNIDAD "
+                                 "LEFT JOIN LIQUIDACION_DETALLE D ON D.CODLIQUIDACION = L.CODIGO WHERE L.CODIGO = :C");
+        q.bind("C", liquidacion);
+        if (q.abrirPrimera()) {
+            nombre = q.campo(0).asString();
+            inicio = FormatoRegion::fecha(q.campo(1).asDateTime().date());
+            fin = FormatoRegion::fecha(q.campo(2).asDateTime().date());
+            deudores = q.campo(3).asMoney();
+            tesoreria = q.campo(4).asMoney();
+            saldo = q.campo(5).asMoney();
+            acreedores = q.campo(6).asMoney();
+        }
+    }
+    const QVariant activo = QVariant::fromValue(deudores + tesoreria);
+    auto d = [](const Money& x) { return QVariant::fromValue(x); };
+    auto s = [](const char* x) { return QVariant(QString::fromUtf8(x)); };
+    return {
+        {0, 0, QString("Comunidad: ") + nombre},
+        {1, 0, QString("BALANCE DE SITUACION DESDE ") + inicio + " HASTA " + fin},
+        {3, 0, s("ACTIVO")},
+        {3, 2, s("PASIVO")},
+        {4, 0, s("A) Accionistas (socios) por desembolsos no exigidos")},
+        {4, 2, s("A) Fondos propios")},
+        {4, 3, d(saldo)},
+        {5, 0, s("B) Inmovilizado")},
+        {5, 2, s("  VI. Pérdidas y ganancias ( Beneficio o pérdida )")},
+        {5, 3, d(saldo)},
+        {6, 0, s("C) Gastos a distribuir en varios ejercicios")},
+        {6, 2, s("B")},
+        {7, 0, s("D) Activo circulante")},
+        {7, 1, activo},
+        {7, 2, s("C")},
+        {8, 0, s("  III. Deudores")},
+        {8, 1, d(deudores)},
+        {8, 2, s("D")},
+        {9, 0, s("  IV. Tesorería")},
+        {9, 1, d(tesoreria)},
+        {9, 2, s("E) Acreedores a corto plazo")},
+        {9, 3, d(acreedores)},
+        {10, 0, s("  Total Activo ")},
+        {10, 1, activo},
+        {10, 2, s("  Total Pasivo ")},
+        {10, 3, activo},
+    };
+}
+
+QString EscribirBalance(Tdm& m, int liquidacion) {
+    const auto celdas = CeldasBalance(m, liquidacion);
+    const QString fichero = DameFicheroTemporal("xlsx");
+    if (fichero.isEmpty()) throw ErrorInforme("No se puede crear un fichero temporal");
+    try {
+        ExportarInforme::xlsxCeldas(fichero, celdas, "Resultado de la Consulta", true, 8);
+    } catch (...) {
+        QFile::remove(fichero);
+        throw;
+    }
+    return fichero;
 }

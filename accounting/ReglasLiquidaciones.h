@@ -50,6 +50,16 @@ bool EsUltimoCierre(Tdm& m, int codigo);
 // named windows and commits in full; nothing is committed on error.
 void EliminarCierre(Tdm& m, int codigo);
 
+// The balance sheet of a settlement as spreadsheet cells (row and column from 0): community,
+// period, assets (debtors, treasury) and liabilities (result, creditors). Without a settlement
+// (0) the sheet carries no name, empty dates and zero amounts.
+#include "ExportarInforme.h"
+QVector<ExportarInforme::CeldaHoja> CeldasBalance(Tdm& m, int liquidacion);
+// Writes it into a new temporary .xlsx ("Resultado de la Consulta", landscape, font size 8) and
+// returns the file; a failure (ErrorInforme) leaves no file.
+QString EscribirBalance(Tdm& m, int liquidacion);
+inline constexpr const char* kSinHojaCalculo = "No se ha podido iniciar, debe tener instalado Microsoft Excel.";
+
 // The report tables of one settlement, each replacing that settlement's rows.
 void RellenarCobrados(Tdm& m, int liquidacion);
 void RellenarPendientes(Tdm& m, int liquidacion);

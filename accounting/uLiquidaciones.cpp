@@ -1,6 +1,8 @@
 #include "uLiquidaciones.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
+#include "ErrorInforme.h"
+#include "ExportarInforme.h"
 #include "FormatoRegion.h"
 #include "ReglasLiquidaciones.h"
 #include "VentanasContabilidad.h"
@@ -376,6 +378,21 @@ void TfrmLiquidaciones::rellenar_tabla_conceptos_agrupados(int codigoliquidacion
     RellenarConceptosAgrupados(*dm, codigoliquidacion);
 }
 void TfrmLiquidaciones::borrar_pendientes(int codigoliquidacion) { BorrarPendientes(*dm, codigoliquidacion); }
+
+QString TfrmLiquidaciones::exportarBalance() {
+    QString fichero;
+    try {
+        fichero = EscribirBalance(*dm, LiquidacionActual());
+    } catch (const ErrorInforme& e) {
+        MostrarMensaje(e.texto(), tmError, bmOk);
+        return {};
+    } catch (const ErrorBD& e) {
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+        return {};
+    }
+    if (!AbrirFicheroEscritorio(fichero)) MostrarMensaje(T(kSinHojaCalculo), tmInformacion, bmOk);
+    return fichero;
+}
 
 void AbrirLiquidacionesVentana() {
     // The entry's contract asked for the community.

@@ -63,6 +63,9 @@ public:
     void rellenar_tabla_pendientes(int codigoliquidacion);
     void rellenar_tabla_conceptos_agrupados(int codigoliquidacion);
     void borrar_pendientes(int codigoliquidacion);
+    // The balance sheet of the selected settlement into a spreadsheet opened for the user; an
+    // error while writing is shown and nothing is opened. The file written (empty on failure).
+    QString exportarBalance();
 
 private:
     void mostrarDetalle();

@@ -11,6 +11,8 @@
 #include "Respondedor.h"
 #include "uLiquidaciones.h"
 #include <QDateEdit>
+#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -489,4 +491,63 @@ TEST_F(VentanaCierres, ElDialogoAvisaYCancelarNoHaceNada) {
     EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(TextosLiquidacion::kOrden));
     EXPECT_EQ(r.ultimo().tipo, tmAtencion);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 0);
+}
+
+namespace {
+QString descomprimir(const QString& zip, const QString& miembro) {
+    QProcess p;
+    p.start("unzip", {"-p", zip, miembro});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+TEST_F(VentanaCierres, ElBalanceDeSituacionEnUnaHojaDeCalculo) {
+    ejercicio();
+    const int liq = cerrar();
+    // The cells as they are given: the liabilities' total repeats the assets'.
+    const auto celdas = CeldasBalance(*dm, liq);
+    auto en = [&](int f, int c) {
+        for (const auto& x : celdas)
+            if (x.fila == f && x.columna == c) return x.valor;
+        return QVariant();
+    };
+    EXPECT_EQ(en(0, 0).toString(), "Comunidad: COMUNIDAD 1");
+    EXPECT_EQ(en(1, 0).toString(), "BALANCE DE SITUACION DESDE " + FormatoRegion::fecha(QDate(2024, 1, 1)) + " HASTA " +
+                                       FormatoRegion::fecha(QDate(2024, 12, 31)));
+    const struct {
+        int f, c;
+        const char* v;
+    } importes[] = {{4, 3, "1269"}, {5, 3, "1269"}, {7, 1, "1309"}, {8, 1, "80"},
+                    {9, 1, "1229"}, {9, 3, "40"},   {10, 1, "1309"}, {10, 3, "1309"}};
+    for (const auto& i : importes) EXPECT_EQ(en(i.f, i.c).value<Money>(), Money::of(i.v)) << i.f << "," << i.c;
+    EXPECT_EQ(en(5, 2).toString(), QString::fromUtf8("  VI. Pérdidas y ganancias ( Beneficio o pérdida )"));
+    EXPECT_FALSE(en(2, 0).isValid());
+    // Without a settlement: no name, no dates, zero amounts.
+    const auto vacio = CeldasBalance(*dm, 0);
+    EXPECT_EQ(vacio[0].valor.toString(), "Comunidad: ");
+    EXPECT_EQ(vacio[1].valor.toString(), "BALANCE DE SITUACION DESDE  HASTA ");
+
+    Respondedor r;
+    QString abierto;
+    InstalarAbridorFicherosConResultado([&](const QString& f) {
+        abierto = f;
+        return false;  // nothing to open it with
+    });
+    TfrmLiquidaciones w;
+    w.AbrirComunidad(1);
+    r.responder(mrOk);
+    const QString f = w.exportarBalance();
+    InstalarAbridorFicherosConResultado({});
+    ASSERT_FALSE(f.isEmpty());
+    EXPECT_EQ(abierto, f);
+    EXPECT_TRUE(f.endsWith(".xlsx"));
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(kSinHojaCalculo));
+    EXPECT_TRUE(descomprimir(f, "xl/workbook.xml").contains("name=\"Resultado de la Consulta\""));
+    const QString hoja = descomprimir(f, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(hoja.contains("orientation=\"landscape\""));
+    EXPECT_TRUE(hoja.contains("<v>1309</v>"));
+    EXPECT_TRUE(descomprimir(f, "xl/sharedStrings.xml").contains("E) Acreedores a corto plazo"));
+    EXPECT_TRUE(descomprimir(f, "xl/styles.xml").contains("<sz val=\"8\"/>"));
+    QFile::remove(f);
 }

@@ -6,6 +6,7 @@
 #include "Esquema.h"
 #include "PeriodoCerrado.h"
 #include "ReglasLiquidaciones.h"
+#include "ReglasSaldosGrupos.h"
 #include "CuandoAbra.h"
 #include "FormatoRegion.h"
 #include "Respondedor.h"
@@ -550,4 +551,70 @@ TEST_F(VentanaCierres, ElBalanceDeSituacionEnUnaHojaDeCalculo) {
     EXPECT_TRUE(descomprimir(f, "xl/sharedStrings.xml").contains("E) Acreedores a corto plazo"));
     EXPECT_TRUE(descomprimir(f, "xl/styles.xml").contains("<sz val=\"8\"/>"));
     QFile::remove(f);
+}
+
+// ---- Opening balances and distribution groups ---------------------------------------------------
+
+TEST_F(Cierres, SaldosInicialesRepartoDesviacionYBloqueoTrasElCierre) {
+    // A property holds a balance already: no first distribution.
+    EXPECT_FALSE(PrimerRepartoSaldos(*dm, 1));
+    EXPECT_EQ(CalcularTotalesSaldos(*dm, 1).desviacion(), Money::of("190"));
+    ejecutar("UPDATE INMUEBLES SET SALDO_INICIAL = 0");
+    commit();
+    EXPECT_TRUE(PrimerRepartoSaldos(*dm, 1));
+    EXPECT_EQ(uno("SELECT LIST(CAST(SALDO_INICIAL AS NUMERIC(9,2)), ' ') FROM (SELECT SALDO_INICIAL FROM INMUEBLES "
+                  "ORDER BY CODIGOFINCA)").toString(),
+              "100.00 60.00 40.00");
+    TotalesSaldos t = CalcularTotalesSaldos(*dm, 1);
+    EXPECT_EQ(t.apertura, Money::of("200"));
+    EXPECT_EQ(t.desviacion(), Money());
+    // A pending balance counts instead of the stored one, to the last digit.
+    t = CalcularTotalesSaldos(*dm, 1, {{101, Money::of("100.0001")}});
+    EXPECT_EQ(t.desviacion(), Money::of("-0.0001"));
+
+    GrabarSaldosIniciales(*dm, 1, {{101, Money::of("90")}, {102, Money::of("70")}});
+    EXPECT_EQ(dinero("SELECT SUM(SALDO_INICIAL) FROM INMUEBLES", {}), Money::of("200"));
+    EXPECT_EQ(dinero("SELECT SALDO_INICIAL FROM INMUEBLES WHERE CODIGO = 102"), Money::of("70"));
+    EXPECT_FALSE(TieneCierre(*dm, 1));
+    cerrar();
+    EXPECT_TRUE(TieneCierre(*dm, 1));
+    try {
+        GrabarSaldosIniciales(*dm, 1, {{101, Money::of("1")}});
+        ADD_FAILURE() << "written after a closing";
+    } catch (const ErrorContabilidad& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosSaldos::kConCierre));
+    }
+    EXPECT_EQ(dinero("SELECT SALDO_INICIAL FROM INMUEBLES WHERE CODIGO = 101"), Money::of("90"));
+}
+
+TEST_F(Cierres, GruposEnUsoNoSeBorranYLasProvisionalesSi) {
+    try {
+        EliminarGrupoReparto(*dm, 1, 1);
+        ADD_FAILURE() << "a group in use was deleted";
+    } catch (const ErrorContabilidad& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosSaldos::kGrupoEnUso));
+    }
+    ejecutar("INSERT INTO COMUNIDAD_CUENTAS_INGRESOS (CODCOMUNIDAD, CUENTA, CODGRUPO) VALUES (1, '7590000', 2)");
+    ejecutar("UPDATE COMUNIDAD_CUENTAS SET CODGRUPO = 0 WHERE CUENTA = '6220000'");
+    commit();
+    EXPECT_THROW(EliminarGrupoReparto(*dm, 1, 2), ErrorContabilidad);  // an income account has it
+    ejecutar("UPDATE COMUNIDAD_CUENTAS SET CODGRUPO = 0 WHERE CUENTA = '6260000'");
+    commit();
+    EliminarGrupoReparto(*dm, 1, 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUNIDAD_GRUPOS"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUNIDAD_GRUPO_FINCAS WHERE CODGRUPO = 1"), 0);
+
+    // RELLENA_CUENTAS also lists the income accounts.
+    ejecutar("DELETE FROM COMUNIDAD_CUENTAS_INGRESOS");
+    ejecutar("EXECUTE PROCEDURE RELLENA_CUENTAS 1");
+    EXPECT_EQ(uno("SELECT LIST(CUENTA) FROM COMUNIDAD_CUENTAS_INGRESOS").toString(), "7590000");
+
+    // Provisional settlements go; closed ones stay.
+    ejecutar("EXECUTE PROCEDURE SPLIQUIDACION 1, TIMESTAMP '2024-01-01 00:00:00', TIMESTAMP '2024-12-31 00:00:00', 'N', "
+             "CURRENT_TIMESTAMP, 'P', 'S'");
+    commit();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA WHERE CODIGOLIQUIDACION IS NOT NULL"), 0);  // no live row touched
+    cerrar();
+    BorrarLiquidacionesProvisionales(*dm, 1);
+    EXPECT_EQ(uno("SELECT LIST(CERRADA) FROM LIQUIDACIONES").toString(), "S");
 }

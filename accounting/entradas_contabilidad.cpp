@@ -4,6 +4,7 @@
 #include "uGastos.h"
 #include "uListadoContratos.h"
 #include "uListadoproveedores.h"
+#include "uHistoricoGastos.h"
 #include "uLiquidaciones.h"
 #include "uProveedores.h"
 
@@ -18,6 +19,7 @@ void RegistrarEntradasContabilidad() {
     AbrirContrato.registrar(&::AbrirContratoComunidad);
     AbrirListadoContratos.registrar(&::AbrirListadoContratosVentana);
     AbrirLiquidaciones.registrar(&::AbrirLiquidacionesVentana);
+    AbrirHistoricoGastos.registrar(&::AbrirHistoricoGastosComunidad);
     GrabarFacturaGasto.registrar([](const FacturaGasto& f) {
         DatosGasto d;
         d.comunidad = f.comunidad;

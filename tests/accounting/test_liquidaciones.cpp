@@ -11,10 +11,14 @@
 #include "FormatoRegion.h"
 #include "Respondedor.h"
 #include "uLiquidaciones.h"
+#include "uLiquidacionGastos.h"
+#include "uHistoricoGastos.h"
+#include <QTableView>
 #include <QDateEdit>
 #include <QFile>
 #include <QProcess>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <chrono>
@@ -617,4 +621,70 @@ TEST_F(Cierres, GruposEnUsoNoSeBorranYLasProvisionalesSi) {
     cerrar();
     BorrarLiquidacionesProvisionales(*dm, 1);
     EXPECT_EQ(uno("SELECT LIST(CERRADA) FROM LIQUIDACIONES").toString(), "S");
+}
+
+TEST_F(VentanaCierres, ElCuadranteMuestraUnaColumnaPorGrupo) {
+    ejecutar("INSERT INTO COMUNIDAD_GRUPOS (CODCOMUNIDAD, CODIGO, DESCRIPCION, COEFICIENTE) VALUES (1, 40, 'GARAJE', 'S')");
+    ejercicio();
+    const int liq = cerrar();
+    TfrmLiquidacionGastos w;
+    w.Abrir(liq);
+    QAbstractItemModel* m = w.grCuadro->model();
+    ASSERT_NE(m, nullptr);
+    QStringList titulos;
+    for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, QStringList({"Codigo", "Propiedad", "Coeficiente", "portal", "todos", "Total Gasto",
+                                    "Ingresos Extras", "Recibos Emitidos", "Total Cobros", "Pendiente Pago",
+                                    "Saldo Anterior", "A Cuenta", "Saldo Final"}));
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(w.lbBanda->text(), QString::fromUtf8("LIQUIDACIÓN DE GASTOS COMUNIDAD 1 DESDE: ") +
+                                     FormatoRegion::fecha(QDate(2024, 1, 1)) + " HASTA: " +
+                                     FormatoRegion::fecha(QDate(2024, 12, 31)));
+    QString abierto;
+    InstalarAbridorFicheros([&](const QString& f) { abierto = f; });
+    const QString f = w.Exportar();
+    InstalarAbridorFicheros({});
+    EXPECT_FALSE(f.isEmpty());
+    EXPECT_EQ(abierto, f);
+    EXPECT_TRUE(descomprimir(f, "xl/sharedStrings.xml").contains("portal"));
+    QFile::remove(f);
+
+    // Without rows: no group column, no community, no dates.
+    TfrmLiquidacionGastos v;
+    v.Abrir(9999);
+    QStringList vacios;
+    for (int c = 0; c < v.grCuadro->model()->columnCount(); ++c)
+        vacios << v.grCuadro->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_FALSE(vacios.contains("portal"));
+    EXPECT_EQ(v.lbBanda->text(), QString::fromUtf8("LIQUIDACIÓN DE GASTOS  DESDE:  HASTA: "));
+}
+
+TEST_F(VentanaCierres, ElHistoricoMuestraSoloLasFacturasPagadasDeLosCierres) {
+    TfrmHistoricoGastos w;
+    w.AbrirComunidad(1);
+    EXPECT_EQ(w.GastoActual(), 0);  // no closing yet
+    ejercicio();
+    cerrar();
+    w.AbrirComunidad(1);
+    // Of 10 (paid), 11 (paid after the end, before the closing ran: the copy holds it paid),
+    // 12 (partly paid) and the income 13 (paid): newest first.
+    QStringList codigos;
+    for (int f = 0; f < w.qryDatos->numFilas(); ++f) codigos << w.qryDatos->valor(f, "CODIGO").toString();
+    EXPECT_EQ(codigos, QStringList({"13", "11", "10"}));
+    w.qryDatos->irA(2);
+    EXPECT_EQ(w.detalles[10]->text(), FormatoRegion::importe(Money::of("121")));
+    EXPECT_EQ(w.qryPagos->numFilas(), 1);
+    // Editing keys and buttons do nothing here.
+    w.btnBorrar->click();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES_GAS_ING"), 4);
+    QString abierto;
+    InstalarAbridorFicheros([&](const QString& f) { abierto = f; });
+    const QString html = w.ExportarHtml();
+    InstalarAbridorFicheros({});
+    EXPECT_EQ(abierto, html);
+    QFile pagina(html);
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(pagina.readAll()).contains("FACTURA"));
+    pagina.close();
+    QFile::remove(html);
 }

@@ -36,12 +36,8 @@ const char* kSqlHistorico =
     "AND TRUNC(COALESCE(G.EUROIMPORTE, 0) * 100) = TRUNC(COALESCE(G.AEUROIMPORTE, 0) * 100) "
     "ORDER BY G.CODIGO DESC";
 
-struct CampoDetalle {
-    const char* etiqueta;
-    QStringList columnas;
-};
-const QVector<CampoDetalle>& kDetalle() {
-    static const QVector<CampoDetalle> k = {
+const QVector<CampoFactura>& kDetalle() {
+    static const QVector<CampoFactura> k = {
         {"Comunidad", {"NOMBRECOMUNIDAD"}},   {"Sigla", {"DIRSIGLA"}},  {"Nombre de la vía", {"DIR"}},
         {"Num", {"DIRNUM"}},                  {"Municipio", {"POB"}},
         {"Cuenta de Pago", {"KBANCO", "KSUCURSAL", "KDC", "KCUENTA"}},
@@ -49,14 +45,6 @@ const QVector<CampoDetalle>& kDetalle() {
         {"Irpf", {"EUROIRPF"}},               {"Total", {"EUROIMPORTE"}},   {"Número Archivo", {"CONTADOR_DOCUMENTO"}},
     };
     return k;
-}
-
-QToolButton* boton(QToolBar* barra, const QString& texto) {
-    auto* b = new QToolButton(barra);
-    b->setText(texto);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    barra->addWidget(b);
-    return b;
 }
 }  // namespace
 
@@ -85,22 +73,10 @@ TfrmHistoricoGastos::TfrmHistoricoGastos(QWidget* parent) : TwndMANTENIMIENTOSQL
     layoutPrincipal->addWidget(paginas);
     auto* datos = new QWidget(paginas);
     paginas->addTab(datos, "Datos");
-    auto* h = new QHBoxLayout(datos);
-    auto* forma = new QFormLayout;
-    for (const CampoDetalle& c : kDetalle()) {
-        auto* e = new QLineEdit(datos);
-        e->setReadOnly(true);
-        forma->addRow(T(c.etiqueta), e);
-        detalles << e;
-    }
-    h->addLayout(forma);
-    qryPagos = new DatosLista(dm->datos, dm->transacion, this);
-    qryPagos->setSql(SqlGastos::kPagos);
-    qryPagos->setCampoClave("CODCOBROBASE_MVTO");
-    grPagos = new QTableView(datos);
-    grPagos->setObjectName("grPagos");
-    EnlazarRejilla(grPagos, qryPagos);
-    h->addWidget(grPagos);
+    const PaginaDatosFactura pagina = CrearPaginaDatosFactura(datos, kDetalle());
+    detalles = pagina.detalles;
+    qryPagos = pagina.qryPagos;
+    grPagos = pagina.grPagos;
     auto* comentarios = new QWidget(paginas);
     paginas->addTab(comentarios, "Comentarios");
     mmComentarios = new QPlainTextEdit(comentarios);
@@ -121,8 +97,8 @@ TfrmHistoricoGastos::TfrmHistoricoGastos(QWidget* parent) : TwndMANTENIMIENTOSQL
     });
     dxBarLargeButton7->setEnabled(false);
     btnImprimir->setEnabled(false);   // the supplier listing comes with the expense listings
-    connect(boton(menuBar1, "Exportar a Excel"), &QToolButton::clicked, this, [this] { ExportarExcel(); });
-    connect(boton(menuBar1, "Exportar a Html"), &QToolButton::clicked, this, [this] { ExportarHtml(); });
+    connect(BotonBarra(menuBar1, "Exportar a Excel"), &QToolButton::clicked, this, [this] { ExportarExcel(); });
+    connect(BotonBarra(menuBar1, "Exportar a Html"), &QToolButton::clicked, this, [this] { ExportarHtml(); });
 }
 
 void TfrmHistoricoGastos::FormShow() {
@@ -152,27 +128,11 @@ int TfrmHistoricoGastos::GastoActual() const {
 
 void TfrmHistoricoGastos::mostrarDetalle() {
     const bool hay = GastoActual() > 0;
-    for (int i = 0; i < detalles.size(); ++i) {
-        QStringList partes;
-        if (hay)
-            for (const QString& c : kDetalle()[i].columnas) {
-                const QVariant v = qryDatos->valor(c);
-                partes << (v.typeId() == qMetaTypeId<Money>() ? FormatoRegion::importe(v.value<Money>())
-                                                               : v.toString().trimmed());
-            }
-        detalles[i]->setText(partes.join(' ').trimmed());
-    }
+    RellenarCamposFactura(detalles, kDetalle(), *qryDatos, hay);
     mmComentarios->setPlainText(hay ? qryDatos->valor("COMENTARIOS").toString() : QString());
     pgDocumentacion->setCarpeta(hay ? CarpetaGasto(GastoActual()) : QString());
     pgDocumentacion->Mostrar();
-    Proteger([&] {
-        qryPagos->close();
-        qryPagos->bind("CODIGO", GastoActual());
-        qryPagos->open();
-        qryPagos->origen()->mostrarSolo({"FECHAMVTO", "EUROIMPORTE"});
-        qryPagos->origen()->setTitulo("FECHAMVTO", "Fecha Movimiento");
-        qryPagos->origen()->setTitulo("EUROIMPORTE", "Importe");
-    });
+    AbrirPagosFactura(qryPagos, GastoActual());
 }
 
 QString TfrmHistoricoGastos::ExportarExcel() { return ExportarAExcel(*grTabla->model(), windowTitle()); }

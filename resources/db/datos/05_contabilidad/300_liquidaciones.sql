@@ -39,12 +39,13 @@
 -- balance at the end. Copies of invoices keep PAGADO_CIERRE = the part unpaid at FECHAFIN.
 -- New closings have NUEVO_FORMATO 'S'.
 --
--- Distribution (INDIVIDUALIZADO 'S'): each expense invoice of the period charged to a property
--- (CODINMUEBLE) goes wholly to it; any other goes to the group of its account in
+-- Distribution (INDIVIDUALIZADO 'S'): the expense invoices of the period are added up per ledger
+-- account (those charged to a property, CODINMUEBLE, per account and property: they go wholly to
+-- it); each account's sum goes to the group of the account in
 -- COMUNIDAD_CUENTAS (no row or group 0: every property by coefficient), over the properties of
 -- the group's ticked types, by coefficient or in equal parts, in cents with the remaining cents
 -- to the largest remainders (PREPARA_REPARTO_GRUPO and REPARTIR_UNIDADES, the budget shares'
--- rule), so each invoice, and so each group, adds up exactly. Incomes likewise through
+-- rule), so each account, and so each group, adds up exactly. Incomes likewise through
 -- COMUNIDAD_CUENTAS_INGRESOS. LIQUIDACION_CUADRODETALLE keeps the share of each property per
 -- account, group and kind; LIQUIDACION_CUADRO per property: GRUPOn = its expense shares of
 -- group n (1..35), TOTALGASTO = all its expense shares, INGESOSEXTRAS = its income shares,
@@ -639,11 +640,13 @@ BEGIN
 
     -- The distribution.
     EXECUTE PROCEDURE RELLENA_CUENTAS(:CODCOMUNIDAD);
-    FOR SELECT G.TIPO, G.CUENTACONTABLE, G.CODINMUEBLE, IIF(G.TIPO = 'INGRESO', ABS(COALESCE(G.EUROIMPORTE, 0)), COALESCE(G.EUROIMPORTE, 0))
+    FOR SELECT G.TIPO, G.CUENTACONTABLE, G.CODINMUEBLE,
+               SUM(IIF(G.TIPO = 'INGRESO', ABS(COALESCE(G.EUROIMPORTE, 0)), COALESCE(G.EUROIMPORTE, 0)))
         FROM GASTOSINGRESOS G
         WHERE G.CODCOMUNIDAD = :CODCOMUNIDAD AND CAST(G.FECHAALTA AS DATE) BETWEEN :INICIO AND :FIN
           AND G.TIPO IN ('GASTO', 'INGRESO') AND COALESCE(G.EUROIMPORTE, 0) <> 0
-        ORDER BY G.CODIGO
+        GROUP BY G.TIPO, G.CUENTACONTABLE, G.CODINMUEBLE
+        HAVING SUM(COALESCE(G.EUROIMPORTE, 0)) <> 0
         INTO :TIPO, :CUENTA, :FINCA, :IMPORTE
     DO
         EXECUTE PROCEDURE LIQUIDACION_REPARTE(:CODIGO, :CODCOMUNIDAD, :TIPO, :CUENTA, :FINCA, :IMPORTE);

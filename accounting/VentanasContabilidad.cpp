@@ -6,7 +6,17 @@
 #include "ReglasGastos.h"
 #include "umensajes.h"
 #include "utildb.h"
+#include "ComunVentanas.h"
+#include "DatosLista.h"
+#include "FormatoRegion.h"
+#include "moduloDatos.h"
 #include <QChart>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QChartView>
 #include <QPieSeries>
 
@@ -45,10 +55,68 @@ void PonerTarta(QChartView* vista, const QString& titulo, const QVector<QPair<QS
         s->setLabel(QString("%1 %2%").arg(s->label()).arg(100 * s->percentage(), 0, 'f', 1));
         s->setLabelVisible(true);
     }
+    PonerGrafico(vista, titulo, serie);
+}
+
+void PonerGrafico(QChartView* vista, const QString& titulo, QAbstractSeries* serie) {
     auto* chart = new QChart;
     chart->addSeries(serie);
     chart->setTitle(titulo);
     QChart* antes = vista->chart();
     vista->setChart(chart);
     delete antes;
+}
+
+PaginaDatosFactura CrearPaginaDatosFactura(QWidget* pagina, const QVector<CampoFactura>& campos) {
+    PaginaDatosFactura p;
+    auto* h = new QHBoxLayout(pagina);
+    auto* forma = new QFormLayout;
+    for (const CampoFactura& c : campos) {
+        auto* e = new QLineEdit(pagina);
+        e->setReadOnly(true);
+        forma->addRow(QString::fromUtf8(c.etiqueta), e);
+        p.detalles << e;
+    }
+    h->addLayout(forma);
+    p.qryPagos = new DatosLista(dm->datos, dm->transacion, pagina);
+    p.qryPagos->setSql(SqlGastos::kPagos);
+    p.qryPagos->setCampoClave("CODCOBROBASE_MVTO");
+    p.grPagos = new QTableView(pagina);
+    p.grPagos->setObjectName("grPagos");
+    EnlazarRejilla(p.grPagos, p.qryPagos);
+    h->addWidget(p.grPagos);
+    return p;
+}
+
+void RellenarCamposFactura(const QVector<QLineEdit*>& detalles, const QVector<CampoFactura>& campos,
+                           const DatosLista& lista, bool hay) {
+    for (int i = 0; i < detalles.size() && i < campos.size(); ++i) {
+        QStringList partes;
+        if (hay)
+            for (const QString& c : campos[i].columnas) {
+                const QVariant v = lista.valor(c);
+                partes << (v.userType() == qMetaTypeId<Money>() ? FormatoRegion::importe(v.value<Money>())
+                                                                 : v.toString().trimmed());
+            }
+        detalles[i]->setText(partes.join(' ').simplified());
+    }
+}
+
+void AbrirPagosFactura(DatosLista* qryPagos, int gasto) {
+    Proteger([&] {
+        qryPagos->close();
+        qryPagos->bind("CODIGO", gasto);
+        qryPagos->open();
+        qryPagos->origen()->mostrarSolo({"FECHAMVTO", "EUROIMPORTE"});
+        qryPagos->origen()->setTitulo("FECHAMVTO", "Fecha Movimiento");
+        qryPagos->origen()->setTitulo("EUROIMPORTE", "Importe");
+    });
+}
+
+QToolButton* BotonBarra(QToolBar* barra, const QString& texto) {
+    auto* b = new QToolButton(barra);
+    b->setText(texto);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    barra->addWidget(b);
+    return b;
 }

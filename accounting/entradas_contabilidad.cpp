@@ -4,6 +4,8 @@
 #include "uGastos.h"
 #include "uListadoContratos.h"
 #include "uListadoproveedores.h"
+#include "uHistoricoGastos.h"
+#include "uLiquidaciones.h"
 #include "uProveedores.h"
 
 namespace Entradas {
@@ -16,6 +18,8 @@ void RegistrarEntradasContabilidad() {
     AbrirListadoProveedores.registrar(&::AbrirListadoProveedoresVentana);
     AbrirContrato.registrar(&::AbrirContratoComunidad);
     AbrirListadoContratos.registrar(&::AbrirListadoContratosVentana);
+    AbrirLiquidaciones.registrar(&::AbrirLiquidacionesVentana);
+    AbrirHistoricoGastos.registrar(&::AbrirHistoricoGastosComunidad);
     GrabarFacturaGasto.registrar([](const FacturaGasto& f) {
         DatosGasto d;
         d.comunidad = f.comunidad;

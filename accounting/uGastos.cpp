@@ -36,12 +36,8 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 
 // The detail fields of the data page: each the trimmed columns of the current row joined by
 // blanks (amounts in the region's format).
-struct CampoDetalle {
-    const char* etiqueta;
-    QStringList columnas;
-};
-const QVector<CampoDetalle>& kDetalle() {
-    static const QVector<CampoDetalle> k = {
+const QVector<CampoFactura>& kDetalle() {
+    static const QVector<CampoFactura> k = {
         {"Cuenta de Pago", {"ALIAS", "IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}},
         {"Número Factura", {"NUMFACTURA"}},
         {"Base", {"EUROPRINCIPAL"}},
@@ -53,13 +49,6 @@ const QVector<CampoDetalle>& kDetalle() {
     return k;
 }
 
-QToolButton* boton(QToolBar* barra, const QString& texto) {
-    auto* b = new QToolButton(barra);
-    b->setText(texto);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    barra->addWidget(b);
-    return b;
-}
 }  // namespace
 
 TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
@@ -105,22 +94,10 @@ TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
     layoutPrincipal->addWidget(paginas);
     tsDatos = new QWidget(paginas);
     paginas->addTab(tsDatos, "Datos");
-    auto* h = new QHBoxLayout(tsDatos);
-    auto* forma = new QFormLayout;
-    for (const CampoDetalle& c : kDetalle()) {
-        auto* e = new QLineEdit(tsDatos);
-        e->setReadOnly(true);
-        forma->addRow(T(c.etiqueta), e);
-        detalles << e;
-    }
-    h->addLayout(forma);
-    qryPagos = new DatosLista(dm->datos, dm->transacion, this);
-    qryPagos->setSql(SqlGastos::kPagos);
-    qryPagos->setCampoClave("CODCOBROBASE_MVTO");
-    grPagos = new QTableView(tsDatos);
-    grPagos->setObjectName("grPagos");
-    EnlazarRejilla(grPagos, qryPagos);
-    h->addWidget(grPagos);
+    const PaginaDatosFactura pagina = CrearPaginaDatosFactura(tsDatos, kDetalle());
+    detalles = pagina.detalles;
+    qryPagos = pagina.qryPagos;
+    grPagos = pagina.grPagos;
     pgDocumentacion = new PaginaDocumentacion(T("Documentación adjunta a la factura"), QString(), paginas);
     paginas->addTab(pgDocumentacion, T("Documentación adjunta / Escaner"));
     auto* comentarios = new QWidget(paginas);
@@ -138,14 +115,7 @@ TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
 
     auto detalle = [this] {
         mostrarDetalle();
-        Proteger([this] {
-            qryPagos->close();
-            qryPagos->bind("CODIGO", GastoActual());
-            qryPagos->open();
-            qryPagos->origen()->mostrarSolo({"FECHAMVTO", "EUROIMPORTE"});
-            qryPagos->origen()->setTitulo("FECHAMVTO", "Fecha Movimiento");
-            qryPagos->origen()->setTitulo("EUROIMPORTE", "Importe");
-        });
+        AbrirPagosFactura(qryPagos, GastoActual());
     };
     connect(qryDatos, &DatosLista::filaCambiada, this, detalle);
     connect(qryDatos, &DatosLista::abierta, this, detalle);
@@ -163,15 +133,15 @@ TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
     pmPagos->addAction("Duplicar registro", this, [this] { Duplicar(); });
     pmPagos->addAction("Modificar registro", this, [this] { Modificar(); });
     pmPagos->addAction("Eliminar registro", this, [this] { Borrar(); });
-    btnPagos = boton(menuBar1, "Pagos");
+    btnPagos = BotonBarra(menuBar1, "Pagos");
     connect(btnPagos, &QToolButton::clicked, this, [this] { pmPagos->popup(QCursor::pos()); });
     grTabla->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grTabla, &QWidget::customContextMenuRequested, this, [this] { pmPagos->popup(QCursor::pos()); });
     // The filter dialog and the listings come with the expense listings; the account
     // movements with the account statements.
     dxBarLargeButton7->setEnabled(false);
-    connect(boton(menuBar1, "Excel"), &QToolButton::clicked, this, [this] { ExportarExcel(); });
-    connect(boton(menuBar1, "Duplicar"), &QToolButton::clicked, this, [this] { Duplicar(); });
+    connect(BotonBarra(menuBar1, "Excel"), &QToolButton::clicked, this, [this] { ExportarExcel(); });
+    connect(BotonBarra(menuBar1, "Duplicar"), &QToolButton::clicked, this, [this] { Duplicar(); });
     pmImprimir = new QMenu(this);
     auto* emitidas = pmImprimir->addAction("Listado de facturas emitidas y recibidas", this,
                                            [] { Entradas::AbrirListadoGastosIngresos(false); });
@@ -228,17 +198,7 @@ void TfrmGastos::refrescar() { Proteger([this] { qryDatos->refrescarConservandoP
 
 void TfrmGastos::mostrarDetalle() {
     const bool hay = GastoActual() > 0;
-    for (int i = 0; i < detalles.size(); ++i) {
-        QStringList partes;
-        if (hay)
-            for (const QString& c : kDetalle()[i].columnas) {
-                const QVariant v = qryDatos->valor(c);
-                partes << (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>()
-                               ? FormatoRegion::importe(v.value<Money>())
-                               : v.toString().trimmed());
-            }
-        detalles[i]->setText(partes.join(' ').simplified());
-    }
+    RellenarCamposFactura(detalles, kDetalle(), *qryDatos, hay);
     mmComentarios->setPlainText(hay ? qryDatos->valor("COMENTARIOS").toString() : QString());
     pgDocumentacion->setCarpeta(hay ? CarpetaGasto(GastoActual()) : QString());
     pgDocumentacion->Mostrar();

@@ -2,6 +2,7 @@
 #include "Conexion.h"
 #include "FormatoRegion.h"
 #include "Consulta.h"
+#include "PeriodoCerrado.h"
 #include "Permisos.h"
 #include "Procedimiento.h"
 #include "defines.h"
@@ -150,10 +151,7 @@ bool PermiteQuitarUltimoPago(int recibo, int comunidad, Tdm& m, bool avisarlo) {
     u.bind("C", recibo);
     if (!u.abrirPrimera()) return true;
     if (u.campo(0).asString().trimmed() == "S") return true;
-    Consulta q = consulta(m, "SELECT COUNT(*) FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :COM AND CERRADA = 'S' "
-                             "AND FECHAFIN >= :F");
-    q.bind("COM", comunidad).bind("F", u.campo(1).asDateTime().date());
-    if (q.abrirPrimera() && q.campo(0).asInt() != 0) {
+    if (FechaEnPeriodoCerrado(m, comunidad, u.campo(1).asDateTime().date())) {
         if (avisarlo) avisar(TextosAcciones::kEnCierre, tmError);
         return false;
     }

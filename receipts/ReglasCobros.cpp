@@ -2,6 +2,7 @@
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "Permisos.h"
+#include "PeriodoCerrado.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -12,10 +13,7 @@ Consulta consulta(Tdm& m, const QString& sql) { return Consulta(m.datos, m.trans
 
 bool periodoCerrado(Tdm& m, int comunidad, const QDate& fecha) {
     // The closed-period guard of the frame, on the given data module.
-    Consulta q(m.datos, m.transacion,
-               "SELECT 1 FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :C AND CERRADA = 'S' AND FECHAFIN >= :F");
-    q.bind("C", comunidad).bind("F", fecha);
-    return q.abrirPrimera();
+    return FechaEnPeriodoCerrado(m, comunidad, fecha);
 }
 
 void historia(Tdm& m, int recibo, const QDate& fecha, const QString& maquina, const QString& movimiento,
@@ -104,6 +102,8 @@ void ComprobarCobro(const PeticionCobro& p, Tdm& m) {
 bool DarCobro(const PeticionCobro& p, const AtenderExceso& exceso, Tdm& m) {
     ComprobarCobro(p, m);
     GuardaSavepoint unidad(m.transacion);
+    // Again inside the unit, under the community's lock: a closing that ran meanwhile wins.
+    if (periodoCerrado(m, p.comunidad, p.fecha)) throw ErrorCobro(TextosCobros::kCerrada, tmError, FocoCobro::Fecha);
     if (p.gasto > 0) {
         bloquear(m, "SELECT CODIGO FROM GASTOSINGRESOS WHERE CODIGO = :C WITH LOCK", p.gasto);
         comprobarImporteGasto(p.importe, PendienteGasto(p.gasto, m));

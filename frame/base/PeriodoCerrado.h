@@ -1,7 +1,10 @@
 #pragma once
 // The closed-period guard: a date on or before the end of a community's closed settlement
 // (LIQUIDACIONES with CERRADA "S") may not be written into. A query of its own on dm->datos and
-// the shared transaction; database errors (ErrorBD) go to the caller.
+// the shared transaction; database errors (ErrorBD) go to the caller. Called inside a unit
+// (a savepoint open) it first marks the community as written by this connection
+// (COMUNIDAD_ESCRIBE: waited for while a closing of that community runs; a closing waits for
+// the unit), so the unit's writes and a closing never cross; writers do not wait for each other.
 #include <QDate>
 
 class Tdm;

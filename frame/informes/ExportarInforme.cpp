@@ -47,12 +47,19 @@ bool esMoney(const QVariant& v) { return v.typeId() == qMetaTypeId<Money>(); }
 // One sheet writer for both the report table and the grids.
 class Libro {
 public:
-    explicit Libro(const QString& fichero) : destino_(fichero) {
+    // A sheet name and a font size (0: the default) for every cell when given.
+    explicit Libro(const QString& fichero, const QString& hoja = {}, int letra = 0) : destino_(fichero) {
         parcial_ = fichero + ".parcial";
         QFile::remove(parcial_);
         wb_ = workbook_new(QFile::encodeName(parcial_).constData());
         if (!wb_) fallo(fichero, "no se puede crear");
-        ws_ = workbook_add_worksheet(wb_, nullptr);
+        ws_ = workbook_add_worksheet(wb_, hoja.isEmpty() ? nullptr : hoja.toUtf8().constData());
+        if (!ws_) {
+            workbook_close(wb_);
+            wb_ = nullptr;
+            QFile::remove(parcial_);
+            fallo(fichero, "nombre de hoja no válido");
+        }
         importe_ = workbook_add_format(wb_);
         format_set_num_format(importe_, "#,##0.00");
         fecha_ = workbook_add_format(wb_);
@@ -61,7 +68,12 @@ public:
         format_set_num_format(fechaHora_, "dd/mm/yyyy hh:mm:ss");
         negrita_ = workbook_add_format(wb_);
         format_set_bold(negrita_);
+        if (letra > 0) {
+            texto_ = workbook_add_format(wb_);
+            for (lxw_format* f : {importe_, fecha_, fechaHora_, negrita_, texto_}) format_set_font_size(f, letra);
+        }
     }
+    void apaisado() { worksheet_set_landscape(ws_); }
     ~Libro() {
         if (wb_) {
             workbook_close(wb_);
@@ -76,10 +88,10 @@ public:
             worksheet_write_number(ws_, fila, col, v.value<Money>().toDouble(), importe_);
             ancho(col, 12);
         } else if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong) {
-            worksheet_write_number(ws_, fila, col, double(v.toLongLong()), nullptr);
+            worksheet_write_number(ws_, fila, col, double(v.toLongLong()), texto_);
             ancho(col, 8);
         } else if (t == QMetaType::Double) {
-            worksheet_write_number(ws_, fila, col, v.toDouble(), nullptr);
+            worksheet_write_number(ws_, fila, col, v.toDouble(), texto_);
             ancho(col, 10);
         } else if (t == QMetaType::QDate || t == QMetaType::QDateTime) {
             const QDateTime d = t == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
@@ -89,7 +101,7 @@ public:
             ancho(col, t == QMetaType::QDate ? 11 : 19);
         } else {
             const QString s = v.typeId() == QMetaType::Bool ? (v.toBool() ? "S" : "N") : v.toString();
-            worksheet_write_string(ws_, fila, col, s.toUtf8().constData(), cabecera ? negrita_ : nullptr);
+            worksheet_write_string(ws_, fila, col, s.toUtf8().constData(), cabecera ? negrita_ : texto_);
             ancho(col, std::min<int>(60, int(s.size()) + 1));
         }
     }
@@ -114,7 +126,7 @@ private:
     QString destino_, parcial_;
     lxw_workbook* wb_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
-    lxw_format *importe_, *fecha_, *fechaHora_, *negrita_;
+    lxw_format *importe_, *fecha_, *fechaHora_, *negrita_, *texto_ = nullptr;
     QVector<int> ancho_;
 };
 
@@ -236,6 +248,14 @@ void xlsx(const InformePreparado& inf, const QString& fichero) {
     Libro l(fichero);
     for (int f = 0; f < t.filas.size(); ++f)
         for (int c = 0; c < t.filas[f].size(); ++c) l.celda(f, c, t.filas[f][c]);
+    l.cerrar();
+}
+
+void xlsxCeldas(const QString& fichero, const QVector<CeldaHoja>& celdas, const QString& hoja, bool apaisado,
+                int letra) {
+    Libro l(fichero, hoja, letra);
+    if (apaisado) l.apaisado();
+    for (const CeldaHoja& c : celdas) l.celda(c.fila, c.columna, c.valor);
     l.cerrar();
 }
 

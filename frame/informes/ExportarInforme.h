@@ -26,6 +26,14 @@ Tabla tabla(const InformePreparado& inf);
 
 void xlsx(const InformePreparado& inf, const QString& fichero);
 void csv(const InformePreparado& inf, const QString& fichero);    // ";" between fields, UTF-8
+// A one-sheet workbook of single cells (row and column from 0; amounts as Money), with the
+// sheet's name, landscape pages and a font size for every cell (0: the default) when given.
+struct CeldaHoja {
+    int fila = 0, columna = 0;
+    QVariant valor;
+};
+void xlsxCeldas(const QString& fichero, const QVector<CeldaHoja>& celdas, const QString& hoja = {},
+                bool apaisado = false, int letra = 0);
 void html(const InformePreparado& inf, const QString& fichero);
 
 }  // namespace ExportarInforme

@@ -1,0 +1,690 @@
+// Year-end closings on a real database: the figures and the distribution of a small community
+// worked out by hand, the report tables, the checks of a new closing, the deletion of the
+// newest one and a closing that fails half-way.
+#include "AyudaContabilidad.h"
+#include "ErrorBD.h"
+#include "Esquema.h"
+#include "PeriodoCerrado.h"
+#include "ReglasLiquidaciones.h"
+#include "ReglasSaldosGrupos.h"
+#include "CuandoAbra.h"
+#include "FormatoRegion.h"
+#include "Respondedor.h"
+#include "uLiquidaciones.h"
+#include "uLiquidacionGastos.h"
+#include "uHistoricoGastos.h"
+#include <QTableView>
+#include <QDateEdit>
+#include <QFile>
+#include <QProcess>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+// Amounts read as text in the failure messages.
+void PrintTo(const Money& m, std::ostream* os) { *os << m.toString(4).toStdString(); }
+
+namespace {
+
+QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
+
+}  // namespace
+
+// Community 1: properties A (101, coefficient 50, dwelling), B (102, 30, dwelling) and C (103, 20,
+// shop); group 1 by coefficient over dwellings, group 2 in equal parts over everything. Account 7
+// holds 1,000.00 before 2024 (an income paid in 2023); account 9 opens on 01.06.2024 with 200.00.
+class Cierres : public Contabilidad {
+protected:
+    void SetUp() override {
+        Contabilidad::SetUp();
+        ejecutar("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('7590000', 'OTROS INGRESOS')");
+        ejecutar("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'VIVIENDA')");
+        ejecutar("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (2, 1, 'LOCAL')");
+        const struct {
+            int cod, finca, tipo;
+            const char *dep, *coef, *saldo;
+        } fincas[] = {{101, 1, 1, "1A", "50", "10"}, {102, 2, 1, "1B", "30", "0"}, {103, 3, 2, "LOCAL", "20", "0"}};
+        for (const auto& f : fincas) {
+            ejecutar("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, DIR, POB, PROVINCIA, PAIS) "
+                     "VALUES (:p1, 1, :p2, 'C/ MAYOR', 'SEVILLA', 'SEVILLA', 'ESPAÑA')",
+                     {f.cod + 100, QString("DUEÑO %1").arg(f.dep)});
+            ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA, COEFICIENTE, "
+                     "SALDO_INICIAL, CODCLIENTE) VALUES (:p1, 1, :p2, :p3, :p4, :p5, :p6, :p7)",
+                     {f.cod, f.finca, f.dep, f.tipo, M(f.coef), M(f.saldo), f.cod + 100});
+        }
+        ejecutar("INSERT INTO COMUNIDAD_GRUPOS (CODCOMUNIDAD, CODIGO, DESCRIPCION, COEFICIENTE) VALUES (1, 1, 'PORTAL', 'S')");
+        ejecutar("INSERT INTO COMUNIDAD_GRUPOS (CODCOMUNIDAD, CODIGO, DESCRIPCION, COEFICIENTE) VALUES (1, 2, 'TODOS', 'N')");
+        ejecutar("UPDATE COMUNIDAD_GRUPO_FINCAS SET AFECTADO = IIF(CODGRUPO = 1 AND CODTIPOFINCA = 2, 'N', 'S') "
+                 "WHERE CODCOMUNIDAD = 1");
+        ejecutar("INSERT INTO COMUNIDAD_CUENTAS (CODCOMUNIDAD, CUENTA, CODGRUPO) VALUES (1, '6260000', 1)");
+        ejecutar("INSERT INTO COMUNIDAD_CUENTAS (CODCOMUNIDAD, CUENTA, CODGRUPO) VALUES (1, '6220000', 2)");
+        ejecutar("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, ALIAS, SALDO, FECHAINICIO) "
+                 "VALUES (9, 1, 'ES00', 'CAJA', 200, DATE '2024-06-01')");
+        gasto(1, "INGRESO", "2023-12-01", "-1000", "7590000");
+        pagar(1, QDate(2023, 12, 15), "-1000", 7);
+        commit();
+    }
+
+    void gasto(int cod, const char* tipo, const char* fecha, const char* importe, const char* cuenta,
+               QVariant finca = {}) {
+        ejecutar("INSERT INTO GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, CODCOMUNIDAD, CUENTACONTABLE, "
+                 "EUROPRINCIPAL, EUROIVA, EUROIRPF, EUROIMPORTE, CODINMUEBLE) "
+                 "VALUES (:p1, :p2, 'FACTURA', CAST(:p3 AS DATE), 1, :p4, :p5, 0, 0, :p5, :p6)",
+                 {cod, tipo, fecha, cuenta, M(importe), finca});
+    }
+    // A receipt of the property with its items (account, description, amount).
+    void recibo(int cod, int finca, std::initializer_list<std::tuple<const char*, const char*, const char*>> items) {
+        Money total;
+        for (const auto& i : items) total += Money::of(std::get<2>(i));
+        ejecutar("INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, CODCLIENTE, APEYNOM, DEPARTAMENTO, REFRECIBO, "
+                 "FECHAEMISION, MESEMISION, ANOEMISION, EUROPRINCIPAL, EUROIVA, EUROIMPORTE) "
+                 "VALUES (:p1, 1, :p2, 'DUEÑO', 'PISO;1', :p3, DATE '2024-03-01', 3, 2024, :p4, 0, :p4)",
+                 {cod, finca + 100, QString::number(cod), QVariant::fromValue(total)});
+        ejecutar("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, DESCONCEPTO, EUROIMPORTE) "
+                 "VALUES (:p1, :p1, :p2, 'CUOTA', :p3)",
+                 {cod, finca, QVariant::fromValue(total)});
+        int n = 0;
+        for (const auto& i : items)
+            ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE) "
+                     "VALUES (:p1, :p2, :p3, :p4, :p5)",
+                     {cod, ++n, std::get<0>(i), std::get<1>(i), M(std::get<2>(i))});
+    }
+    void cobrar(int recibo, const QDate& fecha, const char* importe, int cuenta = 7) {
+        Procedimiento p(dm->datos, dm->transacion, "DARCOBRO");
+        p.bind("CODRECAUDACION", recibo)
+            .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
+            .bind("EUROIMPORTE", M(importe))
+            .bind("CODCUENTACLI", cuenta);
+        p.ejecutar();
+    }
+
+    // Every kind of movement in 2024, and an expense payment after its end.
+    void ejercicio() {
+        recibo(1, 101, {{"7000000", "CUOTA", "100"}});
+        recibo(2, 102, {{"7000000", "CUOTA", "60"}});
+        recibo(3, 103, {{"7000000", "CUOTA", "25"}, {"7000001", "DERRAMA", "15"}});
+        cobrar(1, QDate(2024, 3, 10), "100");
+        cobrar(2, QDate(2024, 3, 10), "60");
+        ejecutar("EXECUTE PROCEDURE ELIMINACOBRO 2, DATE '2024-04-01', 'S'");  // returned by the bank
+        cobrar(3, QDate(2024, 5, 1), "20");
+        ejecutar("INSERT INTO COMPENSACIONES (CODIGO, CODCOMUNIDAD, CODPROPIETARIO, CODINMUEBLE, FECHAENTREGA, "
+                 "IMPORTEENTREGA, SALDO, COMENTARIO, CODCUENTACOBRO) VALUES (1, 1, 203, 103, DATE '2024-07-01', 30, 30, "
+                 "'A CUENTA', 7)");
+        gasto(10, "GASTO", "2024-02-01", "121", "6260000");
+        pagar(10, QDate(2024, 2, 1), "121", 7);
+        gasto(11, "GASTO", "2024-09-01", "10", "6220000");
+        gasto(12, "GASTO", "2024-10-01", "50", "6220000", 103);
+        pagar(12, QDate(2024, 10, 1), "20", 9);
+        gasto(13, "INGRESO", "2024-11-01", "-20", "7590000");
+        pagar(13, QDate(2024, 11, 15), "-20", 8);
+        pagar(11, QDate(2025, 1, 10), "10", 7);
+        commit();
+    }
+
+    int cerrar(const QDate& ini = {2024, 1, 1}, const QDate& fin = {2024, 12, 31}) {
+        return CrearCierre(*dm, 1, ini, fin, "PUESTO1");
+    }
+};
+
+TEST_F(Cierres, LasCifrasYElRepartoCuadranAlCentimo) {
+    ejercicio();
+    const int liq = cerrar();
+    const QString det = QString("SELECT %1 FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = ") + QString::number(liq);
+    const struct {
+        const char *columna, *esperado;
+    } cifras[] = {
+        {"X_TESORERIA_ANT", "1000"},        {"X_TESORERIA", "1229"},           {"X_TOTAL_RECIBOS_EMITIDOS", "200"},
+        {"X_TOTAL_RECIBOS_COBRADOS", "180"}, {"X_INGRESOS_COBRADOS", "20"},     {"X_GASTOS_PAGADOS", "141"},
+        {"X_DEUDORES", "80"},               {"X_INGRE_EXTRAS_PEND", "0"},      {"X_ACREEDORES", "40"},
+        {"X_SALDO", "1269"},                {"RECIBOS_IMPORTE", "200"},        {"RECIBOS_PENDIENTE", "80"},
+        {"PAGOS_IMPORTE", "181"},           {"PAGOS_PAGADOS", "141"},          {"PAGOS_PENDIENTES", "40"},
+        {"INGRESOS_IMPORTE", "20"},         {"INGRESOS_COBRADOS", "20"},       {"SALDO_INICIAL2", "1000"},
+        {"ENTREGAS_PENDIENTES", "30"},      {"SALDO", "1239"},                 {"X_DETALLE_BANCOS1S", "1029"},
+        {"X_DETALLE_BANCOS2S", "20"},       {"X_DETALLE_BANCOS3S", "180"},     {"X_DETALLE_BANCOS4S", "0"},
+    };
+    for (const auto& c : cifras) EXPECT_EQ(dinero(det.arg(c.columna)), Money::of(c.esperado)) << c.columna;
+    EXPECT_EQ(uno(det.arg("X_DETALLE_BANCOS1")).toString(), "PRINCIPAL");
+    // Treasury before + collections - returns + incomes + on account + openings - expenses.
+    const QString mv = "SELECT COALESCE(SUM(M.IMPORTE), 0) FROM COMUN_CUENTASCLIENTEMVTO M WHERE M.TIPOMVTO = '%1' "
+                       "AND M.FECHAMVTO BETWEEN DATE '2024-01-01' AND DATE '2024-12-31'";
+    EXPECT_EQ(dinero(det.arg("X_TESORERIA_ANT")) + dinero(det.arg("X_TOTAL_RECIBOS_COBRADOS")) +
+                  dinero(mv.arg("ANULACION")) + dinero(det.arg("X_INGRESOS_COBRADOS")) + dinero(mv.arg("ENTREGA")) +
+                  dinero(mv.arg("SALDO INICIAL")) - dinero(det.arg("X_GASTOS_PAGADOS")),
+              dinero(det.arg("X_TESORERIA")));
+
+    const struct {
+        int finca;
+        const char *g1, *g2, *gasto, *ingreso, *emitidos, *cobros, *pendiente, *anterior, *final, *acuenta, *conEntregas;
+    } cuadro[] = {
+        // 121.00 over 50:30 leaves one cent, tied: the lower property number takes it.
+        {101, "75.63", "3.34", "78.97", "10", "100", "100", "0", "10", "41.03", "0", "41.03"},
+        {102, "45.37", "3.33", "48.70", "6", "60", "0", "60", "0", "-42.70", "0", "-42.70"},
+        // The invoice charged to the shop is wholly its own and in no group column.
+        {103, "0", "3.33", "53.33", "4", "40", "20", "20", "0", "-29.33", "30", "0.67"},
+    };
+    for (const auto& c : cuadro) {
+        const QString q = QString("SELECT %1 FROM LIQUIDACION_CUADRO WHERE CODIGOLIQUIDACION = %2 AND CODINMUEBLE = ")
+                              .arg("%1", QString::number(liq)) + QString::number(c.finca);
+        EXPECT_EQ(dinero(q.arg("GRUPO1")), Money::of(c.g1)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("GRUPO2")), Money::of(c.g2)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("TOTALGASTO")), Money::of(c.gasto)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("INGESOSEXTRAS")), Money::of(c.ingreso)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("RECIBOSEMITIDOS")), Money::of(c.emitidos)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("TOTALCOBROS")), Money::of(c.cobros)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("PENDIENTEPAGO")), Money::of(c.pendiente)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("SALDOANTERIOR")), Money::of(c.anterior)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("SALDOFINAL")), Money::of(c.final)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("ACUENTA")), Money::of(c.acuenta)) << c.finca;
+        EXPECT_EQ(dinero(q.arg("SALDOFINALCONENTREGAS")), Money::of(c.conEntregas)) << c.finca;
+    }
+    // Each invoice adds up exactly over its properties.
+    EXPECT_EQ(dinero(QString("SELECT SUM(REPARTO) FROM LIQUIDACION_CUADRODETALLE WHERE CODIGOLIQUIDACION = %1 "
+                             "AND TIPO = 'GASTO'").arg(liq)),
+              Money::of("181"));
+    EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM LIQUIDACION_SALDOS WHERE CODIGOLIQUIDACION = %1").arg(liq)), 3);
+
+    // Copies: the receipts not fully collected leave the copies once the report tables hold them.
+    EXPECT_EQ(uno(QString("SELECT LIST(CODRECAUDACION) FROM LIQUIDACIONES_VOLUNTA WHERE CODIGOLIQUIDACION = %1").arg(liq))
+                  .toString(),
+              "1");
+    EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM LIQUIDACIONES_GAS_ING WHERE CODIGOLIQUIDACION = %1").arg(liq)), 4);
+    EXPECT_EQ(dinero(QString("SELECT PAGADO_CIERRE FROM LIQUIDACIONES_GAS_ING WHERE CODIGOLIQUIDACION = %1 AND CODIGO = 11")
+                         .arg(liq)),
+              Money::of("10"));
+    EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM VOLUNTA WHERE CODIGOLIQUIDACION = %1").arg(liq)), 3);
+    EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM GASTOSINGRESOS WHERE CODIGOLIQUIDACION = %1").arg(liq)), 4);
+    EXPECT_EQ(uno("SELECT NUEVO_FORMATO || CERRADA || INDIVIDUALIZADO FROM LIQUIDACIONES").toString(), "SSS");
+
+    // Report tables: collected rows (paid > 0) and pending ones (debt > 0), grouped concepts.
+    EXPECT_EQ(uno(QString("SELECT LIST(REFRECIBO || '=' || CAST(PAGADO AS NUMERIC(9,2)), ' ') FROM "
+                          "(SELECT REFRECIBO, PAGADO FROM LIQUIDACION_COBRADOS WHERE CODIGOLIQUIDACION = %1 "
+                          "ORDER BY REFRECIBO)").arg(liq)).toString(),
+              "1=100.00 3=20.00");
+    EXPECT_EQ(uno(QString("SELECT LIST(REFRECIBO || '=' || CAST(DEUDA AS NUMERIC(9,2)), ' ') FROM "
+                          "(SELECT REFRECIBO, DEUDA FROM LIQUIDACION_PENDIENTES WHERE CODIGOLIQUIDACION = %1 "
+                          "ORDER BY REFRECIBO)").arg(liq)).toString(),
+              "2=60.00 3=20.00");
+    EXPECT_EQ(uno(QString("SELECT DEPARTAMENTO FROM LIQUIDACION_COBRADOS WHERE CODIGOLIQUIDACION = %1 ROWS 1").arg(liq))
+                  .toString(),
+              "PISO,1");
+    EXPECT_EQ(uno(QString("SELECT LIST(DESCRIPCION || ':' || CAST(IMPORTEPUESTOALCOBRO AS NUMERIC(9,2)) || '/' || "
+                          "CAST(IMPORTECOBRADO AS NUMERIC(9,2)) || '/' || CAST(REMANENTE AS NUMERIC(9,2)), ' ') FROM "
+                          "(SELECT * FROM LIQUIDACION_AGRUPADOSCONCEPTOS WHERE CODIGOLIQUIDACION = %1 "
+                          "ORDER BY CUENTACONTABLE)").arg(liq)).toString(),
+              "CUOTA:185.00/120.00/-65.00 DERRAMA:15.00/0.00/-15.00");
+    // The movements counted are recorded under the closing.
+    EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTOAUX WHERE CODIGOLIQUIDACION = %1").arg(liq)), 9);
+}
+
+TEST_F(Cierres, ComprobacionesYPropuestaDelAlta) {
+    const QDate vacia;
+    const struct {
+        QDate ini, fin;
+        const char* mensaje;
+    } casos[] = {
+        {vacia, {2024, 12, 31}, TextosLiquidacion::kFaltaInicio},
+        {{2024, 1, 1}, vacia, TextosLiquidacion::kFaltaFin},
+        {{1899, 12, 31}, {2024, 12, 31}, TextosLiquidacion::kFaltaInicio},  // day 1: an empty edit
+        {{2024, 1, 1}, {2023, 12, 31}, TextosLiquidacion::kOrden},
+        {{2024, 1, 1}, {2024, 1, 1}, ""},  // equal dates pass
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ComprobarCierre(*dm, 1, c.ini, c.fin), QString::fromUtf8(c.mensaje)) << c.ini.toString().toStdString() << c.fin.toString().toStdString();
+
+    PropuestaCierre p = ProponerCierre(*dm, 1, {2024, 1, 1}, {2024, 12, 31});
+    EXPECT_EQ(p.inicio, QDate(2024, 1, 1));
+    EXPECT_FALSE(p.inicioFijo);
+    cerrar({2023, 1, 1}, {2023, 12, 31});
+    p = ProponerCierre(*dm, 1, {2023, 6, 1}, {2024, 12, 31});
+    EXPECT_EQ(p.inicio, QDate(2024, 1, 1));
+    EXPECT_TRUE(p.inicioFijo);
+    EXPECT_EQ(ComprobarCierre(*dm, 1, {2023, 12, 31}, {2024, 12, 31}), QString::fromUtf8(TextosLiquidacion::kSolape));
+    EXPECT_EQ(ComprobarCierre(*dm, 1, {2024, 1, 1}, {2024, 12, 31}), "");
+    // The database refuses an overlapping closing whoever calls it.
+    EXPECT_THROW(cerrar({2023, 6, 1}, {2024, 12, 31}), ErrorBD);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 1);
+}
+
+TEST_F(Cierres, SoloSeBorraLaUltimaYReabreElPeriodo) {
+    ejercicio();
+    const int primera = cerrar();
+    gasto(20, "GASTO", "2025-03-01", "30", "6260000");
+    commit();
+    const int segunda = cerrar({2025, 1, 1}, {2025, 12, 31});
+    // The second closing starts from the first one's final balances.
+    EXPECT_EQ(dinero(QString("SELECT SALDOANTERIOR FROM LIQUIDACION_CUADRO WHERE CODIGOLIQUIDACION = %1 AND "
+                             "CODINMUEBLE = 101").arg(segunda)),
+              Money::of("41.03"));
+    EXPECT_FALSE(EsUltimoCierre(*dm, primera));
+    EXPECT_TRUE(EsUltimoCierre(*dm, segunda));
+    EXPECT_TRUE(FechaEnPeriodoCerrado(*dm, 1, QDate(2025, 6, 1)));
+
+    EliminarCierre(*dm, segunda);
+    EXPECT_FALSE(FechaEnPeriodoCerrado(*dm, 1, QDate(2025, 6, 1)));
+    EXPECT_TRUE(FechaEnPeriodoCerrado(*dm, 1, QDate(2024, 6, 1)));
+    EXPECT_TRUE(uno("SELECT CODIGOLIQUIDACION FROM GASTOSINGRESOS WHERE CODIGO = 20").isNull());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM GASTOSINGRESOS WHERE CODIGOLIQUIDACION = :p1", {primera}), 4);
+    for (const char* t : {"LIQUIDACION_DETALLE WHERE CODLIQUIDACION", "LIQUIDACION_CUADRO WHERE CODIGOLIQUIDACION",
+                          "LIQUIDACIONES_GAS_ING WHERE CODIGOLIQUIDACION", "LIQUIDACIONES_COBR_DEUDA WHERE CODIGOLIQUIDACION",
+                          "COMUN_CUENTASCLIENTEMVTOAUX WHERE CODIGOLIQUIDACION"})
+        EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM %1 = :p1").arg(t), {segunda}), 0) << t;
+
+    EXPECT_TRUE(EsUltimoCierre(*dm, primera));
+    EliminarCierre(*dm, primera);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA WHERE CODIGOLIQUIDACION IS NOT NULL"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES_VOLUNTA"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTOAUX"), 0);
+    // The deletion was committed in full: another workstation sees the period open.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES", {}, otroPuesto()), 0);
+}
+
+TEST_F(Cierres, UnCierreQueFallaNoDejaNada) {
+    ejercicio();
+    // A group without any ticked type cannot take its expense: the closing fails at its end.
+    ejecutar("UPDATE COMUNIDAD_GRUPO_FINCAS SET AFECTADO = 'N' WHERE CODGRUPO = 2");
+    commit();
+    EXPECT_THROW(cerrar(), ErrorBD);
+    dm->transacion.commit();
+    for (const char* q : {"SELECT COUNT(*) FROM LIQUIDACIONES", "SELECT COUNT(*) FROM LIQUIDACIONES_VOLUNTA",
+                          "SELECT COUNT(*) FROM VOLUNTA WHERE CODIGOLIQUIDACION IS NOT NULL",
+                          "SELECT COUNT(*) FROM GASTOSINGRESOS WHERE CODIGOLIQUIDACION IS NOT NULL",
+                          "SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTOAUX"})
+        EXPECT_EQ(contar(q, {}, otroPuesto()), 0) << q;
+    // Mended, the same period closes.
+    ejecutar("UPDATE COMUNIDAD_GRUPO_FINCAS SET AFECTADO = 'S' WHERE CODGRUPO = 2");
+    commit();
+    EXPECT_GT(cerrar(), 0);
+}
+
+// The collections of an older database are put on the receipt items as the payment does:
+// in collection order each fills the items in order, the excess to the last item. Payments
+// made afterwards keep their own rows, which go with the payment.
+TEST_F(Cierres, LosCobrosSeRepartenPorPartidasTambienEnUnaBaseAntigua) {
+    const QStringList todos = Esquema::scripts(Esquema::Base::Datos);
+    QStringList viejos;
+    for (const QString& s : todos)
+        if (!s.contains("05_contabilidad/3")) viejos << s;
+    BaseDatos d;
+    d.setCadena(carpeta() + "/vieja.IB");
+    d.crear();
+    Esquema::actualizar(d, Esquema::Base::Datos, viejos);
+    for (const char* sql : {
+             "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'C1', 'S')",
+             "INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'VIVIENDA')",
+             "INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA) VALUES (7, 1, 1, '1A', 1)",
+             "INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, EUROIMPORTE, AEUROIMPORTE) VALUES (5, 1, 40, 50)",
+             "INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, EUROIMPORTE) VALUES (50, 5, 7, 40)",
+             "INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE, AEUROIMPORTE) "
+             "VALUES (50, 1, '7000000', 'CUOTA', 25, 25)",
+             "INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE, AEUROIMPORTE) "
+             "VALUES (50, 2, '7000001', 'DERRAMA', 15, 25)",
+             "INSERT INTO COBRO_BASE (CODCOBROBASE, CODRECAUDACION, FECHACOBRO, EUROIMPORTE) "
+             "VALUES (1, 5, TIMESTAMP '2024-02-01 00:00:00', 30)",
+             "INSERT INTO COBRO_BASE (CODCOBROBASE, CODRECAUDACION, FECHACOBRO, EUROIMPORTE) "
+             "VALUES (2, 5, TIMESTAMP '2024-03-01 00:00:00', 20)",
+         })
+        d.ejecutarDirecto(sql);
+    Esquema::actualizar(d, Esquema::Base::Datos);
+    Transaccion tr({&d});
+    Consulta q(d, tr, "SELECT LIST(CODCOBROBASE || '/' || CODGASTO || '=' || CAST(EUROPRINCIPAL AS NUMERIC(9,2)) || "
+                      "'@' || CODINMUEBLE || ' ' || FECHAMVTO, ';') FROM (SELECT * FROM COBRO_BASE_MVTO "
+                      "ORDER BY CODCOBROBASE, CODGASTO)");
+    ASSERT_TRUE(q.abrirPrimera());
+    EXPECT_EQ(q.campo(0).asString(), "1/1=25.00@7 2024-02-01;1/2=5.00@7 2024-02-01;2/2=20.00@7 2024-03-01");
+
+    recibo(8, 101, {{"7000000", "CUOTA", "10"}, {"7000000", "AGUA", "10"}});
+    cobrar(8, QDate(2024, 3, 1), "15");
+    const QString filas = "SELECT LIST(CODGASTO || '=' || CAST(EUROPRINCIPAL AS NUMERIC(9,2)), ';') FROM "
+                          "(SELECT * FROM COBRO_BASE_MVTO WHERE CODRECAUDACION = 8 ORDER BY CODGASTO)";
+    EXPECT_EQ(uno(filas).toString(), "1=10.00;2=5.00");
+    ejecutar("EXECUTE PROCEDURE ELIMINACOBRO 8, DATE '2024-03-02', 'N'");
+    EXPECT_TRUE(uno(filas).isNull());
+}
+
+// Two workstations: a payment whose unit holds the community (its closed-period guard took the
+// lock) makes a closing wait for it and then count it; a second closing of the same period,
+// waiting for the first, is refused; afterwards the guard inside a unit sees the closing.
+TEST_F(Cierres, DosPuestosCierranYCobranALaVez) {
+    ejercicio();
+    Tdm& otro = otroPuesto();
+    auto soltarEn = [&](GuardaSavepoint& u, int ms) {
+        return std::thread([&u, &otro, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            u.confirmar();
+            otro.transacion.commit();
+        });
+    };
+    {
+        auto u = std::make_unique<GuardaSavepoint>(otro.transacion);
+        ASSERT_FALSE(FechaEnPeriodoCerrado(otro, 1, QDate(2024, 12, 1)));
+        Procedimiento p(otro.datos, otro.transacion, "DARCOBRO");
+        p.bind("CODRECAUDACION", 2).bind("FECHACOBRO", QDateTime(QDate(2024, 12, 1), QTime(0, 0)))
+            .bind("EUROIMPORTE", M("60")).bind("CODCUENTACLI", 7);
+        p.ejecutar();
+        std::thread t = soltarEn(*u, 1500);
+        const int liq = cerrar();
+        t.join();
+        EXPECT_EQ(dinero(QString("SELECT X_TOTAL_RECIBOS_COBRADOS FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1")
+                             .arg(liq)),
+                  Money::of("240"));
+        EXPECT_EQ(dinero(QString("SELECT X_DEUDORES FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(liq)),
+                  Money::of("20"));
+    }
+    {
+        GuardaSavepoint u(otro.transacion);
+        EXPECT_TRUE(FechaEnPeriodoCerrado(otro, 1, QDate(2024, 12, 2)));
+        u.confirmar();
+        otro.transacion.commit();
+    }
+    {
+        auto u = std::make_unique<GuardaSavepoint>(otro.transacion);
+        Procedimiento p(otro.datos, otro.transacion, "SPLIQUIDACION");
+        p.bind("CODCOMUNIDAD", 1).bind("FECHAINICIO", QDateTime(QDate(2025, 1, 1), QTime(0, 0)))
+            .bind("FECHAFIN", QDateTime(QDate(2025, 12, 31), QTime(0, 0))).bind("CERRADA", "S")
+            .bind("FECHACREACION", QDateTime::currentDateTime()).bind("MAQUINA", "PUESTO2").bind("INDIVIDUALIZADO", "S");
+        p.ejecutar();
+        std::thread t = soltarEn(*u, 1500);
+        EXPECT_THROW(cerrar({2025, 1, 1}, {2025, 12, 31}), ErrorBD);
+        t.join();
+    }
+    dm->transacion.commit();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES WHERE FECHAINICIO = DATE '2025-01-01'"), 1);
+    EXPECT_EQ(uno("SELECT MAQUINA FROM LIQUIDACIONES WHERE FECHAINICIO = DATE '2025-01-01'").toString(), "PUESTO2");
+}
+
+// ---- The settlements window -------------------------------------------------------------------
+
+class VentanaCierres : public Cierres {
+protected:
+    void SetUp() override {
+        Cierres::SetUp();
+        ejecutar("UPDATE COMUNIDAD SET FECHA_INICIO_EJERCICIO = DATE '2024-01-01', FECHA_FIN_EJERCICIO = DATE '2024-12-31' "
+                 "WHERE CODIGO = 1");
+        commit();
+        CodigoComunidadActual = "1";
+        NombreComunidadActual = "COMUNIDAD 1";
+    }
+    // "Nuevo" with the dialog answered: the start shown and whether it could be edited.
+    void nuevo(TfrmLiquidaciones& w, const QDate& fin, QDate* inicio = nullptr, bool* editable = nullptr) {
+        CuandoAbra<TfrmAltaLiquidacion>([=](TfrmAltaLiquidacion* d) {
+            if (inicio) *inicio = d->edDesdeFecha->date();
+            if (editable) *editable = d->edDesdeFecha->isEnabled();
+            d->edHastaFecha->setDate(fin);
+            d->btnGrabar->click();
+        });
+        w.dxBarLargeButton1->click();
+    }
+};
+
+TEST_F(VentanaCierres, NuevoCierraElEjercicioYBorrarSoloLaUltima) {
+    ejercicio();
+    Respondedor r;
+    TfrmLiquidaciones w;
+    w.AbrirComunidad(1);
+    w.show();
+    EXPECT_EQ(w.LiquidacionActual(), 0);
+    EXPECT_TRUE(w.Panel3->isVisible());  // an empty list shows the current layout
+    EXPECT_EQ(w.cifras["X_SALDO"]->text(), "");
+    EXPECT_FALSE(w.dxBarLargeButton9->isEnabled());
+
+    QWidget diario;  // an open journal window is closed by the closing
+    diario.setObjectName("frmdiario");
+    diario.show();
+    QDate inicio;
+    bool editable = false;
+    nuevo(w, {2024, 12, 31}, &inicio, &editable);
+    EXPECT_EQ(inicio, QDate(2024, 1, 1));
+    EXPECT_TRUE(editable);
+    EXPECT_FALSE(diario.isVisible());
+    const int primera = w.LiquidacionActual();
+    ASSERT_GT(primera, 0);
+    EXPECT_EQ(w.Cifra("X_SALDO"), Money::of("1269"));
+    EXPECT_EQ(w.cifras["X_TESORERIA"]->text(), FormatoRegion::importe(Money::of("1229")));
+    EXPECT_EQ(w.cifras["X_TESORERIA#2"]->text(), FormatoRegion::importe(Money::of("1229")));
+    EXPECT_EQ(w.Cifra("Saldo"), Money::of("1269"));
+
+    // The next one starts the day after, fixed.
+    nuevo(w, {2025, 12, 31}, &inicio, &editable);
+    EXPECT_EQ(inicio, QDate(2025, 1, 1));
+    EXPECT_FALSE(editable);
+    const int segunda = w.LiquidacionActual();
+    EXPECT_NE(segunda, primera);
+
+    // An older layout shows the older panel.
+    ejecutar("UPDATE LIQUIDACIONES SET NUEVO_FORMATO = 'N' WHERE CODIGO = :p1", {primera});
+    w.Refrescar();
+    w.qryDatos->irA(1);
+    EXPECT_TRUE(w.Panel2->isVisible());
+    EXPECT_FALSE(w.Panel3->isVisible());
+    EXPECT_EQ(w.Cifra("InicioCalculado"), Money::of("1000"));
+    w.qryDatos->irA(0);
+    EXPECT_TRUE(w.Panel3->isVisible());
+
+    // The older one cannot go; nothing is asked.
+    w.qryDatos->irA(1);
+    r.responder(mrOk);
+    w.dxBarLargeButton3->click();
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(TextosLiquidacion::kNoUltima));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 2);
+    // The newest: asked, "No" keeps it, "Si" deletes it.
+    w.qryDatos->irA(0);
+    r.responder(mrNo);
+    w.dxBarLargeButton3->click();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 2);
+    r.responder(mrSi);
+    w.dxBarLargeButton3->click();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 1);
+    EXPECT_EQ(w.LiquidacionActual(), primera);
+}
+
+TEST_F(VentanaCierres, ElDialogoAvisaYCancelarNoHaceNada) {
+    Respondedor r;
+    TfrmLiquidaciones w;
+    w.AbrirComunidad(1);
+    r.responder(mrOk);
+    CuandoAbra<TfrmAltaLiquidacion>([](TfrmAltaLiquidacion* d) {
+        d->edHastaFecha->setDate(QDate(2023, 1, 1));  // before the start
+        d->btnGrabar->click();
+        QTimer::singleShot(0, d, [d] { d->btnCerrar->click(); });
+    });
+    w.dxBarLargeButton1->click();
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(TextosLiquidacion::kOrden));
+    EXPECT_EQ(r.ultimo().tipo, tmAtencion);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES"), 0);
+}
+
+namespace {
+QString descomprimir(const QString& zip, const QString& miembro) {
+    QProcess p;
+    p.start("unzip", {"-p", zip, miembro});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+TEST_F(VentanaCierres, ElBalanceDeSituacionEnUnaHojaDeCalculo) {
+    ejercicio();
+    const int liq = cerrar();
+    // The cells as they are given: the liabilities' total repeats the assets'.
+    const auto celdas = CeldasBalance(*dm, liq);
+    auto en = [&](int f, int c) {
+        for (const auto& x : celdas)
+            if (x.fila == f && x.columna == c) return x.valor;
+        return QVariant();
+    };
+    EXPECT_EQ(en(0, 0).toString(), "Comunidad: COMUNIDAD 1");
+    EXPECT_EQ(en(1, 0).toString(), "BALANCE DE SITUACION DESDE " + FormatoRegion::fecha(QDate(2024, 1, 1)) + " HASTA " +
+                                       FormatoRegion::fecha(QDate(2024, 12, 31)));
+    const struct {
+        int f, c;
+        const char* v;
+    } importes[] = {{4, 3, "1269"}, {5, 3, "1269"}, {7, 1, "1309"}, {8, 1, "80"},
+                    {9, 1, "1229"}, {9, 3, "40"},   {10, 1, "1309"}, {10, 3, "1309"}};
+    for (const auto& i : importes) EXPECT_EQ(en(i.f, i.c).value<Money>(), Money::of(i.v)) << i.f << "," << i.c;
+    EXPECT_EQ(en(5, 2).toString(), QString::fromUtf8("  VI. Pérdidas y ganancias ( Beneficio o pérdida )"));
+    EXPECT_FALSE(en(2, 0).isValid());
+    // Without a settlement: no name, no dates, zero amounts.
+    const auto vacio = CeldasBalance(*dm, 0);
+    EXPECT_EQ(vacio[0].valor.toString(), "Comunidad: ");
+    EXPECT_EQ(vacio[1].valor.toString(), "BALANCE DE SITUACION DESDE  HASTA ");
+
+    Respondedor r;
+    QString abierto;
+    InstalarAbridorFicherosConResultado([&](const QString& f) {
+        abierto = f;
+        return false;  // nothing to open it with
+    });
+    TfrmLiquidaciones w;
+    w.AbrirComunidad(1);
+    r.responder(mrOk);
+    const QString f = w.exportarBalance();
+    InstalarAbridorFicherosConResultado({});
+    ASSERT_FALSE(f.isEmpty());
+    EXPECT_EQ(abierto, f);
+    EXPECT_TRUE(f.endsWith(".xlsx"));
+    EXPECT_EQ(r.ultimo().texto, QString::fromUtf8(kSinHojaCalculo));
+    EXPECT_TRUE(descomprimir(f, "xl/workbook.xml").contains("name=\"Resultado de la Consulta\""));
+    const QString hoja = descomprimir(f, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(hoja.contains("orientation=\"landscape\""));
+    EXPECT_TRUE(hoja.contains("<v>1309</v>"));
+    EXPECT_TRUE(descomprimir(f, "xl/sharedStrings.xml").contains("E) Acreedores a corto plazo"));
+    EXPECT_TRUE(descomprimir(f, "xl/styles.xml").contains("<sz val=\"8\"/>"));
+    QFile::remove(f);
+}
+
+// ---- Opening balances and distribution groups ---------------------------------------------------
+
+TEST_F(Cierres, SaldosInicialesRepartoDesviacionYBloqueoTrasElCierre) {
+    // A property holds a balance already: no first distribution.
+    EXPECT_FALSE(PrimerRepartoSaldos(*dm, 1));
+    EXPECT_EQ(CalcularTotalesSaldos(*dm, 1).desviacion(), Money::of("190"));
+    ejecutar("UPDATE INMUEBLES SET SALDO_INICIAL = 0");
+    commit();
+    EXPECT_TRUE(PrimerRepartoSaldos(*dm, 1));
+    EXPECT_EQ(uno("SELECT LIST(CAST(SALDO_INICIAL AS NUMERIC(9,2)), ' ') FROM (SELECT SALDO_INICIAL FROM INMUEBLES "
+                  "ORDER BY CODIGOFINCA)").toString(),
+              "100.00 60.00 40.00");
+    TotalesSaldos t = CalcularTotalesSaldos(*dm, 1);
+    EXPECT_EQ(t.apertura, Money::of("200"));
+    EXPECT_EQ(t.desviacion(), Money());
+    // A pending balance counts instead of the stored one, to the last digit.
+    t = CalcularTotalesSaldos(*dm, 1, {{101, Money::of("100.0001")}});
+    EXPECT_EQ(t.desviacion(), Money::of("-0.0001"));
+
+    GrabarSaldosIniciales(*dm, 1, {{101, Money::of("90")}, {102, Money::of("70")}});
+    EXPECT_EQ(dinero("SELECT SUM(SALDO_INICIAL) FROM INMUEBLES", {}), Money::of("200"));
+    EXPECT_EQ(dinero("SELECT SALDO_INICIAL FROM INMUEBLES WHERE CODIGO = 102"), Money::of("70"));
+    EXPECT_FALSE(TieneCierre(*dm, 1));
+    cerrar();
+    EXPECT_TRUE(TieneCierre(*dm, 1));
+    try {
+        GrabarSaldosIniciales(*dm, 1, {{101, Money::of("1")}});
+        ADD_FAILURE() << "written after a closing";
+    } catch (const ErrorContabilidad& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosSaldos::kConCierre));
+    }
+    EXPECT_EQ(dinero("SELECT SALDO_INICIAL FROM INMUEBLES WHERE CODIGO = 101"), Money::of("90"));
+}
+
+TEST_F(Cierres, GruposEnUsoNoSeBorranYLasProvisionalesSi) {
+    try {
+        EliminarGrupoReparto(*dm, 1, 1);
+        ADD_FAILURE() << "a group in use was deleted";
+    } catch (const ErrorContabilidad& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosSaldos::kGrupoEnUso));
+    }
+    ejecutar("INSERT INTO COMUNIDAD_CUENTAS_INGRESOS (CODCOMUNIDAD, CUENTA, CODGRUPO) VALUES (1, '7590000', 2)");
+    ejecutar("UPDATE COMUNIDAD_CUENTAS SET CODGRUPO = 0 WHERE CUENTA = '6220000'");
+    commit();
+    EXPECT_THROW(EliminarGrupoReparto(*dm, 1, 2), ErrorContabilidad);  // an income account has it
+    ejecutar("UPDATE COMUNIDAD_CUENTAS SET CODGRUPO = 0 WHERE CUENTA = '6260000'");
+    commit();
+    EliminarGrupoReparto(*dm, 1, 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUNIDAD_GRUPOS"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUNIDAD_GRUPO_FINCAS WHERE CODGRUPO = 1"), 0);
+
+    // RELLENA_CUENTAS also lists the income accounts.
+    ejecutar("DELETE FROM COMUNIDAD_CUENTAS_INGRESOS");
+    ejecutar("EXECUTE PROCEDURE RELLENA_CUENTAS 1");
+    EXPECT_EQ(uno("SELECT LIST(CUENTA) FROM COMUNIDAD_CUENTAS_INGRESOS").toString(), "7590000");
+
+    // Provisional settlements go; closed ones stay.
+    ejecutar("EXECUTE PROCEDURE SPLIQUIDACION 1, TIMESTAMP '2024-01-01 00:00:00', TIMESTAMP '2024-12-31 00:00:00', 'N', "
+             "CURRENT_TIMESTAMP, 'P', 'S'");
+    commit();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA WHERE CODIGOLIQUIDACION IS NOT NULL"), 0);  // no live row touched
+    cerrar();
+    BorrarLiquidacionesProvisionales(*dm, 1);
+    EXPECT_EQ(uno("SELECT LIST(CERRADA) FROM LIQUIDACIONES").toString(), "S");
+}
+
+TEST_F(VentanaCierres, ElCuadranteMuestraUnaColumnaPorGrupo) {
+    ejecutar("INSERT INTO COMUNIDAD_GRUPOS (CODCOMUNIDAD, CODIGO, DESCRIPCION, COEFICIENTE) VALUES (1, 40, 'GARAJE', 'S')");
+    ejercicio();
+    const int liq = cerrar();
+    TfrmLiquidacionGastos w;
+    w.Abrir(liq);
+    QAbstractItemModel* m = w.grCuadro->model();
+    ASSERT_NE(m, nullptr);
+    QStringList titulos;
+    for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, QStringList({"Codigo", "Propiedad", "Coeficiente", "portal", "todos", "Total Gasto",
+                                    "Ingresos Extras", "Recibos Emitidos", "Total Cobros", "Pendiente Pago",
+                                    "Saldo Anterior", "A Cuenta", "Saldo Final"}));
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(w.lbBanda->text(), QString::fromUtf8("LIQUIDACIÓN DE GASTOS COMUNIDAD 1 DESDE: ") +
+                                     FormatoRegion::fecha(QDate(2024, 1, 1)) + " HASTA: " +
+                                     FormatoRegion::fecha(QDate(2024, 12, 31)));
+    QString abierto;
+    InstalarAbridorFicheros([&](const QString& f) { abierto = f; });
+    const QString f = w.Exportar();
+    InstalarAbridorFicheros({});
+    EXPECT_FALSE(f.isEmpty());
+    EXPECT_EQ(abierto, f);
+    EXPECT_TRUE(descomprimir(f, "xl/sharedStrings.xml").contains("portal"));
+    QFile::remove(f);
+
+    // Without rows: no group column, no community, no dates.
+    TfrmLiquidacionGastos v;
+    v.Abrir(9999);
+    QStringList vacios;
+    for (int c = 0; c < v.grCuadro->model()->columnCount(); ++c)
+        vacios << v.grCuadro->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_FALSE(vacios.contains("portal"));
+    EXPECT_EQ(v.lbBanda->text(), QString::fromUtf8("LIQUIDACIÓN DE GASTOS  DESDE:  HASTA: "));
+}
+
+TEST_F(VentanaCierres, ElHistoricoMuestraSoloLasFacturasPagadasDeLosCierres) {
+    TfrmHistoricoGastos w;
+    w.AbrirComunidad(1);
+    EXPECT_EQ(w.GastoActual(), 0);  // no closing yet
+    ejercicio();
+    cerrar();
+    w.AbrirComunidad(1);
+    // Of 10 (paid), 11 (paid after the end, before the closing ran: the copy holds it paid),
+    // 12 (partly paid) and the income 13 (paid): newest first.
+    QStringList codigos;
+    for (int f = 0; f < w.qryDatos->numFilas(); ++f) codigos << w.qryDatos->valor(f, "CODIGO").toString();
+    EXPECT_EQ(codigos, QStringList({"13", "11", "10"}));
+    w.qryDatos->irA(2);
+    EXPECT_EQ(w.detalles[10]->text(), FormatoRegion::importe(Money::of("121")));
+    EXPECT_EQ(w.qryPagos->numFilas(), 1);
+    // Editing keys and buttons do nothing here.
+    w.btnBorrar->click();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES_GAS_ING"), 4);
+    QString abierto;
+    InstalarAbridorFicheros([&](const QString& f) { abierto = f; });
+    const QString html = w.ExportarHtml();
+    InstalarAbridorFicheros({});
+    EXPECT_EQ(abierto, html);
+    QFile pagina(html);
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(pagina.readAll()).contains("FACTURA"));
+    pagina.close();
+    QFile::remove(html);
+}

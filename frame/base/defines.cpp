@@ -30,7 +30,6 @@ QString AplicacionWord;
 QString DocumentoGenerado;
 QString FechaDesdeSQL;
 QString FechaHastaSQL;
-QString CodigoAsambleaActual;
 
 namespace {
 
@@ -78,7 +77,6 @@ void valoresIniciales() {
     DocumentoGenerado.clear();
     FechaDesdeSQL.clear();
     FechaHastaSQL.clear();
-    CodigoAsambleaActual.clear();
 }
 
 QString textoError(const QString& que, const QString& fichero, const QString& motivo) {

@@ -80,7 +80,6 @@ extern QString DocumentoGenerado;
 // The letters' issue-date bounds as "yyyy-MM-dd" text, bound by the mailing's queries as dates.
 extern QString FechaDesdeSQL;
 extern QString FechaHastaSQL;
-extern QString CodigoAsambleaActual;   // the meeting whose notice or minutes are mailed
 
 // Name of the location file and of the installation settings file, both in CarpetaBase.
 inline constexpr const char* kFicheroUbicacion = "fincas.sys";

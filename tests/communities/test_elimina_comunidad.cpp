@@ -180,6 +180,12 @@ protected:
                              "VALUES (%1, %1, %2, 1)").arg(b + r).arg(b + 1));
             Ejecutar(QString("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, EUROIMPORTE) VALUES (%1, 1, 10)").arg(b + r));
         }
+        // A payment of the first receipt (the collections' items hang from it).
+        Ejecutar(QString("INSERT INTO COBRO_BASE (CODCOBROBASE, CODRECAUDACION, FECHACOBRO, EUROIMPORTE) "
+                         "VALUES (%1, %1, TIMESTAMP '2026-01-15 10:00:00', 1)").arg(b + 1));
+        // Its share on the item, of the same community (a generic row could take another's payment).
+        Ejecutar(QString("INSERT INTO COBRO_BASE_MVTO (CODCOBROBASE, CODTRIVAR_R, CODGASTO, CODRECAUDACION, CODCOMUNIDAD) "
+                         "VALUES (%1, %1, 1, %1, %2)").arg(b + 1).arg(c));
         NuevaCuenta(b + 1, c);
         Ejecutar(QString("INSERT INTO COMUN_CUENTASCLIENTEMVTO (CODIGO, CODCUENTACLIENTE, TIPOMVTO, IMPORTE) "
                          "VALUES (%1, %1, 'COBRO', 10)").arg(b + 1));
@@ -233,7 +239,9 @@ TEST_F(EliminaComunidad, BorraSusFilasDeCadaTablaYNadaDeLaOtra) {
         else
             EXPECT_EQ(it.value(), 0) << it.key().toStdString();
     }
-    EXPECT_EQ(Filas(2), antes2) << "the other community keeps every row";
+    const QMap<QString, int> despues2 = Filas(2);
+    for (auto it = antes2.begin(); it != antes2.end(); ++it)
+        EXPECT_EQ(despues2.value(it.key()), it.value()) << it.key().toStdString() << ": the other community keeps every row";
     // No row is left without its parent.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM ATRIVAR_R R WHERE NOT EXISTS (SELECT 1 FROM VOLUNTA V "
                      "WHERE V.CODRECAUDACION = R.CODRECAUDACION)"), 0);

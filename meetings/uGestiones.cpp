@@ -332,10 +332,29 @@ bool TfrmGestiones::Imprimir(const QString& pdf) {
     auto s = dm->NuevaConsulta("SELECT FECHAPASO, DESPASO_TEXT FROM GESTIONES_SEGUIMIENTO "
                                "WHERE CODGESTION = :G AND CODCOMUNIDAD = :C ORDER BY FECHAPASO, CODIGO");
     s->bind("G", Datos.codigo).bind("C", Datos.comunidad);
+    // The same incident under the other names the templates read it by, its type, the current
+    // task's notification type and the community's name.
+    auto g2 = dm->NuevaConsulta(g->sql());
+    g2->bind("C", Datos.comunidad).bind("G", Datos.codigo);
+    auto g3 = dm->NuevaConsulta(g->sql());
+    g3->bind("C", Datos.comunidad).bind("G", Datos.codigo);
+    auto tipo = dm->NuevaConsulta("SELECT T.CODIGO, T.DESCRIPCION FROM GESTIONES_TIPO T JOIN GESTIONES G ON G.TIPO = T.CODIGO "
+                                  "WHERE G.CODCOMUNIDAD = :C AND G.CODIGO = :G");
+    tipo->bind("C", Datos.comunidad).bind("G", Datos.codigo);
+    auto notif = dm->NuevaConsulta("SELECT N.CODIGO, N.DESCRIPCION FROM GESTIONES_NOTIFICACION N "
+                                   "JOIN GESTIONES_DETALLE D ON D.TIPONOTIFICACION = N.CODIGO WHERE D.CODIGO = :T");
+    notif->bind("T", actual(grTareas));
+    auto comunidad = dm->NuevaConsulta("SELECT CODIGO, NOMBRE FROM COMUNIDAD WHERE CODIGO = :C");
+    comunidad->bind("C", Datos.comunidad);
     TfrmImprimir frm;
     frm.Publicar("fsGestiones", std::make_shared<FuenteConsulta>(*g));
+    frm.Publicar("fsDatos", std::make_shared<FuenteConsulta>(*g2));
+    frm.Publicar("fsGestionActual", std::make_shared<FuenteConsulta>(*g3));
     frm.Publicar("fsGestion_Gestion", std::make_shared<FuenteConsulta>(*t));
     frm.Publicar("fsGestionSeguimiento", std::make_shared<FuenteConsulta>(*s));
+    frm.Publicar("fsGestiontipo", std::make_shared<FuenteConsulta>(*tipo));
+    frm.Publicar("fstiponotificacion", std::make_shared<FuenteConsulta>(*notif));
+    frm.Publicar("fscomunidad", std::make_shared<FuenteConsulta>(*comunidad));
     return pdf.isEmpty() ? frm.Mostrar("gestion", this) : frm.ExportarPDF("gestion", pdf);
 }
 

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <functional>
 #include <QDir>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -88,6 +89,19 @@ QVector<QPair<QString, int>> contar(const ConsultaGestiones& c) {
     return r;
 }
 
+// A drop-down list that reads its items again each time it opens.
+class ListaAlDesplegar : public QComboBox {
+public:
+    ListaAlDesplegar(QWidget* padre, std::function<void()> rellenar) : QComboBox(padre), rellenar_(std::move(rellenar)) {}
+    void showPopup() override {
+        rellenar_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> rellenar_;
+};
+
 void cargarLista(QComboBox* cb, const char* sql, bool todas) {
     const QString antes = cb->currentText();
     cb->clear();
@@ -143,7 +157,8 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget* parent) : QWidget(parent) {
     cbAccion->addItem(T(TextosGestiones::kTodas));
     cbAccion->addItems(AccionesGestion());
     caja(2, 0, "Tipo de entrada", cbAccion);
-    cbTipo = new QComboBox(this);
+    // The types are read again on each drop-down: one added meanwhile can be chosen at once.
+    cbTipo = new ListaAlDesplegar(this, [this] { RellenarTipos(); });
     caja(2, 3, T("Tipo de gestión"), cbTipo);
     edOrigen = new QLineEdit(this);
     caja(3, 0, "Tipo de origen", edOrigen);

@@ -372,6 +372,14 @@ TEST_F(VentanaGestiones, UnaLetraAbreLaListaDelTipoYSuprVaciaElProveedorDelLista
     l.cbProveedor->setCurrentIndex(1);
     QTest::keyClick(l.cbProveedor, Qt::Key_Delete);
     EXPECT_EQ(l.cbProveedor->currentIndex(), 0);
+
+    // A type added while the list is open is offered the next time the types drop down.
+    ejecutar("INSERT INTO GESTIONES_TIPO (CODIGO, DESCRIPCION) VALUES (77, 'PLAGAS')");
+    commit();
+    EXPECT_EQ(l.cbTipo->findText("PLAGAS"), -1);
+    l.cbTipo->showPopup();
+    EXPECT_GE(l.cbTipo->findText("PLAGAS"), 0);
+    l.cbTipo->hidePopup();
 }
 
 TEST_F(VentanaGestiones, CargarUnPropietarioLlenaOrigenTelefonosYPropietario) {

@@ -1,4 +1,5 @@
 #include "uAltaGastos.h"
+#include "CampoFecha.h"
 #include "VentanasContabilidad.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
@@ -51,7 +52,7 @@ TfrmAltaGastos::TfrmAltaGastos(int comunidad, int codigo, QWidget* parent) : QDi
     cbTipo = new QComboBox(datos);
     cbTipo->addItems({kTipoGasto, kTipoIngreso});
     f->addRow("Tipo", cbTipo);
-    edFecha = new QDateEdit(datos);
+    edFecha = new CampoFecha(datos);
     edFecha->setCalendarPopup(true);
     edFecha->setDisplayFormat("dd/MM/yyyy");
     f->addRow("Fecha", edFecha);

@@ -1,4 +1,5 @@
 #include "uContratos.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "PaginaDocumentacion.h"
 #include "VentanasContabilidad.h"
@@ -30,7 +31,7 @@ const QDate kVacia(1899, 12, 30);
 
 
 QDateEdit* fecha(QWidget* padre) {
-    auto* e = new QDateEdit(padre);
+    auto* e = new CampoFecha(padre);
     e->setCalendarPopup(true);
     e->setDisplayFormat("dd/MM/yyyy");
     e->setMinimumDate(kVacia);

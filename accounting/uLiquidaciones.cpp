@@ -1,4 +1,5 @@
 #include "uLiquidaciones.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
 #include "ErrorInforme.h"
@@ -77,8 +78,8 @@ TfrmAltaLiquidacion::TfrmAltaLiquidacion(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout;
     edComunidad = new QLineEdit(this);
     edComunidad->setReadOnly(true);
-    edDesdeFecha = new QDateEdit(this);
-    edHastaFecha = new QDateEdit(this);
+    edDesdeFecha = new CampoFecha(this);
+    edHastaFecha = new CampoFecha(this);
     for (QDateEdit* e : {edDesdeFecha, edHastaFecha}) {
         e->setCalendarPopup(true);
         e->setMinimumDate(QDate(1899, 12, 30));

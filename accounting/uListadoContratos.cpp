@@ -1,4 +1,5 @@
 #include "uListadoContratos.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "DatosLista.h"
 #include "VentanasContabilidad.h"
@@ -55,7 +56,7 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget* parent) : QWidget(parent) {
     };
     rango(0, "Desde la comunidad", "Hasta la comunidad", edDesdeComunidad, edHastaComunidad, true);
     rango(1, "Desde el proveedor", "Hasta el proveedor", edDesdeProveedor, edHastaProveedor, false);
-    edVence = new QDateEdit(this);
+    edVence = new CampoFecha(this);
     edVence->setCalendarPopup(true);
     edVence->setDisplayFormat("dd/MM/yyyy");
     edVence->setMinimumDate(QDate(1899, 12, 30));

@@ -1,4 +1,5 @@
 #include "uDevoluciones.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "entradas_recibos.h"
@@ -73,7 +74,7 @@ TfrmDevoluciones::TfrmDevoluciones(QWidget* parent) : QDialog(parent) {
     chkGastos = new QCheckBox(T(kGrabarGasto), gastos);
     chkGastos->setObjectName("chkGastos");
     f->addRow(chkGastos);
-    edFechaAlta = new QDateEdit(QDate::currentDate(), gastos);
+    edFechaAlta = new CampoFecha(QDate::currentDate(), gastos);
     edFechaAlta->setObjectName("edFechaAlta");
     edFechaAlta->setCalendarPopup(true);
     edFechaAlta->setDisplayFormat("dd/MM/yyyy");

@@ -1,4 +1,5 @@
 #include "uListadoMovimientos.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "ReglasListadosCuentas.h"
 #include "uBuscaComu.h"
@@ -47,7 +48,7 @@ QWidget* CampoComunidad(QWidget* padre, QLineEdit*& ed, const char* nombre) {
 }
 
 QDateEdit* CampoFechaVacia(QWidget* padre, const char* nombre) {
-    auto* d = new QDateEdit(padre);
+    auto* d = new CampoFecha(padre);
     d->setObjectName(nombre);
     d->setCalendarPopup(true);
     d->setDisplayFormat("dd/MM/yyyy");

@@ -1,4 +1,5 @@
 #include "uModificaFecha.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "ReglasCuentasMvto.h"
@@ -19,7 +20,7 @@ TfrmModificaFecha::TfrmModificaFecha(int movimiento, bool importeEditable, const
     setObjectName("frmModificaFecha");
     setWindowTitle(T(importeEditable ? TextosMovimientos::kTituloSaldoInicial : TextosMovimientos::kTituloDevolucion));
     auto* f = new QFormLayout(this);
-    edFecha = new QDateEdit(fecha.isValid() ? fecha : QDate::currentDate(), this);
+    edFecha = new CampoFecha(fecha.isValid() ? fecha : QDate::currentDate(), this);
     edFecha->setObjectName("edFecha");
     edFecha->setCalendarPopup(true);
     edFecha->setDisplayFormat("dd/MM/yyyy");

@@ -1,4 +1,5 @@
 #include "uRemesasBancarias.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "DatosLista.h"
 #include "ErrorBD.h"
@@ -167,12 +168,12 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget* parent) : QDialog(parent
     cbSeparar->addItems({"Si", "No"});
     lbSeparar = new QLabel("Separar Bancos", this);
     f->addRow(lbSeparar, cbSeparar);
-    edFechaCargo = new QDateEdit(QDate::currentDate(), this);
+    edFechaCargo = new CampoFecha(QDate::currentDate(), this);
     edFechaCargo->setObjectName("edFechaCargo");
     edFechaCargo->setCalendarPopup(true);
     edFechaCargo->setDisplayFormat("dd/MM/yyyy");
     f->addRow("Fecha de Cargo", edFechaCargo);
-    edFechaEmision = new QDateEdit(QDate::currentDate(), this);
+    edFechaEmision = new CampoFecha(QDate::currentDate(), this);
     edFechaEmision->setObjectName("edFechaEmision");
     edFechaEmision->setCalendarPopup(true);
     edFechaEmision->setDisplayFormat("dd/MM/yyyy");

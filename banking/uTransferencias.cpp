@@ -1,4 +1,5 @@
 #include "uTransferencias.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "ComunVentanas.h"
@@ -33,7 +34,7 @@ TfrmTransferencias::TfrmTransferencias(int comunidad, QWidget* parent) : QDialog
     }
     f->addRow("Cuenta ordenante", cbOrdenante);
     f->addRow("Cuenta destino", cbDestino);
-    edFecha = new QDateEdit(QDate::currentDate(), this);
+    edFecha = new CampoFecha(QDate::currentDate(), this);
     edFecha->setObjectName("edFecha");
     edFecha->setCalendarPopup(true);
     edFecha->setDisplayFormat("dd/MM/yyyy");

@@ -1,4 +1,5 @@
 #include "uCircular.h"
+#include "CampoFecha.h"
 #include "InformePersonalizado.h"
 #include "LibreOffice.h"
 #include "PaqueteDocx.h"
@@ -29,7 +30,7 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 const QDate kFechaVacia(1899, 12, 30);
 
 QDateEdit* fecha(QWidget* padre, const char* nombre) {
-    auto* d = new QDateEdit(padre);
+    auto* d = new CampoFecha(padre);
     d->setObjectName(nombre);
     d->setCalendarPopup(true);
     d->setMinimumDate(kFechaVacia);

@@ -1,4 +1,5 @@
 #include "uAltaHonorarios.h"
+#include "CampoFecha.h"
 #include "ReglasHonorarios.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -33,7 +34,7 @@ Money porcentaje(const QString& texto) {
 }
 
 QDateEdit* editFecha(QWidget* parent) {
-    auto* e = new QDateEdit(parent);
+    auto* e = new CampoFecha(parent);
     e->setCalendarPopup(true);
     e->setDisplayFormat("dd/MM/yyyy");
     e->setDate(QDate::currentDate());

@@ -1,4 +1,5 @@
 #include "uconfiguraverifactu.h"
+#include "CampoFecha.h"
 #include "ClaveCorreo.h"
 #include "ComunVentanas.h"
 #include "EnvioVerifactu.h"
@@ -51,7 +52,7 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget* parent) : QDialog(parent
     grupo_->addButton(rbNoObligada);
     auto* fila = new QHBoxLayout;
     fila->addWidget(rbObligada, 1);
-    edFechaInicio = new QDateEdit;
+    edFechaInicio = new CampoFecha;
     edFechaInicio->setCalendarPopup(true);
     edFechaInicio->setDisplayFormat("dd/MM/yyyy");
     fila->addWidget(new QLabel(QStringLiteral("Fecha de inicio")));

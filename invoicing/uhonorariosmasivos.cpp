@@ -1,4 +1,5 @@
 #include "uhonorariosmasivos.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "ReglasHonorarios.h"
 #include "moduloDatos.h"
@@ -27,7 +28,7 @@ namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 
 QDateEdit* editFecha(QWidget* parent, const QDate& fecha) {
-    auto* e = new QDateEdit(parent);
+    auto* e = new CampoFecha(parent);
     e->setCalendarPopup(true);
     e->setDisplayFormat("dd/MM/yyyy");
     e->setDate(fecha.isValid() ? fecha : QDate::currentDate());

@@ -1,4 +1,5 @@
 #include "uAgenda.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
 #include "FuenteInforme.h"
@@ -491,7 +492,7 @@ TfrmListAgenda::TfrmListAgenda(QWidget* parent) : QDialog(parent) {
     auto* titulo = new QLabel(T("Listado de la agenda"), this);
     auto* g = new QGroupBox(T("Restringir por "), this);
     auto fecha = [this](const char* nombre) {
-        auto* e = new QDateEdit(this);
+        auto* e = new CampoFecha(this);
         e->setObjectName(nombre);
         e->setDisplayFormat("dd/MM/yyyy");
         e->setCalendarPopup(true);

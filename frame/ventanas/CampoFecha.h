@@ -16,6 +16,8 @@ class CampoFecha : public QDateEdit {
     Q_OBJECT
 public:
     explicit CampoFecha(QWidget* padre = nullptr);
+    // The field showing that date.
+    CampoFecha(const QDate& fecha, QWidget* padre) : CampoFecha(padre) { setDate(fecha); }
 
     enum class Lectura { Vacia, Fecha, Imposible };
     struct Tecleo {

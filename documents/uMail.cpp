@@ -1,4 +1,5 @@
 #include "uMail.h"
+#include "CintaFormato.h"
 #include "ClaveCorreo.h"
 #include "defines.h"
 #include "uConfiguraMail.h"
@@ -88,6 +89,8 @@ TfrmComponerCorreo::TfrmComponerCorreo(QWidget* parent) : QDialog(parent) {
     editor = new QTextEdit(this);
     editor->setObjectName("editor");
     editor->setAcceptRichText(true);
+    cinta = new CintaFormato(editor, this);
+    v->addWidget(cinta);
     v->addWidget(editor, 1);
     resize(820, 620);
 

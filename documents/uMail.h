@@ -30,6 +30,7 @@ public:
     QLineEdit* edAsunto = nullptr;
     QListWidget* edAdjunto = nullptr;  // full paths
     QTextEdit* editor = nullptr;
+    class CintaFormato* cinta = nullptr;   // the body's rich-text commands
     QLabel* lbAdjuntos = nullptr;      // "Adjuntos"
     QAction* btnEnviar = nullptr;
     QAction* btnConfigurar = nullptr;

@@ -24,19 +24,6 @@ protected:
         commit();
     }
 
-    // Runs a statement with parameters given in order as :p1, :p2 ...
-    void ejecutar(const QString& sql, const QVariantList& p = {}, Tdm& m = *dm) {
-        Consulta q(m.datos, m.transacion, sql);
-        for (int i = 0; i < p.size(); ++i) q.bind(QString("p%1").arg(i + 1), p[i]);
-        q.execute();
-    }
-    QVariant uno(const QString& sql, const QVariantList& p = {}, Tdm& m = *dm) {
-        Consulta q(m.datos, m.transacion, sql);
-        for (int i = 0; i < p.size(); ++i) q.bind(QString("p%1").arg(i + 1), p[i]);
-        return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
-    }
-    int contar(const QString& sql, const QVariantList& p = {}, Tdm& m = *dm) { return uno(sql, p, m).toInt(); }
-    Money dinero(const QString& sql, const QVariantList& p = {}) { return uno(sql, p).value<Money>(); }
 
     void comunidad(int cod) {
         ejecutar("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (:p1, :p2, 'S')",

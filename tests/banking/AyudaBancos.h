@@ -21,24 +21,6 @@ protected:
     static constexpr int kCuenta2 = 72;   // bank 0049
     static constexpr int kRemesa = 500;
 
-    void ejecutar(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        q->execute();
-    }
-    QVariant uno(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        q->open();
-        return q->next() ? q->campo(0).toVariant() : QVariant();
-    }
-    Money dinero(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        q->open();
-        return q->next() ? q->campo(0).asMoney() : Money();
-    }
-    static QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
 
     // The community, its accounts and banks, and an empty batch charged on `cargo`.
     void base(const QDate& cargo = QDate(2024, 3, 5)) {

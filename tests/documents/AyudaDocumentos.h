@@ -77,12 +77,12 @@ inline TablaFilas Filas(const QStringList& columnas, const QList<QVariantList>& 
 // Rows of the reports database for a test template.
 class BdDocumentos : public BdPrueba {
 protected:
+    using BdPrueba::ejecutar;
     void ejecutar(BaseDatos& db, const QString& sql, const QVariantList& p = {}) {
         Consulta q(db, dm->transacion, sql);
-        for (int i = 0; i < p.size(); ++i) q.bind(QString("p%1").arg(i + 1), p[i]);
+        EnlazarEnOrden(q, p);
         q.execute();
     }
-    void ejecutar(const QString& sql, const QVariantList& p = {}) { ejecutar(dm->datos, sql, p); }
     void fuente(int cod, const QString& query, const QString& desc = "Fuente de prueba") {
         ejecutar(dm->dbinformes, "INSERT INTO LIST_FUENTES (CODFUENTE, QUERY, DESCRIP) VALUES (:p1, :p2, :p3)",
                  {cod, query, desc});
@@ -95,7 +95,7 @@ protected:
     }
     QVariant informe(const QString& sql, const QVariantList& p = {}) {
         Consulta q(dm->dbinformes, dm->transacion, sql);
-        for (int i = 0; i < p.size(); ++i) q.bind(QString("p%1").arg(i + 1), p[i]);
+        EnlazarEnOrden(q, p);
         return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
     }
     void comunidad(int cod, const QString& nombre, const QVariant& presidente = {}) {

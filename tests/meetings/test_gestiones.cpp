@@ -28,17 +28,6 @@ protected:
         ejecutar("INSERT INTO PROVEEDORES (CODIGO, EMPRESA) VALUES (6, 'FONTANERIA SUR')");
         commit();
     }
-    void ejecutar(const QString& sql, const QVariantList& p = {}) {
-        Consulta q(dm->datos, dm->transacion, sql);
-        for (int i = 0; i < p.size(); ++i) q.bind(QString("p%1").arg(i + 1), p[i]);
-        q.execute();
-    }
-    QVariant uno(const QString& sql, const QVariantList& p = {}) {
-        Consulta q(dm->datos, dm->transacion, sql);
-        for (int i = 0; i < p.size(); ++i) q.bind(QString("p%1").arg(i + 1), p[i]);
-        return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
-    }
-    int contar(const QString& sql, const QVariantList& p = {}) { return uno(sql, p).toInt(); }
 
     DatosGestion gestion(int comunidad = 1, const QDateTime& inicio = QDateTime(QDate(2024, 5, 2), QTime(11, 0))) {
         DatosGestion d = NuevaGestionDatos(comunidad, "ANA", inicio);

@@ -30,7 +30,6 @@ protected:
         UsuarioActual = "ANA";
         CarpetaDocumentos = carpeta() + "/docs";
     }
-    void ejecutar(const QString& sql) { dm->NuevaConsulta(sql)->execute(); }
     int contar(const QString& sql) { return valor(sql).toInt(); }
 
     // A new incident typed in.

@@ -36,17 +36,6 @@ protected:
         resp.reset();
         BdPrueba::TearDown();
     }
-    void ejecutar(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        q->execute();
-    }
-    QVariant uno(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        return q->abrirPrimera() ? q->campo(0).toVariant() : QVariant();
-    }
-    static QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
 
     struct Comunidad {
         int codigo;

@@ -13,30 +13,12 @@
 
 class Recibos : public BdPrueba {
 protected:
-    // Runs a statement with parameters given in order as :p1, :p2 ...
-    void ejecutar(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        q->execute();
-    }
-    QVariant uno(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        q->open();
-        return q->next() ? q->campo(0).toVariant() : QVariant();
-    }
     // The first output of EXECUTE PROCEDURE.
     int salida(const QString& sql, const QVariantList& p = {}) {
         auto q = dm->NuevaConsulta(sql);
         for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
         q->execute();
         return q->campo(0).asInt();
-    }
-    Money dinero(const QString& sql, const QVariantList& p = {}) {
-        auto q = dm->NuevaConsulta(sql);
-        for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);
-        q->open();
-        return q->next() ? q->campo(0).asMoney() : Money();
     }
 
     void comunidad(int cod, const QString& ordenanza = "PRESUPUESTO", int tipoFacturacion = 1) {
@@ -116,5 +98,4 @@ protected:
             QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/" + f, carpeta() + "/informes/" + f);
         CarpetaPrograma = carpeta();
     }
-    static QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
 };

@@ -90,7 +90,6 @@ protected:
     void pago(int rec, const char* importe) {
         ejecutar("EXECUTE PROCEDURE DARCOBRO :p1, :p2, :p3, 7", {rec, QDateTime(QDate(2024, 3, 5), QTime()), M(importe)});
     }
-    static QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
     QToolButton* boton(const QString& pista) {
         for (auto* b : pagina->barra->findChildren<QToolButton*>())
             if (b->toolTip() == pista) return b;

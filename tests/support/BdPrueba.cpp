@@ -88,6 +88,28 @@ QVariant BdPrueba::valor(const QString& sql) {
     return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
 }
 
+void EnlazarEnOrden(Consulta& q, const QVariantList& p) {
+    for (int i = 0; i < p.size(); ++i) q.bind(QString("p%1").arg(i + 1), p[i]);
+}
+
+void BdPrueba::ejecutar(const QString& sql, const QVariantList& p, Tdm& d) {
+    Consulta q(d.datos, d.transacion, sql);
+    EnlazarEnOrden(q, p);
+    q.execute();
+}
+
+QVariant BdPrueba::uno(const QString& sql, const QVariantList& p, Tdm& d) {
+    Consulta q(d.datos, d.transacion, sql);
+    EnlazarEnOrden(q, p);
+    return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
+}
+
+Money BdPrueba::dinero(const QString& sql, const QVariantList& p, Tdm& d) {
+    Consulta q(d.datos, d.transacion, sql);
+    EnlazarEnOrden(q, p);
+    return q.abrirPrimera() ? q.campo(0).asMoney() : Money();
+}
+
 std::unique_ptr<Tdm> BdPruebaPlantilla::AbrirCopia(const QString& carpeta) {
     const QString plantilla = carpetaPlantilla();
     QDir().mkpath(carpeta + "/DATOS");

@@ -3,7 +3,9 @@
 // that are built from the schema once per test binary (and kept between runs while the
 // schema scripts stay the same). The global data module `dm` points at them while the test
 // runs; CarpetaBase and CarpetaPrograma point at the test's own folder.
+#include "Money.h"
 #include "moduloDatos.h"
+#include <QVariantList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,10 +25,22 @@ protected:
     // One value of a one-row select.
     QVariant valor(const QString& sql);
 
+    // Statements with their parameters given in order as :p1, :p2 ..., on this workstation's
+    // data module unless another is named.
+    void ejecutar(const QString& sql, const QVariantList& p = {}, Tdm& m = *dm);
+    // The first column of the first row, or nothing.
+    QVariant uno(const QString& sql, const QVariantList& p = {}, Tdm& m = *dm);
+    int contar(const QString& sql, const QVariantList& p = {}, Tdm& m = *dm) { return uno(sql, p, m).toInt(); }
+    Money dinero(const QString& sql, const QVariantList& p = {}, Tdm& m = *dm);
+    static QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
+
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Tdm> dm_;
     std::unique_ptr<Tdm> otro_;
 };
+
+// Binds values in order to :p1, :p2 ... of a statement.
+void EnlazarEnOrden(Consulta& q, const QVariantList& p);
 
 namespace BdPruebaPlantilla {
 // Folder holding DATOS/ with the template databases for this binary (built on first use).

@@ -13,7 +13,7 @@
 
 namespace ayuda {
 
-inline QString ejecutar(const QString& programa, const QStringList& args, int* codigo = nullptr) {
+inline QString ejecutarPrograma(const QString& programa, const QStringList& args, int* codigo = nullptr) {
     QProcess p;
     p.start(programa, args);
     p.waitForFinished(60000);
@@ -31,11 +31,11 @@ inline QString textoPdf(const QString& pdf, int pagina = 0) {
     QStringList a{"-layout"};
     if (pagina > 0) a << "-f" << QString::number(pagina) << "-l" << QString::number(pagina);
     a << pdf << "-";
-    return ejecutar("pdftotext", a);
+    return ejecutarPrograma("pdftotext", a);
 }
 
 inline int paginasPdf(const QString& pdf) {
-    const QString info = ejecutar("pdfinfo", {pdf});
+    const QString info = ejecutarPrograma("pdfinfo", {pdf});
     auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
@@ -47,7 +47,7 @@ struct Palabra {
 };
 
 inline QVector<Palabra> palabrasPdf(const QString& pdf) {
-    const QString html = ejecutar("pdftotext", {"-bbox", pdf, "-"});
+    const QString html = ejecutarPrograma("pdftotext", {"-bbox", pdf, "-"});
     QVector<Palabra> r;
     int pagina = 0;
     static const QRegularExpression rePag("<page ");
@@ -66,15 +66,15 @@ inline QVector<Palabra> palabrasPdf(const QString& pdf) {
 // Decoded symbols of one page, rendered at 300 dpi.
 inline QStringList codigosPdf(const QString& pdf, int pagina = 1) {
     QTemporaryDir d;
-    ejecutar("pdftoppm", {"-r", "300", "-png", "-f", QString::number(pagina), "-l", QString::number(pagina), pdf, d.filePath("p")});
+    ejecutarPrograma("pdftoppm", {"-r", "300", "-png", "-f", QString::number(pagina), "-l", QString::number(pagina), pdf, d.filePath("p")});
     QStringList pngs = QDir(d.path()).entryList({"*.png"});
     if (pngs.isEmpty()) return {};
-    const QString out = ejecutar("zbarimg", {"-q", d.filePath(pngs[0])});
+    const QString out = ejecutarPrograma("zbarimg", {"-q", d.filePath(pngs[0])});
     return out.split('\n', Qt::SkipEmptyParts);
 }
 
 inline QString descomprimir(const QString& zip, const QString& miembro) {
-    return ejecutar("unzip", {"-p", zip, miembro});
+    return ejecutarPrograma("unzip", {"-p", zip, miembro});
 }
 
 }  // namespace ayuda

@@ -78,7 +78,7 @@ TEST_F(Imprimir, EmpresaDesdeLaBaseDeDatosConSuLogo) {
     const QString pdf = carpeta() + "/cab.pdf";
     ASSERT_TRUE(imp.ExportarPDF("cabecera", pdf));
     EXPECT_TRUE(textoPdf(pdf).contains("Administraciones Vela S.L. - B12345678"));
-    EXPECT_TRUE(ejecutar("pdfimages", {"-list", pdf}).contains(QRegularExpression("\\s48\\s+24\\s")));
+    EXPECT_TRUE(ejecutarPrograma("pdfimages", {"-list", pdf}).contains(QRegularExpression("\\s48\\s+24\\s")));
 }
 
 TEST_F(Imprimir, PlantillaSinDistinguirMayusculasNiExtension) {

@@ -480,7 +480,7 @@ TEST_F(Informes, LogoDeLaEmpresaDesdeUnCampoYDesdeUnFichero) {
         <imagen x="50" y="0" ancho="20" alto="20" fichero="sello.png"/>
         <texto x="0" y="22" ancho="100" alto="6">[fsEmpresa."NOMBRE"]</texto></titulo></informe>)", d);
     EXPECT_TRUE(textoPdf(f).contains("Fincas Vela"));
-    const QString lista = ejecutar("pdfimages", {"-list", f});
+    const QString lista = ejecutarPrograma("pdfimages", {"-list", f});
     EXPECT_TRUE(lista.contains(QRegularExpression("\\s64\\s+32\\s"))) << lista.toStdString();
     EXPECT_TRUE(lista.contains(QRegularExpression("\\s40\\s+40\\s"))) << lista.toStdString();
 }
@@ -500,7 +500,7 @@ TEST_F(Informes, ElLogoDeCadaPaginaVaUnaVezEnElPdf) {
         <datos fuente="fsN" alto="6"><texto x="0" y="0" ancho="50" alto="6">Fila [fsN."N"]</texto></datos></informe>)", d);
     const int paginas = paginasPdf(f);
     ASSERT_GE(paginas, 5);
-    const QStringList lista = ejecutar("pdfimages", {"-list", f}).split('\n', Qt::SkipEmptyParts);
+    const QStringList lista = ejecutarPrograma("pdfimages", {"-list", f}).split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lista.size(), 2 + paginas) << lista.join('\n').toStdString();   // two heading lines
     QSet<QString> objetos;
     for (const QString& l : lista.mid(2)) objetos << l.simplified().section(' ', 10, 11);   // object and generation

@@ -17,13 +17,7 @@ struct Base {
     QTemporaryDir dir;
     std::unique_ptr<Tdm> d;
     Base() {
-        const QString plantilla = BdPruebaPlantilla::carpetaPlantilla();
-        QDir().mkpath(dir.path() + "/DATOS");
-        for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
-            QFile::copy(plantilla + "/DATOS/" + f, dir.path() + "/DATOS/" + f);
-        d = std::make_unique<Tdm>();
-        dm = d.get();
-        d->AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        d = BdPruebaPlantilla::AbrirCopia(dir.path());
         d->datos.ejecutarDirecto("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'SOL', 'S')");
         d->datos.ejecutarDirecto("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'PISO')");
         d->datos.ejecutarDirecto(QString(

@@ -24,13 +24,7 @@ struct Base {
     QTemporaryDir dir;
     std::unique_ptr<Tdm> d;
     Base() {
-        const QString plantilla = BdPruebaPlantilla::carpetaPlantilla();
-        QDir().mkpath(dir.path() + "/DATOS");
-        for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
-            QFile::copy(plantilla + "/DATOS/" + f, dir.path() + "/DATOS/" + f);
-        d = std::make_unique<Tdm>();
-        dm = d.get();
-        d->AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        d = BdPruebaPlantilla::AbrirCopia(dir.path());
         d->datos.ejecutarDirecto(QString(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, NIF, TEL, FAX, MAIL, "

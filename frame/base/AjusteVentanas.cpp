@@ -299,7 +299,9 @@ private:
 
 void Instalar() {
     static Ajustes* ajustes = nullptr;
-    if (ajustes || !qApp) return;
+    // Windows only exist under a graphical application; a console run (a tool, a benchmark of
+    // the rules) has nothing to adjust and no icon to paint.
+    if (ajustes || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     ajustes = new Ajustes(qApp);
     qApp->installEventFilter(ajustes);
     if (qApp->windowIcon().isNull()) qApp->setWindowIcon(IconoPrograma());

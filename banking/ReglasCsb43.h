@@ -4,6 +4,7 @@
 // dates, the totals record 33 of each statement and the end record 88 when present, a cut last
 // statement) before anything is stored, importing the statements of known accounts in one unit
 // (a statement already imported is not stored again), deleting one, and the concept texts.
+#include "ErrorRegla.h"
 #include "Money.h"
 #include "moduloDatos.h"
 #include <QByteArray>
@@ -40,15 +41,9 @@ inline constexpr const char* kSinExcel = "No se ha podido iniciar, debe tener in
 inline constexpr const char* kSinHtml = "No se ha podido abrir el fichero generado";
 }
 
-class ErrorCsb43 : public std::runtime_error {
+class ErrorCsb43 : public ErrorRegla {
 public:
-    ErrorCsb43(const QString& texto, int tipo) : std::runtime_error(texto.toStdString()), texto_(texto), tipo_(tipo) {}
-    const QString& texto() const { return texto_; }
-    int tipo() const { return tipo_; }   // TipoMensaje
-
-private:
-    QString texto_;
-    int tipo_;
+    using ErrorRegla::ErrorRegla;
 };
 
 struct MovimientoCsb43 {

@@ -5,6 +5,7 @@
 // the database procedures (MVTO_ALTA, MVTO_BORRA, TRANSFERENCIA...); each action here is one
 // savepoint with a commit-retaining at its end unless a caller's unit is open. Database errors
 // (ErrorBD) and refusals (ErrorCuentas) reach the caller; nothing is left half done.
+#include "ErrorRegla.h"
 #include "Money.h"
 #include <QDate>
 #include <QPointF>
@@ -43,15 +44,9 @@ inline constexpr const char* kTituloDevolucion = "Modifica la devolución";
 }
 
 // A refusal with its message text and kind (TipoMensaje).
-class ErrorCuentas : public std::runtime_error {
+class ErrorCuentas : public ErrorRegla {
 public:
-    ErrorCuentas(const QString& texto, int tipo) : std::runtime_error(texto.toStdString()), texto_(texto), tipo_(tipo) {}
-    const QString& texto() const { return texto_; }
-    int tipo() const { return tipo_; }
-
-private:
-    QString texto_;
-    int tipo_;
+    using ErrorRegla::ErrorRegla;
 };
 
 struct MovimientoCuenta {

@@ -3,6 +3,7 @@
 // local name whatever their prefix), the list of the receipts they name, the checks of the
 // charge page, and applying every return of the file in one unit. On the given data module
 // (dm by default); database errors (ErrorBD) go to the caller unless a routine says otherwise.
+#include "ErrorRegla.h"
 #include "Money.h"
 #include "moduloDatos.h"
 #include <QByteArray>
@@ -51,15 +52,9 @@ inline constexpr const char* kSinImporte = "Debe indicar el importe de la devolu
 inline constexpr const char* kSinDescripcion = "Debe indicar la descripción del documento";
 }
 
-class ErrorDevoluciones : public std::runtime_error {
+class ErrorDevoluciones : public ErrorRegla {
 public:
-    ErrorDevoluciones(const QString& texto, int tipo) : std::runtime_error(texto.toStdString()), texto_(texto), tipo_(tipo) {}
-    const QString& texto() const { return texto_; }
-    int tipo() const { return tipo_; }   // TipoMensaje
-
-private:
-    QString texto_;
-    int tipo_;
+    using ErrorRegla::ErrorRegla;
 };
 
 // ---- Reading the file -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // collections, its charge date, the presenter of the file and the send marks. Every routine
 // works on the given data module (dm by default) and lets database errors (ErrorBD) reach the
 // caller; refusals the user can act upon are ErrorDomiciliados with the text to show.
+#include "ErrorRegla.h"
 #include "ReglasSepa.h"
 #include "moduloDatos.h"
 #include <QDate>
@@ -45,15 +46,9 @@ inline constexpr const char* kSinSufijo = "Debe indicar el SUFIJO del presentado
 inline constexpr const char* kSinConcepto = "Debe indicar el texto del concepto";
 }
 
-class ErrorDomiciliados : public std::runtime_error {
+class ErrorDomiciliados : public ErrorRegla {
 public:
-    ErrorDomiciliados(const QString& texto, int tipo) : std::runtime_error(texto.toStdString()), texto_(texto), tipo_(tipo) {}
-    const QString& texto() const { return texto_; }
-    int tipo() const { return tipo_; }   // TipoMensaje
-
-private:
-    QString texto_;
-    int tipo_;
+    using ErrorRegla::ErrorRegla;
 };
 
 // ---- The SEPA file ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "VentanasContabilidad.h"
 #include "ErrorBD.h"
+#include "ModeloConsulta.h"
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
 #include "FuenteInforme.h"
@@ -119,4 +120,16 @@ QToolButton* BotonBarra(QToolBar* barra, const QString& texto) {
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     barra->addWidget(b);
     return b;
+}
+
+void ColumnasListaFacturas(ModeloConsulta& lista) {
+    const QList<QPair<const char*, const char*>> vistas = {
+        {"TIPO", "Tipo"},          {"CUENTACONTABLE", "Cuenta"},   {"NUMFACTURA", "Factura"},
+        {"DESCRIPCION", "Descripción"}, {"EMPRESA", "Proveedor"}, {"CONTADOR_DOCUMENTO", "Archivo"},
+        {"FECHAALTA", "Alta"},     {"EUROIMPORTE", "Importe"},     {"AEUROIMPORTE", "Pagado"},
+        {"FECHACOBRO", "Fecha Pago"}};
+    QStringList campos;
+    for (const auto& v : vistas) campos << v.first;
+    lista.mostrarSolo(campos);
+    for (const auto& [c, t] : vistas) lista.setTitulo(c, QString::fromUtf8(t));
 }

@@ -54,5 +54,8 @@ void RellenarCamposFactura(const QVector<QLineEdit*>& detalles, const QVector<Ca
                            const DatosLista& lista, bool hay);
 // Re-opens the payments of the invoice ("Fecha Movimiento", "Importe").
 void AbrirPagosFactura(DatosLista* qryPagos, int gasto);
+class ModeloConsulta;
+// The invoice list's columns with their titles, shared by the live and the closed-year lists.
+void ColumnasListaFacturas(ModeloConsulta& lista);
 // A text button of a bar.
 QToolButton* BotonBarra(QToolBar* barra, const QString& texto);

@@ -59,15 +59,7 @@ TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
     qryDatos->setCampoClave("CODIGO");
     connect(qryDatos, &DatosLista::abierta, this, [this] {
         ModeloConsulta* o = qryDatos->origen();
-        const QList<QPair<const char*, const char*>> vistas = {
-            {"TIPO", "Tipo"},          {"CUENTACONTABLE", "Cuenta"},   {"NUMFACTURA", "Factura"},
-            {"DESCRIPCION", "Descripción"}, {"EMPRESA", "Proveedor"}, {"CONTADOR_DOCUMENTO", "Archivo"},
-            {"FECHAALTA", "Alta"},     {"EUROIMPORTE", "Importe"},     {"AEUROIMPORTE", "Pagado"},
-            {"FECHACOBRO", "Fecha Pago"}};
-        QStringList campos;
-        for (const auto& v : vistas) campos << v.first;
-        o->mostrarSolo(campos);
-        for (const auto& [c, t] : vistas) o->setTitulo(c, T(t));
+        ColumnasListaFacturas(*o);
         // Unpaid and partly paid invoices in red on light blue.
         auto pendiente = [](const ModeloConsulta& m, int f) {
             return !GastoPagado(m.valor(f, "EUROIMPORTE").value<Money>(), m.valor(f, "AEUROIMPORTE").value<Money>());

@@ -57,15 +57,7 @@ TfrmHistoricoGastos::TfrmHistoricoGastos(QWidget* parent) : TwndMANTENIMIENTOSQL
     qryDatos->setCampoClave("CODIGO");
     connect(qryDatos, &DatosLista::abierta, this, [this] {
         ModeloConsulta* o = qryDatos->origen();
-        const QList<QPair<const char*, const char*>> vistas = {
-            {"TIPO", "Tipo"},          {"CUENTACONTABLE", "Cuenta"},   {"NUMFACTURA", "Factura"},
-            {"DESCRIPCION", "Descripción"}, {"EMPRESA", "Proveedor"}, {"CONTADOR_DOCUMENTO", "Archivo"},
-            {"FECHAALTA", "Alta"},     {"EUROIMPORTE", "Importe"},     {"AEUROIMPORTE", "Pagado"},
-            {"FECHACOBRO", "Fecha Pago"}};
-        QStringList campos;
-        for (const auto& v : vistas) campos << v.first;
-        o->mostrarSolo(campos);
-        for (const auto& [c, t] : vistas) o->setTitulo(c, T(t));
+        ColumnasListaFacturas(*o);
     });
     auto* titulo = new QLabel(T(" FACTURAS INCLUIDAS EN EL HISTÓRICO"), this);
     layoutPrincipal->insertWidget(0, titulo);

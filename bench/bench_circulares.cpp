@@ -1,31 +1,17 @@
 // The circular's selection over a community of 5,000 owners, each with a property and an
 // unpaid receipt: clearing and setting the marks and listing the chosen ones, committed.
 #include "FalloRapido.h"
-#include "BdPrueba.h"
+#include "BaseBench.h"
 #include "ReglasMailing.h"
 #include "moduloDatos.h"
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kPropietarios = 5000;
 
-struct Base {
-    QTemporaryDir dir;
-    std::unique_ptr<Tdm> d;
+struct Base : BaseBench {
     Base() {
-        const QString plantilla = BdPruebaPlantilla::carpetaPlantilla();
-        QDir().mkpath(dir.path() + "/DATOS");
-        for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
-            QFile::copy(plantilla + "/DATOS/" + f, dir.path() + "/DATOS/" + f);
-        d = std::make_unique<Tdm>();
-        dm = d.get();
-        d->AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
-        d->datos.ejecutarDirecto("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'SOL', 'S')");
-        d->datos.ejecutarDirecto("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'PISO')");
         d->datos.ejecutarDirecto(QString(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, POB, PROVINCIA, PAIS, IDIOMA, MAIL) "

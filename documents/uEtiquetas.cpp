@@ -46,10 +46,10 @@ bool escribirEtiquetas(const QList<DireccionEtiqueta>& marcadas, bool conPais) {
     return true;
 }
 
-QTableWidgetItem* marca(int codigo, bool marcada = true) {
+QTableWidgetItem* marca(int codigo) {
     auto* m = new QTableWidgetItem;
     m->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    m->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+    m->setCheckState(Qt::Checked);
     m->setData(Qt::UserRole, codigo);
     return m;
 }
@@ -61,7 +61,7 @@ QComboBox* formatos(QWidget* padre) {
     return c;
 }
 
-// Three or two exclusive choices in a titled box, the first one chosen.
+// Exclusive choices side by side in a titled box, the first one chosen.
 QGroupBox* opciones(QWidget* padre, const QString& titulo, std::initializer_list<std::pair<QRadioButton**, const char*>> l) {
     auto* g = new QGroupBox(titulo, padre);
     auto* h = new QHBoxLayout(g);

@@ -4,7 +4,7 @@
 #include "BaseBench.h"
 #include "ReglasMailing.h"
 #include "moduloDatos.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -45,7 +45,9 @@ BENCHMARK(BM_SeleccionCircular)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The data module sets up the windows' look, which needs a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     fallo_rapido::EjecutarBenchmarks(argc, argv);
     base().d->CerrarBasesDatos();
     return 0;

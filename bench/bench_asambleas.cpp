@@ -1,7 +1,7 @@
 // A meeting of a community with 1,000 owners (one property each): storing it with its
 // attendance rows and their refresh, and adding an agenda item (1,000 vote rows).
 #include "FalloRapido.h"
-#include "BdPrueba.h"
+#include "BaseBench.h"
 #include "Consulta.h"
 #include "ReglasAsambleas.h"
 #include "moduloDatos.h"
@@ -14,13 +14,8 @@
 namespace {
 constexpr int kPropietarios = 1000;
 
-struct Base {
-    QTemporaryDir dir;
-    std::unique_ptr<Tdm> d;
+struct Base : BaseBench {
     Base() {
-        d = BdPruebaPlantilla::AbrirCopia(dir.path());
-        d->datos.ejecutarDirecto("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'SOL', 'S')");
-        d->datos.ejecutarDirecto("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'PISO')");
         d->datos.ejecutarDirecto(QString(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, NIF, DIR, POB, PROVINCIA, PAIS) "

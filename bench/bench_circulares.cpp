@@ -1,25 +1,17 @@
 // The circular's selection over a community of 5,000 owners, each with a property and an
 // unpaid receipt: clearing and setting the marks and listing the chosen ones, committed.
 #include "FalloRapido.h"
-#include "BdPrueba.h"
+#include "BaseBench.h"
 #include "ReglasMailing.h"
 #include "moduloDatos.h"
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kPropietarios = 5000;
 
-struct Base {
-    QTemporaryDir dir;
-    std::unique_ptr<Tdm> d;
+struct Base : BaseBench {
     Base() {
-        d = BdPruebaPlantilla::AbrirCopia(dir.path());
-        d->datos.ejecutarDirecto("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'SOL', 'S')");
-        d->datos.ejecutarDirecto("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'PISO')");
         d->datos.ejecutarDirecto(QString(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, POB, PROVINCIA, PAIS, IDIOMA, MAIL) "
@@ -53,7 +45,9 @@ BENCHMARK(BM_SeleccionCircular)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The data module sets up the windows' look, which needs a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     fallo_rapido::EjecutarBenchmarks(argc, argv);
     base().d->CerrarBasesDatos();
     return 0;

@@ -1,7 +1,7 @@
 // Lists over 100,000 owners: one keystroke of live search (the list reopened with the new
 // condition and its first screen of rows in the model) and the opening of the whole list.
 #include "FalloRapido.h"
-#include "BdPrueba.h"
+#include "BaseBench.h"
 #include "MantenimientoSQL.h"
 #include "moduloDatos.h"
 #include <QApplication>
@@ -20,11 +20,8 @@ namespace {
 constexpr int kPropietarios = 100000;
 const char* kSql = "SELECT CODIGO, CODIGOCLIENTE, NIF, APEYNOM, TEL, FAX, MAIL FROM CLIENTES ORDER BY APEYNOM";
 
-struct Base {
-    QTemporaryDir dir;
-    std::unique_ptr<Tdm> d;
-    Base() {
-        d = BdPruebaPlantilla::AbrirCopia(dir.path());
+struct Base : BaseBench {
+    Base() : BaseBench(false) {
         d->datos.ejecutarDirecto(QString(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, NIF, TEL, FAX, MAIL, "

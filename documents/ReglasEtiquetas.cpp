@@ -1,6 +1,7 @@
 #include "ReglasEtiquetas.h"
 #include "moduloDatos.h"
 #include "utiles.h"
+#include "FuenteInforme.h"
 #include <QSaveFile>
 
 namespace {
@@ -58,19 +59,43 @@ QByteArray A1252(const QString& texto, bool* ok) {
     return b;
 }
 
-QString LineaEtiqueta(const DireccionEtiqueta& d, bool conPais) {
+namespace {
+// The merge file's ten fields of an address, in the header's order, as assembled.
+QStringList camposEtiqueta(const DireccionEtiqueta& d, bool conPais) {
     QString provincia = d.provincia;
     if (conPais && d.pais.trimmed() != QString::fromUtf8("ESPAÑA"))
         provincia = d.provincia.trimmed() + " ( " + d.pais.trimmed() + " ) ";
-    QString l = QStringList{d.apeynom, QString(), d.dir, d.dirletra, d.dirnum, d.dirpiso, d.dirsigla, d.pais,
-                            d.cp.trimmed() + " " + d.pob, provincia}
-                    .join('\t');
+    return {d.apeynom, QString(), d.dir, d.dirletra, d.dirnum, d.dirpiso, d.dirsigla, d.pais,
+            d.cp.trimmed() + " " + d.pob, provincia};
+}
+
+QString limpiar(QString l) {
     l.replace('.', ' ');
     l = l.trimmed();
     l.replace('.', ' ');
     l.replace('-', QChar(0xB7));
     l.replace('"', ' ');
     return l;
+}
+}  // namespace
+
+QString LineaEtiqueta(const DireccionEtiqueta& d, bool conPais) { return limpiar(camposEtiqueta(d, conPais).join('\t')); }
+
+std::shared_ptr<TablaInforme> TablaEtiquetas(const QList<DireccionEtiqueta>& filas, bool conPais) {
+    QStringList nombres = QString(kCabeceraEtiquetas).split('\t');
+    nombres << "DIRECCION";
+    auto t = std::make_shared<TablaInforme>(nombres);
+    for (const DireccionEtiqueta& d : filas) {
+        QVector<QVariant> fila;
+        fila.reserve(nombres.size());
+        for (const QString& c : camposEtiqueta(d, conPais)) fila << limpiar(c).trimmed();
+        QStringList via;
+        for (const QString& x : {d.dirsigla, d.dir, d.dirnum, d.dirpiso, d.dirletra})
+            if (const QString y = limpiar(x).trimmed(); !y.isEmpty()) via << y;
+        fila << via.join(' ');
+        t->agregar(std::move(fila));
+    }
+    return t;
 }
 
 QString CodigoVia(const QString& sigla) {
@@ -214,6 +239,16 @@ QList<DireccionEtiqueta> Marcadas(OrigenEtiquetas origen, const QList<DireccionE
         q->close();
     }
     return r;
+}
+
+void MarcarTodasEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas, bool marcada) {
+    {
+        GuardaSavepoint g(dm->transacion);
+        auto q = dm->NuevaConsulta(QString("UPDATE %1 SET MARCA = :M WHERE CODIGO = :C").arg(tablaDe(origen)));
+        for (const DireccionEtiqueta& d : filas) q->bind("M", QString(marcada ? "S" : "N")).bind("C", d.codigo).execute();
+        g.confirmar();
+    }
+    dm->transacion.commitRetainingFueraDeUnidad();
 }
 
 void MarcarEtiqueta(OrigenEtiquetas origen, int codigo, bool marcada) {

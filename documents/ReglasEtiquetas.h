@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TablaInforme;
 
 struct DireccionEtiqueta {
     int codigo = 0;
@@ -25,6 +28,23 @@ QString CodigoVia(const QString& sigla);
 // The fields of a certified-letter line (30) and of an identification line (25).
 QStringList CamposCertificado(const DireccionEtiqueta& d, bool primero, bool certificada);
 QStringList CamposIdentificacion(const DireccionEtiqueta& d);
+
+// ---- Label sheets ----------------------------------------------------------------------------
+
+// The six label sheets of the "Formato" list, by position: caption and template.
+struct FormatoEtiquetas {
+    const char* titulo;
+    const char* plantilla;
+};
+inline constexpr FormatoEtiquetas kFormatosEtiquetas[] = {
+    {"Formato 7x2", "Etiquetas7x2"},          {"Formato 7x3", "Etiquetas7x3"},
+    {"Formato 8x2", "Etiquetas8x2"},          {"Formato 8x3 (apli)", "Etiquetas8x3"},
+    {"Formato 8x3 (standard)", "Etiquetas8x3_0"}, {"Formato 10x2", "Etiquetas10x2"},
+};
+// The labels' dataset fsEtiquetas: the merge file's ten fields (CP empty, POB the postal code
+// and the town, PROVINCIA with the country as in the merge file), each cleaned as its line is
+// and trimmed, and DIRECCION, the street type, street, number, floor and door joined by blanks.
+std::shared_ptr<TablaInforme> TablaEtiquetas(const QList<DireccionEtiqueta>& filas, bool conPais);
 
 struct ResultadoFichero {
     bool escrito = false;   // the file is in place
@@ -64,5 +84,7 @@ enum class OrigenEtiquetas { Propietarios, Proveedores, Comunidades };
 QList<DireccionEtiqueta> FiltrarEtiquetas(OrigenEtiquetas origen, const QString& desde, const QString& hasta);
 // The rows of that origin whose mark is "S" now, in their order.
 QList<DireccionEtiqueta> Marcadas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas);
+// "Marcar Todos" / "Desmarcar Todos": every listed row's mark, one unit, committed.
+void MarcarTodasEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas, bool marcada);
 // A tick of one row written at once and committed.
 void MarcarEtiqueta(OrigenEtiquetas origen, int codigo, bool marcada);

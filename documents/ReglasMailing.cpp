@@ -89,10 +89,28 @@ void MarcarCasillaMailing(FiltroMailing& f, CasillaMailing c) {
     }
 }
 
+namespace {
+QString listaMailing(const QString& condicion) {
+    return "SELECT C.CODIGO FROM CLIENTES C WHERE " + condicion + " ORDER BY C.APEYNOM, C.CODIGO";
+}
+}  // namespace
+
 QList<int> CreaFiltroMailing(int comunidad, const FiltroMailing& f) {
     QList<QPair<QString, QString>> idiomas;
     const QString cond = condicionMailing(f, idiomas);
-    return marcar(comunidad, cond, idiomas, "SELECT C.CODIGO FROM CLIENTES C WHERE " + cond + " ORDER BY C.APEYNOM, C.CODIGO");
+    return marcar(comunidad, cond, idiomas, listaMailing(cond));
+}
+
+QList<int> SeleccionMailing(int comunidad, const FiltroMailing& f) {
+    QList<QPair<QString, QString>> idiomas;
+    const QString cond = condicionMailing(f, idiomas);
+    auto q = dm->NuevaConsulta(listaMailing(cond));
+    q->bind("COM", comunidad);
+    for (const auto& i : idiomas) q->bind(i.first, i.second);
+    q->open();
+    QList<int> r;
+    while (q->next()) r << q->campo(0).asInt();
+    return r;
 }
 
 void EscribirMarcas(const QList<QPair<int, bool>>& marcas) {

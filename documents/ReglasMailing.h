@@ -28,6 +28,9 @@ void MarcarCasillaMailing(FiltroMailing& f, CasillaMailing c);
 // marks and marks the selected ones, as one unit committed at its end.
 QList<int> CreaFiltroMailing(int comunidad, const FiltroMailing& f);
 
+// The same owners, each once, by name, without touching any mark ("Cambiar comunidad").
+QList<int> SeleccionMailing(int comunidad, const FiltroMailing& f);
+
 // The window's ticks written back (only MARCA, by code), no commit of its own.
 void EscribirMarcas(const QList<QPair<int, bool>>& marcas);
 

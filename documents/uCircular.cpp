@@ -1,10 +1,10 @@
 #include "uCircular.h"
+#include "CampoBuscador.h"
 #include "CampoFecha.h"
 #include "InformePersonalizado.h"
 #include "LibreOffice.h"
 #include "PaqueteDocx.h"
 #include "uBuscaComu.h"
-#include "uBuscaContri.h"
 #include "uEnvioMailWord.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -22,7 +22,6 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,35 +46,10 @@ TfrmCircular::TfrmCircular(bool devueltos, QWidget* parent) : QDialog(parent), d
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     v->addLayout(f);
-    auto conBoton = [&](QLineEdit*& ed, const char* nombre, const QString& etiqueta, std::function<void()> buscar) {
-        ed = new QLineEdit(this);
-        ed->setObjectName(nombre);
-        auto* b = new QToolButton(this);
-        b->setText("...");
-        connect(b, &QToolButton::clicked, this, buscar);
-        auto* h = new QHBoxLayout;
-        h->addWidget(ed);
-        h->addWidget(b);
-        f->addRow(etiqueta, h);
-    };
-    auto comunidad = [this](QLineEdit** ed) {
-        return [this, ed] {
-            const QString n = BuscarNombreComunidad();
-            if (!n.isEmpty()) (*ed)->setText(n);
-        };
-    };
-    auto propietario = [this](QLineEdit** ed) {
-        return [ed] {
-            QString campo = "apeynom";
-            bool ok = false;
-            TfrmBuscaContri::DameCampo(campo, 0, ok);
-            if (ok) (*ed)->setText(campo.trimmed());
-        };
-    };
-    conBoton(edComunidadDesde, "edComunidadDesde", "Desde la comunidad", comunidad(&edComunidadDesde));
-    conBoton(edComunidadHasta, "edComunidadHasta", "Hasta la comunidad", comunidad(&edComunidadHasta));
-    conBoton(edPropietarioDesde, "edPropietarioDesde", "Desde el Propietario", propietario(&edPropietarioDesde));
-    conBoton(edPropietarioHasta, "edPropietarioHasta", "Hasta el Propietario", propietario(&edPropietarioHasta));
+    FilaConBuscador(this, f, edComunidadDesde, "edComunidadDesde", "Desde la comunidad", BuscarNombreComunidad);
+    FilaConBuscador(this, f, edComunidadHasta, "edComunidadHasta", "Hasta la comunidad", BuscarNombreComunidad);
+    FilaConBuscador(this, f, edPropietarioDesde, "edPropietarioDesde", "Desde el Propietario", BuscarNombrePropietario);
+    FilaConBuscador(this, f, edPropietarioHasta, "edPropietarioHasta", "Hasta el Propietario", BuscarNombrePropietario);
     edFechaDesde = fecha(this, "edFechaDesde");
     edFechaHasta = fecha(this, "edFechaHasta");
     f->addRow(T("Desde Fecha Emisión"), edFechaDesde);

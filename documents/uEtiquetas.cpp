@@ -1,17 +1,25 @@
 #include "uEtiquetas.h"
+#include "CampoBuscador.h"
+#include "FuenteInforme.h"
+#include "uBuscaComu.h"
+#include "uimprimir.h"
 #include "utiles.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -21,21 +29,21 @@ const char* kSinFiltrar = "Debe realizar previamente el filtrado de datos";
 }  // namespace
 
 namespace {
-// ETIQUETAS.txt in the installation's "informes" folder from the ticked rows.
-void escribirEtiquetas(const QList<DireccionEtiqueta>& marcadas, bool conPais) {
+// ETIQUETAS.txt in the installation's "informes" folder from the ticked rows; false when it
+// could not be written or no row is ticked (the user is told).
+bool escribirEtiquetas(const QList<DireccionEtiqueta>& marcadas, bool conPais) {
     const QString dir = QDir(CarpetaBase).filePath("informes");
     QDir().mkpath(dir);
     const ResultadoFichero r = MontarTXT(QDir(dir).filePath("ETIQUETAS.txt"), marcadas, conPais);
     if (!r.escrito) {
         MostrarMensaje(r.error, tmError, bmOk);
-        return;
+        return false;
     }
     if (r.lineas == 0) {
         MostrarMensaje("No ha marcado registros para incluir en las etiquetas", tmInformacion, bmOk);
-        return;
+        return false;
     }
-    MostrarMensaje(QString::fromUtf8("Se ha generado el fichero de etiquetas con %1 direcciones").arg(r.lineas),
-                   tmInformacion, bmOk);
+    return true;
 }
 
 QTableWidgetItem* marca(int codigo) {
@@ -45,7 +53,57 @@ QTableWidgetItem* marca(int codigo) {
     m->setData(Qt::UserRole, codigo);
     return m;
 }
+
+QComboBox* formatos(QWidget* padre) {
+    auto* c = new QComboBox(padre);
+    c->setObjectName("cbFormato");
+    for (const FormatoEtiquetas& f : kFormatosEtiquetas) c->addItem(T(f.titulo));
+    return c;
+}
+
+// Exclusive choices side by side in a titled box, the first one chosen.
+QGroupBox* opciones(QWidget* padre, const QString& titulo, std::initializer_list<std::pair<QRadioButton**, const char*>> l) {
+    auto* g = new QGroupBox(titulo, padre);
+    auto* h = new QHBoxLayout(g);
+    auto* grupo = new QButtonGroup(g);
+    for (const auto& [rb, texto] : l) {
+        *rb = new QRadioButton(T(texto), g);
+        grupo->addButton(*rb);
+        h->addWidget(*rb);
+    }
+    (*l.begin()->first)->setChecked(true);
+    return g;
+}
+
+// "Marcar Todos" / "Desmarcar Todos", enabled while the list has rows.
+QGroupBox* marcarTodos(QWidget* padre, QRadioButton*& marcar, QRadioButton*& desmarcar) {
+    QGroupBox* g = opciones(padre, {}, {{&marcar, "Marcar Todos"}, {&desmarcar, "Desmarcar Todos"}});
+    marcar->setEnabled(false);
+    desmarcar->setEnabled(false);
+    return g;
+}
+
+// After a filter: every row ticked, "Marcar Todos" set, both choices enabled when rows came.
+void trasFiltrar(QRadioButton* marcar, QRadioButton* desmarcar, bool hayFilas) {
+    const QSignalBlocker b1(marcar), b2(desmarcar);
+    marcar->setChecked(true);
+    marcar->setEnabled(hayFilas);
+    desmarcar->setEnabled(hayFilas);
+}
+
+void marcarRejilla(QTableWidget* grid, bool marcar) {
+    const QSignalBlocker b(grid);
+    for (int r = 0; r < grid->rowCount(); ++r) grid->item(r, 0)->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
+}
 }  // namespace
+
+bool ImprimirEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas, int formato, QWidget* parent) {
+    if (formato < 0 || formato >= int(std::size(kFormatosEtiquetas))) formato = 0;
+    const bool propias = origen == OrigenEtiquetas::Propietarios || formato != 0;
+    TfrmImprimir imp(propias ? CarpetaBase : QString());
+    imp.Publicar("fsEtiquetas", TablaEtiquetas(filas, origen == OrigenEtiquetas::Propietarios));
+    return imp.Mostrar(kFormatosEtiquetas[formato].plantilla, parent);
+}
 
 TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo_(modo) {
     setObjectName("frmEtiquetas");
@@ -55,29 +113,39 @@ TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     v->addLayout(f);
-    auto linea = [&](QLineEdit*& e, const char* nombre, const char* etiqueta) {
-        e = new QLineEdit(this);
-        e->setObjectName(nombre);
-        f->addRow(T(etiqueta), e);
-    };
-    linea(edComunidadDesde, "edComunidadDesde", "Desde la comunidad");
-    linea(edComunidadHasta, "edComunidadHasta", "Hasta la comunidad");
-    linea(edPropietarioDesde, "edPropietarioDesde", "Desde el propietario");
-    linea(edPropietarioHasta, "edPropietarioHasta", "Hasta el propietario");
+    FilaConBuscador(this, f, edComunidadDesde, "edComunidadDesde", "Desde la comunidad", BuscarNombreComunidad);
+    FilaConBuscador(this, f, edComunidadHasta, "edComunidadHasta", "Hasta la comunidad", BuscarNombreComunidad);
+    FilaConBuscador(this, f, edPropietarioDesde, "edPropietarioDesde", "Desde el propietario", BuscarNombrePropietario);
+    FilaConBuscador(this, f, edPropietarioHasta, "edPropietarioHasta", "Hasta el propietario", BuscarNombrePropietario);
     lstIdiomas = new QListWidget(this);
     lstIdiomas->setObjectName("lstIdiomas");
     f->addRow("Idiomas", lstIdiomas);
+    cbFormato = formatos(this);
+    f->addRow("Formato", cbFormato);
+    f->setRowVisible(cbFormato, modo != Modo::Mails);
+    v->addWidget(opciones(this, "Domiciliación", {{&rbTodosBancos, "Todos"}, {&rbDomiciliados, "Solo Domiciliados"},
+                                                   {&rbNoDomiciliados, "Solo no Domiciliados"}}));
+    auto* cajas = new QHBoxLayout;
     chkSinMail = new QCheckBox("Solo a los propietarios que no tiene mail", this);
     chkSinMail->setVisible(modo != Modo::Mails);
-    v->addWidget(chkSinMail);
+    chkPresidente = new QCheckBox("Solo al presidente de la comunidad", this);
+    chkDeudas = new QCheckBox("Solo a los que tienen deudas", this);
+    for (QCheckBox* c : {chkSinMail, chkPresidente, chkDeudas}) cajas->addWidget(c);
+    v->addLayout(cajas);
+    v->addWidget(opciones(this, T("Autorización RGPD"), {{&rbRgpdTodos, "Todos"}, {&rbConRgpd, "Solo con autorizacion RGPD"},
+                                                        {&rbSinRgpd, "Solo sin autorizacion RGPD"}}));
+    v->addWidget(opciones(this, "Orden", {{&rbOrdenNombre, "Apellidos y nombre"}, {&rbOrdenDireccion, "Dirección postal"}}));
+    v->addWidget(marcarTodos(this, rbMarcarTodos, rbDesmarcarTodos));
     chkCertificada = new QCheckBox("Enviar como carta certificada", this);
     chkCertificada->setVisible(modo == Modo::CorreoDigital);
     v->addWidget(chkCertificada);
-    grid = new QTableWidget(0, 4, this);
+    grid = new QTableWidget(0, 5, this);
     grid->setObjectName("grid");
-    grid->setHorizontalHeaderLabels({"Seleccionado", "Propietario", modo == Modo::Mails ? "E-Mail" : T("Dirección"),
-                                     "Población"});
+    grid->setHorizontalHeaderLabels({"Seleccionado", "Propietario", T("Dirección"), T("Población"), "E-Mail"});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setColumnHidden(2, modo == Modo::Mails);
+    grid->setColumnHidden(3, modo == Modo::Mails);
+    grid->setColumnHidden(4, modo != Modo::Mails);
     v->addWidget(grid, 1);
     auto* h = new QHBoxLayout;
     btnFiltrar = new QPushButton("Realizar Filtrado", this);
@@ -100,8 +168,11 @@ TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo
         if (a == cert) GenerarFichero(false);
         if (a == ident) GenerarFichero(true);
     });
-    connect(edComunidadDesde, &QLineEdit::editingFinished, this, &TfrmEtiquetas::cargarIdiomas);
-    connect(edComunidadHasta, &QLineEdit::editingFinished, this, &TfrmEtiquetas::cargarIdiomas);
+    connect(rbMarcarTodos, &QRadioButton::clicked, this, [this] { MarcarTodos(true); });
+    connect(rbDesmarcarTodos, &QRadioButton::clicked, this, [this] { MarcarTodos(false); });
+    // A picker's choice changes the field as typing does: the languages follow either.
+    connect(edComunidadDesde, &QLineEdit::textChanged, this, &TfrmEtiquetas::cargarIdiomas);
+    connect(edComunidadHasta, &QLineEdit::textChanged, this, &TfrmEtiquetas::cargarIdiomas);
     connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (it->column() != 0) return;
         MarcarEtiqueta(OrigenEtiquetas::Propietarios, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked);
@@ -134,11 +205,26 @@ FiltroEtiquetas TfrmEtiquetas::filtro() const {
     for (int i = 0; i < lstIdiomas->count(); ++i)
         if (lstIdiomas->item(i)->checkState() == Qt::Checked) f.idiomas << lstIdiomas->item(i)->text();
     f.sinMail = modo_ != Modo::Mails && chkSinMail->isChecked();
+    f.domiciliacion = rbDomiciliados->isChecked()     ? FiltroEtiquetas::Domiciliados
+                      : rbNoDomiciliados->isChecked() ? FiltroEtiquetas::NoDomiciliados
+                                                      : FiltroEtiquetas::Todos;
+    f.presidente = chkPresidente->isChecked();
+    f.deudas = chkDeudas->isChecked();
+    f.rgpd = rbConRgpd->isChecked() ? FiltroEtiquetas::ConRgpd
+             : rbSinRgpd->isChecked() ? FiltroEtiquetas::SinRgpd
+                                      : FiltroEtiquetas::RgpdTodos;
+    f.porDireccion = rbOrdenDireccion->isChecked();
     return f;
 }
 
 void TfrmEtiquetas::Filtrar() {
     filas_ = FiltrarPropietariosEtiquetas(filtro());
+    mostrarFilas();
+    trasFiltrar(rbMarcarTodos, rbDesmarcarTodos, !filas_.isEmpty());
+    if (filas_.isEmpty()) MostrarMensaje("No existen registros para esta consulta.", tmInformacion, bmOk);
+}
+
+void TfrmEtiquetas::mostrarFilas() {
     const QSignalBlocker b(grid);
     grid->setRowCount(0);
     for (const DireccionEtiqueta& d : filas_) {
@@ -150,10 +236,16 @@ void TfrmEtiquetas::Filtrar() {
                                   d.dirletra.trimmed()}
                           .join(' ');
         dir.replace('"', ' ');
-        grid->setItem(r, 2, new QTableWidgetItem(modo_ == Modo::Mails ? d.mail.trimmed() : dir));
+        grid->setItem(r, 2, new QTableWidgetItem(dir));
         grid->setItem(r, 3, new QTableWidgetItem(d.pob.trimmed()));
+        grid->setItem(r, 4, new QTableWidgetItem(d.mail.trimmed()));
     }
-    if (filas_.isEmpty()) MostrarMensaje("No existen registros para esta consulta.", tmInformacion, bmOk);
+}
+
+void TfrmEtiquetas::MarcarTodos(bool marcar) {
+    if (filas_.isEmpty() || !rbMarcarTodos->isEnabled()) return;
+    MarcarTodasEtiquetas(OrigenEtiquetas::Propietarios, filas_, marcar);
+    marcarRejilla(grid, marcar);
 }
 
 bool TfrmEtiquetas::filtrado() {
@@ -164,7 +256,10 @@ bool TfrmEtiquetas::filtrado() {
 
 
 void TfrmEtiquetas::Etiquetas() {
-    if (filtrado()) escribirEtiquetas(Marcadas(filas_), true);
+    if (!filtrado()) return;
+    const QList<DireccionEtiqueta> marcadas = Marcadas(filas_);
+    if (escribirEtiquetas(marcadas, true))
+        ImprimirEtiquetas(OrigenEtiquetas::Propietarios, marcadas, cbFormato->currentIndex(), this);
 }
 
 void TfrmEtiquetas::GenerarFichero(bool identificacion) {
@@ -213,10 +308,13 @@ TfrmEtiquetasLista::TfrmEtiquetasLista(OrigenEtiquetas origen, bool mails, QWidg
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     v->addLayout(f);
-    edDesde = new QLineEdit(this);
-    edHasta = new QLineEdit(this);
-    f->addRow(prov ? "Desde el proveedor" : "Desde la comunidad", edDesde);
-    f->addRow(prov ? "Hasta el proveedor" : "Hasta la comunidad", edHasta);
+    const std::function<QString()> buscar = prov ? BuscarNombreProveedor : BuscarNombreComunidad;
+    FilaConBuscador(this, f, edDesde, "edDesde", prov ? "Desde el proveedor" : "Desde la comunidad", buscar);
+    FilaConBuscador(this, f, edHasta, "edHasta", prov ? "Hasta el proveedor" : "Hasta la comunidad", buscar);
+    cbFormato = formatos(this);
+    f->addRow("Formato", cbFormato);
+    f->setRowVisible(cbFormato, !mails);
+    v->addWidget(marcarTodos(this, rbMarcarTodos, rbDesmarcarTodos));
     grid = new QTableWidget(0, 4, this);
     grid->setHorizontalHeaderLabels({"Seleccionado", prov ? "Proveedor" : "Comunidad",
                                      mails ? "E-Mail" : T("Dirección"), T("Población")});
@@ -236,10 +334,18 @@ TfrmEtiquetasLista::TfrmEtiquetasLista(OrigenEtiquetas origen, bool mails, QWidg
     connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (it->column() == 0) MarcarEtiqueta(origen_, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked);
     });
+    connect(rbMarcarTodos, &QRadioButton::clicked, this, [this] { MarcarTodos(true); });
+    connect(rbDesmarcarTodos, &QRadioButton::clicked, this, [this] { MarcarTodos(false); });
 }
 
 void TfrmEtiquetasLista::Filtrar() {
     filas_ = FiltrarEtiquetas(origen_, edDesde->text(), edHasta->text());
+    mostrarFilas();
+    trasFiltrar(rbMarcarTodos, rbDesmarcarTodos, !filas_.isEmpty());
+    if (filas_.isEmpty()) MostrarMensaje("No existen registros para esta consulta.", tmInformacion, bmOk);
+}
+
+void TfrmEtiquetasLista::mostrarFilas() {
     const QSignalBlocker b(grid);
     grid->setRowCount(0);
     const bool mails = btnCargarMails->isVisibleTo(this);
@@ -253,7 +359,12 @@ void TfrmEtiquetasLista::Filtrar() {
         grid->setItem(r, 2, new QTableWidgetItem(mails ? d.mail.trimmed() : dir));
         grid->setItem(r, 3, new QTableWidgetItem(d.pob.trimmed()));
     }
-    if (filas_.isEmpty()) MostrarMensaje("No existen registros para esta consulta.", tmInformacion, bmOk);
+}
+
+void TfrmEtiquetasLista::MarcarTodos(bool marcar) {
+    if (filas_.isEmpty() || !rbMarcarTodos->isEnabled()) return;
+    MarcarTodasEtiquetas(origen_, filas_, marcar);
+    marcarRejilla(grid, marcar);
 }
 
 void TfrmEtiquetasLista::Etiquetas() {
@@ -261,7 +372,8 @@ void TfrmEtiquetasLista::Etiquetas() {
         MostrarMensaje(kSinFiltrar, tmInformacion, bmOk);
         return;
     }
-    escribirEtiquetas(Marcadas(origen_, filas_), false);
+    const QList<DireccionEtiqueta> marcadas = Marcadas(origen_, filas_);
+    if (escribirEtiquetas(marcadas, false)) ImprimirEtiquetas(origen_, marcadas, cbFormato->currentIndex(), this);
 }
 
 void TfrmEtiquetasLista::CargarMails() {

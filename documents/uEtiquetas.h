@@ -7,7 +7,9 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QRadioButton;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -18,12 +20,25 @@ public:
     enum class Modo { Etiquetas, CorreoDigital, Mails };
     explicit TfrmEtiquetas(Modo modo, QWidget* parent = nullptr);
 
-    QLineEdit* edComunidadDesde = nullptr;
+    QLineEdit* edComunidadDesde = nullptr;   // each with a "..." picker beside it
     QLineEdit* edComunidadHasta = nullptr;
     QLineEdit* edPropietarioDesde = nullptr;
     QLineEdit* edPropietarioHasta = nullptr;
     QListWidget* lstIdiomas = nullptr;
+    QComboBox* cbFormato = nullptr;          // the six sheets of kFormatosEtiquetas
+    QRadioButton* rbTodosBancos = nullptr;   // "Todos", "Solo Domiciliados", "Solo no Domiciliados"
+    QRadioButton* rbDomiciliados = nullptr;
+    QRadioButton* rbNoDomiciliados = nullptr;
     QCheckBox* chkSinMail = nullptr;
+    QCheckBox* chkPresidente = nullptr;
+    QCheckBox* chkDeudas = nullptr;
+    QRadioButton* rbRgpdTodos = nullptr;     // "Autorización RGPD"
+    QRadioButton* rbConRgpd = nullptr;
+    QRadioButton* rbSinRgpd = nullptr;
+    QRadioButton* rbOrdenNombre = nullptr;   // "Apellidos y nombre" / "Dirección postal"
+    QRadioButton* rbOrdenDireccion = nullptr;
+    QRadioButton* rbMarcarTodos = nullptr;   // enabled while the list has rows
+    QRadioButton* rbDesmarcarTodos = nullptr;
     QCheckBox* chkCertificada = nullptr;   // "Enviar como carta certificada"
     QTableWidget* grid = nullptr;
     QPushButton* btnFiltrar = nullptr;     // "Realizar Filtrado"
@@ -37,13 +52,16 @@ public:
     void Filtrar();
     // The languages of the owners of the communities within the bounds, all ticked.
     void cargarIdiomas();
+    // ETIQUETAS.txt, then the sheet of the chosen format in the preview.
     void Etiquetas();
+    void MarcarTodos(bool marcar);
     void GenerarFichero(bool identificacion);
     void CargarMails();
     const QStringList& mails() const { return mails_; }
 
 private:
     bool filtrado();
+    void mostrarFilas();
     Modo modo_;
     QList<DireccionEtiqueta> filas_;
     QStringList mails_;
@@ -62,16 +80,21 @@ public:
     TfrmEtiquetasLista(OrigenEtiquetas origen, bool mails, QWidget* parent = nullptr);
     QLineEdit* edDesde = nullptr;
     QLineEdit* edHasta = nullptr;
+    QComboBox* cbFormato = nullptr;
+    QRadioButton* rbMarcarTodos = nullptr;
+    QRadioButton* rbDesmarcarTodos = nullptr;
     QTableWidget* grid = nullptr;
     QPushButton* btnFiltrar = nullptr;
     QPushButton* btnEtiquetas = nullptr;
     QPushButton* btnCargarMails = nullptr;
     void Filtrar();
     void Etiquetas();
+    void MarcarTodos(bool marcar);
     void CargarMails();
     const QStringList& mails() const { return mails_; }
 
 private:
+    void mostrarFilas();
     OrigenEtiquetas origen_;
     QList<DireccionEtiqueta> filas_;
     QStringList mails_;
@@ -89,6 +112,13 @@ public:
     explicit TfrmEtiquetasComuni(QWidget* parent = nullptr)
         : TfrmEtiquetasLista(OrigenEtiquetas::Comunidades, false, parent) {}
 };
+
+// The sheet of format `formato` (a position of kFormatosEtiquetas) over the addresses, in the
+// preview. The owners' sheets come from the installation's own templates (CarpetaBase); the
+// suppliers' and communities' first one from CarpetaPrograma, the Catalan copy when Catalan is
+// chosen. False (the user told why) when the template cannot be laid out.
+bool ImprimirEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas, int formato,
+                       QWidget* parent = nullptr);
 
 void AbrirEtiquetasProveedores();
 void AbrirEtiquetasComunidades();

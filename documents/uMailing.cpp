@@ -4,6 +4,8 @@
 #include "ReglasCartas.h"
 #include "defines.h"
 #include "moduloDatos.h"
+#include "uBuscaComu.h"
+#include "uBuscaContri.h"
 #include "uEnvioMailWord.h"
 #include "umensajes.h"
 #include <QCheckBox>
@@ -79,6 +81,19 @@ TfrmMailing::TfrmMailing(QWidget* parent) : QDialog(parent) {
     h->addWidget(cbModelo);
     for (QWidget* w : std::initializer_list<QWidget*>{rbDireccion, rbPropietario, btnImprimir, btnMail}) h->addWidget(w);
     v->addLayout(h);
+    btnCambiarComunidad = new QPushButton("Cambiar comunidad", this);
+    btnBuscar = new QPushButton("Buscar", this);
+    btnAnterior = new QPushButton("Anterior", this);
+    btnSiguiente = new QPushButton("Siguiente", this);
+    btnCerrar = new QPushButton("Cerrar", this);
+    auto* barra = new QHBoxLayout;
+    for (QPushButton* b : {btnCambiarComunidad, btnBuscar, btnAnterior, btnSiguiente, btnCerrar}) barra->addWidget(b);
+    v->insertLayout(0, barra);
+    connect(btnCambiarComunidad, &QPushButton::clicked, this, &TfrmMailing::CambiarComunidad);
+    connect(btnBuscar, &QPushButton::clicked, this, &TfrmMailing::Buscar);
+    connect(btnAnterior, &QPushButton::clicked, this, &TfrmMailing::Anterior);
+    connect(btnSiguiente, &QPushButton::clicked, this, &TfrmMailing::Siguiente);
+    connect(btnCerrar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDesmarcar, &QPushButton::clicked, this, &TfrmMailing::Desmarcar);
     connect(btnImprimir, &QPushButton::clicked, this, &TfrmMailing::Imprimir);
     connect(btnMail, &QPushButton::clicked, this, &TfrmMailing::EnviarMail);
@@ -92,16 +107,55 @@ void TfrmMailing::abrirComunidad(int comunidad) {
     // The first selection runs with the window's own language names; the community's
     // languages replace them only afterwards.
     creafiltro();
+    cargarIdiomas();
+}
+
+void TfrmMailing::cargarIdiomas() {
     cargando_ = true;
     lstIdiomas->clear();
     auto q = dm->NuevaConsulta("SELECT DISTINCT IDIOMA FROM CLIENTES WHERE CODCOMUNIDAD = :C AND IDIOMA IS NOT NULL");
-    q->bind("C", comunidad).open();
+    q->bind("C", comunidad_).open();
     while (q->next()) {
         auto* it = new QListWidgetItem(q->campo(0).asString().trimmed(), lstIdiomas);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
     cargando_ = false;
+}
+
+void TfrmMailing::cambiarComunidad(int comunidad) {
+    comunidad_ = comunidad;
+    mostrar(SeleccionMailing(comunidad_, filtro()));
+    cargarIdiomas();
+}
+
+void TfrmMailing::CambiarComunidad() {
+    if (const auto c = BuscarCodigoComunidad()) cambiarComunidad(*c);
+}
+
+void TfrmMailing::Buscar() {
+    QString campo = "CODIGO";
+    bool ok = false;
+    TfrmBuscaContri::DameCampo(campo, comunidad_, ok);
+    if (ok) irAPropietario(campo.toInt());
+}
+
+bool TfrmMailing::irAPropietario(int codigo) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->data(Qt::UserRole).toInt() == codigo) {
+            grid->setCurrentCell(r, 1);
+            return true;
+        }
+    return false;
+}
+
+void TfrmMailing::Anterior() {
+    if (grid->currentRow() > 0) grid->setCurrentCell(grid->currentRow() - 1, std::max(grid->currentColumn(), 0));
+}
+
+void TfrmMailing::Siguiente() {
+    if (grid->currentRow() + 1 < grid->rowCount())
+        grid->setCurrentCell(grid->currentRow() + 1, std::max(grid->currentColumn(), 0));
 }
 
 FiltroMailing TfrmMailing::filtro() const {
@@ -131,8 +185,9 @@ void TfrmMailing::casilla(CasillaMailing c) {
     creafiltro();
 }
 
-void TfrmMailing::creafiltro() {
-    const QList<int> codigos = CreaFiltroMailing(comunidad_, filtro());
+void TfrmMailing::creafiltro() { mostrar(CreaFiltroMailing(comunidad_, filtro())); }
+
+void TfrmMailing::mostrar(const QList<int>& codigos) {
     grid->setRowCount(0);
     // The community's owners read once; the rows follow the selection's order.
     struct Fila {

@@ -32,6 +32,11 @@ public:
     QRadioButton* rbPropietario = nullptr;
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnMail = nullptr;
+    QPushButton* btnCambiarComunidad = nullptr;   // "Cambiar comunidad"
+    QPushButton* btnBuscar = nullptr;             // "Buscar": the owner picker over the community
+    QPushButton* btnAnterior = nullptr;
+    QPushButton* btnSiguiente = nullptr;
+    QPushButton* btnCerrar = nullptr;
 
     // The community's owners: the list and the language ticks; then the first selection.
     void abrirComunidad(int comunidad);
@@ -40,12 +45,23 @@ public:
     void Desmarcar();
     void Imprimir();
     void EnviarMail();
+    // Another community: its owners of the current selection listed with their stored marks
+    // and its languages; the marks are set again at the next change of a box.
+    void cambiarComunidad(int comunidad);
+    void CambiarComunidad();
+    void Buscar();
+    // The owner's row becomes the current one; false when he is not listed.
+    bool irAPropietario(int codigo);
+    void Anterior();
+    void Siguiente();
+    int comunidad() const { return comunidad_; }
     // Owner code of each row and its tick.
     QList<QPair<int, bool>> marcas() const;
 
 private:
     void casilla(CasillaMailing c);
-    void cargarLista();
+    void mostrar(const QList<int>& codigos);
+    void cargarIdiomas();
     bool hayModelo();
     int comunidad_ = 0;
     bool cargando_ = false;

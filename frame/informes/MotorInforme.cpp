@@ -339,10 +339,10 @@ private:
         r.alto = fondo;
     }
 
-    void anadir(BandaEvaluada& be, double y, bool cabecera, bool pie = false) {
+    void anadir(BandaEvaluada& be, double y, bool cabecera, bool pie = false, double dx = 0) {
         ++fila_;
         PaginaInforme& pg = out_.paginas.back();
-        const double x = p_.pagina.izquierda;
+        const double x = p_.pagina.izquierda + dx;
         for (ElementoPagina& e : be.elementos) {
             e.r.translate(x, y);
             e.fila = fila_;
@@ -354,6 +354,11 @@ private:
 
     void colocar(const BandaPlantilla& b) {
         if (!visible(b.visible)) return;
+        if (b.columnas > 1) {
+            colocarEnColumna(b);
+            return;
+        }
+        cerrarLineaColumnas();
         BandaEvaluada be = evaluar(b);
         if (!paginaVacia_ && y_ + be.alto > limite_ + 1e-6) {
             nuevaPagina();
@@ -373,6 +378,32 @@ private:
         y_ += be.alto;
         paginaVacia_ = false;
         if (b.hija) colocar(*b.hija);
+    }
+
+    // One row of a band in columns: in the next cell of the open line, or at the start of a new
+    // line (on a new page when it does not fit). y_ stays at the top of the open line.
+    void colocarEnColumna(const BandaPlantilla& b) {
+        if (lineaColumnas_.banda != &b) cerrarLineaColumnas();
+        BandaEvaluada be = evaluar(b);
+        if (lineaColumnas_.banda && y_ + be.alto > limite_ + 1e-6) cerrarLineaColumnas();
+        if (!lineaColumnas_.banda) {
+            if (!paginaVacia_ && y_ + be.alto > limite_ + 1e-6) {
+                nuevaPagina();
+                be = evaluar(b);
+            }
+            lineaColumnas_.banda = &b;
+        }
+        const double ancho = b.anchoColumna > 0 ? b.anchoColumna : p_.pagina.cuerpo().width() / b.columnas;
+        anadir(be, y_, false, false, lineaColumnas_.columna * ancho);
+        lineaColumnas_.alto = std::max(lineaColumnas_.alto, be.alto);
+        paginaVacia_ = false;
+        if (++lineaColumnas_.columna == b.columnas) cerrarLineaColumnas();
+    }
+
+    void cerrarLineaColumnas() {
+        if (!lineaColumnas_.banda) return;
+        y_ += lineaColumnas_.alto;
+        lineaColumnas_ = {};
     }
 
     // Splits the band at `alto` mm from its top: `be` keeps what fits above, `resto` takes the
@@ -441,6 +472,7 @@ private:
     }
 
     void abrirPagina() {
+        lineaColumnas_ = {};
         out_.paginas.push_back(PaginaInforme{p_.pagina.tamano, {}});
         out_.paginas.back().elementos.reserve(primeraPagina_ ? 64 : out_.paginas[out_.paginas.size() - 2].elementos.size());
         y_ = p_.pagina.arriba;
@@ -681,6 +713,13 @@ private:
         return nullptr;
     }
 
+    // The line of a band in columns being filled.
+    struct LineaColumnas {
+        const BandaPlantilla* banda = nullptr;
+        int columna = 0;
+        double alto = 0;
+    };
+    LineaColumnas lineaColumnas_;
     std::shared_ptr<const Plantilla> pp_;
     const Plantilla& p_;
     ConjuntoDatos d_;

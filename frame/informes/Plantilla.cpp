@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace {
 
@@ -231,6 +232,14 @@ private:
         }
         gruposPendientes_.clear();
         d->banda = *banda(e, e.nombre == "datos" ? BandaPlantilla::Datos : BandaPlantilla::Detalle, d.get());
+        if (e.tiene("columnas")) {
+            const double n = num(e, "columnas");
+            if (n < 1 || n > 50 || n != std::floor(n)) error(e, "número de columnas incorrecto \"" + e.attr("columnas") + "\"");
+            d->banda.columnas = int(n);
+            d->banda.anchoColumna = num(e, "ancho_columna");
+            if (d->banda.anchoColumna < 0) error(e, "ancho de columna negativo");
+            if (d->banda.columnas > 1 && d->banda.hija) error(e, "una banda en columnas no puede tener banda hija");
+        }
         if (e.nombre == "datos") {
             p_.maestros.push_back(d);
         } else {

@@ -13,6 +13,12 @@
 //   <resumen alto="8"> ... </resumen>
 //   <pie_pagina alto="8"> ... </pie_pagina>
 // </informe>
+// A data band (or a detail) may be laid out in columns, one row to a cell, left to right and
+// then down: <datos fuente="fsX" alto="37" columnas="3" ancho_columna="70">. The cells of one
+// line share its top and the line is as tall as its tallest cell; the next line starts below
+// it, on a new page when it does not fit. Without ancho_columna the body's width is shared
+// equally. Any other band printed in between starts on a line of its own. A band in columns
+// has no child band and is never cut between pages.
 // Group headers written before a data band belong to it (outermost first); group footers
 // written after it close its groups (innermost first). Every band may hold one <hija> band,
 // printed right after it. Objects, positions and sizes in mm relative to the band:
@@ -74,6 +80,8 @@ struct BandaPlantilla {
     bool nuevaPagina = false;      // group header: each group starts a page
     bool repetir = false;          // group header: printed again at the top of each new page
     bool estira = false;           // some object stretches
+    int columnas = 1;              // data band: rows side by side
+    double anchoColumna = 0;       // mm from one column to the next; 0: the body shared equally
     int linea = 0;                 // line in the file, for messages
 };
 

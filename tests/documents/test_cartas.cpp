@@ -16,7 +16,17 @@
 #include "uEnviarMail.h"
 #include "uSeleccionaMail.h"
 #include "utildb.h"
+#include "uBuscaComu.h"
+#include "uBuscaContri.h"
+#include "uBuscaProveedor.h"
+#include "uimprimir.h"
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
 #include <QLabel>
 #include <QRadioButton>
 #include <QDateEdit>
@@ -710,6 +720,245 @@ TEST_F(Mailing, DosPuestosMarcandoLaMismaComunidad) {
     EXPECT_EQ(l, (QList<int>{10, 11, 14}));
     a->transacion.commitRetaining();
     EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14}));
+}
+
+}  // namespace
+
+// ---- Label sheets and the labels window's options ----------------------------------------------
+
+namespace {
+
+class HojasEtiquetas : public Mailing {
+protected:
+    void SetUp() override {
+        Mailing::SetUp();
+        resp->aceptarTodo();
+        // The installation's templates, and the Catalan copy of the first sheet.
+        CarpetaBase = carpeta();
+        CarpetaPrograma = carpeta() + "/cat";
+        for (const QString& d : {QString("informes"), QString("cat/informes")}) QDir().mkpath(carpeta() + "/" + d);
+        for (const FormatoEtiquetas& f : kFormatosEtiquetas)
+            ASSERT_TRUE(QFile::copy(QString(TV_SOURCE_DIR) + "/resources/informes/" + f.plantilla + ".xml",
+                                    carpeta() + "/informes/" + f.plantilla + ".xml"));
+        ASSERT_TRUE(QFile::copy(QString(TV_SOURCE_DIR) + "/resources/cat/informes/Etiquetas7x2.xml",
+                                carpeta() + "/cat/informes/Etiquetas7x2.xml"));
+        TfrmImprimir::InstalarVisor([this](const InformePreparado& inf, QWidget*, TfrmImprimir::Repreparar) {
+            vistos.push_back({inf.titulo, {}});
+            for (const PaginaInforme& p : inf.paginas)
+                for (const ElementoPagina& e : p.elementos) vistos.back().second << e.texto;
+        });
+    }
+    void TearDown() override {
+        TfrmImprimir::InstalarVisor(nullptr);
+        Mailing::TearDown();
+    }
+    static QList<int> filas(QTableWidget* g) {
+        QList<int> r;
+        for (int i = 0; i < g->rowCount(); ++i) r << g->item(i, 0)->data(Qt::UserRole).toInt();
+        return r;
+    }
+    QString marcaEnOtroPuesto(const char* tabla, int codigo) {
+        Tdm& otro = otroPuesto();
+        otro.transacion.commitRetaining();
+        Consulta q(otro.datos, otro.transacion, QString("SELECT MARCA FROM %1 WHERE CODIGO = :C").arg(tabla));
+        q.bind("C", codigo);
+        return q.abrirPrimera() ? q.campo(0).asString() : QString();
+    }
+    std::vector<std::pair<QString, QStringList>> vistos;   // each preview: title and texts
+};
+
+TEST_F(HojasEtiquetas, OpcionesDelFiltroEnLaVentana) {
+    ejecutar("UPDATE CLIENTES SET LOPD = 'S' WHERE CODIGO IN (10, 11)");
+    ejecutar("UPDATE CLIENTES SET LOPD = 'N' WHERE CODIGO = 14");
+    ejecutar("UPDATE CLIENTES SET BANCO = '2100' WHERE CODIGO = 11");
+    ejecutar("UPDATE CLIENTES SET POB = 'ALZIRA' WHERE CODIGO = 14");
+    ejecutar("UPDATE CLIENTES SET POB = 'XATIVA' WHERE CODIGO IN (10, 11, 18)");
+    commit();
+    struct Caso {
+        const char* nombre;
+        std::function<void(TfrmEtiquetas&)> opcion;
+        QList<int> esperadas;   // in the list's order
+    } casos[] = {
+        {"PorNombre", [](TfrmEtiquetas&) {}, {10, 11, 14, 18}},
+        // Town first, then the street: ALZIRA, then XATIVA's streets (MAYOR before ZAFIRO).
+        {"PorDireccion", [](TfrmEtiquetas& w) { w.rbOrdenDireccion->click(); }, {14, 11, 18, 10}},
+        {"ConRgpd", [](TfrmEtiquetas& w) { w.rbConRgpd->click(); }, {10, 11}},
+        {"SinRgpd", [](TfrmEtiquetas& w) { w.rbSinRgpd->click(); }, {14}},
+        {"Domiciliados", [](TfrmEtiquetas& w) { w.rbDomiciliados->click(); }, {11}},
+        {"NoDomiciliados", [](TfrmEtiquetas& w) { w.rbNoDomiciliados->click(); }, {10, 14, 18}},
+        {"Presidente", [](TfrmEtiquetas& w) { w.chkPresidente->click(); }, {11}},
+        {"ConDeudas", [](TfrmEtiquetas& w) { w.chkDeudas->click(); }, {10, 11, 14}},
+    };
+    for (const Caso& c : casos) {
+        TfrmEtiquetas w(TfrmEtiquetas::Modo::Etiquetas);
+        w.edComunidadDesde->setText("SOL");
+        w.edComunidadHasta->setText("SOL");
+        c.opcion(w);
+        w.Filtrar();
+        EXPECT_EQ(filas(w.grid), c.esperadas) << c.nombre;
+    }
+}
+
+TEST_F(HojasEtiquetas, MarcarYDesmarcarTodosYLaHojaDeLasMarcadas) {
+    TfrmEtiquetas w(TfrmEtiquetas::Modo::Etiquetas);
+    EXPECT_FALSE(w.rbMarcarTodos->isEnabled());
+    // The community bound from its picker: the languages follow it.
+    CuandoAbra<TfrmBuscaComu>([](TfrmBuscaComu* b) {
+        QTest::keyClicks(b->edBuscar, "SOLANA");
+        b->FlatButton1->click();
+    });
+    w.findChild<QToolButton*>("edComunidadDesdeBuscar")->click();
+    EXPECT_EQ(w.edComunidadDesde->text(), "SOLANA");
+    ASSERT_EQ(w.lstIdiomas->count(), 1);
+    EXPECT_EQ(w.lstIdiomas->item(0)->text(), "Ingles");
+    w.edComunidadDesde->setText("SOL");
+    w.edComunidadHasta->setText("SOL");
+    w.Filtrar();
+    ASSERT_EQ(filas(w.grid), (QList<int>{10, 11, 14, 18}));
+    EXPECT_TRUE(w.rbMarcarTodos->isChecked() && w.rbMarcarTodos->isEnabled());
+
+    // "Desmarcar Todos": every listed owner unticked and committed; none left for a sheet.
+    w.rbDesmarcarTodos->click();
+    EXPECT_EQ(marcaEnOtroPuesto("CLIENTES", 14), "N");
+    EXPECT_EQ(w.grid->item(2, 0)->checkState(), Qt::Unchecked);
+    resp->limpiar();
+    w.Etiquetas();
+    EXPECT_TRUE(resp->vio("No ha marcado registros para incluir en las etiquetas"));
+    EXPECT_TRUE(vistos.empty());
+
+    // "Marcar Todos", then one unticked by hand: the sheet of the chosen format holds the rest.
+    w.rbMarcarTodos->click();
+    EXPECT_EQ(marcaEnOtroPuesto("CLIENTES", 14), "S");
+    w.grid->item(1, 0)->setCheckState(Qt::Unchecked);
+    w.cbFormato->setCurrentIndex(1);
+    w.Etiquetas();
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].first, "Etiquetas 7x3");
+    const QStringList& textos = vistos[0].second;
+    for (const char* n : {"ALBA RUIZ", "ELENA PONS", "HUGO VERA"}) EXPECT_TRUE(textos.contains(n)) << n;
+    EXPECT_FALSE(textos.contains("BRUNO SAEZ"));
+    QFile txt(carpeta() + "/informes/ETIQUETAS.txt");
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll().count("\r\n"), 4) << "the header and the three ticked";
+
+    // The owners' first sheet is the installation's own even when Catalan is chosen.
+    w.cbFormato->setCurrentIndex(0);
+    w.Etiquetas();
+    ASSERT_EQ(vistos.size(), 2u);
+    EXPECT_EQ(vistos[1].first, "Etiquetas 7x2");
+}
+
+TEST_F(HojasEtiquetas, ProveedoresYComunidadesConSuPrimeraHojaEnCatalan) {
+    ejecutar("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL) "
+             "VALUES (1, 'LIMPIEZAS SOL', 'C/ MAYOR', 'VALENCIA', 'VALENCIA', '46001')");
+    commit();
+    TfrmEtiquetasProv p;
+    CuandoAbra<TfrmBuscaProveedor>([](TfrmBuscaProveedor* b) {
+        QTest::keyClicks(b->edBuscar, "limp");
+        b->FlatButton1->click();
+    });
+    p.findChild<QToolButton*>("edDesdeBuscar")->click();
+    EXPECT_EQ(p.edDesde->text(), "LIMPIEZAS SOL");
+    p.Filtrar();
+    ASSERT_EQ(p.grid->rowCount(), 1);
+    p.rbDesmarcarTodos->click();
+    EXPECT_EQ(marcaEnOtroPuesto("PROVEEDORES", 1), "N");
+    p.rbMarcarTodos->click();
+    EXPECT_EQ(marcaEnOtroPuesto("PROVEEDORES", 1), "S");
+    p.Etiquetas();
+    p.cbFormato->setCurrentIndex(5);
+    p.Etiquetas();
+    TfrmEtiquetasComuni c;
+    c.edDesde->setText("LUNA");
+    c.edHasta->setText("LUNA");
+    c.Filtrar();
+    c.Etiquetas();
+    ASSERT_EQ(vistos.size(), 3u);
+    EXPECT_EQ(vistos[0].first, "Etiquetes 7x2");
+    EXPECT_TRUE(vistos[0].second.contains("LIMPIEZAS SOL"));
+    EXPECT_TRUE(vistos[0].second.contains("46001 VALENCIA"));
+    EXPECT_EQ(vistos[1].first, "Etiquetas 10x2");
+    EXPECT_EQ(vistos[2].first, "Etiquetes 7x2");
+    EXPECT_TRUE(vistos[2].second.contains("LUNA"));
+}
+
+TEST_F(HojasEtiquetas, EnModoCorreosSinFormatoNiDireccionConElCorreo) {
+    TfrmEtiquetas w(TfrmEtiquetas::Modo::Mails);
+    w.show();
+    EXPECT_FALSE(w.cbFormato->isVisible());
+    EXPECT_TRUE(w.grid->isColumnHidden(2) && w.grid->isColumnHidden(3));
+    EXPECT_FALSE(w.grid->isColumnHidden(4));
+    w.edComunidadDesde->setText("SOL");
+    w.edComunidadHasta->setText("SOL");
+    w.Filtrar();
+    EXPECT_EQ(w.grid->item(0, 4)->text(), "alba@ejemplo.es");
+    TfrmEtiquetas e(TfrmEtiquetas::Modo::Etiquetas);
+    e.show();
+    EXPECT_TRUE(e.cbFormato->isVisible());
+    EXPECT_TRUE(e.grid->isColumnHidden(4));
+}
+
+// ---- The circulars window's community, search and moves ----------------------------------------
+
+TEST_F(Mailing, CambiarDeComunidadBuscarYMoverse) {
+    resp->aceptarTodo();
+    persona(20, 2, "ZOE LUNA", "zoe@ejemplo.es", U8("Español"));
+    persona(21, 2, "ABEL LUNA", "abel@ejemplo.es", "Frances");
+    propiedad(10, 2, 20, "1A", "10", "10");
+    propiedad(11, 2, 21, "1B", "10", "10");
+    propiedad(12, 2, 12, "1C", "10", "10");
+    ejecutar("UPDATE CLIENTES SET MARCA = 'N' WHERE CODCOMUNIDAD = 2");
+    ejecutar("UPDATE CLIENTES SET MARCA = 'S' WHERE CODIGO = 20");
+    commit();
+    TfrmMailing w;
+    w.abrirComunidad(1);
+    const QList<int> marcadasSol = marcados(1);
+    CuandoAbra<TfrmBuscaComu>([](TfrmBuscaComu* b) {
+        QTest::keyClicks(b->edBuscar, "LUNA");
+        b->FlatButton1->click();
+    });
+    w.btnCambiarComunidad->click();
+    EXPECT_EQ(w.comunidad(), 2);
+    // The new community's owners of the current boxes, with their stored marks; nothing marked anew.
+    QList<int> codigos;
+    QList<bool> ticks;
+    for (const auto& m : w.marcas()) {
+        codigos << m.first;
+        ticks << m.second;
+    }
+    EXPECT_EQ(codigos, (QList<int>{12, 20}));   // ABEL speaks none of the languages ticked
+    EXPECT_EQ(ticks, (QList<bool>{false, true}));
+    EXPECT_EQ(marcados(2), (QList<int>{20}));
+    EXPECT_EQ(marcados(1), marcadasSol);
+    QStringList idiomas;
+    for (int i = 0; i < w.lstIdiomas->count(); ++i) idiomas << w.lstIdiomas->item(i)->text();
+    std::sort(idiomas.begin(), idiomas.end());
+    EXPECT_EQ(idiomas, (QStringList{"1", U8("Español"), "Frances"}));
+    // The next box change marks again, in the new community.
+    w.chkTodos->click();
+    EXPECT_EQ(marcados(2), (QList<int>{12, 20, 21}));
+
+    // "Buscar": the owner picker over this community; the chosen owner's row becomes current.
+    QList<int> ofrecidos;
+    CuandoAbra<TfrmBuscaContri>([&](TfrmBuscaContri* b) {
+        b->qrybuscar->traerTodo();
+        for (int i = 0; i < b->qrybuscar->numFilas(); ++i) ofrecidos << b->qrybuscar->valor(i, "CODIGO").toInt();
+        QTest::keyClicks(b->edBuscar, "ZOE");
+        b->FlatButton1->click();
+    });
+    w.btnBuscar->click();
+    std::sort(ofrecidos.begin(), ofrecidos.end());
+    EXPECT_EQ(ofrecidos, (QList<int>{12, 20, 21}));
+    EXPECT_EQ(w.grid->currentRow(), 2);
+    // "Anterior" and "Siguiente" stop at either end.
+    w.btnSiguiente->click();
+    EXPECT_EQ(w.grid->currentRow(), 2);
+    w.btnAnterior->click();
+    w.btnAnterior->click();
+    w.btnAnterior->click();
+    EXPECT_EQ(w.grid->currentRow(), 0);
+    w.btnSiguiente->click();
+    EXPECT_EQ(w.grid->currentRow(), 1);
 }
 
 }  // namespace

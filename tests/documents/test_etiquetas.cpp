@@ -1,6 +1,11 @@
 // The label merge file and the certified-letter files, compared byte for byte.
 #include "ReglasEtiquetas.h"
+#include "ExportarInforme.h"
+#include "FuenteInforme.h"
+#include "MotorInforme.h"
+#include "Plantilla.h"
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -152,4 +157,82 @@ TEST(FicherosEtiquetas, UnNombreQueElCodigoNoAdmiteParaElFicheroYLoNombra) {
     EXPECT_FALSE(x.error.isEmpty());
 }
 
+// Each sheet of the "Formato" list lays one address a cell, left to right and then down, a
+// sheet full of labels to the page, and the next address on the next sheet.
+TEST(FicherosEtiquetas, LasSeisHojasDeEtiquetas) {
+    struct Caso {
+        int formato;
+        int columnas, filas;
+        double paso, alto;   // mm from one cell to the next, across and down
+    } casos[] = {
+        {0, 2, 7, 105, 42.4}, {1, 3, 7, 70, 42.4}, {2, 2, 8, 105, 37.1},
+        {3, 3, 8, 70, 37.1},  {4, 3, 8, 66, 33.9}, {5, 2, 10, 105, 29.7},
+    };
+    static_assert(std::size(casos) == std::size(kFormatosEtiquetas));
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        const char* nombre = kFormatosEtiquetas[c.formato].plantilla;
+        const int porHoja = c.columnas * c.filas;
+        QList<DireccionEtiqueta> filas;
+        for (int i = 0; i <= porHoja; ++i) {
+            DireccionEtiqueta d = ana();
+            d.apeynom = QString("VECINO%1").arg(i);
+            filas << d;
+        }
+        ConjuntoDatos datos;
+        datos.publicar("fsEtiquetas", TablaEtiquetas(filas, true));
+        auto p = std::make_shared<const Plantilla>(
+            Plantilla::leer(QString(TV_SOURCE_DIR) + "/resources/informes/" + nombre + ".xml"));
+        const InformePreparado inf = MotorInforme::preparar(p, datos);
+        ASSERT_EQ(inf.numPaginas(), 2) << nombre;
+        QHash<QString, QPair<int, QPointF>> nombres;
+        for (int pg = 0; pg < 2; ++pg)
+            for (const ElementoPagina& e : inf.paginas[pg].elementos) {
+                if (e.texto.startsWith("VECINO")) nombres.insert(e.texto, {pg, e.r.topLeft()});
+                EXPECT_LE(e.r.bottom(), 297 + 1e-6) << nombre;
+                EXPECT_LE(e.r.right(), 210 + 1e-6) << nombre;
+            }
+        const QPointF origen = nombres.value("VECINO0").second;
+        for (int i = 0; i < porHoja; ++i) {
+            const auto [pg, at] = nombres.value(QString("VECINO%1").arg(i));
+            EXPECT_EQ(pg, 0) << nombre << " " << i;
+            EXPECT_NEAR(at.x() - origen.x(), (i % c.columnas) * c.paso, 1e-6) << nombre << " " << i;
+            EXPECT_NEAR(at.y() - origen.y(), (i / c.columnas) * c.alto, 1e-6) << nombre << " " << i;
+        }
+        EXPECT_EQ(nombres.value(QString("VECINO%1").arg(porHoja)), qMakePair(1, origen)) << nombre;
+        // And so it prints: the cleaned address under the name, the postal code with the town.
+        const QString pdf = dir.filePath(QString(nombre) + ".pdf");
+        ExportarInforme::pdf(inf, pdf);
+        QProcess t;
+        t.start("pdftotext", {"-f", "2", "-l", "2", pdf, "-"});
+        t.waitForFinished(30000);
+        const QString texto = QString::fromUtf8(t.readAllStandardOutput());
+        EXPECT_TRUE(texto.contains(QString("VECINO%1").arg(porHoja))) << nombre << texto.toStdString();
+        EXPECT_TRUE(texto.contains(U8("CL SAN VICENTE·MARTIR 12 3 B"))) << nombre << texto.toStdString();
+        EXPECT_TRUE(texto.contains("46001 VALENCIA")) << nombre << texto.toStdString();
+    }
+}
+
+TEST(FicherosEtiquetas, DatosDeLasHojasComoElFicheroDeEtiquetas) {
+    DireccionEtiqueta fuera = ana();
+    fuera.pais = "FRANCIA";
+    fuera.apeynom = "\"LA ROSA\" S.L.";
+    const auto t = TablaEtiquetas({ana(), fuera}, true);
+    ASSERT_EQ(t->numFilas(), 2);
+    auto valor = [&](int fila, const char* campo) {
+        const QStringList c = QString(kCabeceraEtiquetas).split('\t') << "DIRECCION";
+        return t->valor(fila, int(c.indexOf(campo))).toString();
+    };
+    EXPECT_EQ(valor(0, "DIR"), U8("SAN VICENTE·MARTIR"));
+    EXPECT_EQ(valor(0, "POB"), "46001 VALENCIA");
+    EXPECT_EQ(valor(0, "CP"), "");
+    EXPECT_EQ(valor(0, "PROVINCIA"), "VALENCIA");
+    EXPECT_EQ(valor(1, "PROVINCIA"), "VALENCIA ( FRANCIA )");
+    EXPECT_EQ(valor(1, "APEYNOM"), "LA ROSA  S L");
+    EXPECT_EQ(valor(0, "DIRECCION"), U8("CL SAN VICENTE·MARTIR 12 3 B"));
+    // Without the owners' country rule the province stays alone.
+    EXPECT_EQ(TablaEtiquetas({fuera}, false)->valor(0, 9).toString(), "VALENCIA");
+}
+
 }  // namespace
+

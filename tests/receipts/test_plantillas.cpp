@@ -338,7 +338,7 @@ TEST(CopiasCatalanas, KeepTheLayoutAndFieldsOfTheSpanishTemplate) {
         EXPECT_EQ(forma(cat + "/" + c), forma(esp + "/" + c));
         EXPECT_NE(QFile(cat + "/" + c).size(), 0);
     }
-    EXPECT_EQ(copias.size(), 37);
+    EXPECT_EQ(copias.size(), 38);
 }
 
 }  // namespace

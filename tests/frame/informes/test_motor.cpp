@@ -10,6 +10,7 @@
 #include "VistaPrevia.h"
 #include <QBuffer>
 #include <functional>
+#include <tuple>
 #include <QDate>
 #include <QImage>
 #include <QPixmap>
@@ -369,6 +370,76 @@ TEST_F(Informes, LoQueHayDebajoDeUnTextoEstiradoBaja) {
     ASSERT_GT(yDebajo, 0);
     EXPECT_GT(yDebajo, finLargo);
     EXPECT_NEAR(yAlLado, primeraLinea, 1.5);
+}
+
+// A data band in columns: rows fill a line left to right, the next line starts under the
+// tallest cell of the one before, a line that does not fit starts the next page, and a band
+// printed in between starts on a line of its own.
+TEST_F(Informes, BandaDeDatosEnColumnas) {
+    struct Caso {
+        const char* nombre;
+        const char* datos;                 // the <datos> element's attributes after fuente
+        int filas;
+        QString largo;                     // text of row 1 (0-based), stretched
+        bool pie;                          // a footer band after the rows
+        QVector<std::tuple<int, double, double>> esperadas;   // page, x, y of each row (mm)
+    };
+    QString largo;
+    for (int i = 0; i < 12; ++i) largo += QString("palabra%1 ").arg(i);
+    // A5 with margins of 10: a body of 128 x 190 mm, four lines of 40 mm to a page.
+    const Caso casos[] = {
+        {"DosColumnasSaltoDePagina", R"(alto="40" columnas="2")", 9, {}, false,
+         {{1, 10, 10}, {1, 74, 10}, {1, 10, 50}, {1, 74, 50}, {1, 10, 90}, {1, 74, 90}, {1, 10, 130}, {1, 74, 130},
+          {2, 10, 10}}},
+        {"AnchoDeColumnaDado", R"(alto="40" columnas="3" ancho_columna="41")", 4, {}, false,
+         {{1, 10, 10}, {1, 51, 10}, {1, 92, 10}, {1, 10, 50}}},
+        // The stretched cell makes its line taller; the cell beside it keeps its own top.
+        {"CeldaEstiradaAlargaLaLinea", R"(alto="10" columnas="2")", 3, largo, false,
+         {{1, 10, 10}, {1, 74, 10}, {1, 10, -1}}},
+        {"PieTrasUnaLineaIncompleta", R"(alto="40" columnas="2")", 3, {}, true,
+         {{1, 10, 10}, {1, 74, 10}, {1, 10, 50}}},
+        {"UnaColumnaComoSiempre", R"(alto="40" columnas="1")", 2, {}, false, {{1, 10, 10}, {1, 10, 50}}},
+    };
+    for (const Caso& c : casos) {
+        auto t = std::make_shared<TablaInforme>(QStringList{"N", "TEXTO"});
+        for (int i = 0; i < c.filas; ++i) t->agregar({qint64(i), i == 1 && !c.largo.isEmpty() ? c.largo : QString("x")});
+        ConjuntoDatos d;
+        d.publicar("fsT", t);
+        const QString xml = QString(R"(<informe><pagina tamano="A5" margenes="10"/>
+            <datos fuente="fsT" %1>
+              <texto x="0" y="0" ancho="30" alto="5">Fila[fsT."N"]</texto>
+              <texto x="0" y="5" ancho="30" alto="5" estirar="S">[fsT."TEXTO"]</texto>
+            </datos>%2</informe>)")
+                                .arg(c.datos, c.pie ? R"(<pie_datos alto="5"><texto x="0" y="0" ancho="40" alto="5">Pie</texto></pie_datos>)" : "");
+        const InformePreparado inf = preparar(xml, d);
+        QHash<QString, std::tuple<int, double, double>> vistas;
+        double bajoEstirado = 0, yPie = -1;
+        for (int p = 0; p < inf.numPaginas(); ++p)
+            for (const ElementoPagina& e : inf.paginas[p].elementos) {
+                if (e.texto.startsWith("Fila")) vistas.insert(e.texto, {p + 1, e.r.left(), e.r.top()});
+                if (e.texto.startsWith("palabra")) bajoEstirado = e.r.bottom();
+                if (e.texto == "Pie") yPie = e.r.top();
+            }
+        ASSERT_EQ(vistas.size(), c.filas) << c.nombre;
+        for (int i = 0; i < c.filas; ++i) {
+            const auto [pagina, x, y] = vistas.value(QString("Fila%1").arg(i));
+            const auto [ep, ex, ey] = c.esperadas[i];
+            EXPECT_EQ(pagina, ep) << c.nombre << " fila " << i;
+            EXPECT_NEAR(x, ex, 1e-6) << c.nombre << " fila " << i;
+            // -1: right under the stretched text of the line above.
+            EXPECT_NEAR(y, ey < 0 ? bajoEstirado : ey, 1e-6) << c.nombre << " fila " << i;
+        }
+        if (!c.largo.isEmpty()) EXPECT_GT(bajoEstirado, 10 + 10 + 1) << c.nombre;
+        if (c.pie) EXPECT_NEAR(yPie, 90, 1e-6) << c.nombre;
+    }
+    // Columns that cannot be laid out are refused, naming the template.
+    for (const char* malo : {R"(columnas="0")", R"(columnas="2.5")", R"(columnas="2" ancho_columna="-3")"}) {
+        const QString xml = QString(R"(<informe><datos fuente="fsT" alto="5" %1/></informe>)").arg(malo);
+        EXPECT_THROW(Plantilla::desdeTexto(xml, "etiquetas_malas"), ErrorInforme) << malo;
+    }
+    EXPECT_THROW(Plantilla::desdeTexto(R"(<informe><datos fuente="fsT" alto="5" columnas="2"><hija alto="3"/></datos></informe>)",
+                                       "etiquetas_malas"),
+                 ErrorInforme);
 }
 
 // Growth adds up down the band, and side by side the one that grew most decides.

@@ -142,17 +142,6 @@ QDateTime MomentoRecordatorio(const Cita& c) {
     return c.inicio.addSecs(-qint64(c.minutosRecordatorio) * 60);
 }
 
-QVector<Cita> RecordatoriosDebidos(const QVector<Cita>& citas, const QDateTime& ahora, bool historico,
-                                   const QSet<int>& yaAvisadas) {
-    QVector<Cita> r;
-    if (historico) return r;
-    for (const Cita& c : citas)
-        if (c.conRecordatorio() && !yaAvisadas.contains(c.id) && c.inicio.isValid() &&
-            MomentoRecordatorio(c) <= ahora && c.fin >= ahora.addDays(-1))
-            r.append(c);
-    return r;
-}
-
 QString Tabla(bool historico) { return historico ? "AGENDAX_HISTORICO" : "AGENDAX"; }
 
 QString SqlCitas(bool historico, bool verTodas) {

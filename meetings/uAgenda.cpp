@@ -9,6 +9,7 @@
 #include "entradas_asambleas.h"
 #include "moduloDatos.h"
 #include "uEditorCita.h"
+#include "uRecordatorios.h"
 #include "uimprimir.h"
 #include "umensajes.h"
 #include <QAction>
@@ -430,18 +431,62 @@ void TfrmAgenda::imprimirAgenda() {
 }
 
 int TfrmAgenda::comprobarRecordatorios(const QDateTime& ahora) {
-    if (historico_) return 0;
-    const QVector<Cita> debidas = RecordatoriosDebidos(RepeticionCitas::Expandir(planificador->citas(), ahora.addDays(-1), ahora.addDays(14)),
-                                                       ahora, historico_, avisadas_);
-    if (debidas.isEmpty()) return 0;
-    QStringList l;
-    for (const Cita& c : debidas) {
-        avisadas_.insert(c.id);
-        l << c.inicio.toString("dd/MM/yyyy HH:mm") + "  " + (c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto);
+    ahoraRecordatorios_ = ahora;
+    const QVector<ReglasRecordatorios::Recordatorio> debidos =
+        ReglasRecordatorios::Debidos(planificador->citas(), ahora, historico_);
+    if (debidos.isEmpty()) {
+        if (recordatorios_) {
+            recordatorios_->mostrar({}, ahora);
+            recordatorios_->hide();
+        }
+        return 0;
     }
-    const QString titulo = debidas.size() == 1 ? X("scxrCaptionReminder") : X("scxrCaptionReminders").replace("%d", QString::number(debidas.size()));
-    MostrarMensaje(titulo + "\n" + l.join('\n'), tmInformacion, bmOk);
-    return int(debidas.size());
+    int nuevos = 0;
+    for (const auto& r : debidos)
+        if (!avisadas_.contains(r.clave())) {
+            avisadas_.insert(r.clave());
+            ++nuevos;
+        }
+    TfrmRecordatorios* v = ventanaRecordatorios();
+    v->mostrar(debidos, ahora);
+    if (nuevos) {
+        v->show();
+        v->raise();
+    }
+    return nuevos;
+}
+
+TfrmRecordatorios* TfrmAgenda::ventanaRecordatorios() {
+    if (recordatorios_) return recordatorios_;
+    recordatorios_ = new TfrmRecordatorios(this);
+    connect(recordatorios_, &TfrmRecordatorios::ignorar, this,
+            [this](const QVector<ReglasRecordatorios::Recordatorio>& l) { tratarRecordatorios(l, 0); });
+    connect(recordatorios_, &TfrmRecordatorios::aplazar, this,
+            [this](const QVector<ReglasRecordatorios::Recordatorio>& l, int m) { tratarRecordatorios(l, m); });
+    connect(recordatorios_, &TfrmRecordatorios::abrir, this,
+            [this](const ReglasRecordatorios::Recordatorio& r) { editarCita(r.cita); });
+    return recordatorios_;
+}
+
+void TfrmAgenda::tratarRecordatorios(const QVector<ReglasRecordatorios::Recordatorio>& lista, int aplazarMinutos) {
+    if (historico_) return;
+    const QVector<Cita> filas = planificador->citas();
+    Proteger([&] {
+        GuardaSavepoint unidad(dm->transacion);
+        for (const auto& r : lista)
+            for (const Cita& fila : filas)
+                if (fila.id == r.cita.id) {
+                    GrabarCita(aplazarMinutos > 0 ? ReglasRecordatorios::Aplazada(fila, ahoraRecordatorios_, aplazarMinutos)
+                                                  : ReglasRecordatorios::Ignorada(fila, r, filas),
+                               fila);
+                    break;
+                }
+        unidad.confirmar();
+        dm->transacion.commitRetaining();
+    });
+    // Whatever the outcome, the rows as they are now and what is still due.
+    Proteger([this] { abrirAgenda(); });
+    comprobarRecordatorios(ahoraRecordatorios_);
 }
 
 void TfrmAgenda::editarRecursos() {

@@ -14,6 +14,7 @@
 #include "uAgenda.h"
 #include "uConfiguraAgenda.h"
 #include "uEditorCita.h"
+#include "uRecordatorios.h"
 #include "umensajes.h"
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
+#include <QLabel>
 
 using namespace ReglasCitas;
 
@@ -111,9 +114,12 @@ TEST_F(VentanaAgenda, LaHistoriaNoCreaNiMueveYNoAvisa) {
         resp.aceptarTodo();
         EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 11:00")), historico ? 0 : 1);
         EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 11:01")), 0);
+        TfrmRecordatorios* v = w->findChild<TfrmRecordatorios*>("frmRecordatorios");
+        EXPECT_EQ(v && v->isVisible(), !historico);
         if (!historico) {
-            EXPECT_TRUE(resp.vio("1 Recordatorio"));
+            EXPECT_EQ(v->windowTitle(), "1 Recordatorio");
         }
+        EXPECT_EQ(resp.numVistos(), 0);   // a window of its own, no message
         w->close();
     }
 }
@@ -403,5 +409,67 @@ TEST_F(VentanaAgenda, LasCitasDeTodoElDiaVanEncimaDeLasHoras) {
     // Without the strip, it fills the day's column.
     w->aOpDiaTodo->setChecked(false);
     EXPECT_GT(w->planificador->rectDe(idFiesta).height(), c.height() * 10);
+    w->close();
+}
+
+TEST_F(VentanaAgenda, LaVentanaDeRecordatoriosIgnoraYVuelveARecordar) {
+    const int viva = fila("ana", "2025-03-04 10:00", "viva");
+    const int otra = fila("ana", "2025-03-04 10:30", "otra");
+    TfrmAgenda* w = abrir(false);
+    ASSERT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:30")), 2);
+    TfrmRecordatorios* v = w->ventanaRecordatorios();
+    ASSERT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), "2 Recordatorios");
+    auto filas = [v] {
+        QStringList r;
+        for (int i = 0; i < v->tvLista->topLevelItemCount(); ++i)
+            r << v->tvLista->topLevelItem(i)->text(0) + " / " + v->tvLista->topLevelItem(i)->text(1);
+        return r;
+    };
+    EXPECT_EQ(filas(), (QStringList{"viva / Vencida hace 30 minutos", "otra / Ahora"}));
+    EXPECT_EQ(v->lbAsunto->text(), "viva");   // the first is chosen
+    EXPECT_EQ(v->bRecordar->text(), "&Recordar");
+    EXPECT_EQ(v->bIgnorar->text(), "&Ignorar");
+
+    // "Recordar" in 10 minutes: stored, off the list until then.
+    v->cbAplazar->setCurrentText("10 minutos");
+    QTest::mouseClick(v->bRecordar, Qt::LeftButton);
+    EXPECT_EQ(valor(QString("select REMINDERDATE from AGENDAX where ID = %1").arg(viva)).toDateTime(), Dt("2025-03-04 10:40"));
+    EXPECT_EQ(filas(), (QStringList{"otra / Ahora"}));
+    EXPECT_EQ(v->windowTitle(), "1 Recordatorio");
+    // "Ignorar": off for good; nothing left, the window goes.
+    QTest::mouseClick(v->bIgnorar, Qt::LeftButton);
+    EXPECT_EQ(valor(QString("select OPTIONS from AGENDAX where ID = %1").arg(otra)).toInt(), kActiva);
+    EXPECT_FALSE(v->isVisible());
+
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:39")), 0);
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:40")), 1);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(filas(), (QStringList{"viva / Vencida hace 40 minutos"}));
+    // Closed without an answer, it stays closed until another reminder comes.
+    v->close();
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:41")), 0);
+    EXPECT_FALSE(v->isVisible());
+    QTest::mouseClick(v->bIgnorarTodos, Qt::LeftButton);
+    EXPECT_EQ(valor(QString("select OPTIONS from AGENDAX where ID = %1").arg(viva)).toInt(), kActiva);
+    EXPECT_TRUE(v->lista().isEmpty());
+    w->close();
+}
+
+TEST_F(VentanaAgenda, IgnorarUnRecordatorioCambiadoEnOtroPuestoAvisaYNoPisa) {
+    const int id = fila("ana", "2025-03-04 10:00", "viva");
+    TfrmAgenda* w = abrir(false);
+    ASSERT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:00")), 1);
+    Consulta mover(otroPuesto().datos, otroPuesto().transacion, "update AGENDAX set INICIO = INICIO + 1 where ID = :ID");
+    mover.bind("ID", id).execute();
+    otroPuesto().transacion.commitRetaining();
+    Respondedor r;
+    r.responder(mrOk);
+    QTest::mouseClick(w->ventanaRecordatorios()->bIgnorar, Qt::LeftButton);
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_TRUE(r.ultimo().texto.contains(T(TextosErrorBD::kCambiadoEnOtroPuesto).left(40)));
+    EXPECT_EQ(valor(QString("select OPTIONS from AGENDAX where ID = %1").arg(id)).toInt(), 6);
+    EXPECT_EQ(w->planificador->citas().value(0).inicio, Dt("2025-03-05 10:00"));   // read again
     w->close();
 }

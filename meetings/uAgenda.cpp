@@ -158,13 +158,13 @@ void TfrmAgenda::construirMenus(QWidget* barraW) {
     connect(aImprimir, &QAction::triggered, this, [this] { imprimirAgenda(); });
     aSalir = new QAction(T("Salir"), this);
     connect(aSalir, &QAction::triggered, this, &QWidget::close);
-    const QString filtroIcs = T("Calendario (*.ics)");
-    aCargarIcs = new QAction(T("Cargar datos desde un calendario (.ics)"), this);
+    const QString filtroIcs = X("scxIcsFilter");
+    aCargarIcs = new QAction(X("scxIcsImportCaption"), this);
     connect(aCargarIcs, &QAction::triggered, this, [this, filtroIcs] {
         const QString f = QFileDialog::getOpenFileName(this, aCargarIcs->text(), QString(), filtroIcs);
         if (!f.isEmpty()) cargarCalendario(f);
     });
-    aExportarIcs = new QAction(T("Exportar datos a un calendario (.ics)"), this);
+    aExportarIcs = new QAction(X("scxIcsExportCaption"), this);
     connect(aExportarIcs, &QAction::triggered, this, [this, filtroIcs] {
         const QString f = QFileDialog::getSaveFileName(this, aExportarIcs->text(), "agenda.ics", filtroIcs);
         if (!f.isEmpty()) exportarCalendario(f);

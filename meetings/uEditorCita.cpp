@@ -24,9 +24,9 @@ using namespace ReglasCitas;
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 QString X(const char* id) { return TextosPlanificador::Texto(id); }
-const char* const kFrecuencias[][2] = {{"DAILY", "Diaria"}, {"WEEKLY", "Semanal"}, {"MONTHLY", "Mensual"}, {"YEARLY", "Anual"}};
-const char* const kDias[7][2] = {{"MO", "Lunes"}, {"TU", "Martes"}, {"WE", "Miercoles"}, {"TH", "Jueves"},
-                                 {"FR", "Viernes"}, {"SA", "Sabado"}, {"SU", "Domingo"}};
+const char* const kFrecuencias[][2] = {{"DAILY", "scxDaily"}, {"WEEKLY", "scxWeekly"}, {"MONTHLY", "scxMonthly"}, {"YEARLY", "scxYearly"}};
+const char* const kDias[7][2] = {{"MO", "scxMonday"}, {"TU", "scxTuesday"}, {"WE", "scxWednesday"}, {"TH", "scxThursday"},
+                                 {"FR", "scxFriday"}, {"SA", "scxSaturday"}, {"SU", "scxSunday"}};
 QIcon Muestra(double color) {
     QPixmap p(14, 14);
     const qint64 v = qint64(color);
@@ -77,12 +77,12 @@ TdlgRepeticion::TdlgRepeticion(const QString& regla, const QDate& inicio, QWidge
     setWindowTitle(X("scxRecurrenceCaption"));
     auto* f = new QFormLayout;
     cbFrecuencia = new QComboBox(this);
-    for (const auto& fr : kFrecuencias) cbFrecuencia->addItem(T(fr[1]), fr[0]);
+    for (const auto& fr : kFrecuencias) cbFrecuencia->addItem(X(fr[1]), fr[0]);
     spIntervalo = new QSpinBox(this);
     spIntervalo->setRange(1, 99);
     auto* dias = new QHBoxLayout;
     for (int i = 0; i < 7; ++i) {
-        chDia[i] = new QCheckBox(T(kDias[i][1]), this);
+        chDia[i] = new QCheckBox(X(kDias[i][1]), this);
         dias->addWidget(chDia[i]);
     }
     cbFin = new QComboBox(this);
@@ -187,7 +187,7 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     if (!c.recurso.isEmpty()) f->addRow(X("scxResource"), new QLabel(c.recurso, this));
     auto* repeticion = new QLabel(this);
     repeticion->setObjectName("lbRepeticion");
-    repeticion->setText(RepeticionCitas::Regla(c).isEmpty() ? QString() : RepeticionCitas::Regla(c));
+    repeticion->setText(RepeticionCitas::Descripcion(c));
     f->addRow(X("scxRecurrenceLabel"), repeticion);
 
     bOk = new QPushButton(X("scxOk"), this);
@@ -204,7 +204,7 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     });
     connect(bRepeticion, &QPushButton::clicked, this, [this, repeticion] {
         editarRepeticion();
-        repeticion->setText(RepeticionCitas::Regla(c_));
+        repeticion->setText(RepeticionCitas::Descripcion(c_));
     });
     connect(bBuscarHora, &QPushButton::clicked, this, &TdlgCita::buscarHoraLibre);
     auto* botones = new QHBoxLayout;

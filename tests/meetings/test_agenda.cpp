@@ -406,6 +406,31 @@ QStringList Vista(const QVector<Cita>& citas) {
 }
 }  // namespace
 
+TEST(RepeticionAgenda, LaReglaSeDescribeConLasPalabrasDeLaAgenda) {
+    const struct {
+        const char* regla;
+        const char* texto;
+    } casos[] = {
+        {"", ""},
+        {"FREQ=DAILY;COUNT=10", "Todos los días, 10 veces"},
+        {"FREQ=DAILY;INTERVAL=2", "Cada 2 días"},
+        {"FREQ=WEEKLY;UNTIL=19971224T000000Z", "Todas las semanas, hasta el 24/12/1997"},
+        {"FREQ=WEEKLY;COUNT=10;WKST=SU;BYDAY=TU,TH", "Todas las semanas, los Martes y Jueves, 10 veces"},
+        {"FREQ=WEEKLY;INTERVAL=2;UNTIL=19971224T000000Z;WKST=SU;BYDAY=MO,WE,FR",
+         "Cada 2 semanas, los Lunes, Miercoles y Viernes, hasta el 24/12/1997"},
+        {"FREQ=MONTHLY;COUNT=10;BYDAY=1FR", "Todos los meses, el primer Viernes, 10 veces"},
+        {"FREQ=MONTHLY;INTERVAL=2;COUNT=10;BYDAY=1SU,-1SU", "Cada 2 meses, el primer Domingo y último Domingo, 10 veces"},
+        {"FREQ=YEARLY;INTERVAL=3;COUNT=10;BYYEARDAY=1,100,200", "Cada 3 años, 10 veces"},
+    };
+    for (const auto& c : casos) {
+        Cita s;
+        s.tipo = kRepetitiva;
+        s.inicio = Dt("1997-09-02 09:00");
+        if (*c.regla) R::PonerRegla(s, T(c.regla));
+        EXPECT_EQ(R::Descripcion(s), T(c.texto)) << c.regla;
+    }
+}
+
 TEST_F(Agenda, UnaSerieSemanalConUnaBorradaYUnaCambiadaSobreviveAlCalendario) {
     SerieMarzo m;
     m.crear();

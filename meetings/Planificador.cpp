@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 #include <memory>
 
 using ReglasCitas::Cita;
@@ -441,11 +442,100 @@ void TPlanificador::pintar(QPainter& p) const {
         if (!c.ubicacion.isEmpty()) texto += " (" + c.ubicacion + ")";
         p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
     }
-    if (arrastre_ >= 0) {
-        p.setPen(QPen(Qt::darkBlue, 1, Qt::DashLine));
-        const QRect r = piezas_.value(arrastre_).rect;
-        p.drawRect(redimensionar_ ? r.adjusted(0, 0, 0, actual_.y() - origen_.y()) : r.translated(actual_ - origen_));
+    pintarArrastre(p);
+}
+
+QRect TPlanificador::cajaDia(const QDate& d) const {
+    if (vista_ != Mensual) return {};
+    const int pos = int(dias().indexOf(d));
+    if (pos < 0) return {};
+    const QRect a = area();
+    const int cols = comprimirFinSemanaMes ? 6 : 7;
+    const double ancho = double(a.width()) / cols, alto = double(a.height()) / 6;
+    const int fila = pos / 7, dow = pos % 7;
+    double top = a.top() + fila * alto, h = alto;
+    int col = dow;
+    if (comprimirFinSemanaMes && dow >= 5) {
+        col = 5;
+        h = alto / 2;
+        if (dow == 6) top += alto / 2;
     }
+    return QRect(int(a.left() + col * ancho), int(top), int(ancho), int(h));
+}
+
+QDate TPlanificador::diaEnMes(const QPoint& p) const {
+    for (const QDate& d : dias())
+        if (cajaDia(d).contains(p)) return d;
+    return {};
+}
+
+QPoint TPlanificador::dentroDeSuRecurso(const QPoint& p, const QString& recurso) const {
+    const QRect a = area();
+    QPoint r(p.x(), qBound(a.top(), p.y(), a.bottom()));
+    const int ri = int(recursosVisibles().indexOf(recurso));
+    if (recursos_.isEmpty() || ri < 0) return QPoint(qBound(a.left(), r.x(), a.right()), r.y());
+    const int n = int(dias().size());
+    r.setX(qBound(int(std::ceil(xColumna(ri * n))), r.x(), int(xColumna((ri + 1) * n)) - 1));
+    return r;
+}
+
+TPlanificador::Arrastre TPlanificador::arrastre() const {
+    Arrastre r;
+    if (arrastre_ < 0 || !movido_ || arrastre_ >= piezas_.size()) return r;
+    const Pieza& pz = piezas_[arrastre_];
+    const Cita& c = mostradas_[pz.cita];
+    if (vista_ == Mensual) {
+        const QDate de = diaEnMes(origen_), a = diaEnMes(actual_);
+        if (!de.isValid() || !a.isValid()) return r;
+        const qint64 dias = de.daysTo(a);
+        r.inicio = c.inicio.addDays(dias);
+        r.fin = c.fin.addDays(dias);
+        const QRect caja = cajaDia(a);
+        r.rect = QRect(caja.left() + 2, caja.top() + kFilaMes, caja.width() - 4, kFilaMes - 1);
+        return r;
+    }
+    if (!conRejilla()) return r;
+    const auto de = celdaEn(origen_);
+    if (!de.first.isValid()) return r;
+    const auto a = celdaEn(dentroDeSuRecurso(redimensionar_ ? QPoint(origen_.x(), actual_.y()) : actual_, de.second));
+    if (!a.first.isValid()) return r;
+    const qint64 delta = de.first.secsTo(a.first);
+    r.inicio = c.inicio;
+    r.fin = c.fin;
+    if (redimensionar_) r.fin = std::max(c.fin.addSecs(delta), c.inicio.addSecs(qint64(qMax(5, horario_.escala)) * 60));
+    else {
+        r.inicio = c.inicio.addSecs(delta);
+        r.fin = c.fin.addSecs(delta);
+    }
+    // Drawn on its (new) first day, in its own resource's column, the full width of the column.
+    const int col = columna(r.inicio.date(), de.second);
+    if (col < 0) return {};
+    const QRect ar = area();
+    const int m0 = horaInicioMin(), m1 = horaFinMin();
+    const double alto = double(ar.height()) / qMax(1, m1 - m0);
+    const int ini = r.inicio.time().hour() * 60 + r.inicio.time().minute();
+    const int fin = r.fin.date() > r.inicio.date() ? 24 * 60 : r.fin.time().hour() * 60 + r.fin.time().minute();
+    const int y0 = ar.top() + int((qBound(m0, ini, m1) - m0) * alto);
+    const int y1 = ar.top() + int((qBound(m0, qMax(fin, ini + 15), m1) - m0) * alto);
+    r.rect = QRect(int(xColumna(col)) + 1, y0, int(anchoColumna(col)) - 2, qMax(6, y1 - y0));
+    return r;
+}
+
+void TPlanificador::pintarArrastre(QPainter& p) const {
+    const Arrastre a = arrastre();
+    if (!a.valido()) return;
+    const Pieza& pz = piezas_[arrastre_];
+    const Cita& c = mostradas_[pz.cita];
+    // Where it was, faded; the appointment itself where it goes, with its new times.
+    p.fillRect(pz.rect, QColor(255, 255, 255, 170));
+    p.fillRect(a.rect, ColorCita(c));
+    p.setPen(QPen(QColor(0, 0, 160), 2));
+    p.drawRect(a.rect.adjusted(1, 1, -1, -1));
+    p.setPen(Qt::black);
+    QString texto = c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto;
+    if (vista_ != Mensual)
+        texto = X("scxHintTimeRange").arg(a.inicio.toString("hh:mm"), a.fin.toString("hh:mm")) + "\n" + texto;
+    p.drawText(a.rect.adjusted(4, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
 }
 
 void TPlanificador::mousePressEvent(QMouseEvent* e) {
@@ -453,6 +543,7 @@ void TPlanificador::mousePressEvent(QMouseEvent* e) {
     const int i = piezaEn(e->position().toPoint());
     if (i < 0 || soloLectura_ || (!conRejilla() && vista_ != Mensual)) return;
     arrastre_ = i;
+    movido_ = false;
     origen_ = actual_ = e->position().toPoint();
     redimensionar_ = conRejilla() && origen_.y() >= piezas_[i].rect.bottom() - 4;
 }
@@ -460,37 +551,20 @@ void TPlanificador::mousePressEvent(QMouseEvent* e) {
 void TPlanificador::mouseMoveEvent(QMouseEvent* e) {
     if (arrastre_ < 0) return;
     actual_ = e->position().toPoint();
+    movido_ = movido_ || (actual_ - origen_).manhattanLength() >= 4;
     update();
 }
 
 void TPlanificador::mouseReleaseEvent(QMouseEvent* e) {
     if (arrastre_ < 0) return;
-    const Pieza pz = piezas_.value(arrastre_);
+    actual_ = e->position().toPoint();
+    movido_ = movido_ || (actual_ - origen_).manhattanLength() >= 4;
+    const Arrastre a = arrastre();
+    const Cita c = arrastre_ < piezas_.size() ? mostradas_.value(piezas_[arrastre_].cita) : Cita();
     arrastre_ = -1;
-    const QPoint fin = e->position().toPoint();
+    movido_ = false;
     update();
-    if ((fin - origen_).manhattanLength() < 4) return;
-    const Cita c = mostradas_.value(pz.cita);
-    if (conRejilla()) {
-        const auto de = celdaEn(origen_), a = celdaEn(redimensionar_ ? QPoint(origen_.x(), fin.y()) : fin);
-        if (!de.first.isValid() || !a.first.isValid()) return;
-        if (a.second != de.second) return;   // never into another resource's column
-        const qint64 delta = de.first.secsTo(a.first);
-        if (delta == 0) return;
-        if (redimensionar_) {
-            const QDateTime nuevoFin = c.fin.addSecs(delta);
-            if (nuevoFin > c.inicio) emit citaMovida(c, c.inicio, nuevoFin);
-        } else {
-            emit citaMovida(c, c.inicio.addSecs(delta), c.fin.addSecs(delta));
-        }
-    } else {   // month: whole days
-        const QRect a = area();
-        const int cols = comprimirFinSemanaMes ? 6 : 7;
-        const int dx = int((fin.x() - a.left()) * cols / a.width()) - int((origen_.x() - a.left()) * cols / a.width());
-        const int dy = int((fin.y() - a.top()) * 6 / a.height()) - int((origen_.y() - a.top()) * 6 / a.height());
-        const int dias = dx + dy * 7;
-        if (dias) emit citaMovida(c, c.inicio.addDays(dias), c.fin.addDays(dias));
-    }
+    if (a.valido() && (a.inicio != c.inicio || a.fin != c.fin)) emit citaMovida(c, a.inicio, a.fin);
 }
 
 void TPlanificador::mouseDoubleClickEvent(QMouseEvent* e) {

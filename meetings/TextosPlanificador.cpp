@@ -361,7 +361,7 @@ const Fila kTextos[] = {
     {"scxHintMoveEvent", "Mover la cita"},
     {"scxHintResizeEvent", "Cambiar la duración de la cita"},
     {"scxHintCopyEvent", "Copiar la cita"},
-    {"scxHintTimeRange", "%s - %s"},
+    {"scxHintTimeRange", "%1 - %2"},
 
     // tasks and their dependencies
     {"scxTaskDependency", "Dependencia"},

@@ -473,3 +473,89 @@ TEST_F(VentanaAgenda, IgnorarUnRecordatorioCambiadoEnOtroPuestoAvisaYNoPisa) {
     EXPECT_EQ(w->planificador->citas().value(0).inicio, Dt("2025-03-05 10:00"));   // read again
     w->close();
 }
+
+namespace {
+// A move of the pointer with the left button held, as a drag sends it.
+void Arrastrar(QWidget* w, const QPoint& p) {
+    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+TEST_F(VentanaAgenda, AlArrastrarSeVeLaCitaMoviendoseSinSalirDeSuUsuario) {
+    PermisosUsuario.VER_TODAS_LAS_AGENDAS = "S";
+    TfrmAgenda* w = abrir(false);
+    TPlanificador* p = w->planificador;
+    w->verAgendas();   // ANA, LUIS, PEDRO side by side
+    ASSERT_EQ(p->recursos(), (QStringList{"ANA", "LUIS", "PEDRO"}));
+    Cita c;
+    c.inicio = Dt("2025-03-04 10:00");
+    c.fin = Dt("2025-03-04 11:00");
+    c.asunto = "visita";
+    c.color = Leyendas()[5].color;   // "Urgente": 252, 182, 116
+    ASSERT_TRUE(w->crearCita(c, "ANA"));
+    const int id = p->citas().value(0).id;
+    const QColor urgente(252, 182, 116);
+    const QRect antes = p->rectDe(id);
+    ASSERT_FALSE(antes.isNull());
+    const QPoint agarre = antes.topLeft() + QPoint(antes.width() / 2, 3);   // in the 10:00 cell
+    auto colorEn = [p](const QPoint& q) { return p->grab().toImage().pixelColor(q); };
+    auto dentro = [](const QRect& r) { return r.bottomRight() - QPoint(4, 4); };   // clear of the text
+
+    struct Paso {
+        const char* destino;   // where the pointer goes, in the column of...
+        const char* recurso;
+        const char* inicio;
+        const char* fin;
+    } pasos[] = {
+        {"2025-03-04 12:00", "ANA", "2025-03-04 12:00", "2025-03-04 13:00"},
+        {"2025-03-04 15:00", "PEDRO", "2025-03-04 15:00", "2025-03-04 16:00"},   // stays in ANA's column
+    };
+    QTest::mousePress(p, Qt::LeftButton, {}, agarre);
+    EXPECT_FALSE(p->arrastre().valido());   // pressed, not moved yet
+    for (const Paso& s : pasos) {
+        SCOPED_TRACE(s.destino);
+        Arrastrar(p, p->puntoDe(Dt(s.destino), s.recurso));
+        const TPlanificador::Arrastre a = p->arrastre();
+        ASSERT_TRUE(a.valido());
+        EXPECT_EQ(a.inicio, Dt(s.inicio));
+        EXPECT_EQ(a.fin, Dt(s.fin));
+        EXPECT_EQ(p->celdaEn(a.rect.topLeft() + QPoint(2, 2)), qMakePair(Dt(s.inicio), QString("ANA")));
+        EXPECT_NEAR(a.rect.bottom(), p->puntoDe(Dt(s.fin)).y() - p->puntoDe(Dt(s.inicio)).y() + a.rect.top(), 3);
+        // The appointment itself is painted there, and only faded where it was.
+        EXPECT_EQ(colorEn(dentro(a.rect)), urgente);
+        EXPECT_NE(colorEn(dentro(antes)), urgente);
+    }
+    QTest::mouseRelease(p, Qt::LeftButton, {}, p->puntoDe(Dt("2025-03-04 15:00"), "PEDRO"));
+    EXPECT_FALSE(p->arrastre().valido());
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 15:00"));
+    EXPECT_EQ(valor(QString("select TRIM(CODUSUARIO) || '/' || TRIM(RESOURCEID) from AGENDAX where ID = %1").arg(id)).toString(),
+              "ANA/ANA");
+    EXPECT_EQ(colorEn(dentro(p->rectDe(id))), urgente);   // drawn at its new place, whole again
+
+    // The lower edge stretches it: the end follows, the start stays.
+    const QRect r = p->rectDe(id);
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(r.center().x(), r.bottom() - 1));
+    Arrastrar(p, QPoint(r.center().x(), r.bottom() - 1 + (p->puntoDe(Dt("2025-03-04 17:00")).y() - p->puntoDe(Dt("2025-03-04 16:00")).y())));
+    EXPECT_EQ(p->arrastre().inicio, Dt("2025-03-04 15:00"));
+    EXPECT_EQ(p->arrastre().fin, Dt("2025-03-04 17:00"));
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(r.center().x(), r.bottom() - 1 + (p->puntoDe(Dt("2025-03-04 17:00")).y() - p->puntoDe(Dt("2025-03-04 16:00")).y())));
+    EXPECT_EQ(valor(QString("select FINISH from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 17:00"));
+
+    // The month: the appointment goes to the day box under the pointer, at its own time.
+    w->verAgendas();
+    w->aMes->trigger();
+    const QRect m = p->rectDe(id);
+    ASSERT_FALSE(m.isNull());
+    QTest::mousePress(p, Qt::LeftButton, {}, m.center());
+    const QRect jueves = p->cajaDia(QDate(2025, 3, 6));
+    Arrastrar(p, jueves.center());
+    const TPlanificador::Arrastre a = p->arrastre();
+    ASSERT_TRUE(a.valido());
+    EXPECT_EQ(a.inicio, Dt("2025-03-06 15:00"));
+    EXPECT_TRUE(jueves.contains(a.rect));
+    EXPECT_EQ(colorEn(dentro(a.rect)), urgente);
+    QTest::mouseRelease(p, Qt::LeftButton, {}, jueves.center());
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-06 15:00"));
+    w->close();
+}

@@ -90,6 +90,17 @@ const QVector<Aplazamiento>& Aplazamientos() {
     return a;
 }
 
+const QVector<Aplazamiento>& Antelaciones() {
+    static const QVector<Aplazamiento> a = {
+        {0, "scxTime0m"},     {5, "scxTime5m"},     {10, "scxTime10m"},   {15, "scxTime15m"},   {20, "scxTime20m"},
+        {30, "scxTime30m"},   {60, "scxTime1h"},    {120, "scxTime2h"},   {180, "scxTime3h"},   {240, "scxTime4h"},
+        {300, "scxTime5h"},   {360, "scxTime6h"},   {420, "scxTime7h"},   {480, "scxTime8h"},   {540, "scxTime9h"},
+        {600, "scxTime10h"},  {660, "scxTime11h"},  {720, "scxTime12h"},  {1080, "scxTime18h"}, {1440, "scxTime1d"},
+        {2880, "scxTime2d"},  {4320, "scxTime3d"},  {5760, "scxTime4d"},  {10080, "scxTime1w"}, {20160, "scxTime2w"},
+    };
+    return a;
+}
+
 QString Vencimiento(const QDateTime& inicio, const QDateTime& ahora) {
     const qint64 s = ahora.secsTo(inicio);
     const qint64 m = (s < 0 ? -s : s) / 60;

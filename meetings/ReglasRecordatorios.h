@@ -40,6 +40,9 @@ struct Aplazamiento {
 // "5 minutos" to "2 semanas", in the order the list shows them.
 const QVector<Aplazamiento>& Aplazamientos();
 
+// The reminder's lead times the editor offers, "0 minutos" to "2 semanas".
+const QVector<Aplazamiento>& Antelaciones();
+
 // "Vence en 15 minutos", "Vencida hace 2 horas", "Ahora" of an appointment starting at `inicio`.
 QString Vencimiento(const QDateTime& inicio, const QDateTime& ahora);
 

@@ -17,7 +17,7 @@ const Fila kTextos[] = {
     {"scxEndTime", "Hora Fin:"},
     {"scxAllDayEvent", "&Todo el dia"},
     {"scxReminder", "Recordatorio:"},
-    {"scxReminderMinutes", " minutos antes"},
+    {"scxReminderMinutes", "antes"},
     {"scxShowTimeAs", "Mostrar Tiempo:"},
     {"scxRecurrenceLabel", "Repeticion:"},
     {"scxResource", "Recurso"},

@@ -1,5 +1,6 @@
 #include "uEditorCita.h"
 #include "ReglasAgenda.h"
+#include "ReglasRecordatorios.h"
 #include "RepeticionCitas.h"
 #include "TextosPlanificador.h"
 #include "moduloDatos.h"
@@ -163,10 +164,15 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     chTodoElDia->setChecked(c.todoElDia());
     chRecordatorio = new QCheckBox(X("scxReminder"), this);
     chRecordatorio->setChecked(c.conRecordatorio());
-    spMinutos = new QSpinBox(this);
-    spMinutos->setRange(0, 60 * 24 * 14);
-    spMinutos->setSuffix(X("scxReminderMinutes"));
-    spMinutos->setValue(c.minutosRecordatorio);
+    cbMinutos = new QComboBox(this);
+    cbMinutos->setObjectName("cbMinutos");
+    for (const auto& a : ReglasRecordatorios::Antelaciones()) cbMinutos->addItem(X(a.id), a.minutos);
+    if (cbMinutos->findData(c.minutosRecordatorio) < 0) {   // a lead time of no entry still shows, in its place
+        int i = 0;
+        while (i < cbMinutos->count() && cbMinutos->itemData(i).toInt() < c.minutosRecordatorio) ++i;
+        cbMinutos->insertItem(i, X("scxrMinutes").replace("%d", QString::number(c.minutosRecordatorio)), c.minutosRecordatorio);
+    }
+    cbMinutos->setCurrentIndex(cbMinutos->findData(c.minutosRecordatorio));
     cbEstado = new QComboBox(this);
     cbEstado->addItems(Estados());
     cbEstado->setCurrentIndex(qBound(0, c.estado, 3));
@@ -181,7 +187,8 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     f->addRow(QString(), chTodoElDia);
     auto* rec = new QHBoxLayout;
     rec->addWidget(chRecordatorio);
-    rec->addWidget(spMinutos);
+    rec->addWidget(cbMinutos);
+    rec->addWidget(new QLabel(X("scxReminderMinutes"), this));
     f->addRow(rec);
     f->addRow(X("scxShowTimeAs"), cbEstado);
     if (!c.recurso.isEmpty()) f->addRow(X("scxResource"), new QLabel(c.recurso, this));
@@ -225,13 +232,13 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     connect(deFin, &QDateTimeEdit::dateTimeChanged, this, marcar);
     connect(chTodoElDia, &QCheckBox::toggled, this, marcar);
     connect(chRecordatorio, &QCheckBox::toggled, this, marcar);
-    connect(spMinutos, &QSpinBox::valueChanged, this, marcar);
+    connect(cbMinutos, &QComboBox::activated, this, marcar);
     connect(edMensaje, &QPlainTextEdit::textChanged, this, marcar);
 
     bBorrar->setEnabled(c.id > 0 && !soloLectura);
     if (soloLectura) {
         for (QWidget* w : std::initializer_list<QWidget*>{edAsunto, cbTipo, cbLeyenda, deInicio, deFin, chTodoElDia,
-                                                          chRecordatorio, spMinutos, cbEstado, bRepeticion, bBuscarHora})
+                                                          chRecordatorio, cbMinutos, cbEstado, bRepeticion, bBuscarHora})
             w->setEnabled(false);
         edMensaje->setReadOnly(true);
         bOk->setEnabled(false);
@@ -257,7 +264,7 @@ Cita TdlgCita::cita() const {
     c.inicio = deInicio->dateTime();
     c.fin = deFin->dateTime();
     c.opciones = kActiva | (chTodoElDia->isChecked() ? kTodoElDia : 0) | (chRecordatorio->isChecked() ? kConRecordatorio : 0);
-    c.minutosRecordatorio = spMinutos->value();
+    c.minutosRecordatorio = cbMinutos->currentData().toInt();
     c.fechaRecordatorio = c.conRecordatorio() ? c.inicio.addSecs(-qint64(c.minutosRecordatorio) * 60) : QDateTime();
     c.estado = cbEstado->currentIndex();
     c.mensaje = edMensaje->toPlainText();

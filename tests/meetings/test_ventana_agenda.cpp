@@ -559,3 +559,32 @@ TEST_F(VentanaAgenda, AlArrastrarSeVeLaCitaMoviendoseSinSalirDeSuUsuario) {
     EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-06 15:00"));
     w->close();
 }
+
+TEST_F(VentanaAgenda, ElEditorOfreceLasAntelacionesDelRecordatorioYGuardaLaElegida) {
+    const struct {
+        int minutos;
+        const char* visto;
+        const char* anterior;   // the entry above it in the list
+    } casos[] = {
+        {0, "0 minutos", ""},
+        {15, "15 minutos", "10 minutos"},
+        {25, "25 minutos", "20 minutos"},   // of no entry: shown in its place
+        {1440, "1 día", "18 horas"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.minutos);
+        Cita c;
+        c.id = 1;
+        c.inicio = Dt("2025-03-04 10:00");
+        c.fin = Dt("2025-03-04 11:00");
+        c.opciones = kActiva | kConRecordatorio;
+        c.minutosRecordatorio = k.minutos;
+        TdlgCita d(c, Horario{}, false);
+        EXPECT_EQ(d.cbMinutos->currentText(), T(k.visto));
+        EXPECT_EQ(d.cbMinutos->itemText(d.cbMinutos->currentIndex() - 1), T(k.anterior));
+        EXPECT_EQ(d.cita().minutosRecordatorio, k.minutos);
+        d.cbMinutos->setCurrentText("1 hora");
+        EXPECT_EQ(d.cita().minutosRecordatorio, 60);
+        EXPECT_EQ(d.cita().fechaRecordatorio, Dt("2025-03-04 09:00"));
+    }
+}

@@ -2,6 +2,7 @@
 #include "RepeticionCitas.h"
 #include "TextosPlanificador.h"
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
@@ -32,6 +33,7 @@ TPlanificador::TPlanificador(QWidget* parent) : QWidget(parent) {
     setMinimumSize(400, 300);
     setToolTip(X("scxHint"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TPlanificador::setCitas(const QVector<Cita>& citas) {
@@ -545,6 +547,7 @@ void TPlanificador::mousePressEvent(QMouseEvent* e) {
     arrastre_ = i;
     movido_ = false;
     origen_ = actual_ = e->position().toPoint();
+    setFocus(Qt::MouseFocusReason);
     redimensionar_ = conRejilla() && origen_.y() >= piezas_[i].rect.bottom() - 4;
 }
 
@@ -553,6 +556,16 @@ void TPlanificador::mouseMoveEvent(QMouseEvent* e) {
     actual_ = e->position().toPoint();
     movido_ = movido_ || (actual_ - origen_).manhattanLength() >= 4;
     update();
+}
+
+void TPlanificador::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && arrastre_ >= 0) {
+        arrastre_ = -1;
+        movido_ = false;
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TPlanificador::mouseReleaseEvent(QMouseEvent* e) {

@@ -94,6 +94,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    // Escape drops a drag: the appointment stays where it was.
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QVector<QDate> dias() const;

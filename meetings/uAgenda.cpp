@@ -254,6 +254,8 @@ void TfrmAgenda::Abrir(bool historico) {
     if (historico) reloj_->stop();
     else reloj_->start();
     abrirAgenda();
+    // What is due shows at once (the history hides the reminder window).
+    comprobarRecordatorios(QDateTime::currentDateTime());
 }
 
 void TfrmAgenda::abrirAgenda() {

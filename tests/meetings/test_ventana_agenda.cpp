@@ -533,6 +533,15 @@ TEST_F(VentanaAgenda, AlArrastrarSeVeLaCitaMoviendoseSinSalirDeSuUsuario) {
               "ANA/ANA");
     EXPECT_EQ(colorEn(dentro(p->rectDe(id))), urgente);   // drawn at its new place, whole again
 
+    // Escape drops the drag: nothing moves.
+    QTest::mousePress(p, Qt::LeftButton, {}, p->rectDe(id).center());
+    Arrastrar(p, p->puntoDe(Dt("2025-03-04 18:00"), "ANA"));
+    ASSERT_TRUE(p->arrastre().valido());
+    QTest::keyClick(p, Qt::Key_Escape);
+    EXPECT_FALSE(p->arrastre().valido());
+    QTest::mouseRelease(p, Qt::LeftButton, {}, p->puntoDe(Dt("2025-03-04 18:00"), "ANA"));
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 15:00"));
+
     // The lower edge stretches it: the end follows, the start stays.
     const QRect r = p->rectDe(id);
     QTest::mousePress(p, Qt::LeftButton, {}, QPoint(r.center().x(), r.bottom() - 1));
@@ -587,4 +596,17 @@ TEST_F(VentanaAgenda, ElEditorOfreceLasAntelacionesDelRecordatorioYGuardaLaElegi
         EXPECT_EQ(d.cita().minutosRecordatorio, 60);
         EXPECT_EQ(d.cita().fechaRecordatorio, Dt("2025-03-04 09:00"));
     }
+}
+
+TEST_F(VentanaAgenda, AlAbrirLaAgendaEnVivoSaleLoQueYaAvisaYEnElHistoricoNo) {
+    const QByteArray ahora = QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd hh:mm").toLatin1();
+    fila("ana", ahora.constData(), "ya toca");
+    Entradas::MostrarAgenda(false);
+    auto* w = qobject_cast<TfrmAgenda*>(VentanaAbierta("frmAgenda"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->ventanaRecordatorios()->isVisible());
+    EXPECT_EQ(w->ventanaRecordatorios()->lista().value(0).cita.asunto, "ya toca");
+    Entradas::MostrarAgenda(true);
+    EXPECT_FALSE(w->ventanaRecordatorios()->isVisible());
+    w->close();
 }

@@ -114,6 +114,8 @@ QVector<QDate> TPlanificador::dias() const {
 QDate TPlanificador::primerDia() const { return dias().first(); }
 QDate TPlanificador::ultimoDia() const { return dias().last(); }
 
+bool TPlanificador::conCajas() const { return vista_ == Mensual || (vista_ == Semanal && columnaSimple); }
+
 bool TPlanificador::conRejilla() const {
     return vista_ == Diaria || vista_ == TrabajoSemanal || (vista_ == Semanal && !columnaSimple);
 }
@@ -448,10 +450,14 @@ void TPlanificador::pintar(QPainter& p) const {
 }
 
 QRect TPlanificador::cajaDia(const QDate& d) const {
-    if (vista_ != Mensual) return {};
+    if (!conCajas()) return {};
     const int pos = int(dias().indexOf(d));
     if (pos < 0) return {};
     const QRect a = area();
+    if (vista_ == Semanal) {   // the week in a single column
+        const double alto = double(a.height()) / 7;
+        return QRect(a.left(), int(a.top() + pos * alto), a.width(), int(alto));
+    }
     const int cols = comprimirFinSemanaMes ? 6 : 7;
     const double ancho = double(a.width()) / cols, alto = double(a.height()) / 6;
     const int fila = pos / 7, dow = pos % 7;
@@ -486,7 +492,7 @@ TPlanificador::Arrastre TPlanificador::arrastre() const {
     if (arrastre_ < 0 || !movido_ || arrastre_ >= piezas_.size()) return r;
     const Pieza& pz = piezas_[arrastre_];
     const Cita& c = mostradas_[pz.cita];
-    if (vista_ == Mensual) {
+    if (conCajas()) {
         const QDate de = diaEnMes(origen_), a = diaEnMes(actual_);
         if (!de.isValid() || !a.isValid()) return r;
         const qint64 dias = de.daysTo(a);
@@ -535,7 +541,7 @@ void TPlanificador::pintarArrastre(QPainter& p) const {
     p.drawRect(a.rect.adjusted(1, 1, -1, -1));
     p.setPen(Qt::black);
     QString texto = c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto;
-    if (vista_ != Mensual)
+    if (!conCajas())
         texto = X("scxHintTimeRange").arg(a.inicio.toString("hh:mm"), a.fin.toString("hh:mm")) + "\n" + texto;
     p.drawText(a.rect.adjusted(4, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
 }
@@ -543,7 +549,7 @@ void TPlanificador::pintarArrastre(QPainter& p) const {
 void TPlanificador::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const int i = piezaEn(e->position().toPoint());
-    if (i < 0 || soloLectura_ || (!conRejilla() && vista_ != Mensual)) return;
+    if (i < 0 || soloLectura_ || (!conRejilla() && !conCajas())) return;
     arrastre_ = i;
     movido_ = false;
     origen_ = actual_ = e->position().toPoint();

@@ -60,7 +60,7 @@ public:
     QPair<QDateTime, QString> celdaEn(const QPoint& p) const;
     // The centre of the cell of a moment in a resource's column.
     QPoint puntoDe(const QDateTime& d, const QString& recurso = {}) const;
-    // The box of a day in the month view; null elsewhere.
+    // The box of a day in the month view and the week in a single column; null elsewhere.
     QRect cajaDia(const QDate& d) const;
     // While an appointment is dragged: where it would go (drawn there, the appointment itself)
     // and its new times; invalid when nothing is dragged or the pointer is off the grid. A
@@ -101,10 +101,12 @@ private:
     QVector<QDate> dias() const;
     QStringList recursosVisibles() const;
     bool conRejilla() const;
+    // The month and the week in a single column: a box per day.
+    bool conCajas() const;
     void maquetar() const;
     void pintar(QPainter& p) const;
     int piezaEn(const QPoint& p) const;
-    // The day under a point of the month view; invalid elsewhere.
+    // The day under a point of the views of day boxes; invalid elsewhere.
     QDate diaEnMes(const QPoint& p) const;
     // `p` kept within the columns of `recurso` and within the grid.
     QPoint dentroDeSuRecurso(const QPoint& p, const QString& recurso) const;

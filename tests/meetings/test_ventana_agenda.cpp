@@ -566,6 +566,20 @@ TEST_F(VentanaAgenda, AlArrastrarSeVeLaCitaMoviendoseSinSalirDeSuUsuario) {
     EXPECT_EQ(colorEn(dentro(a.rect)), urgente);
     QTest::mouseRelease(p, Qt::LeftButton, {}, jueves.center());
     EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-06 15:00"));
+
+    // The week in a single column: back to Tuesday's box.
+    w->aSemana->trigger();
+    w->aOpSemSimple->setChecked(true);
+    p->setFecha(QDate(2025, 3, 4));
+    const QRect s = p->rectDe(id);
+    ASSERT_FALSE(s.isNull());
+    QTest::mousePress(p, Qt::LeftButton, {}, s.center());
+    const QRect martes = p->cajaDia(QDate(2025, 3, 4));
+    Arrastrar(p, martes.center());
+    EXPECT_TRUE(martes.contains(p->arrastre().rect));
+    EXPECT_EQ(colorEn(dentro(p->arrastre().rect)), urgente);
+    QTest::mouseRelease(p, Qt::LeftButton, {}, martes.center());
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 15:00"));
     w->close();
 }
 

@@ -262,16 +262,12 @@ void TPlanificador::maquetar() const {
             }
         }
     } else if (vista_ == LineaTiempo) {
-        const double ancho = double(a.width()) / qMax<qsizetype>(1, ds.size()), alto = double(a.height()) / qMax(1, nr);
         for (int i = 0; i < mostradas_.size(); ++i) {
             const Cita& c = mostradas_[i];
             const int ri = int(rs.indexOf(recursoDe(c)));
             if (ri < 0) continue;
-            const int pos = int(ds.indexOf(c.inicio.date()));
-            if (pos < 0) continue;
-            const double x0 = a.left() + pos * ancho + ancho * (c.inicio.time().msecsSinceStartOfDay() / 86400000.0);
-            const double dur = qMax<double>(c.inicio.secsTo(c.fin) / 86400.0 * ancho, 4);
-            piezas_.append({i, QRect(int(x0), int(a.top() + ri * alto) + 2, int(dur), int(qMin(alto - 4, 18.0))), rs.value(ri)});
+            const QRect r = rectLinea(c.inicio, c.fin, ri);
+            if (!r.isNull()) piezas_.append({i, r, rs.value(ri)});
         }
     } else {   // year: one row per month, one column per day
         const double ancho = double(a.width()) / 31, alto = double(a.height()) / 12;
@@ -295,12 +291,34 @@ QRect TPlanificador::rectDe(int id, int indice) const {
     return {};
 }
 
+// The bar of a time in a resource's row of the time line; null when its day is not shown.
+QRect TPlanificador::rectLinea(const QDateTime& inicio, const QDateTime& fin, int fila) const {
+    const QRect a = area();
+    const QVector<QDate> ds = dias();
+    const int pos = int(ds.indexOf(inicio.date()));
+    if (pos < 0) return {};
+    const double ancho = double(a.width()) / qMax<qsizetype>(1, ds.size());
+    const double alto = double(a.height()) / qMax<qsizetype>(1, recursosVisibles().size());
+    const double x0 = a.left() + pos * ancho + ancho * (inicio.time().msecsSinceStartOfDay() / 86400000.0);
+    const double dur = qMax<double>(inicio.secsTo(fin) / 86400.0 * ancho, 4);
+    return QRect(int(x0), int(a.top() + fila * alto) + 2, int(dur), int(qMin(alto - 4, 18.0)));
+}
+
 QPair<QDateTime, QString> TPlanificador::celdaEn(const QPoint& p) const {
-    if (!conRejilla()) return {};
     const QRect a = area();
     if (!a.contains(p)) return {};
     const QVector<QDate> ds = dias();
     const QStringList rs = recursosVisibles();
+    if (vista_ == LineaTiempo) {
+        const int escalaLinea = qMax(5, horario_.escala);   // days across, resources down
+        const double ancho = double(a.width()) / qMax<qsizetype>(1, ds.size());
+        const int pos = qBound(0, int((p.x() - a.left()) / ancho), int(ds.size()) - 1);
+        int m = int((p.x() - a.left() - pos * ancho) / ancho * 1440);
+        m = qBound(0, m / escalaLinea * escalaLinea, 1440 - escalaLinea);
+        const int fila = qBound(0, int((p.y() - a.top()) * rs.size() / qMax(1, a.height())), int(rs.size()) - 1);
+        return {QDateTime(ds[pos], QTime(0, 0)).addSecs(qint64(m) * 60), rs.value(fila)};
+    }
+    if (!conRejilla()) return {};
     const int cols = int(ds.size() * rs.size());
     int col = 0;
     while (col < cols - 1 && p.x() >= xColumna(col + 1)) ++col;
@@ -314,6 +332,12 @@ QPair<QDateTime, QString> TPlanificador::celdaEn(const QPoint& p) const {
 QPoint TPlanificador::puntoDe(const QDateTime& d, const QString& recurso) const {
     const QRect a = area();
     const QStringList rs = recursosVisibles();
+    if (vista_ == LineaTiempo) {
+        const int fila = qMax(0, int(rs.indexOf(recurso.isEmpty() ? rs.value(0) : recurso)));
+        const QRect r = rectLinea(d, d, fila);
+        const double paso = a.width() / qMax<double>(1, dias().size()) * qMax(5, horario_.escala) / 1440.0;
+        return QPoint(int(r.left() + paso / 2), r.center().y());
+    }
     const int col = columna(d.date(), recurso.isEmpty() ? rs.value(0) : recurso);
     const int m0 = horaInicioMin(), m1 = horaFinMin();
     const int escala = qMax(5, horario_.escala);
@@ -482,6 +506,11 @@ QPoint TPlanificador::dentroDeSuRecurso(const QPoint& p, const QString& recurso)
     QPoint r(p.x(), qBound(a.top(), p.y(), a.bottom()));
     const int ri = int(recursosVisibles().indexOf(recurso));
     if (recursos_.isEmpty() || ri < 0) return QPoint(qBound(a.left(), r.x(), a.right()), r.y());
+    if (vista_ == LineaTiempo) {   // the resource's own row
+        const double alto = double(a.height()) / recursosVisibles().size();
+        return QPoint(qBound(a.left(), r.x(), a.right()),
+                      qBound(int(std::ceil(a.top() + ri * alto)), r.y(), int(a.top() + (ri + 1) * alto) - 1));
+    }
     const int n = int(dias().size());
     r.setX(qBound(int(std::ceil(xColumna(ri * n))), r.x(), int(xColumna((ri + 1) * n)) - 1));
     return r;
@@ -502,10 +531,13 @@ TPlanificador::Arrastre TPlanificador::arrastre() const {
         r.rect = QRect(caja.left() + 2, caja.top() + kFilaMes, caja.width() - 4, kFilaMes - 1);
         return r;
     }
-    if (!conRejilla()) return r;
+    const bool linea = vista_ == LineaTiempo;
+    if (!conRejilla() && !linea) return r;
     const auto de = celdaEn(origen_);
     if (!de.first.isValid()) return r;
-    const auto a = celdaEn(dentroDeSuRecurso(redimensionar_ ? QPoint(origen_.x(), actual_.y()) : actual_, de.second));
+    // Stretching follows the pointer along the time only: down the grid, across the time line.
+    const QPoint estirado = linea ? QPoint(actual_.x(), origen_.y()) : QPoint(origen_.x(), actual_.y());
+    const auto a = celdaEn(dentroDeSuRecurso(redimensionar_ ? estirado : actual_, de.second));
     if (!a.first.isValid()) return r;
     const qint64 delta = de.first.secsTo(a.first);
     r.inicio = c.inicio;
@@ -514,6 +546,11 @@ TPlanificador::Arrastre TPlanificador::arrastre() const {
     else {
         r.inicio = c.inicio.addSecs(delta);
         r.fin = c.fin.addSecs(delta);
+    }
+    if (linea) {
+        r.rect = rectLinea(r.inicio, r.fin, qMax(0, int(recursosVisibles().indexOf(de.second))));
+        if (r.rect.isNull()) return {};
+        return r;
     }
     // Drawn on its (new) first day, in its own resource's column, the full width of the column.
     const int col = columna(r.inicio.date(), de.second);
@@ -549,12 +586,13 @@ void TPlanificador::pintarArrastre(QPainter& p) const {
 void TPlanificador::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const int i = piezaEn(e->position().toPoint());
-    if (i < 0 || soloLectura_ || (!conRejilla() && !conCajas())) return;
+    if (i < 0 || soloLectura_ || (!conRejilla() && !conCajas() && vista_ != LineaTiempo)) return;
     arrastre_ = i;
     movido_ = false;
     origen_ = actual_ = e->position().toPoint();
     setFocus(Qt::MouseFocusReason);
-    redimensionar_ = conRejilla() && origen_.y() >= piezas_[i].rect.bottom() - 4;
+    redimensionar_ = (conRejilla() && origen_.y() >= piezas_[i].rect.bottom() - 4) ||
+                     (vista_ == LineaTiempo && origen_.x() >= piezas_[i].rect.right() - 4);
 }
 
 void TPlanificador::mouseMoveEvent(QMouseEvent* e) {

@@ -55,8 +55,8 @@ public:
     const QVector<ReglasCitas::Cita>& mostradas() const;
     // The piece of an appointment (key, occurrence index or -1); null rect when not shown.
     QRect rectDe(int id, int indice = -1) const;
-    // The moment and resource under a point of a time grid (day and week views); invalid
-    // moment elsewhere.
+    // The moment and resource under a point of a time grid (day and week views) or of the time
+    // line; invalid moment elsewhere.
     QPair<QDateTime, QString> celdaEn(const QPoint& p) const;
     // The centre of the cell of a moment in a resource's column.
     QPoint puntoDe(const QDateTime& d, const QString& recurso = {}) const;
@@ -111,6 +111,7 @@ private:
     // `p` kept within the columns of `recurso` and within the grid.
     QPoint dentroDeSuRecurso(const QPoint& p, const QString& recurso) const;
     void pintarArrastre(QPainter& p) const;
+    QRect rectLinea(const QDateTime& inicio, const QDateTime& fin, int fila) const;
     QRect area() const;
     int horaInicioMin() const;
     int horaFinMin() const;

@@ -624,3 +624,49 @@ TEST_F(VentanaAgenda, AlAbrirLaAgendaEnVivoSaleLoQueYaAvisaYEnElHistoricoNo) {
     EXPECT_FALSE(w->ventanaRecordatorios()->isVisible());
     w->close();
 }
+
+TEST_F(VentanaAgenda, EnLaLineaDeTiempoSeArrastraPorLasHorasDentroDeLaFilaDelUsuario) {
+    PermisosUsuario.VER_TODAS_LAS_AGENDAS = "S";
+    TfrmAgenda* w = abrir(false);
+    TPlanificador* p = w->planificador;
+    w->verAgendas();
+    w->aMostrarTiempo->trigger();
+    p->setFecha(QDate(2025, 3, 4));
+    Cita c;
+    c.inicio = Dt("2025-03-04 10:00");
+    c.fin = Dt("2025-03-04 13:00");
+    c.asunto = "obra";
+    ASSERT_TRUE(w->crearCita(c, "ANA"));
+    const int id = p->citas().value(0).id;
+    const QRect r = p->rectDe(id);
+    ASSERT_FALSE(r.isNull());
+    const QPoint agarre = p->puntoDe(Dt("2025-03-04 10:00"), "ANA");
+    ASSERT_TRUE(r.contains(agarre));
+    EXPECT_EQ(p->celdaEn(agarre), qMakePair(Dt("2025-03-04 10:00"), QString("ANA")));
+
+    QTest::mousePress(p, Qt::LeftButton, {}, agarre);
+    for (const char* recurso : {"ANA", "PEDRO"}) {   // in another user's row it stays in ANA's
+        SCOPED_TRACE(recurso);
+        Arrastrar(p, p->puntoDe(Dt("2025-03-05 08:00"), recurso));
+        const TPlanificador::Arrastre a = p->arrastre();
+        ASSERT_TRUE(a.valido());
+        EXPECT_EQ(a.inicio, Dt("2025-03-05 08:00"));
+        EXPECT_EQ(a.fin, Dt("2025-03-05 11:00"));
+        EXPECT_EQ(a.rect.top(), r.top());
+    }
+    QTest::mouseRelease(p, Qt::LeftButton, {}, p->puntoDe(Dt("2025-03-05 08:00"), "PEDRO"));
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-05 08:00"));
+    EXPECT_EQ(valor(QString("select TRIM(CODUSUARIO) from AGENDAX where ID = %1").arg(id)).toString(), "ANA");
+
+    // The right edge stretches the end.
+    const QRect n = p->rectDe(id);
+    const QPoint borde(n.right() - 1, n.center().y());
+    const int paso = p->puntoDe(Dt("2025-03-05 13:00"), "ANA").x() - p->puntoDe(Dt("2025-03-05 11:00"), "ANA").x();
+    QTest::mousePress(p, Qt::LeftButton, {}, borde);
+    Arrastrar(p, borde + QPoint(paso, 0));
+    EXPECT_EQ(p->arrastre().inicio, Dt("2025-03-05 08:00"));
+    EXPECT_EQ(p->arrastre().fin, Dt("2025-03-05 13:00"));
+    QTest::mouseRelease(p, Qt::LeftButton, {}, borde + QPoint(paso, 0));
+    EXPECT_EQ(valor(QString("select FINISH from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-05 13:00"));
+    w->close();
+}

@@ -132,7 +132,7 @@ int TPlanificador::horaFinMin() const {
 // The time grid (or the month, time line, year) below the headers and the all-day strip.
 QRect TPlanificador::area() const {
     const int arriba = kCabecera * (recursos_.isEmpty() ? 1 : 2) + (conRejilla() && mostrarTodoElDia ? kTodoDia : 0);
-    const int izquierda = conRejilla() ? kRegla : 0;
+    const int izquierda = conRejilla() || vista_ == Anual ? kRegla : 0;   // the hours, or the months
     return QRect(izquierda, arriba, width() - izquierda, height() - arriba);
 }
 
@@ -456,6 +456,11 @@ void TPlanificador::pintar(QPainter& p) const {
                 p.drawRect(QRectF(a.left() + d * ancho, a.top() + m * alto, ancho, alto));
         p.setPen(Qt::black);
         p.drawText(QRect(0, 0, width(), kCabecera), Qt::AlignCenter, QString::number(fecha_.year()));
+        static const char* const meses[] = {"scxJanuary", "scxFebruary", "scxMarch",     "scxApril",   "scxMay",      "scxJune",
+                                            "scxJuly",    "scxAugust",   "scxSeptember", "scxOctober", "scxNovember", "scxDecember"};
+        for (int m = 0; m < 12; ++m)
+            p.drawText(QRect(2, int(a.top() + m * alto), a.left() - 4, int(alto)), Qt::AlignLeft | Qt::AlignVCenter,
+                       X(meses[m]).left(3));
     }
     for (const Pieza& pz : piezas_) {
         const Cita& c = mostradas_[pz.cita];

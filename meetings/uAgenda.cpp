@@ -24,6 +24,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -59,6 +60,7 @@ TfrmAgenda::TfrmAgenda(QWidget* parent) : QWidget(parent) {
         navegador[i]->setNavigationBarVisible(i == 0);
         navegador[i]->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         navegador[i]->setFirstDayOfWeek(Qt::Monday);
+        navegador[i]->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));   // Spanish whatever the system's
         navegador[i]->setMaximumWidth(240);
         izquierda->addWidget(navegador[i]);
         connect(navegador[i], &QCalendarWidget::clicked, this, [this](const QDate& d) { planificador->setFecha(d); });
@@ -145,6 +147,8 @@ void TfrmAgenda::construirMenus(QWidget* barraW) {
         QDialog d(this);
         d.setWindowTitle(X("scxGoToDateDialogCaption"));
         auto* cal = new QCalendarWidget(&d);
+        cal->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+        cal->setFirstDayOfWeek(Qt::Monday);
         cal->setSelectedDate(planificador->fecha());
         auto* bb = BotonesOkCancelar(d);
         auto* l = new QVBoxLayout(&d);

@@ -615,6 +615,7 @@ TEST_F(VentanaAgenda, ElEditorOfreceLasAntelacionesDelRecordatorioYGuardaLaElegi
 TEST_F(VentanaAgenda, AlAbrirLaAgendaEnVivoSaleLoQueYaAvisaYEnElHistoricoNo) {
     const QByteArray ahora = QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd hh:mm").toLatin1();
     fila("ana", ahora.constData(), "ya toca");
+    Entradas::RegistrarEntradasAsambleas();
     Entradas::MostrarAgenda(false);
     auto* w = qobject_cast<TfrmAgenda*>(VentanaAbierta("frmAgenda"));
     ASSERT_TRUE(w);

@@ -1,9 +1,12 @@
 // The agenda over 20,000 appointments of 10 users: the month view repainted after a change of
 // month (to the painted widget), a move of one appointment stored with the agenda read again,
-// and the bare SELECT of the same rows, measured in the same run for comparison.
+// and the bare SELECT of the same rows, measured in the same run for comparison; the reminder
+// check the live agenda runs every 30 seconds, over as many rows with reminders and 100 series.
 #include "FalloRapido.h"
 #include "Consulta.h"
 #include "ReglasCitas.h"
+#include "ReglasRecordatorios.h"
+#include "RepeticionCitas.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "uAgenda.h"
@@ -96,6 +99,33 @@ void BM_MoverYRefrescar(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_MoverYRefrescar)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Recordatorios(benchmark::State& st) {
+    QVector<ReglasCitas::Cita> filas;
+    const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
+    for (int i = 1; i <= kCitas; ++i) {
+        ReglasCitas::Cita c;
+        c.id = i;
+        c.inicio = base.addDays(i % 730).addSecs(3600 * (8 + i % 10));
+        c.fin = c.inicio.addSecs(1800);
+        c.opciones = ReglasCitas::kActiva | ReglasCitas::kConRecordatorio;
+        c.minutosRecordatorio = 15;
+        if (i <= 100) {   // weekly series of two years
+            c.tipo = ReglasCitas::kRepetitiva;
+            RepeticionCitas::PonerRegla(c, "FREQ=WEEKLY;COUNT=104");
+        }
+        filas.append(c);
+    }
+    const QDateTime ahora(QDate(2024, 6, 3), QTime(9, 50));
+    int n = 0;
+    for (auto _ : st) {
+        n = int(ReglasRecordatorios::Debidos(filas, ahora, false).size());
+        benchmark::DoNotOptimize(n);
+    }
+    st.counters["citas"] = kCitas;
+    st.counters["debidos"] = n;
+}
+BENCHMARK(BM_Recordatorios)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -2,11 +2,13 @@
 #include "RepeticionCitas.h"
 #include "TextosPlanificador.h"
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 #include <memory>
 
 using ReglasCitas::Cita;
@@ -31,6 +33,7 @@ TPlanificador::TPlanificador(QWidget* parent) : QWidget(parent) {
     setMinimumSize(400, 300);
     setToolTip(X("scxHint"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TPlanificador::setCitas(const QVector<Cita>& citas) {
@@ -111,6 +114,8 @@ QVector<QDate> TPlanificador::dias() const {
 QDate TPlanificador::primerDia() const { return dias().first(); }
 QDate TPlanificador::ultimoDia() const { return dias().last(); }
 
+bool TPlanificador::conCajas() const { return vista_ == Mensual || (vista_ == Semanal && columnaSimple); }
+
 bool TPlanificador::conRejilla() const {
     return vista_ == Diaria || vista_ == TrabajoSemanal || (vista_ == Semanal && !columnaSimple);
 }
@@ -127,7 +132,7 @@ int TPlanificador::horaFinMin() const {
 // The time grid (or the month, time line, year) below the headers and the all-day strip.
 QRect TPlanificador::area() const {
     const int arriba = kCabecera * (recursos_.isEmpty() ? 1 : 2) + (conRejilla() && mostrarTodoElDia ? kTodoDia : 0);
-    const int izquierda = conRejilla() ? kRegla : 0;
+    const int izquierda = conRejilla() || vista_ == Anual ? kRegla : 0;   // the hours, or the months
     return QRect(izquierda, arriba, width() - izquierda, height() - arriba);
 }
 
@@ -257,16 +262,12 @@ void TPlanificador::maquetar() const {
             }
         }
     } else if (vista_ == LineaTiempo) {
-        const double ancho = double(a.width()) / qMax<qsizetype>(1, ds.size()), alto = double(a.height()) / qMax(1, nr);
         for (int i = 0; i < mostradas_.size(); ++i) {
             const Cita& c = mostradas_[i];
             const int ri = int(rs.indexOf(recursoDe(c)));
             if (ri < 0) continue;
-            const int pos = int(ds.indexOf(c.inicio.date()));
-            if (pos < 0) continue;
-            const double x0 = a.left() + pos * ancho + ancho * (c.inicio.time().msecsSinceStartOfDay() / 86400000.0);
-            const double dur = qMax<double>(c.inicio.secsTo(c.fin) / 86400.0 * ancho, 4);
-            piezas_.append({i, QRect(int(x0), int(a.top() + ri * alto) + 2, int(dur), int(qMin(alto - 4, 18.0))), rs.value(ri)});
+            const QRect r = rectLinea(c.inicio, c.fin, ri);
+            if (!r.isNull()) piezas_.append({i, r, rs.value(ri)});
         }
     } else {   // year: one row per month, one column per day
         const double ancho = double(a.width()) / 31, alto = double(a.height()) / 12;
@@ -290,12 +291,34 @@ QRect TPlanificador::rectDe(int id, int indice) const {
     return {};
 }
 
+// The bar of a time in a resource's row of the time line; null when its day is not shown.
+QRect TPlanificador::rectLinea(const QDateTime& inicio, const QDateTime& fin, int fila) const {
+    const QRect a = area();
+    const QVector<QDate> ds = dias();
+    const int pos = int(ds.indexOf(inicio.date()));
+    if (pos < 0) return {};
+    const double ancho = double(a.width()) / qMax<qsizetype>(1, ds.size());
+    const double alto = double(a.height()) / qMax<qsizetype>(1, recursosVisibles().size());
+    const double x0 = a.left() + pos * ancho + ancho * (inicio.time().msecsSinceStartOfDay() / 86400000.0);
+    const double dur = qMax<double>(inicio.secsTo(fin) / 86400.0 * ancho, 4);
+    return QRect(int(x0), int(a.top() + fila * alto) + 2, int(dur), int(qMin(alto - 4, 18.0)));
+}
+
 QPair<QDateTime, QString> TPlanificador::celdaEn(const QPoint& p) const {
-    if (!conRejilla()) return {};
     const QRect a = area();
     if (!a.contains(p)) return {};
     const QVector<QDate> ds = dias();
     const QStringList rs = recursosVisibles();
+    if (vista_ == LineaTiempo) {
+        const int escalaLinea = qMax(5, horario_.escala);   // days across, resources down
+        const double ancho = double(a.width()) / qMax<qsizetype>(1, ds.size());
+        const int pos = qBound(0, int((p.x() - a.left()) / ancho), int(ds.size()) - 1);
+        int m = int((p.x() - a.left() - pos * ancho) / ancho * 1440);
+        m = qBound(0, m / escalaLinea * escalaLinea, 1440 - escalaLinea);
+        const int fila = qBound(0, int((p.y() - a.top()) * rs.size() / qMax(1, a.height())), int(rs.size()) - 1);
+        return {QDateTime(ds[pos], QTime(0, 0)).addSecs(qint64(m) * 60), rs.value(fila)};
+    }
+    if (!conRejilla()) return {};
     const int cols = int(ds.size() * rs.size());
     int col = 0;
     while (col < cols - 1 && p.x() >= xColumna(col + 1)) ++col;
@@ -309,6 +332,12 @@ QPair<QDateTime, QString> TPlanificador::celdaEn(const QPoint& p) const {
 QPoint TPlanificador::puntoDe(const QDateTime& d, const QString& recurso) const {
     const QRect a = area();
     const QStringList rs = recursosVisibles();
+    if (vista_ == LineaTiempo) {
+        const int fila = qMax(0, int(rs.indexOf(recurso.isEmpty() ? rs.value(0) : recurso)));
+        const QRect r = rectLinea(d, d, fila);
+        const double paso = a.width() / qMax<double>(1, dias().size()) * qMax(5, horario_.escala) / 1440.0;
+        return QPoint(int(r.left() + paso / 2), r.center().y());
+    }
     const int col = columna(d.date(), recurso.isEmpty() ? rs.value(0) : recurso);
     const int m0 = horaInicioMin(), m1 = horaFinMin();
     const int escala = qMax(5, horario_.escala);
@@ -427,6 +456,11 @@ void TPlanificador::pintar(QPainter& p) const {
                 p.drawRect(QRectF(a.left() + d * ancho, a.top() + m * alto, ancho, alto));
         p.setPen(Qt::black);
         p.drawText(QRect(0, 0, width(), kCabecera), Qt::AlignCenter, QString::number(fecha_.year()));
+        static const char* const meses[] = {"scxJanuary", "scxFebruary", "scxMarch",     "scxApril",   "scxMay",      "scxJune",
+                                            "scxJuly",    "scxAugust",   "scxSeptember", "scxOctober", "scxNovember", "scxDecember"};
+        for (int m = 0; m < 12; ++m)
+            p.drawText(QRect(2, int(a.top() + m * alto), a.left() - 4, int(alto)), Qt::AlignLeft | Qt::AlignVCenter,
+                       X(meses[m]).left(3));
     }
     for (const Pieza& pz : piezas_) {
         const Cita& c = mostradas_[pz.cita];
@@ -441,56 +475,158 @@ void TPlanificador::pintar(QPainter& p) const {
         if (!c.ubicacion.isEmpty()) texto += " (" + c.ubicacion + ")";
         p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
     }
-    if (arrastre_ >= 0) {
-        p.setPen(QPen(Qt::darkBlue, 1, Qt::DashLine));
-        const QRect r = piezas_.value(arrastre_).rect;
-        p.drawRect(redimensionar_ ? r.adjusted(0, 0, 0, actual_.y() - origen_.y()) : r.translated(actual_ - origen_));
+    pintarArrastre(p);
+}
+
+QRect TPlanificador::cajaDia(const QDate& d) const {
+    if (!conCajas()) return {};
+    const int pos = int(dias().indexOf(d));
+    if (pos < 0) return {};
+    const QRect a = area();
+    if (vista_ == Semanal) {   // the week in a single column
+        const double alto = double(a.height()) / 7;
+        return QRect(a.left(), int(a.top() + pos * alto), a.width(), int(alto));
     }
+    const int cols = comprimirFinSemanaMes ? 6 : 7;
+    const double ancho = double(a.width()) / cols, alto = double(a.height()) / 6;
+    const int fila = pos / 7, dow = pos % 7;
+    double top = a.top() + fila * alto, h = alto;
+    int col = dow;
+    if (comprimirFinSemanaMes && dow >= 5) {
+        col = 5;
+        h = alto / 2;
+        if (dow == 6) top += alto / 2;
+    }
+    return QRect(int(a.left() + col * ancho), int(top), int(ancho), int(h));
+}
+
+QDate TPlanificador::diaEnMes(const QPoint& p) const {
+    for (const QDate& d : dias())
+        if (cajaDia(d).contains(p)) return d;
+    return {};
+}
+
+QPoint TPlanificador::dentroDeSuRecurso(const QPoint& p, const QString& recurso) const {
+    const QRect a = area();
+    QPoint r(p.x(), qBound(a.top(), p.y(), a.bottom()));
+    const int ri = int(recursosVisibles().indexOf(recurso));
+    if (recursos_.isEmpty() || ri < 0) return QPoint(qBound(a.left(), r.x(), a.right()), r.y());
+    if (vista_ == LineaTiempo) {   // the resource's own row
+        const double alto = double(a.height()) / recursosVisibles().size();
+        return QPoint(qBound(a.left(), r.x(), a.right()),
+                      qBound(int(std::ceil(a.top() + ri * alto)), r.y(), int(a.top() + (ri + 1) * alto) - 1));
+    }
+    const int n = int(dias().size());
+    r.setX(qBound(int(std::ceil(xColumna(ri * n))), r.x(), int(xColumna((ri + 1) * n)) - 1));
+    return r;
+}
+
+TPlanificador::Arrastre TPlanificador::arrastre() const {
+    Arrastre r;
+    if (arrastre_ < 0 || !movido_ || arrastre_ >= piezas_.size()) return r;
+    const Pieza& pz = piezas_[arrastre_];
+    const Cita& c = mostradas_[pz.cita];
+    if (conCajas()) {
+        const QDate de = diaEnMes(origen_), a = diaEnMes(actual_);
+        if (!de.isValid() || !a.isValid()) return r;
+        const qint64 dias = de.daysTo(a);
+        r.inicio = c.inicio.addDays(dias);
+        r.fin = c.fin.addDays(dias);
+        const QRect caja = cajaDia(a);
+        r.rect = QRect(caja.left() + 2, caja.top() + kFilaMes, caja.width() - 4, kFilaMes - 1);
+        return r;
+    }
+    const bool linea = vista_ == LineaTiempo;
+    if (!conRejilla() && !linea) return r;
+    const auto de = celdaEn(origen_);
+    if (!de.first.isValid()) return r;
+    // Stretching follows the pointer along the time only: down the grid, across the time line.
+    const QPoint estirado = linea ? QPoint(actual_.x(), origen_.y()) : QPoint(origen_.x(), actual_.y());
+    const auto a = celdaEn(dentroDeSuRecurso(redimensionar_ ? estirado : actual_, de.second));
+    if (!a.first.isValid()) return r;
+    const qint64 delta = de.first.secsTo(a.first);
+    r.inicio = c.inicio;
+    r.fin = c.fin;
+    if (redimensionar_) r.fin = std::max(c.fin.addSecs(delta), c.inicio.addSecs(qint64(qMax(5, horario_.escala)) * 60));
+    else {
+        r.inicio = c.inicio.addSecs(delta);
+        r.fin = c.fin.addSecs(delta);
+    }
+    if (linea) {
+        r.rect = rectLinea(r.inicio, r.fin, qMax(0, int(recursosVisibles().indexOf(de.second))));
+        if (r.rect.isNull()) return {};
+        return r;
+    }
+    // Drawn on its (new) first day, in its own resource's column, the full width of the column.
+    const int col = columna(r.inicio.date(), de.second);
+    if (col < 0) return {};
+    const QRect ar = area();
+    const int m0 = horaInicioMin(), m1 = horaFinMin();
+    const double alto = double(ar.height()) / qMax(1, m1 - m0);
+    const int ini = r.inicio.time().hour() * 60 + r.inicio.time().minute();
+    const int fin = r.fin.date() > r.inicio.date() ? 24 * 60 : r.fin.time().hour() * 60 + r.fin.time().minute();
+    const int y0 = ar.top() + int((qBound(m0, ini, m1) - m0) * alto);
+    const int y1 = ar.top() + int((qBound(m0, qMax(fin, ini + 15), m1) - m0) * alto);
+    r.rect = QRect(int(xColumna(col)) + 1, y0, int(anchoColumna(col)) - 2, qMax(6, y1 - y0));
+    return r;
+}
+
+void TPlanificador::pintarArrastre(QPainter& p) const {
+    const Arrastre a = arrastre();
+    if (!a.valido()) return;
+    const Pieza& pz = piezas_[arrastre_];
+    const Cita& c = mostradas_[pz.cita];
+    // Where it was, faded; the appointment itself where it goes, with its new times.
+    p.fillRect(pz.rect, QColor(255, 255, 255, 170));
+    p.fillRect(a.rect, ColorCita(c));
+    p.setPen(QPen(QColor(0, 0, 160), 2));
+    p.drawRect(a.rect.adjusted(1, 1, -1, -1));
+    p.setPen(Qt::black);
+    QString texto = c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto;
+    if (!conCajas())
+        texto = X("scxHintTimeRange").arg(a.inicio.toString("hh:mm"), a.fin.toString("hh:mm")) + "\n" + texto;
+    p.drawText(a.rect.adjusted(4, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
 }
 
 void TPlanificador::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const int i = piezaEn(e->position().toPoint());
-    if (i < 0 || soloLectura_ || (!conRejilla() && vista_ != Mensual)) return;
+    if (i < 0 || soloLectura_ || (!conRejilla() && !conCajas() && vista_ != LineaTiempo)) return;
     arrastre_ = i;
+    movido_ = false;
     origen_ = actual_ = e->position().toPoint();
-    redimensionar_ = conRejilla() && origen_.y() >= piezas_[i].rect.bottom() - 4;
+    setFocus(Qt::MouseFocusReason);
+    redimensionar_ = (conRejilla() && origen_.y() >= piezas_[i].rect.bottom() - 4) ||
+                     (vista_ == LineaTiempo && origen_.x() >= piezas_[i].rect.right() - 4);
 }
 
 void TPlanificador::mouseMoveEvent(QMouseEvent* e) {
     if (arrastre_ < 0) return;
     actual_ = e->position().toPoint();
+    movido_ = movido_ || (actual_ - origen_).manhattanLength() >= 4;
     update();
+}
+
+void TPlanificador::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && arrastre_ >= 0) {
+        arrastre_ = -1;
+        movido_ = false;
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TPlanificador::mouseReleaseEvent(QMouseEvent* e) {
     if (arrastre_ < 0) return;
-    const Pieza pz = piezas_.value(arrastre_);
+    actual_ = e->position().toPoint();
+    movido_ = movido_ || (actual_ - origen_).manhattanLength() >= 4;
+    const Arrastre a = arrastre();
+    const Cita c = arrastre_ < piezas_.size() ? mostradas_.value(piezas_[arrastre_].cita) : Cita();
     arrastre_ = -1;
-    const QPoint fin = e->position().toPoint();
+    movido_ = false;
     update();
-    if ((fin - origen_).manhattanLength() < 4) return;
-    const Cita c = mostradas_.value(pz.cita);
-    if (conRejilla()) {
-        const auto de = celdaEn(origen_), a = celdaEn(redimensionar_ ? QPoint(origen_.x(), fin.y()) : fin);
-        if (!de.first.isValid() || !a.first.isValid()) return;
-        if (a.second != de.second) return;   // never into another resource's column
-        const qint64 delta = de.first.secsTo(a.first);
-        if (delta == 0) return;
-        if (redimensionar_) {
-            const QDateTime nuevoFin = c.fin.addSecs(delta);
-            if (nuevoFin > c.inicio) emit citaMovida(c, c.inicio, nuevoFin);
-        } else {
-            emit citaMovida(c, c.inicio.addSecs(delta), c.fin.addSecs(delta));
-        }
-    } else {   // month: whole days
-        const QRect a = area();
-        const int cols = comprimirFinSemanaMes ? 6 : 7;
-        const int dx = int((fin.x() - a.left()) * cols / a.width()) - int((origen_.x() - a.left()) * cols / a.width());
-        const int dy = int((fin.y() - a.top()) * 6 / a.height()) - int((origen_.y() - a.top()) * 6 / a.height());
-        const int dias = dx + dy * 7;
-        if (dias) emit citaMovida(c, c.inicio.addDays(dias), c.fin.addDays(dias));
-    }
+    if (a.valido() && (a.inicio != c.inicio || a.fin != c.fin)) emit citaMovida(c, a.inicio, a.fin);
 }
 
 void TPlanificador::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -55,11 +55,22 @@ public:
     const QVector<ReglasCitas::Cita>& mostradas() const;
     // The piece of an appointment (key, occurrence index or -1); null rect when not shown.
     QRect rectDe(int id, int indice = -1) const;
-    // The moment and resource under a point of a time grid (day and week views); invalid
-    // moment elsewhere.
+    // The moment and resource under a point of a time grid (day and week views) or of the time
+    // line; invalid moment elsewhere.
     QPair<QDateTime, QString> celdaEn(const QPoint& p) const;
     // The centre of the cell of a moment in a resource's column.
     QPoint puntoDe(const QDateTime& d, const QString& recurso = {}) const;
+    // The box of a day in the month view and the week in a single column; null elsewhere.
+    QRect cajaDia(const QDate& d) const;
+    // While an appointment is dragged: where it would go (drawn there, the appointment itself)
+    // and its new times; invalid when nothing is dragged or the pointer is off the grid. A
+    // drag never leaves the appointment's own resource: the pointer counts within its columns.
+    struct Arrastre {
+        QRect rect;
+        QDateTime inicio, fin;
+        bool valido() const { return inicio.isValid(); }
+    };
+    Arrastre arrastre() const;
     // The right button's menu at a point (an appointment's, or the empty cell's); the caller owns it.
     QMenu* menuContextual(const QPoint& p);
     // Repaints now (for the benchmark): lays out and paints into an image of the widget's size.
@@ -83,14 +94,24 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    // Escape drops a drag: the appointment stays where it was.
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QVector<QDate> dias() const;
     QStringList recursosVisibles() const;
     bool conRejilla() const;
+    // The month and the week in a single column: a box per day.
+    bool conCajas() const;
     void maquetar() const;
     void pintar(QPainter& p) const;
     int piezaEn(const QPoint& p) const;
+    // The day under a point of the views of day boxes; invalid elsewhere.
+    QDate diaEnMes(const QPoint& p) const;
+    // `p` kept within the columns of `recurso` and within the grid.
+    QPoint dentroDeSuRecurso(const QPoint& p, const QString& recurso) const;
+    void pintarArrastre(QPainter& p) const;
+    QRect rectLinea(const QDateTime& inicio, const QDateTime& fin, int fila) const;
     QRect area() const;
     int horaInicioMin() const;
     int horaFinMin() const;
@@ -114,6 +135,7 @@ private:
     // Dragging.
     int arrastre_ = -1;
     bool redimensionar_ = false;
+    bool movido_ = false;   // the pointer went far enough from where it was pressed
     QPoint origen_;
     QPoint actual_;
 };

@@ -1,4 +1,5 @@
 #include "ReglasCitas.h"
+#include "TextosPlanificador.h"
 #include "Consulta.h"
 #include "ErrorBD.h"
 #include "Procedimiento.h"
@@ -9,6 +10,7 @@ namespace ReglasCitas {
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
+QString X(const char* id) { return TextosPlanificador::Texto(id); }
 double Rgb(int r, int g, int b) { return r + 256.0 * g + 65536.0 * b; }
 
 const char* const kColumnas =
@@ -105,17 +107,17 @@ Horario LeerHorario(const Horario& actual) {
 
 const QVector<Leyenda>& Leyendas() {
     static const QVector<Leyenda> l = {
-        {kSinColor, "Ninguno"},
-        {Rgb(252, 150, 132), "Pasado a Visita"},
-        {Rgb(132, 158, 228), "No ha venido"},
-        {Rgb(164, 222, 100), "Cita Anulada"},
-        {Rgb(228, 230, 212), "Falta concretar"},
-        {Rgb(252, 182, 116), "Urgente"},
-        {Rgb(132, 238, 244), "Sin poder contactar"},
-        {Rgb(212, 206, 132), "Necesita preparacion"},
-        {Rgb(196, 166, 244), "Cita retrasada"},
-        {Rgb(164, 206, 196), "Llamar"},
-        {Rgb(252, 230, 116), "Otros"},
+        {kSinColor, TextosPlanificador::Crudo("scxEventLabelNone")},
+        {Rgb(252, 150, 132), TextosPlanificador::Crudo("scxEventLabel0")},
+        {Rgb(132, 158, 228), TextosPlanificador::Crudo("scxEventLabel1")},
+        {Rgb(164, 222, 100), TextosPlanificador::Crudo("scxEventLabel2")},
+        {Rgb(228, 230, 212), TextosPlanificador::Crudo("scxEventLabel3")},
+        {Rgb(252, 182, 116), TextosPlanificador::Crudo("scxEventLabel4")},
+        {Rgb(132, 238, 244), TextosPlanificador::Crudo("scxEventLabel5")},
+        {Rgb(212, 206, 132), TextosPlanificador::Crudo("scxEventLabel6")},
+        {Rgb(196, 166, 244), TextosPlanificador::Crudo("scxEventLabel7")},
+        {Rgb(164, 206, 196), TextosPlanificador::Crudo("scxEventLabel8")},
+        {Rgb(252, 230, 116), TextosPlanificador::Crudo("scxEventLabel9")},
     };
     return l;
 }
@@ -131,7 +133,9 @@ int LeyendaDeColor(double color) {
     return -1;
 }
 
-QStringList Estados() { return {"Libre", "De guardia", "Ocupado", "Fuera de Horario"}; }
+QStringList Estados() {
+    return {X("scxFree"), X("scxTentative"), X("scxBusy"), X("scxOutOfOffice")};
+}
 
 QDateTime FinCitaNueva(const QDateTime& inicio, int duracionCita) {
     return inicio.addSecs(qint64(duracionCita > 0 ? duracionCita : 30) * 60);
@@ -140,17 +144,6 @@ QDateTime FinCitaNueva(const QDateTime& inicio, int duracionCita) {
 QDateTime MomentoRecordatorio(const Cita& c) {
     if (c.fechaRecordatorio.isValid()) return c.fechaRecordatorio;
     return c.inicio.addSecs(-qint64(c.minutosRecordatorio) * 60);
-}
-
-QVector<Cita> RecordatoriosDebidos(const QVector<Cita>& citas, const QDateTime& ahora, bool historico,
-                                   const QSet<int>& yaAvisadas) {
-    QVector<Cita> r;
-    if (historico) return r;
-    for (const Cita& c : citas)
-        if (c.conRecordatorio() && !yaAvisadas.contains(c.id) && c.inicio.isValid() &&
-            MomentoRecordatorio(c) <= ahora && c.fin >= ahora.addDays(-1))
-            r.append(c);
-    return r;
 }
 
 QString Tabla(bool historico) { return historico ? "AGENDAX_HISTORICO" : "AGENDAX"; }
@@ -302,18 +295,20 @@ QString Extension(FormatoExportacion f) {
 
 void ExportarCitas(const QVector<Cita>& citas, FormatoExportacion f, const QString& fichero) {
     const QStringList campos = {"EVENTO", "ASUNTO", "INICIO", "FIN", "TIPO_GESTION", "ESTADO", "LEYENDA", "USUARIO", "MENSAJE"};
-    const QStringList titulos = {"Evento", "Asunto", "Inicio", "Fin", "Tipo Gestion", "Mostrar Tiempo", "Leyenda", "Usuario", "Mensaje"};
+    const QStringList titulos = {X("scxExportEvent"), X("scxExportSubject"), X("scxExportStart"),
+                                 X("scxExportFinish"), X("scxExportLocation"), X("scxExportState"),
+                                 X("scxExportLabel"), X("scxExportUser"), X("scxExportMessage")};
     TablaInforme t(campos);
     for (int i = 0; i < campos.size(); ++i) t.setTitulo(i, titulos[i]);
     int n = 0;
     for (const Cita& c : citas) {
         const int l = LeyendaDeColor(c.color);
-        t.agregar({QString("Event %1").arg(++n), c.asunto, c.inicio, c.fin, c.ubicacion, Estados().value(c.estado),
+        t.agregar({X("scxExportEventName").replace("%d", QString::number(++n)), c.asunto, c.inicio, c.fin, c.ubicacion, Estados().value(c.estado),
                    l >= 0 ? T(Leyendas()[l].texto) : QString(), c.usuario, c.mensaje});
     }
     if (f == FormatoExportacion::Xml) {
         QSaveFile s(fichero);
-        if (!s.open(QIODevice::WriteOnly)) throw std::runtime_error(("No se puede escribir " + fichero).toStdString());
+        if (!s.open(QIODevice::WriteOnly)) throw std::runtime_error(X("scxExportCannotWrite").replace("%s", fichero).toStdString());
         QXmlStreamWriter w(&s);
         w.setAutoFormatting(true);
         w.writeStartDocument();
@@ -328,7 +323,7 @@ void ExportarCitas(const QVector<Cita>& citas, FormatoExportacion f, const QStri
         }
         w.writeEndElement();
         w.writeEndDocument();
-        if (!s.commit()) throw std::runtime_error(("No se puede escribir " + fichero).toStdString());
+        if (!s.commit()) throw std::runtime_error(X("scxExportCannotWrite").replace("%s", fichero).toStdString());
         return;
     }
     const FormatoRejilla fr = f == FormatoExportacion::Excel ? FormatoRejilla::Xlsx

@@ -85,9 +85,7 @@ QStringList Estados();
 QDateTime FinCitaNueva(const QDateTime& inicio, int duracionCita);
 // The moment the reminder is due: REMINDERDATE, or the start less the lead time.
 QDateTime MomentoRecordatorio(const Cita& c);
-// The reminders due at `ahora` that were not shown yet; none in the history.
-QVector<Cita> RecordatoriosDebidos(const QVector<Cita>& citas, const QDateTime& ahora, bool historico,
-                                   const QSet<int>& yaAvisadas);
+// (Which reminders are due, and what dismissing and snoozing leave: ReglasRecordatorios.)
 
 // ---- rows
 

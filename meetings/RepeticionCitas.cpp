@@ -1,6 +1,7 @@
 #include "RepeticionCitas.h"
 #include "Conexion.h"
 #include "moduloDatos.h"
+#include "TextosPlanificador.h"
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -150,6 +151,50 @@ void PonerRegla(Cita& serie, const QString& regla) {
     for (const QString& s : serie.recurrencia.split('\n', Qt::SkipEmptyParts))
         if (s.trimmed().startsWith("EXDATE", Qt::CaseInsensitive)) l << s.trimmed();
     serie.recurrencia = l.join('\n');
+}
+
+QString Descripcion(const Cita& serie) {
+    const QString regla = ReglaDe(serie.recurrencia);
+    if (regla.isEmpty()) return {};
+    icalerror_clear_errno();
+    const icalrecurrencetype r = icalrecurrencetype_from_string(regla.toUtf8().constData());
+    auto X = [](const char* id) { return TextosPlanificador::Texto(id); };
+    struct Frecuencia {
+        icalrecurrencetype_frequency f;
+        const char *una, *varias;
+    };
+    static const Frecuencia frecuencias[] = {{ICAL_DAILY_RECURRENCE, "scxDescEveryDay", "scxDescEveryNDays"},
+                                             {ICAL_WEEKLY_RECURRENCE, "scxDescEveryWeek", "scxDescEveryNWeeks"},
+                                             {ICAL_MONTHLY_RECURRENCE, "scxDescEveryMonth", "scxDescEveryNMonths"},
+                                             {ICAL_YEARLY_RECURRENCE, "scxDescEveryYear", "scxDescEveryNYears"}};
+    QString t;
+    for (const Frecuencia& f : frecuencias)
+        if (f.f == r.freq) t = r.interval > 1 ? X(f.varias).replace("%d", QString::number(r.interval)) : X(f.una);
+    if (t.isEmpty()) return regla;   // a frequency the agenda has no words for
+    // libical numbers the days from Sunday (1) to Saturday (7).
+    static const char* const dias[] = {"scxSunday", "scxMonday", "scxTuesday", "scxWednesday", "scxThursday", "scxFriday", "scxSaturday"};
+    static const char* const lugares[] = {"scxLast", "", "scxFirst", "scxSecond", "scxThird", "scxFourth"};
+    QStringList d;
+    bool conLugar = false;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int dia = int(icalrecurrencetype_day_day_of_week(r.by_day[i]));
+        const int lugar = icalrecurrencetype_day_position(r.by_day[i]);
+        if (dia < 1 || dia > 7) continue;
+        if (lugar != 0 && lugar >= -1 && lugar <= 4) {
+            d << X(lugares[lugar + 1]) + ' ' + X(dias[dia - 1]);
+            conLugar = true;
+        } else {
+            d << X(dias[dia - 1]);
+        }
+    }
+    if (!d.isEmpty()) {
+        const QString ultimo = d.takeLast();
+        t += X(conLugar ? "scxDescOnTheDay" : "scxDescOnDays").replace("%s", d.isEmpty() ? ultimo : d.join(", ") + X("scxDescAnd") + ultimo);
+    }
+    if (r.count > 0) t += X("scxDescTimes").replace("%d", QString::number(r.count));
+    else if (!icaltime_is_null_time(r.until))
+        t += X("scxDescUntil").replace("%s", QDate(r.until.year, r.until.month, r.until.day).toString("dd/MM/yyyy"));
+    return t;
 }
 
 bool ReglaValida(const QString& regla) {

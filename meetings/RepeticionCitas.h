@@ -25,6 +25,9 @@ void BorrarOcurrencia(Cita& serie, int indice);
 // The RRULE of a series (without "RRULE:"), and a new value with `regla` in place of it.
 QString Regla(const Cita& serie);
 void PonerRegla(Cita& serie, const QString& regla);
+// The rule in the agenda's words ("Cada 2 semanas, los Martes y Jueves, 10 veces"); empty
+// when the appointment does not repeat.
+QString Descripcion(const Cita& serie);
 // True when libical accepts the rule.
 bool ReglaValida(const QString& regla);
 

@@ -9,6 +9,7 @@
 #include "entradas_asambleas.h"
 #include "moduloDatos.h"
 #include "uEditorCita.h"
+#include "uRecordatorios.h"
 #include "uimprimir.h"
 #include "umensajes.h"
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -58,6 +60,7 @@ TfrmAgenda::TfrmAgenda(QWidget* parent) : QWidget(parent) {
         navegador[i]->setNavigationBarVisible(i == 0);
         navegador[i]->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         navegador[i]->setFirstDayOfWeek(Qt::Monday);
+        navegador[i]->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));   // Spanish whatever the system's
         navegador[i]->setMaximumWidth(240);
         izquierda->addWidget(navegador[i]);
         connect(navegador[i], &QCalendarWidget::clicked, this, [this](const QDate& d) { planificador->setFecha(d); });
@@ -144,6 +147,8 @@ void TfrmAgenda::construirMenus(QWidget* barraW) {
         QDialog d(this);
         d.setWindowTitle(X("scxGoToDateDialogCaption"));
         auto* cal = new QCalendarWidget(&d);
+        cal->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+        cal->setFirstDayOfWeek(Qt::Monday);
         cal->setSelectedDate(planificador->fecha());
         auto* bb = BotonesOkCancelar(d);
         auto* l = new QVBoxLayout(&d);
@@ -157,13 +162,13 @@ void TfrmAgenda::construirMenus(QWidget* barraW) {
     connect(aImprimir, &QAction::triggered, this, [this] { imprimirAgenda(); });
     aSalir = new QAction(T("Salir"), this);
     connect(aSalir, &QAction::triggered, this, &QWidget::close);
-    const QString filtroIcs = T("Calendario (*.ics)");
-    aCargarIcs = new QAction(T("Cargar datos desde un calendario (.ics)"), this);
+    const QString filtroIcs = X("scxIcsFilter");
+    aCargarIcs = new QAction(X("scxIcsImportCaption"), this);
     connect(aCargarIcs, &QAction::triggered, this, [this, filtroIcs] {
         const QString f = QFileDialog::getOpenFileName(this, aCargarIcs->text(), QString(), filtroIcs);
         if (!f.isEmpty()) cargarCalendario(f);
     });
-    aExportarIcs = new QAction(T("Exportar datos a un calendario (.ics)"), this);
+    aExportarIcs = new QAction(X("scxIcsExportCaption"), this);
     connect(aExportarIcs, &QAction::triggered, this, [this, filtroIcs] {
         const QString f = QFileDialog::getSaveFileName(this, aExportarIcs->text(), "agenda.ics", filtroIcs);
         if (!f.isEmpty()) exportarCalendario(f);
@@ -253,6 +258,8 @@ void TfrmAgenda::Abrir(bool historico) {
     if (historico) reloj_->stop();
     else reloj_->start();
     abrirAgenda();
+    // What is due shows at once (the history hides the reminder window).
+    comprobarRecordatorios(QDateTime::currentDateTime());
 }
 
 void TfrmAgenda::abrirAgenda() {
@@ -430,18 +437,62 @@ void TfrmAgenda::imprimirAgenda() {
 }
 
 int TfrmAgenda::comprobarRecordatorios(const QDateTime& ahora) {
-    if (historico_) return 0;
-    const QVector<Cita> debidas = RecordatoriosDebidos(RepeticionCitas::Expandir(planificador->citas(), ahora.addDays(-1), ahora.addDays(14)),
-                                                       ahora, historico_, avisadas_);
-    if (debidas.isEmpty()) return 0;
-    QStringList l;
-    for (const Cita& c : debidas) {
-        avisadas_.insert(c.id);
-        l << c.inicio.toString("dd/MM/yyyy HH:mm") + "  " + (c.asunto.isEmpty() ? X("scxUntitledEvent") : c.asunto);
+    ahoraRecordatorios_ = ahora;
+    const QVector<ReglasRecordatorios::Recordatorio> debidos =
+        ReglasRecordatorios::Debidos(planificador->citas(), ahora, historico_);
+    if (debidos.isEmpty()) {
+        if (recordatorios_) {
+            recordatorios_->mostrar({}, ahora);
+            recordatorios_->hide();
+        }
+        return 0;
     }
-    const QString titulo = debidas.size() == 1 ? X("scxrCaptionReminder") : X("scxrCaptionReminders").replace("%d", QString::number(debidas.size()));
-    MostrarMensaje(titulo + "\n" + l.join('\n'), tmInformacion, bmOk);
-    return int(debidas.size());
+    int nuevos = 0;
+    for (const auto& r : debidos)
+        if (!avisadas_.contains(r.clave())) {
+            avisadas_.insert(r.clave());
+            ++nuevos;
+        }
+    TfrmRecordatorios* v = ventanaRecordatorios();
+    v->mostrar(debidos, ahora);
+    if (nuevos) {
+        v->show();
+        v->raise();
+    }
+    return nuevos;
+}
+
+TfrmRecordatorios* TfrmAgenda::ventanaRecordatorios() {
+    if (recordatorios_) return recordatorios_;
+    recordatorios_ = new TfrmRecordatorios(this);
+    connect(recordatorios_, &TfrmRecordatorios::ignorar, this,
+            [this](const QVector<ReglasRecordatorios::Recordatorio>& l) { tratarRecordatorios(l, 0); });
+    connect(recordatorios_, &TfrmRecordatorios::aplazar, this,
+            [this](const QVector<ReglasRecordatorios::Recordatorio>& l, int m) { tratarRecordatorios(l, m); });
+    connect(recordatorios_, &TfrmRecordatorios::abrir, this,
+            [this](const ReglasRecordatorios::Recordatorio& r) { editarCita(r.cita); });
+    return recordatorios_;
+}
+
+void TfrmAgenda::tratarRecordatorios(const QVector<ReglasRecordatorios::Recordatorio>& lista, int aplazarMinutos) {
+    if (historico_) return;
+    const QVector<Cita> filas = planificador->citas();
+    Proteger([&] {
+        GuardaSavepoint unidad(dm->transacion);
+        for (const auto& r : lista)
+            for (const Cita& fila : filas)
+                if (fila.id == r.cita.id) {
+                    GrabarCita(aplazarMinutos > 0 ? ReglasRecordatorios::Aplazada(fila, ahoraRecordatorios_, aplazarMinutos)
+                                                  : ReglasRecordatorios::Ignorada(fila, r, filas),
+                               fila);
+                    break;
+                }
+        unidad.confirmar();
+        dm->transacion.commitRetaining();
+    });
+    // Whatever the outcome, the rows as they are now and what is still due.
+    Proteger([this] { abrirAgenda(); });
+    comprobarRecordatorios(ahoraRecordatorios_);
 }
 
 void TfrmAgenda::editarRecursos() {

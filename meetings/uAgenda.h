@@ -4,6 +4,7 @@
 // listing, the exports and the exchange with calendar files.
 #include "Planificador.h"
 #include "ReglasCitas.h"
+#include "ReglasRecordatorios.h"
 #include <QDialog>
 #include <QSet>
 #include <QWidget>
@@ -14,6 +15,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TfrmRecordatorios;
 class QToolButton;
 
 class TfrmAgenda : public QWidget {
@@ -42,8 +44,11 @@ public:
     void exportarCalendario(const QString& fichero);
     void cargarCalendario(const QString& fichero);
     void imprimirAgenda();
-    // Shows the reminders due at `ahora` (live agenda only); each once.
+    // Lists the reminders due at `ahora` in the reminder window (live agenda only), which comes
+    // up when one of them was not shown before; returns how many of those there are.
     int comprobarRecordatorios(const QDateTime& ahora);
+    // The reminder window (made on first use).
+    TfrmRecordatorios* ventanaRecordatorios();
 
     TPlanificador* planificador = nullptr;
     QCalendarWidget* navegador[3] = {};
@@ -64,7 +69,12 @@ private:
     void editarRecursos();
 
     bool historico_ = false;
-    QSet<int> avisadas_;
+    // "Ignorar" / "Recordar" on reminders of the window, stored all or nothing.
+    void tratarRecordatorios(const QVector<ReglasRecordatorios::Recordatorio>& lista, int aplazarMinutos);
+
+    QSet<QString> avisadas_;          // reminders already shown, by their key
+    QDateTime ahoraRecordatorios_;    // the moment of the last check, where "Recordar" counts from
+    TfrmRecordatorios* recordatorios_ = nullptr;
     QTimer* reloj_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "uEditorCita.h"
 #include "ReglasAgenda.h"
+#include "ReglasRecordatorios.h"
 #include "RepeticionCitas.h"
 #include "TextosPlanificador.h"
 #include "moduloDatos.h"
@@ -24,9 +25,9 @@ using namespace ReglasCitas;
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 QString X(const char* id) { return TextosPlanificador::Texto(id); }
-const char* const kFrecuencias[][2] = {{"DAILY", "Diaria"}, {"WEEKLY", "Semanal"}, {"MONTHLY", "Mensual"}, {"YEARLY", "Anual"}};
-const char* const kDias[7][2] = {{"MO", "Lunes"}, {"TU", "Martes"}, {"WE", "Miercoles"}, {"TH", "Jueves"},
-                                 {"FR", "Viernes"}, {"SA", "Sabado"}, {"SU", "Domingo"}};
+const char* const kFrecuencias[][2] = {{"DAILY", "scxDaily"}, {"WEEKLY", "scxWeekly"}, {"MONTHLY", "scxMonthly"}, {"YEARLY", "scxYearly"}};
+const char* const kDias[7][2] = {{"MO", "scxMonday"}, {"TU", "scxTuesday"}, {"WE", "scxWednesday"}, {"TH", "scxThursday"},
+                                 {"FR", "scxFriday"}, {"SA", "scxSaturday"}, {"SU", "scxSunday"}};
 QIcon Muestra(double color) {
     QPixmap p(14, 14);
     const qint64 v = qint64(color);
@@ -77,12 +78,12 @@ TdlgRepeticion::TdlgRepeticion(const QString& regla, const QDate& inicio, QWidge
     setWindowTitle(X("scxRecurrenceCaption"));
     auto* f = new QFormLayout;
     cbFrecuencia = new QComboBox(this);
-    for (const auto& fr : kFrecuencias) cbFrecuencia->addItem(T(fr[1]), fr[0]);
+    for (const auto& fr : kFrecuencias) cbFrecuencia->addItem(X(fr[1]), fr[0]);
     spIntervalo = new QSpinBox(this);
     spIntervalo->setRange(1, 99);
     auto* dias = new QHBoxLayout;
     for (int i = 0; i < 7; ++i) {
-        chDia[i] = new QCheckBox(T(kDias[i][1]), this);
+        chDia[i] = new QCheckBox(X(kDias[i][1]), this);
         dias->addWidget(chDia[i]);
     }
     cbFin = new QComboBox(this);
@@ -163,10 +164,15 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     chTodoElDia->setChecked(c.todoElDia());
     chRecordatorio = new QCheckBox(X("scxReminder"), this);
     chRecordatorio->setChecked(c.conRecordatorio());
-    spMinutos = new QSpinBox(this);
-    spMinutos->setRange(0, 60 * 24 * 14);
-    spMinutos->setSuffix(X("scxReminderMinutes"));
-    spMinutos->setValue(c.minutosRecordatorio);
+    cbMinutos = new QComboBox(this);
+    cbMinutos->setObjectName("cbMinutos");
+    for (const auto& a : ReglasRecordatorios::Antelaciones()) cbMinutos->addItem(X(a.id), a.minutos);
+    if (cbMinutos->findData(c.minutosRecordatorio) < 0) {   // a lead time of no entry still shows, in its place
+        int i = 0;
+        while (i < cbMinutos->count() && cbMinutos->itemData(i).toInt() < c.minutosRecordatorio) ++i;
+        cbMinutos->insertItem(i, X("scxrMinutes").replace("%d", QString::number(c.minutosRecordatorio)), c.minutosRecordatorio);
+    }
+    cbMinutos->setCurrentIndex(cbMinutos->findData(c.minutosRecordatorio));
     cbEstado = new QComboBox(this);
     cbEstado->addItems(Estados());
     cbEstado->setCurrentIndex(qBound(0, c.estado, 3));
@@ -181,13 +187,14 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     f->addRow(QString(), chTodoElDia);
     auto* rec = new QHBoxLayout;
     rec->addWidget(chRecordatorio);
-    rec->addWidget(spMinutos);
+    rec->addWidget(cbMinutos);
+    rec->addWidget(new QLabel(X("scxReminderMinutes"), this));
     f->addRow(rec);
     f->addRow(X("scxShowTimeAs"), cbEstado);
     if (!c.recurso.isEmpty()) f->addRow(X("scxResource"), new QLabel(c.recurso, this));
     auto* repeticion = new QLabel(this);
     repeticion->setObjectName("lbRepeticion");
-    repeticion->setText(RepeticionCitas::Regla(c).isEmpty() ? QString() : RepeticionCitas::Regla(c));
+    repeticion->setText(RepeticionCitas::Descripcion(c));
     f->addRow(X("scxRecurrenceLabel"), repeticion);
 
     bOk = new QPushButton(X("scxOk"), this);
@@ -204,7 +211,7 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     });
     connect(bRepeticion, &QPushButton::clicked, this, [this, repeticion] {
         editarRepeticion();
-        repeticion->setText(RepeticionCitas::Regla(c_));
+        repeticion->setText(RepeticionCitas::Descripcion(c_));
     });
     connect(bBuscarHora, &QPushButton::clicked, this, &TdlgCita::buscarHoraLibre);
     auto* botones = new QHBoxLayout;
@@ -225,13 +232,13 @@ TdlgCita::TdlgCita(const Cita& c, const Horario& h, bool soloLectura, const QVec
     connect(deFin, &QDateTimeEdit::dateTimeChanged, this, marcar);
     connect(chTodoElDia, &QCheckBox::toggled, this, marcar);
     connect(chRecordatorio, &QCheckBox::toggled, this, marcar);
-    connect(spMinutos, &QSpinBox::valueChanged, this, marcar);
+    connect(cbMinutos, &QComboBox::activated, this, marcar);
     connect(edMensaje, &QPlainTextEdit::textChanged, this, marcar);
 
     bBorrar->setEnabled(c.id > 0 && !soloLectura);
     if (soloLectura) {
         for (QWidget* w : std::initializer_list<QWidget*>{edAsunto, cbTipo, cbLeyenda, deInicio, deFin, chTodoElDia,
-                                                          chRecordatorio, spMinutos, cbEstado, bRepeticion, bBuscarHora})
+                                                          chRecordatorio, cbMinutos, cbEstado, bRepeticion, bBuscarHora})
             w->setEnabled(false);
         edMensaje->setReadOnly(true);
         bOk->setEnabled(false);
@@ -257,7 +264,7 @@ Cita TdlgCita::cita() const {
     c.inicio = deInicio->dateTime();
     c.fin = deFin->dateTime();
     c.opciones = kActiva | (chTodoElDia->isChecked() ? kTodoElDia : 0) | (chRecordatorio->isChecked() ? kConRecordatorio : 0);
-    c.minutosRecordatorio = spMinutos->value();
+    c.minutosRecordatorio = cbMinutos->currentData().toInt();
     c.fechaRecordatorio = c.conRecordatorio() ? c.inicio.addSecs(-qint64(c.minutosRecordatorio) * 60) : QDateTime();
     c.estado = cbEstado->currentIndex();
     c.mensaje = edMensaje->toPlainText();

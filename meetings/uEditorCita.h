@@ -62,7 +62,7 @@ public:
     QDateTimeEdit* deFin;
     QCheckBox* chTodoElDia;
     QCheckBox* chRecordatorio;
-    QSpinBox* spMinutos;
+    QComboBox* cbMinutos;    // the reminder's lead time
     QComboBox* cbEstado;
     QPlainTextEdit* edMensaje;
     QPushButton *bOk, *bCancelar, *bBorrar, *bRepeticion, *bBuscarHora;

@@ -7,6 +7,7 @@
 #include "Procedimiento.h"
 #include "ReglasAgenda.h"
 #include "ReglasCitas.h"
+#include "ReglasRecordatorios.h"
 #include "RepeticionCitas.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -14,6 +15,7 @@
 
 using namespace ReglasCitas;
 namespace R = RepeticionCitas;
+namespace Rec = ReglasRecordatorios;
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -170,14 +172,108 @@ TEST_F(Agenda, LosAvisosDeOtrosModulosSonOcupadosConRecordatorioYSoloSuenanEnViv
     EXPECT_EQ(T(Leyendas()[LeyendaDeColor(aviso.color)].texto), "Ninguno");
 
     const QDateTime antes = Dt("2025-03-03 09:59"), ahora = Dt("2025-03-03 10:00");
-    EXPECT_TRUE(RecordatoriosDebidos(vivas, antes, false, {}).isEmpty());
-    const QVector<Cita> suenan = RecordatoriosDebidos(vivas, ahora, false, {});
+    EXPECT_TRUE(Rec::Debidos(vivas, antes, false).isEmpty());
+    const auto suenan = Rec::Debidos(vivas, ahora, false);
     ASSERT_EQ(suenan.size(), 1);
-    EXPECT_EQ(suenan[0].asunto, "vence el contrato");
-    EXPECT_TRUE(RecordatoriosDebidos(vivas, ahora, false, {suenan[0].id}).isEmpty());   // shown once
+    EXPECT_EQ(suenan[0].cita.asunto, "vence el contrato");
     const QVector<Cita> historia = CargarCitas(true, "ana", false);
     ASSERT_EQ(historia.size(), 1);
-    EXPECT_TRUE(RecordatoriosDebidos(historia, ahora, true, {}).isEmpty());
+    EXPECT_TRUE(Rec::Debidos(historia, ahora, true).isEmpty());
+
+    // "Recordar" 10 minutes is stored and due again then; "Ignorar" turns it off for good.
+    GrabarCita(Rec::Aplazada(aviso, ahora, 10), aviso);
+    commit();
+    QVector<Cita> leidas = CargarCitas(false, "ana", false);
+    EXPECT_TRUE(Rec::Debidos(leidas, Dt("2025-03-03 10:09"), false).isEmpty());
+    const auto otraVez = Rec::Debidos(leidas, Dt("2025-03-03 10:10"), false);
+    ASSERT_EQ(otraVez.size(), 1);
+    const Cita aplazada = otraVez[0].cita;
+    GrabarCita(Rec::Ignorada(aplazada, otraVez[0]), aplazada);
+    commit();
+    leidas = CargarCitas(false, "ana", false);
+    EXPECT_TRUE(Rec::Debidos(leidas, Dt("2025-03-03 10:20"), false).isEmpty());
+    EXPECT_EQ(valor("select OPTIONS from AGENDAX where CAPTION = 'vence el contrato'").toInt(), kActiva);
+    // A reminder of what ended more than a day ago is not shown.
+    fila("ana", "2025-03-01 10:00", "antigua");
+    EXPECT_TRUE(Rec::Debidos(CargarCitas(false, "ana", false), Dt("2025-03-03 10:20"), false).isEmpty());
+}
+
+TEST(RecordatoriosAgenda, UnaSerieRecuerdaUnaOcurrenciaCadaVez) {
+    // Weekly on Tuesdays at 10:00, five times, 15 minutes ahead: the third deleted, the fourth
+    // a row of its own (moved to Wednesday 12:00).
+    Cita serie;
+    serie.id = 1;
+    serie.tipo = kRepetitiva;
+    serie.inicio = Dt("2025-03-04 10:00");
+    serie.fin = Dt("2025-03-04 11:00");
+    serie.opciones = kActiva | kConRecordatorio;
+    serie.minutosRecordatorio = 15;
+    R::PonerRegla(serie, "FREQ=WEEKLY;COUNT=5");
+    R::BorrarOcurrencia(serie, 2);
+    Cita cambiada = serie;
+    cambiada.id = 2;
+    cambiada.tipo = kOcurrenciaCambiada;
+    cambiada.recurrencia.clear();
+    cambiada.padre = 1;
+    cambiada.indice = 3;
+    cambiada.inicio = Dt("2025-03-26 12:00");
+    cambiada.fin = Dt("2025-03-26 13:00");
+    QVector<Cita> filas{serie, cambiada};
+    enum Accion { Mirar, Ignorar, Aplazar10 };
+    struct Paso {
+        Accion accion;
+        const char* ahora;
+        const char* debida;   // start of what reminds; "" none
+    } pasos[] = {
+        {Mirar, "2025-03-04 09:44", ""},
+        {Mirar, "2025-03-04 09:45", "2025-03-04 10:00"},
+        {Ignorar, "2025-03-04 09:50", ""},
+        {Mirar, "2025-03-11 09:44", ""},
+        {Mirar, "2025-03-11 09:45", "2025-03-11 10:00"},
+        {Ignorar, "2025-03-11 09:46", ""},              // next: skips the deleted and the moved
+        {Mirar, "2025-03-26 11:45", "2025-03-26 12:00"},   // the moved one reminds by itself
+        {Mirar, "2025-04-01 09:44", ""},
+        {Mirar, "2025-04-01 09:45", "2025-04-01 10:00"},
+        {Aplazar10, "2025-04-01 09:50", ""},
+        {Mirar, "2025-04-01 09:59", ""},
+        {Mirar, "2025-04-01 10:00", "2025-04-01 10:00"},
+        {Ignorar, "2025-04-01 10:01", ""},   // the last one: off
+        {Mirar, "2025-04-08 09:45", ""},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.ahora);
+        const QDateTime ahora = Dt(p.ahora);
+        if (p.accion != Mirar) {
+            const auto antes = Rec::Debidos(filas, ahora.addSecs(-60), false);
+            for (const auto& r : antes)
+                if (r.cita.id == 1)
+                    filas[0] = p.accion == Ignorar ? Rec::Ignorada(filas[0], r, filas) : Rec::Aplazada(filas[0], ahora, 10);
+        }
+        QStringList vistas;
+        for (const auto& r : Rec::Debidos(filas, ahora, false)) vistas << r.cita.inicio.toString("yyyy-MM-dd hh:mm");
+        EXPECT_EQ(vistas.join('|'), p.debida);
+    }
+    EXPECT_FALSE(filas[0].conRecordatorio());
+    // Never dismissed, the series does not recall on Thursday what ended on Tuesday.
+    EXPECT_TRUE(Rec::Debidos({serie}, Dt("2025-03-13 10:00"), false).isEmpty());
+}
+
+TEST(RecordatoriosAgenda, LosTextosDeVencimiento) {
+    const QDateTime ahora = Dt("2025-03-04 10:00");
+    const struct {
+        const char* inicio;
+        const char* texto;
+    } casos[] = {
+        {"2025-03-04 10:00", "Ahora"},
+        {"2025-03-04 10:01", "Vence en 1 minuto"},
+        {"2025-03-04 10:15", "Vence en 15 minutos"},
+        {"2025-03-04 11:59", "Vence en 1 hora"},
+        {"2025-03-05 10:00", "Vence en 1 día"},
+        {"2025-03-18 10:00", "Vence en 2 semanas"},
+        {"2025-03-04 09:30", "Vencida hace 30 minutos"},
+        {"2025-03-01 09:00", "Vencida hace 3 días"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Rec::Vencimiento(Dt(c.inicio), ahora), T(c.texto)) << c.inicio;
 }
 
 TEST_F(Agenda, LaLeyendaSeGuardaComoColorYVuelveALaMisma) {
@@ -309,6 +405,31 @@ QStringList Vista(const QVector<Cita>& citas) {
     return r;
 }
 }  // namespace
+
+TEST(RepeticionAgenda, LaReglaSeDescribeConLasPalabrasDeLaAgenda) {
+    const struct {
+        const char* regla;
+        const char* texto;
+    } casos[] = {
+        {"", ""},
+        {"FREQ=DAILY;COUNT=10", "Todos los días, 10 veces"},
+        {"FREQ=DAILY;INTERVAL=2", "Cada 2 días"},
+        {"FREQ=WEEKLY;UNTIL=19971224T000000Z", "Todas las semanas, hasta el 24/12/1997"},
+        {"FREQ=WEEKLY;COUNT=10;WKST=SU;BYDAY=TU,TH", "Todas las semanas, los Martes y Jueves, 10 veces"},
+        {"FREQ=WEEKLY;INTERVAL=2;UNTIL=19971224T000000Z;WKST=SU;BYDAY=MO,WE,FR",
+         "Cada 2 semanas, los Lunes, Miercoles y Viernes, hasta el 24/12/1997"},
+        {"FREQ=MONTHLY;COUNT=10;BYDAY=1FR", "Todos los meses, el primer Viernes, 10 veces"},
+        {"FREQ=MONTHLY;INTERVAL=2;COUNT=10;BYDAY=1SU,-1SU", "Cada 2 meses, el primer Domingo y último Domingo, 10 veces"},
+        {"FREQ=YEARLY;INTERVAL=3;COUNT=10;BYYEARDAY=1,100,200", "Cada 3 años, 10 veces"},
+    };
+    for (const auto& c : casos) {
+        Cita s;
+        s.tipo = kRepetitiva;
+        s.inicio = Dt("1997-09-02 09:00");
+        if (*c.regla) R::PonerRegla(s, T(c.regla));
+        EXPECT_EQ(R::Descripcion(s), T(c.texto)) << c.regla;
+    }
+}
 
 TEST_F(Agenda, UnaSerieSemanalConUnaBorradaYUnaCambiadaSobreviveAlCalendario) {
     SerieMarzo m;

@@ -14,6 +14,7 @@
 #include "uAgenda.h"
 #include "uConfiguraAgenda.h"
 #include "uEditorCita.h"
+#include "uRecordatorios.h"
 #include "umensajes.h"
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
+#include <QLabel>
 
 using namespace ReglasCitas;
 
@@ -111,9 +114,12 @@ TEST_F(VentanaAgenda, LaHistoriaNoCreaNiMueveYNoAvisa) {
         resp.aceptarTodo();
         EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 11:00")), historico ? 0 : 1);
         EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 11:01")), 0);
+        TfrmRecordatorios* v = w->findChild<TfrmRecordatorios*>("frmRecordatorios");
+        EXPECT_EQ(v && v->isVisible(), !historico);
         if (!historico) {
-            EXPECT_TRUE(resp.vio("1 Recordatorio"));
+            EXPECT_EQ(v->windowTitle(), "1 Recordatorio");
         }
+        EXPECT_EQ(resp.numVistos(), 0);   // a window of its own, no message
         w->close();
     }
 }
@@ -403,5 +409,265 @@ TEST_F(VentanaAgenda, LasCitasDeTodoElDiaVanEncimaDeLasHoras) {
     // Without the strip, it fills the day's column.
     w->aOpDiaTodo->setChecked(false);
     EXPECT_GT(w->planificador->rectDe(idFiesta).height(), c.height() * 10);
+    w->close();
+}
+
+TEST_F(VentanaAgenda, LaVentanaDeRecordatoriosIgnoraYVuelveARecordar) {
+    const int viva = fila("ana", "2025-03-04 10:00", "viva");
+    const int otra = fila("ana", "2025-03-04 10:30", "otra");
+    TfrmAgenda* w = abrir(false);
+    ASSERT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:30")), 2);
+    TfrmRecordatorios* v = w->ventanaRecordatorios();
+    ASSERT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), "2 Recordatorios");
+    auto filas = [v] {
+        QStringList r;
+        for (int i = 0; i < v->tvLista->topLevelItemCount(); ++i)
+            r << v->tvLista->topLevelItem(i)->text(0) + " / " + v->tvLista->topLevelItem(i)->text(1);
+        return r;
+    };
+    EXPECT_EQ(filas(), (QStringList{"viva / Vencida hace 30 minutos", "otra / Ahora"}));
+    EXPECT_EQ(v->lbAsunto->text(), "viva");   // the first is chosen
+    EXPECT_EQ(v->bRecordar->text(), "&Recordar");
+    EXPECT_EQ(v->bIgnorar->text(), "&Ignorar");
+
+    // "Recordar" in 10 minutes: stored, off the list until then.
+    v->cbAplazar->setCurrentText("10 minutos");
+    QTest::mouseClick(v->bRecordar, Qt::LeftButton);
+    EXPECT_EQ(valor(QString("select REMINDERDATE from AGENDAX where ID = %1").arg(viva)).toDateTime(), Dt("2025-03-04 10:40"));
+    EXPECT_EQ(filas(), (QStringList{"otra / Ahora"}));
+    EXPECT_EQ(v->windowTitle(), "1 Recordatorio");
+    // "Ignorar": off for good; nothing left, the window goes.
+    QTest::mouseClick(v->bIgnorar, Qt::LeftButton);
+    EXPECT_EQ(valor(QString("select OPTIONS from AGENDAX where ID = %1").arg(otra)).toInt(), kActiva);
+    EXPECT_FALSE(v->isVisible());
+
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:39")), 0);
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:40")), 1);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(filas(), (QStringList{"viva / Vencida hace 40 minutos"}));
+    // Closed without an answer, it stays closed until another reminder comes.
+    v->close();
+    EXPECT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:41")), 0);
+    EXPECT_FALSE(v->isVisible());
+    QTest::mouseClick(v->bIgnorarTodos, Qt::LeftButton);
+    EXPECT_EQ(valor(QString("select OPTIONS from AGENDAX where ID = %1").arg(viva)).toInt(), kActiva);
+    EXPECT_TRUE(v->lista().isEmpty());
+    w->close();
+}
+
+TEST_F(VentanaAgenda, IgnorarUnRecordatorioCambiadoEnOtroPuestoAvisaYNoPisa) {
+    const int id = fila("ana", "2025-03-04 10:00", "viva");
+    TfrmAgenda* w = abrir(false);
+    ASSERT_EQ(w->comprobarRecordatorios(Dt("2025-03-04 10:00")), 1);
+    Consulta mover(otroPuesto().datos, otroPuesto().transacion, "update AGENDAX set INICIO = INICIO + 1 where ID = :ID");
+    mover.bind("ID", id).execute();
+    otroPuesto().transacion.commitRetaining();
+    Respondedor r;
+    r.responder(mrOk);
+    QTest::mouseClick(w->ventanaRecordatorios()->bIgnorar, Qt::LeftButton);
+    ASSERT_EQ(r.numVistos(), 1);
+    EXPECT_TRUE(r.ultimo().texto.contains(T(TextosErrorBD::kCambiadoEnOtroPuesto).left(40)));
+    EXPECT_EQ(valor(QString("select OPTIONS from AGENDAX where ID = %1").arg(id)).toInt(), 6);
+    EXPECT_EQ(w->planificador->citas().value(0).inicio, Dt("2025-03-05 10:00"));   // read again
+    w->close();
+}
+
+namespace {
+// A move of the pointer with the left button held, as a drag sends it.
+void Arrastrar(QWidget* w, const QPoint& p) {
+    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+TEST_F(VentanaAgenda, AlArrastrarSeVeLaCitaMoviendoseSinSalirDeSuUsuario) {
+    PermisosUsuario.VER_TODAS_LAS_AGENDAS = "S";
+    TfrmAgenda* w = abrir(false);
+    TPlanificador* p = w->planificador;
+    w->verAgendas();   // ANA, LUIS, PEDRO side by side
+    ASSERT_EQ(p->recursos(), (QStringList{"ANA", "LUIS", "PEDRO"}));
+    Cita c;
+    c.inicio = Dt("2025-03-04 10:00");
+    c.fin = Dt("2025-03-04 11:00");
+    c.asunto = "visita";
+    c.color = Leyendas()[5].color;   // "Urgente": 252, 182, 116
+    ASSERT_TRUE(w->crearCita(c, "ANA"));
+    const int id = p->citas().value(0).id;
+    const QColor urgente(252, 182, 116);
+    const QRect antes = p->rectDe(id);
+    ASSERT_FALSE(antes.isNull());
+    const QPoint agarre = antes.topLeft() + QPoint(antes.width() / 2, 3);   // in the 10:00 cell
+    auto colorEn = [p](const QPoint& q) { return p->grab().toImage().pixelColor(q); };
+    auto dentro = [](const QRect& r) { return r.bottomRight() - QPoint(4, 4); };   // clear of the text
+
+    struct Paso {
+        const char* destino;   // where the pointer goes, in the column of...
+        const char* recurso;
+        const char* inicio;
+        const char* fin;
+    } pasos[] = {
+        {"2025-03-04 12:00", "ANA", "2025-03-04 12:00", "2025-03-04 13:00"},
+        {"2025-03-04 15:00", "PEDRO", "2025-03-04 15:00", "2025-03-04 16:00"},   // stays in ANA's column
+    };
+    QTest::mousePress(p, Qt::LeftButton, {}, agarre);
+    EXPECT_FALSE(p->arrastre().valido());   // pressed, not moved yet
+    for (const Paso& s : pasos) {
+        SCOPED_TRACE(s.destino);
+        Arrastrar(p, p->puntoDe(Dt(s.destino), s.recurso));
+        const TPlanificador::Arrastre a = p->arrastre();
+        ASSERT_TRUE(a.valido());
+        EXPECT_EQ(a.inicio, Dt(s.inicio));
+        EXPECT_EQ(a.fin, Dt(s.fin));
+        EXPECT_EQ(p->celdaEn(a.rect.topLeft() + QPoint(2, 2)), qMakePair(Dt(s.inicio), QString("ANA")));
+        EXPECT_NEAR(a.rect.bottom(), p->puntoDe(Dt(s.fin)).y() - p->puntoDe(Dt(s.inicio)).y() + a.rect.top(), 3);
+        // The appointment itself is painted there, and only faded where it was.
+        EXPECT_EQ(colorEn(dentro(a.rect)), urgente);
+        EXPECT_NE(colorEn(dentro(antes)), urgente);
+    }
+    QTest::mouseRelease(p, Qt::LeftButton, {}, p->puntoDe(Dt("2025-03-04 15:00"), "PEDRO"));
+    EXPECT_FALSE(p->arrastre().valido());
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 15:00"));
+    EXPECT_EQ(valor(QString("select TRIM(CODUSUARIO) || '/' || TRIM(RESOURCEID) from AGENDAX where ID = %1").arg(id)).toString(),
+              "ANA/ANA");
+    EXPECT_EQ(colorEn(dentro(p->rectDe(id))), urgente);   // drawn at its new place, whole again
+
+    // Escape drops the drag: nothing moves.
+    QTest::mousePress(p, Qt::LeftButton, {}, p->rectDe(id).center());
+    Arrastrar(p, p->puntoDe(Dt("2025-03-04 18:00"), "ANA"));
+    ASSERT_TRUE(p->arrastre().valido());
+    QTest::keyClick(p, Qt::Key_Escape);
+    EXPECT_FALSE(p->arrastre().valido());
+    QTest::mouseRelease(p, Qt::LeftButton, {}, p->puntoDe(Dt("2025-03-04 18:00"), "ANA"));
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 15:00"));
+
+    // The lower edge stretches it: the end follows, the start stays.
+    const QRect r = p->rectDe(id);
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(r.center().x(), r.bottom() - 1));
+    Arrastrar(p, QPoint(r.center().x(), r.bottom() - 1 + (p->puntoDe(Dt("2025-03-04 17:00")).y() - p->puntoDe(Dt("2025-03-04 16:00")).y())));
+    EXPECT_EQ(p->arrastre().inicio, Dt("2025-03-04 15:00"));
+    EXPECT_EQ(p->arrastre().fin, Dt("2025-03-04 17:00"));
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(r.center().x(), r.bottom() - 1 + (p->puntoDe(Dt("2025-03-04 17:00")).y() - p->puntoDe(Dt("2025-03-04 16:00")).y())));
+    EXPECT_EQ(valor(QString("select FINISH from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 17:00"));
+
+    // The month: the appointment goes to the day box under the pointer, at its own time.
+    w->verAgendas();
+    w->aMes->trigger();
+    const QRect m = p->rectDe(id);
+    ASSERT_FALSE(m.isNull());
+    QTest::mousePress(p, Qt::LeftButton, {}, m.center());
+    const QRect jueves = p->cajaDia(QDate(2025, 3, 6));
+    Arrastrar(p, jueves.center());
+    const TPlanificador::Arrastre a = p->arrastre();
+    ASSERT_TRUE(a.valido());
+    EXPECT_EQ(a.inicio, Dt("2025-03-06 15:00"));
+    EXPECT_TRUE(jueves.contains(a.rect));
+    EXPECT_EQ(colorEn(dentro(a.rect)), urgente);
+    QTest::mouseRelease(p, Qt::LeftButton, {}, jueves.center());
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-06 15:00"));
+
+    // The week in a single column: back to Tuesday's box.
+    w->aSemana->trigger();
+    w->aOpSemSimple->setChecked(true);
+    p->setFecha(QDate(2025, 3, 4));
+    const QRect s = p->rectDe(id);
+    ASSERT_FALSE(s.isNull());
+    QTest::mousePress(p, Qt::LeftButton, {}, s.center());
+    const QRect martes = p->cajaDia(QDate(2025, 3, 4));
+    Arrastrar(p, martes.center());
+    EXPECT_TRUE(martes.contains(p->arrastre().rect));
+    EXPECT_EQ(colorEn(dentro(p->arrastre().rect)), urgente);
+    QTest::mouseRelease(p, Qt::LeftButton, {}, martes.center());
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-04 15:00"));
+    w->close();
+}
+
+TEST_F(VentanaAgenda, ElEditorOfreceLasAntelacionesDelRecordatorioYGuardaLaElegida) {
+    const struct {
+        int minutos;
+        const char* visto;
+        const char* anterior;   // the entry above it in the list
+    } casos[] = {
+        {0, "0 minutos", ""},
+        {15, "15 minutos", "10 minutos"},
+        {25, "25 minutos", "20 minutos"},   // of no entry: shown in its place
+        {1440, "1 día", "18 horas"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.minutos);
+        Cita c;
+        c.id = 1;
+        c.inicio = Dt("2025-03-04 10:00");
+        c.fin = Dt("2025-03-04 11:00");
+        c.opciones = kActiva | kConRecordatorio;
+        c.minutosRecordatorio = k.minutos;
+        TdlgCita d(c, Horario{}, false);
+        EXPECT_EQ(d.cbMinutos->currentText(), T(k.visto));
+        EXPECT_EQ(d.cbMinutos->itemText(d.cbMinutos->currentIndex() - 1), T(k.anterior));
+        EXPECT_EQ(d.cita().minutosRecordatorio, k.minutos);
+        d.cbMinutos->setCurrentText("1 hora");
+        EXPECT_EQ(d.cita().minutosRecordatorio, 60);
+        EXPECT_EQ(d.cita().fechaRecordatorio, Dt("2025-03-04 09:00"));
+    }
+}
+
+TEST_F(VentanaAgenda, AlAbrirLaAgendaEnVivoSaleLoQueYaAvisaYEnElHistoricoNo) {
+    const QByteArray ahora = QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd hh:mm").toLatin1();
+    fila("ana", ahora.constData(), "ya toca");
+    Entradas::RegistrarEntradasAsambleas();
+    Entradas::MostrarAgenda(false);
+    auto* w = qobject_cast<TfrmAgenda*>(VentanaAbierta("frmAgenda"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->ventanaRecordatorios()->isVisible());
+    EXPECT_EQ(w->ventanaRecordatorios()->lista().value(0).cita.asunto, "ya toca");
+    Entradas::MostrarAgenda(true);
+    EXPECT_FALSE(w->ventanaRecordatorios()->isVisible());
+    w->close();
+}
+
+TEST_F(VentanaAgenda, EnLaLineaDeTiempoSeArrastraPorLasHorasDentroDeLaFilaDelUsuario) {
+    PermisosUsuario.VER_TODAS_LAS_AGENDAS = "S";
+    TfrmAgenda* w = abrir(false);
+    TPlanificador* p = w->planificador;
+    w->verAgendas();
+    w->aMostrarTiempo->trigger();
+    p->setFecha(QDate(2025, 3, 4));
+    Cita c;
+    c.inicio = Dt("2025-03-04 10:00");
+    c.fin = Dt("2025-03-04 13:00");
+    c.asunto = "obra";
+    ASSERT_TRUE(w->crearCita(c, "ANA"));
+    const int id = p->citas().value(0).id;
+    const QRect r = p->rectDe(id);
+    ASSERT_FALSE(r.isNull());
+    const QPoint agarre = p->puntoDe(Dt("2025-03-04 10:00"), "ANA");
+    ASSERT_TRUE(r.contains(agarre));
+    EXPECT_EQ(p->celdaEn(agarre), qMakePair(Dt("2025-03-04 10:00"), QString("ANA")));
+
+    QTest::mousePress(p, Qt::LeftButton, {}, agarre);
+    for (const char* recurso : {"ANA", "PEDRO"}) {   // in another user's row it stays in ANA's
+        SCOPED_TRACE(recurso);
+        Arrastrar(p, p->puntoDe(Dt("2025-03-05 08:00"), recurso));
+        const TPlanificador::Arrastre a = p->arrastre();
+        ASSERT_TRUE(a.valido());
+        EXPECT_EQ(a.inicio, Dt("2025-03-05 08:00"));
+        EXPECT_EQ(a.fin, Dt("2025-03-05 11:00"));
+        EXPECT_EQ(a.rect.top(), r.top());
+    }
+    QTest::mouseRelease(p, Qt::LeftButton, {}, p->puntoDe(Dt("2025-03-05 08:00"), "PEDRO"));
+    EXPECT_EQ(valor(QString("select INICIO from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-05 08:00"));
+    EXPECT_EQ(valor(QString("select TRIM(CODUSUARIO) from AGENDAX where ID = %1").arg(id)).toString(), "ANA");
+
+    // The right edge stretches the end.
+    const QRect n = p->rectDe(id);
+    const QPoint borde(n.right() - 1, n.center().y());
+    const int paso = p->puntoDe(Dt("2025-03-05 13:00"), "ANA").x() - p->puntoDe(Dt("2025-03-05 11:00"), "ANA").x();
+    QTest::mousePress(p, Qt::LeftButton, {}, borde);
+    Arrastrar(p, borde + QPoint(paso, 0));
+    EXPECT_EQ(p->arrastre().inicio, Dt("2025-03-05 08:00"));
+    EXPECT_EQ(p->arrastre().fin, Dt("2025-03-05 13:00"));
+    QTest::mouseRelease(p, Qt::LeftButton, {}, borde + QPoint(paso, 0));
+    EXPECT_EQ(valor(QString("select FINISH from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-05 13:00"));
     w->close();
 }

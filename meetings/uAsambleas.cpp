@@ -1,5 +1,6 @@
 #include "uAsambleas.h"
 #include "CampoFecha.h"
+#include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "EditorNotas.h"
 #include "ErrorBD.h"
@@ -300,6 +301,7 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     mv->agregarColumna("VOTA_ONLINE", "Vota Online", ModeloDataset::Tipo::Texto, true);
     mv->agregarColumna("VOTO", "Voto", ModeloDataset::Tipo::Texto);
     gridVotos->setModel(mv);
+    gridVotos->setItemDelegateForColumn(mv->columnaDe("VOTO"), new DelegadoListaFija({"S", "N", "A", "-"}, gridVotos));
     SeguirFila(gridVotos, *qryVotos);
     connect(qryVotos, &DatasetEditable::datosCambiados, this, [this] { GrabarEdicionRejilla(*qryVotos); });
     auto* grVotos = new QGroupBox("Poner todos a ", tsRes);

@@ -11,6 +11,7 @@
 #include "Respondedor.h"
 #include "ErrorBD.h"
 #include <QTableView>
+#include <QComboBox>
 #include <QAbstractItemModel>
 #include "uAsambleas.h"
 #include "FirmasAsamblea.h"
@@ -415,9 +416,19 @@ TEST_F(Asambleas, EdicionEnLaRejillaSeGrabaAlMomentoYLaDeOtroPuestoSeAvisa) {
     // An item stored before the window opened is listed, with the vote of the attendee.
     ASSERT_EQ(w->qryPuntos->numFilas(), 1);
     ASSERT_EQ(mv->rowCount(), 1);
-    ASSERT_TRUE(mv->setData(mv->index(0, 4), QString("S")));
+    // The vote picked from its drop-down of the four values.
+    const QModelIndex voto = mv->index(0, 4);
+    w->gridVotos->setCurrentIndex(voto);
+    w->gridVotos->edit(voto);
+    auto* lista = w->gridVotos->findChild<QComboBox*>();
+    ASSERT_TRUE(lista);
+    QStringList valores;
+    for (int i = 0; i < lista->count(); ++i) valores << lista->itemText(i);
+    EXPECT_EQ(valores, (QStringList{"S", "N", "A", "-"}));
+    lista->setCurrentIndex(1);
+    emit lista->activated(1);
     EXPECT_EQ(valor(QString("SELECT VOTO FROM ASAMBLEA_VOTOS WHERE CODASAMBLEA = %1 AND CODVOTACION = %2 "
-                            "AND CODCLIENTE = 12").arg(a).arg(p)).toString(), "S");
+                            "AND CODCLIENTE = 12").arg(a).arg(p)).toString(), "N");
 
     // A row changed at another workstation after it was read: the frame's message, nothing stored.
     w->paginas->setCurrentIndex(1);

@@ -6,6 +6,7 @@
 #include "DatasetEditable.h"
 #include "DatosAsambleaInforme.h"
 #include "ExportarInforme.h"
+#include "CombinarDocx.h"
 #include "LibreOffice.h"
 #include "ModeloDataset.h"
 #include "ReglasActas.h"
@@ -77,9 +78,9 @@ protected:
         q->bind("ACTA", QString("<p>Se aprueban las cuentas</p>"));
         q->execute();
         commit();
+        ReglasAsambleas::RefrescarAsistentes(1, asamblea, false);
         ReglasAsambleas::NuevoPunto(1, asamblea, "CUENTAS", "Aprobadas");
         ReglasAsambleas::NuevoPunto(1, asamblea, "OBRAS", "Aplazadas");
-        ReglasAsambleas::RefrescarAsistentes(1, asamblea, false);
         // BEA owes 1234.5 at the debtors' date.
         auto r = dm->NuevaConsulta("INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, FECHAEMISION, EUROIMPORTE) "
                                    "VALUES (1, 1, :F, 1234.5)");
@@ -391,5 +392,37 @@ TEST_F(DocumentosAsamblea, ConvocatoriaPorMailACadaPropietarioConSuDocumento) {
         EXPECT_GT(parte(a, {1})["bytes"].toInt(), 1000);
     }
     EXPECT_TRUE(CodigoAsambleaActual.isEmpty());
+    delete w;
+}
+
+TEST_F(DocumentosAsamblea, InformeDeVotacionesPorLaPlantillaVota) {
+    Respondedor r;
+    Asistencia();
+    // BEA votes yes on the first item; ANA (represented) no; CARLOS, away, is not listed.
+    Ejecutar(QString("UPDATE ASAMBLEA_VOTOS SET VOTO = 'S' WHERE CODASAMBLEA = %1 AND CODVOTACION = 1 "
+                     "AND CODCLIENTE = 12").arg(asamblea));
+    Ejecutar(QString("UPDATE ASAMBLEA_VOTOS SET VOTO = 'N' WHERE CODASAMBLEA = %1 AND CODVOTACION = 1 "
+                     "AND CODCLIENTE = 11").arg(asamblea));
+    commit();
+    QStringList abiertos;
+    InstalarAbridorFicheros([&](const QString& f) { abiertos << f; });
+    auto* w = new TfrmAsambleas;
+    w->AbrirAsamblea(1, asamblea);
+    w->show();
+    w->acVotaciones->trigger();
+    ASSERT_EQ(abiertos.size(), 1) << (r.numVistos() ? r.ultimo().texto.toStdString() : "");
+    QFile f(abiertos[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString t = TextoDocumento(f.readAll());
+    // One part per item, each with its attendees' votes by property.
+    EXPECT_TRUE(t.contains("CUENTAS")) << t.toStdString();
+    EXPECT_TRUE(t.contains("OBRAS"));
+    EXPECT_TRUE(t.contains("SOL"));
+    EXPECT_LT(t.indexOf("CUENTAS"), t.indexOf("OBRAS"));
+    const QString primero = t.mid(t.indexOf("CUENTAS"), t.indexOf("OBRAS") - t.indexOf("CUENTAS"));
+    EXPECT_TRUE(primero.contains("3C")) << primero.toStdString();
+    EXPECT_TRUE(primero.contains("30,00"));
+    EXPECT_FALSE(t.contains("CARLOS"));
+    EXPECT_FALSE(t.contains("4D"));
     delete w;
 }

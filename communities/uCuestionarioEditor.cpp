@@ -1,4 +1,5 @@
 #include "uCuestionarioEditor.h"
+#include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "ErrorBD.h"
 #include "Procedimiento.h"
@@ -21,27 +22,6 @@ constexpr const char* kSelPreguntas =
     "select *  from CUESTIONARIO_PREGUNTAS\nwhere codcuestionario=:codigo\norder by codigo";
 constexpr const char* kSelCombos = "SELECT * FROM CUESTIONARIO_COMBOS\nWHERE CODPREGUNTA =:CODPREGUNTA";
 constexpr const char* kGrabePrimero = "Debe grabar primero los cambios en el cuestionario";
-
-// Answer type chosen from its fixed list.
-class DelegadoTipoRespuesta : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* c = new QComboBox(parent);
-        for (const char* t : SqlCuestionarios::kTiposRespuesta) c->addItem(T(t));
-        connect(c, &QComboBox::activated, c, [this, c] {
-            auto* self = const_cast<DelegadoTipoRespuesta*>(this);
-            emit self->commitData(c);
-        });
-        return c;
-    }
-    void setEditorData(QWidget* e, const QModelIndex& i) const override {
-        static_cast<QComboBox*>(e)->setCurrentText(i.data(Qt::EditRole).toString().trimmed());
-    }
-    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
-        m->setData(i, static_cast<QComboBox*>(e)->currentText());
-    }
-};
 
 RejillaEditable* nuevaRejilla(QWidget* padre, const QString& nombre, ModeloDataset* modelo) {
     auto* g = new RejillaEditable(padre);
@@ -118,7 +98,12 @@ TfrmCuestionarioEditor::TfrmCuestionarioEditor(QWidget* parent) : TfrmHijo3(pare
                              ModeloDataset::Tipo::Texto);
 
     grPreguntas = nuevaRejilla(this, "grPreguntas", mdPreguntas);
-    grPreguntas->setItemDelegateForColumn(1, new DelegadoTipoRespuesta(grPreguntas));
+    {
+        // The answer type chosen from its fixed list.
+        QStringList tipos;
+        for (const char* t : SqlCuestionarios::kTiposRespuesta) tipos << T(t);
+        grPreguntas->setItemDelegateForColumn(1, new DelegadoListaFija(tipos, grPreguntas));
+    }
     grCombos = nuevaRejilla(this, "grCombos", mdCombos);
     bNuevaPregunta = new QPushButton("Nueva pregunta", this);
     bBorrarPregunta = new QPushButton("Borrar pregunta", this);

@@ -5,8 +5,6 @@
 #include "utiles.h"
 #include <QLocale>
 
-TDatosAsambleaInforme DatosAsambleaInforme;
-
 namespace ListasEtiquetas {
 
 QString lista(const QStringList& lineas) {

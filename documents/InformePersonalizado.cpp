@@ -322,3 +322,22 @@ void editarPlantillaInforme(const QString& nombre) {
     i.setNombreCorto(nombre);
     i.editarPlantilla();
 }
+
+QString PlantillaEnPdf(int codListado, const QString& carpeta) {
+    try {
+        Consulta q(dm->dbinformes, dm->transacion,
+                   "SELECT NOMBRECORTO, DOCUMENTO FROM LIST_INFORME WHERE CODLISTADO = :C");
+        q.bind("C", codListado);
+        if (!q.abrirPrimera()) return {};
+        const QByteArray docx = DocumentoPlantilla(codListado, q.campo(0).asString().trimmed(), q.campo(1).asBlob());
+        if (!PaqueteDocx::esValido(docx)) return {};
+        const QString fichero = DameFicheroTemporalEn(carpeta + "/", "docx");
+        QFile f(fichero);
+        if (fichero.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(docx) != docx.size()) return {};
+        f.close();
+        return LibreOffice::Convertir({fichero}, "pdf", "pdf", carpeta + "/vista").value(0);
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        return {};
+    }
+}

@@ -103,6 +103,7 @@ void ejecutarPersonalizadoMaestro(const QString& nombre, const QString& maestra,
 void ejecutarPersonalizadoFiltro(const QString& nombre, const QString& where, bool visible,
                                  const Entradas::ParametrosInforme& parametros = {});
 void editarPlantillaInforme(const QString& nombre);
+QString PlantillaEnPdf(int codListado, const QString& carpeta);
 
 // The editor of a template (set by the editor's unit when it registers).
 extern std::function<void(const QString&)> EditorPlantillas;

@@ -1,5 +1,6 @@
 #include "ReglasCartas.h"
 #include "CombinarDocx.h"
+#include "DatosAsambleaInforme.h"
 #include "InformePersonalizado.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -14,22 +15,6 @@ QDate fechaIso(const QString& iso, bool hasta) {
     const QString t = iso.trimmed();
     const QDate d = t.size() == 10 ? QDate::fromString(t, "yyyy-MM-dd") : QDate();
     return hasta ? FechaHastaCircular(d) : FechaDesdeCircular(d);
-}
-
-// The meeting's notice and minutes: the meeting with its owner, community and the
-// community's collecting account.
-QString maestraAsamblea(bool nombreComoComunidad) {
-    return QString(
-               "SELECT A.CODIGO AS CODASAMBLEA, CO.NIF AS COMUNIDAD_CIF, CO.POB AS COMUNIDAD_POBLACION, A.*, "
-               "C.APEYNOM, C.NIF, C.PAIS, C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA, C.POB, C.CP, "
-               "C.PROVINCIA, CO.NOMBRE AS %1, "
-               "TRIM(COALESCE(CC.IBAN, '') || ' ' || COALESCE(CC.BANCO, '') || ' ' || COALESCE(CC.SUCURSAL, '') || "
-               "' ' || COALESCE(CC.DC, '') || ' ' || COALESCE(CC.CUENTA, '')) AS COMUNIDAD_CUENTA "
-               "FROM ASAMBLEA A JOIN CLIENTES C ON C.CODIGO = :CODCLIENTE AND C.CODCOMUNIDAD = A.CODCOMUNIDAD "
-               "JOIN COMUNIDAD CO ON CO.CODIGO = A.CODCOMUNIDAD "
-               "LEFT JOIN COMUN_CUENTASCLIENTE CC ON CC.CODIGO = CO.CODCUENTACOBRO "
-               "WHERE A.CODIGO = :CODASAMBLEA ORDER BY C.APEYNOM")
-        .arg(nombreComoComunidad ? "NOMBRECOMUNIDAD" : "NOMBRE");
 }
 
 const char* kImpagado = "TRUNC(V.EUROIMPORTE * 100) > TRUNC(V.AEUROIMPORTE * 100)";
@@ -53,8 +38,8 @@ RunDocumento RunDelTipo(const QString& tipo, int codCliente) {
     RunDocumento r;
     r.parametros << qMakePair(QString("CODCLIENTE"), QVariant(codCliente));
     if (tipo == kConvocatoria || tipo == kActa) {
-        r.maestra = maestraAsamblea(tipo == kConvocatoria);
-        r.where = " WHERE CODCOMUNIDAD =:CODCOMUNIDAD  AND CODASAMBLEA=:CODASAMBLEA ORDER by CODVOTACION";
+        r.maestra = SqlMaestraAsamblea(tipo == kConvocatoria, "C.CODIGO = :CODCLIENTE");
+        r.where = kCondicionPuntosAsamblea;
         r.parametros << qMakePair(QString("CODASAMBLEA"), QVariant(CodigoAsambleaActual.trimmed().toInt()));
     } else if (tipo == kCarta) {
         r.where = " AND C.CODIGO = :CODCLIENTE AND CO.CODIGO = :CODCOMUNIDAD";

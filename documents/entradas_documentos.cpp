@@ -29,6 +29,7 @@ static void RegistrarPlantillas() {
     ejecutarPersonalizadoFiltro.registrar(&::ejecutarPersonalizadoFiltro);
     ejecutarPersonalizadoMaestro.registrar(&::ejecutarPersonalizadoMaestro);
     editarPlantillaInforme.registrar(&::editarPlantillaInforme);
+    PlantillaEnPdf.registrar(&::PlantillaEnPdf);
     EditorPlantillas = &EditarPlantillaWord;
     AbrirDisenoCartas.registrar(&::AbrirDisenoCartas);
     AbrirPlantillasDeudores.registrar(&::AbrirPlantillasDeudores);

@@ -156,21 +156,13 @@ void TfrmCircular::Previsualizar() {
     const QString corto = cbPlantilla->currentData().toString();
     if (cbPlantilla->currentText().trimmed().isEmpty()) return;
     try {
-        Consulta q(dm->dbinformes, dm->transacion,
-                   "SELECT CODLISTADO, DOCUMENTO FROM LIST_INFORME WHERE NOMBRECORTO = :N");
+        Consulta q(dm->dbinformes, dm->transacion, "SELECT CODLISTADO FROM LIST_INFORME WHERE NOMBRECORTO = :N");
         q.bind("N", corto);
         if (!q.abrirPrimera()) return;
-        const QByteArray docx = DocumentoPlantilla(q.campo(0).asInt(), corto, q.campo(1).asBlob());
-        if (!PaqueteDocx::esValido(docx)) return;
-        const QString fichero = DameFicheroTemporalEn(carpeta_ + "/", "docx");
-        QFile f(fichero);
-        if (fichero.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(docx) != docx.size()) return;
-        f.close();
-        const QStringList salida = LibreOffice::Convertir({fichero}, "pdf", "pdf", carpeta_ + "/vista");
-        QFile::remove(fichero);
+        const QString salida = PlantillaEnPdf(q.campo(0).asInt(), carpeta_);
         if (salida.isEmpty()) return;
         pdf->close();
-        pdf->load(salida.first());
+        pdf->load(salida);
     } catch (const std::exception& e) {
         qWarning("%s", e.what());
     }

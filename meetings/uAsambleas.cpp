@@ -1,5 +1,6 @@
 #include "uAsambleas.h"
 #include "CampoFecha.h"
+#include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "EditorNotas.h"
 #include "ErrorBD.h"
@@ -14,6 +15,10 @@
 #include <QCursor>
 #include <QMenu>
 #include "ReglasListadoAsambleas.h"
+#include "ReglasActas.h"
+#include "uFiltroActas.h"
+#include "utildb.h"
+#include <QTemporaryDir>
 #include "upuntosdeldia.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -75,6 +80,22 @@ constexpr const char* kVotosModify =
     "and CODVOTACION = :OLD_CODVOTACION and CODVOTO = :OLD_CODVOTO";
 }  // namespace Sql
 
+// A generation run of notices or minutes: its own folder for the previews, emptied when the
+// run ends however it ends, and the meeting data the templates read, discarded then.
+class RunDocumentos {
+public:
+    RunDocumentos() : dir_((CarpetaEjecucion().isEmpty() ? QDir::tempPath() : CarpetaEjecucion()) + "/asamblea-XXXXXX") {}
+    ~RunDocumentos() {
+        if (dir_.isValid()) ReglasActas::LimpiarTemporales(dir_.path());
+        DatosAsambleaInforme = {};
+        CodigoAsambleaActual.clear();
+    }
+    QString carpeta() const { return dir_.isValid() ? dir_.path() : QString(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
 QLineEdit* CajaResultado(QWidget* padre, const char* nombre) {
     auto* e = new QLineEdit(padre);
     e->setObjectName(nombre);
@@ -132,8 +153,8 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     acPlantillasConv = mnDisenar->addAction(T("Diseñar plantillas de convocatorias"));
     acPlantillasActa = mnDisenar->addAction(T("Diseñar plantillas de actas"));
     acDisenarVotaciones = mnDisenar->addAction(T("Diseñar votaciones"));
-    // The notices and minutes come with their own window.
-    for (QAction* a : {acConvocatoria, acActa}) a->setEnabled(false);
+    connect(acConvocatoria, &QAction::triggered, this, &TfrmAsambleas::GenerarConvocatoria);
+    connect(acActa, &QAction::triggered, this, &TfrmAsambleas::GenerarActa);
     connect(acPlantillasConv, &QAction::triggered, this, [this] {
         if (GrabarParaComando()) Entradas::AbrirPlantillasConvocatoria();
     });
@@ -253,7 +274,8 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     ma->agregarColumna("COEFICIENTE", "Coeficiente", ModeloDataset::Tipo::Decimal, true);
     gridAsistentes->setModel(ma);
     SeguirFila(gridAsistentes, *qryAsistentes);
-    connect(ma, &QAbstractItemModel::dataChanged, this, [this] { GrabarEdicionRejilla(*qryAsistentes); });
+    // After the value is written (entering the edit signals before it).
+    connect(qryAsistentes, &DatasetEditable::datosCambiados, this, [this] { GrabarEdicionRejilla(*qryAsistentes); });
     auto* grTodos = new QGroupBox("Poner todos a ", tsAsis);
     auto* lt = new QHBoxLayout(grTodos);
     btnTodosSi = Boton(grTodos, "Si", "btnTodosSi");
@@ -279,8 +301,9 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     mv->agregarColumna("VOTA_ONLINE", "Vota Online", ModeloDataset::Tipo::Texto, true);
     mv->agregarColumna("VOTO", "Voto", ModeloDataset::Tipo::Texto);
     gridVotos->setModel(mv);
+    gridVotos->setItemDelegateForColumn(mv->columnaDe("VOTO"), new DelegadoListaFija({"S", "N", "A", "-"}, gridVotos));
     SeguirFila(gridVotos, *qryVotos);
-    connect(mv, &QAbstractItemModel::dataChanged, this, [this] { GrabarEdicionRejilla(*qryVotos); });
+    connect(qryVotos, &DatasetEditable::datosCambiados, this, [this] { GrabarEdicionRejilla(*qryVotos); });
     auto* grVotos = new QGroupBox("Poner todos a ", tsRes);
     auto* lv = new QHBoxLayout(grVotos);
     btnVotoSi = Boton(grVotos, "Si", "btnVotoSi");
@@ -365,6 +388,9 @@ void TfrmAsambleas::AbrirAsamblea(int comunidad, int codigo) {
     qryDatos->bind("CODCOMUNIDAD", comunidad);
     qryDatos->bind("CODIGO", codigo);
     AbrirDatos();
+    // The items follow the meeting once their list is open.
+    qryPuntos->close();
+    qryPuntos->open();
     if (codigo == 0) {
         TfrmHijoM::bInsertClick();
         edFecha->setFocus();
@@ -525,6 +551,38 @@ void TfrmAsambleas::InformeVotaciones() {
         Entradas::ejecutarInformeMaestro(SqlInformeVotaciones::kPlantilla, SqlInformeVotaciones::kMaestro,
                                          SqlInformeVotaciones::kCondicion, true,
                                          {{"CODIGOASAMBLEA", codigoActual()}});
+    } catch (const std::exception& e) {
+        MostrarMensaje(QString::fromUtf8(e.what()), tmError, bmOk);
+    }
+}
+
+void TfrmAsambleas::GenerarConvocatoria() { GenerarDocumento(true); }
+
+void TfrmAsambleas::GenerarActa() { GenerarDocumento(false); }
+
+void TfrmAsambleas::GenerarDocumento(bool convocatoria) {
+    if (!GrabarParaComando()) return;
+    RunDocumentos run;
+    try {
+        const int codigo = codigoActual();
+        const QDate deudores = qryDatos->valor("FECHA_DEUDORES").toDate();
+        // The notice's debtors are worked out before the selection, the minutes' after it.
+        if (convocatoria) DatosAsambleaInforme = ReglasActas::DatosConvocatoria(comunidad_, codigo, deudores);
+        QStringList propietarios;
+        QString plantilla;
+        bool aceptado = false, porMail = false, propiedades = true;
+        AbrirFiltroActa(convocatoria ? 1 : 2, comunidad_, propietarios, aceptado, porMail, plantilla, propiedades,
+                        !convocatoria, run.carpeta());
+        if (!aceptado) return;
+        if (!convocatoria) {
+            RefrescarAsistentes();
+            ReglasActas::OpcionesActa o;
+            o.propiedades = propiedades;
+            o.catalan = IdiomaCatalan != "N";
+            o.constitutiva = qryDatos->valor("TIPO").toString().trimmed() == "CONSTITUTIVA";
+            DatosAsambleaInforme = ReglasActas::DatosActa(comunidad_, codigo, deudores, o);
+        }
+        ReglasActas::GenerarDocumentos(convocatoria, codigo, propietarios, plantilla, porMail);
     } catch (const std::exception& e) {
         MostrarMensaje(QString::fromUtf8(e.what()), tmError, bmOk);
     }

@@ -37,6 +37,9 @@ public:
     void EditarPunto();
     void EliminarPunto();
     void InformeVotaciones();
+    // The notice and the minutes of the meeting for the owners chosen in the owner selection.
+    void GenerarConvocatoria();
+    void GenerarActa();
     void Firmas(bool porPropiedad);
 
     QAction *acGenerar = nullptr, *acDisenar = nullptr;
@@ -82,6 +85,7 @@ protected:
 private:
     void AbrirAsistentes();
     void AbrirVotos();
+    void GenerarDocumento(bool convocatoria);
     void GrabarEdicionRejilla(DatasetEditable& ds);
     int comunidad_ = 0;
     bool marcarDeudores_ = false;

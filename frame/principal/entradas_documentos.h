@@ -77,6 +77,11 @@ inline Entrada<void(const QString&)> AbrirMailAdjunto{"AbrirMailAdjunto"};
 // owner that owner's own document.
 inline Entrada<void(const QStringList&, const QString&, const QString&)> AbrirEnvioMailWord{"AbrirEnvioMailWord"};
 
+// In: a template's key (LIST_INFORME.CODLISTADO), a folder. The template's document written
+// there as a .docx and converted by LibreOffice to a PDF beside it; returns the PDF's full
+// name, empty when the row has no valid document or the conversion fails (never throws).
+inline Entrada<QString(int, const QString&)> PlantillaEnPdf{"PlantillaEnPdf"};
+
 void RegistrarEntradasDocumentos();
 
 }  // namespace Entradas

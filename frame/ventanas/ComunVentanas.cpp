@@ -5,6 +5,7 @@
 #include "FormatoRegion.h"
 #include "umensajes.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QCache>
 #include <QHash>
 #include <QHeaderView>
@@ -379,4 +380,19 @@ QTabWidget* PaginasDatosYLista(QWidget* panel, const QString& datos, QWidget*& t
     paginas->addTab(tsDatos, datos);
     paginas->addTab(tsLista, lista);
     return paginas;
+}
+
+QWidget* DelegadoListaFija::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+    auto* c = new QComboBox(parent);
+    c->addItems(valores_);
+    connect(c, &QComboBox::activated, c, [this, c] { emit const_cast<DelegadoListaFija*>(this)->commitData(c); });
+    return c;
+}
+
+void DelegadoListaFija::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    static_cast<QComboBox*>(editor)->setCurrentText(index.data(Qt::EditRole).toString().trimmed());
+}
+
+void DelegadoListaFija::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    model->setData(index, static_cast<QComboBox*>(editor)->currentText());
 }

@@ -5,6 +5,7 @@
 #include "DatosLista.h"
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <functional>
@@ -65,6 +66,20 @@ public:
 private:
     struct Celdas;
     std::unique_ptr<Celdas> celdas_;
+};
+
+// A grid column whose value is picked from a fixed list: the cell's editor is a drop-down of
+// those texts, and the choice goes into the model as soon as it is picked.
+class DelegadoListaFija : public QStyledItemDelegate {
+public:
+    DelegadoListaFija(const QStringList& valores, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), valores_(valores) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    QStringList valores_;
 };
 
 // Shows the dataset in the grid and keeps the grid's current row and the dataset's current

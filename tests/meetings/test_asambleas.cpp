@@ -9,6 +9,10 @@
 #include "CampoFecha.h"
 #include "DatasetEditable.h"
 #include "Respondedor.h"
+#include "ErrorBD.h"
+#include <QTableView>
+#include <QComboBox>
+#include <QAbstractItemModel>
 #include "uAsambleas.h"
 #include "FirmasAsamblea.h"
 #include "defines.h"
@@ -382,6 +386,62 @@ TEST_F(Asambleas, VentanaGrabaLaAsambleaYMuestraResultados) {
     EXPECT_EQ(w->edCFavor->text(), "12,75");
     EXPECT_EQ(w->edPorcVotos->text(), "66,67");
     EXPECT_EQ(w->edPorcCoef->text(), "29,82");   // 12.75 of 42.75
+    delete w;
+}
+
+TEST_F(Asambleas, EdicionEnLaRejillaSeGrabaAlMomentoYLaDeOtroPuestoSeAvisa) {
+    Respondedor r;
+    const int a = NuevaAsamblea();
+    const int p = ReglasAsambleas::NuevoPunto(1, a, "CUENTAS", "");
+    auto* w = new TfrmAsambleas;
+    w->AbrirAsamblea(1, a);
+    w->show();
+    auto asiste = [&](int cliente) {
+        return valor(QString("SELECT ASISTE FROM ASAMBLEA_ASISTENCIAS WHERE CODASAMBLEA = %1 AND CODCLIENTE = %2")
+                         .arg(a).arg(cliente)).toString();
+    };
+    // Rows by name: ANA, BEA, CARLOS. A tick is stored and committed at once.
+    auto* ma = w->gridAsistentes->model();
+    ASSERT_TRUE(ma->setData(ma->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(asiste(12), "S");
+    {
+        Consulta otro(otroPuesto().datos, otroPuesto().transacion,
+                      QString("SELECT ASISTE FROM ASAMBLEA_ASISTENCIAS WHERE CODASAMBLEA = %1 AND CODCLIENTE = 12").arg(a));
+        ASSERT_TRUE(otro.abrirPrimera());
+        EXPECT_EQ(otro.campo(0).asString(), "S") << "committed, seen by another workstation";
+    }
+    // The vote of the item, too.
+    w->paginas->setCurrentIndex(2);
+    auto* mv = w->gridVotos->model();
+    // An item stored before the window opened is listed, with the vote of the attendee.
+    ASSERT_EQ(w->qryPuntos->numFilas(), 1);
+    ASSERT_EQ(mv->rowCount(), 1);
+    // The vote picked from its drop-down of the four values.
+    const QModelIndex voto = mv->index(0, 4);
+    w->gridVotos->setCurrentIndex(voto);
+    w->gridVotos->edit(voto);
+    auto* lista = w->gridVotos->findChild<QComboBox*>();
+    ASSERT_TRUE(lista);
+    QStringList valores;
+    for (int i = 0; i < lista->count(); ++i) valores << lista->itemText(i);
+    EXPECT_EQ(valores, (QStringList{"S", "N", "A", "-"}));
+    lista->setCurrentIndex(1);
+    emit lista->activated(1);
+    EXPECT_EQ(valor(QString("SELECT VOTO FROM ASAMBLEA_VOTOS WHERE CODASAMBLEA = %1 AND CODVOTACION = %2 "
+                            "AND CODCLIENTE = 12").arg(a).arg(p)).toString(), "N");
+
+    // A row changed at another workstation after it was read: the frame's message, nothing stored.
+    w->paginas->setCurrentIndex(1);
+    Consulta cambio(otroPuesto().datos, otroPuesto().transacion,
+                    QString("UPDATE ASAMBLEA_ASISTENCIAS SET REPRESENTANTE = 'LUIS' WHERE CODASAMBLEA = %1 "
+                            "AND CODCLIENTE = 13").arg(a));
+    cambio.execute();
+    otroPuesto().transacion.commitRetaining();
+    r.responder(mrOk);
+    ASSERT_TRUE(ma->setData(ma->index(2, 3), QString("PEDRO")));
+    EXPECT_TRUE(r.vio(T(TextosErrorBD::kCambiadoEnOtroPuesto).left(40)));
+    EXPECT_EQ(valor(QString("SELECT REPRESENTANTE FROM ASAMBLEA_ASISTENCIAS WHERE CODASAMBLEA = %1 AND CODCLIENTE = 13")
+                        .arg(a)).toString(), "LUIS");
     delete w;
 }
 

@@ -228,6 +228,26 @@ TEST_F(InformesLiquidacion, TablaLlenaNoSeRellenaNiRecalculaDeudas) {
     }
 }
 
+// A settlement without a collected receipt keeps its collected table empty: every print fills
+// the debts again, replacing them, never adding to them.
+TEST_F(InformesLiquidacion, SinCobrosLasDeudasNoSeDuplican) {
+    ejercicio();
+    const int liq = cerrar();
+    // The settlement keeps only the returned receipt 2.
+    for (const char* sql : {"DELETE FROM LIQUIDACION_COBRADOS WHERE CODIGOLIQUIDACION = :p1",
+                            "DELETE FROM LIQUIDACIONES_COBR_DEUDA WHERE CODIGOLIQUIDACION = :p1",
+                            "UPDATE LIQUIDACIONES_VOLUNTA SET CODRECAUDACION = 2 WHERE CODIGOLIQUIDACION = :p1"})
+        ejecutar(sql, {liq});
+    commit();
+    for (int vez = 0; vez < 2; ++vez) {
+        ASSERT_TRUE(ImprimirLiquidacion(liq, I::Cobrados));
+        EXPECT_FALSE(texto().contains("Recibos:")) << texto().toStdString();   // no row
+        EXPECT_EQ(uno("SELECT LIST(CODRECAUDACION || '=' || CAST(DEUDA AS NUMERIC(9,2))) FROM LIQUIDACIONES_COBR_DEUDA "
+                      "WHERE CODIGOLIQUIDACION = :p1", {liq}).toString(),
+                  "2=100.00") << vez;
+    }
+}
+
 // Invoice of 121.00 paid 50.00 in the period and 71.00 after it: 71.00 pending at the end, the
 // same on every run; the rule reads the payments, never the value written before.
 TEST_F(InformesLiquidacion, PendienteDePagoAlCierreConLasCifrasDelEjemplo) {

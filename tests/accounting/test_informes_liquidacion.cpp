@@ -4,12 +4,15 @@
 // reports leaving the plain expense detail as it was; the month texts; the window's menu.
 #include "../frame/informes/AyudaInformes.h"
 #include "AyudaCierres.h"
+#include "CuandoAbra.h"
 #include "ExportarInforme.h"
 #include "FormatoRegion.h"
 #include "ImpresionLiquidacion.h"
 #include "Respondedor.h"
 #include "entradas_contabilidad.h"
 #include "entradas_recibos.h"
+#include "DatosLista.h"
+#include "uLiquidacionGastos.h"
 #include "uLiquidaciones.h"
 #include "uimprimir.h"
 #include <QAction>
@@ -367,4 +370,33 @@ TEST_F(InformesLiquidacion, ElMenuImprimirDeLaVentana) {
     w.accionesImprimir[int(I::Desglose)]->trigger();
     EXPECT_EQ(plantilla(), "liquidacionDesgloseX");
     EXPECT_TRUE(w.grTabla->isEnabled());
+}
+
+// The two items that print no template: the distribution grid of the settlement and its
+// balance sheet as a spreadsheet.
+TEST_F(InformesLiquidacion, CuadranteYHojaDelBalanceDesdeElMenu) {
+    ejercicio();
+    cerrar();
+    TfrmLiquidaciones w;
+    w.AbrirComunidad(1);
+    int filas = -1;
+    CuandoAbra<TfrmLiquidacionGastos>([&](TfrmLiquidacionGastos* d) {
+        filas = d->qryCuadro->numFilas();
+        d->reject();
+    });
+    w.accionesImprimir[int(I::Cuadrante)]->trigger();
+    EXPECT_EQ(filas, 3);
+
+    QString abierto;
+    InstalarAbridorFicherosConResultado([&](const QString& f) {
+        abierto = f;
+        return true;
+    });
+    w.accionesImprimir[int(I::ExportarBalance)]->trigger();
+    InstalarAbridorFicherosConResultado({});
+    ASSERT_TRUE(abierto.endsWith(".xlsx"));
+    EXPECT_TRUE(descomprimir(abierto, "xl/sharedStrings.xml").contains("Comunidad: COMUNIDAD 1"));
+    QFile::remove(abierto);
+    EXPECT_TRUE(mostrados.empty());
+    EXPECT_EQ(resp->numVistos(), 0);
 }

@@ -251,6 +251,33 @@ TEST_F(InformesLiquidacion, SinCobrosLasDeudasNoSeDuplican) {
     }
 }
 
+// A fill that fails half-way leaves nothing: the debts written before the failure go with it,
+// the user is told, nothing is printed; mended, the next print fills the table.
+TEST_F(InformesLiquidacion, UnRellenoQueFallaNoDejaNada) {
+    ejercicio();
+    const int liq = cerrar();
+    ejecutar("DELETE FROM LIQUIDACION_COBRADOS WHERE CODIGOLIQUIDACION = :p1", {liq});
+    ejecutar("DELETE FROM LIQUIDACIONES_COBR_DEUDA WHERE CODIGOLIQUIDACION = :p1", {liq});
+    commit();
+    ejecutar("CREATE EXCEPTION E_PRUEBA_RELLENO 'relleno interrumpido'");
+    ejecutar("CREATE TRIGGER PRUEBA_RELLENO FOR LIQUIDACION_COBRADOS BEFORE INSERT AS BEGIN EXCEPTION E_PRUEBA_RELLENO; END");
+    commit();
+    resp->responder(mrOk);
+    EXPECT_FALSE(ImprimirLiquidacion(liq, I::Cobrados));
+    ASSERT_EQ(resp->numVistos(), 1);
+    EXPECT_TRUE(resp->ultimo().texto.contains("relleno interrumpido")) << resp->ultimo().texto.toStdString();
+    EXPECT_TRUE(mostrados.empty());
+    commit();
+    const QString deudas = "SELECT COUNT(*) FROM LIQUIDACIONES_COBR_DEUDA WHERE CODIGOLIQUIDACION = :p1";
+    EXPECT_EQ(contar(deudas, {liq}, otroPuesto()), 0);
+    EXPECT_EQ(contar(deudas, {liq}), 0);
+
+    ejecutar("DROP TRIGGER PRUEBA_RELLENO");
+    commit();
+    ASSERT_TRUE(ImprimirLiquidacion(liq, I::Cobrados));
+    EXPECT_TRUE(texto().contains("Recibos: 1 100,00")) << texto().toStdString();
+}
+
 // Invoice of 121.00 paid 50.00 in the period and 71.00 after it: 71.00 pending at the end, the
 // same on every run; the rule reads the payments, never the value written before.
 TEST_F(InformesLiquidacion, PendienteDePagoAlCierreConLasCifrasDelEjemplo) {

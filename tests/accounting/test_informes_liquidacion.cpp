@@ -192,6 +192,16 @@ TEST_F(InformesLiquidacion, PendientesDeLaComunidadPorLaRespuesta) {
         EXPECT_TRUE(texto().contains(QString::fromUtf8(c.texto))) << c.plantilla << "\n" << texto().toStdString();
         EXPECT_EQ(resp->numVistos(), c.respuesta ? 1 : 0) << c.plantilla;
     }
+    // The same debts reach a template that reads them as fsDeudores.
+    QFile f(carpeta() + "/informes/liquidacionRecPend.xml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(R"(<informe titulo="x"><resumen alto="6"><texto x="0" y="0" ancho="100" alto="5" formato="importe">)"
+            R"(Deudores [SUM([fsDeudores."DEUDA"])]</texto></resumen><datos fuente="fsDeudores" alto="0"/></informe>)");
+    f.close();
+    resp->limpiar();
+    resp->responder(mrNo);
+    ASSERT_TRUE(ImprimirLiquidacion(liq, I::PendientesSinDetalle));
+    EXPECT_TRUE(texto().contains("Deudores 80,00")) << texto().toStdString();
 }
 
 // A report table is filled on its first print, with its debts, in one unit committed at once

@@ -5,6 +5,7 @@
 #include "ErrorInforme.h"
 #include "ExportarInforme.h"
 #include "FormatoRegion.h"
+#include "ImpresionLiquidacion.h"
 #include "ReglasLiquidaciones.h"
 #include "VentanasContabilidad.h"
 #include "defines.h"
@@ -24,9 +25,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -234,8 +237,22 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget* parent) : TwndMantenimientoSQL(par
     Panel2->hide();
 
     for (QToolButton* b : {dxBarLargeButton2, dxBarLargeButton6, dxBarLargeButton8}) b->hide();
-    // The report menu comes with the settlement reports.
-    dxBarLargeButton9->setEnabled(false);
+    pmImprimir = new QMenu(this);
+    QMap<QString, QMenu*> submenus;
+    const bool porMeses = EstructuraAdmiteMeses();
+    for (const AccionLiquidacion& a : AccionesLiquidacion()) {
+        QMenu* destino = pmImprimir;
+        if (a.submenu) {
+            QMenu*& sub = submenus[a.submenu];
+            if (!sub) sub = pmImprimir->addMenu(T(a.submenu));
+            destino = sub;
+        }
+        QAction* accion = destino->addAction(T(a.texto));
+        accion->setVisible(porMeses || !a.porMeses);
+        accionesImprimir[int(a.tipo)] = accion;
+        connect(accion, &QAction::triggered, this, [this, t = a.tipo] { Imprimir(t); });
+    }
+    Rebind(dxBarLargeButton9, this, [this] { pmImprimir->popup(QCursor::pos()); });
     Rebind(dxBarLargeButton1, this, [this] { btnAltaClick(); });
     Rebind(dxBarLargeButton3, this, [this] { btnBorrarClick(); });
     Rebind(dxBarLargeButton7, this, [this] {
@@ -380,19 +397,27 @@ void TfrmLiquidaciones::rellenar_tabla_conceptos_agrupados(int codigoliquidacion
 }
 void TfrmLiquidaciones::borrar_pendientes(int codigoliquidacion) { BorrarPendientes(*dm, codigoliquidacion); }
 
-QString TfrmLiquidaciones::exportarBalance() {
-    QString fichero;
-    try {
-        fichero = EscribirBalance(*dm, LiquidacionActual());
-    } catch (const ErrorInforme& e) {
-        MostrarMensaje(e.texto(), tmError, bmOk);
-        return {};
-    } catch (const ErrorBD& e) {
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-        return {};
-    }
-    if (!AbrirFicheroEscritorio(fichero)) MostrarMensaje(T(kSinHojaCalculo), tmInformacion, bmOk);
-    return fichero;
+QString TfrmLiquidaciones::exportarBalance() { return ExportarBalanceLiquidacion(LiquidacionActual()); }
+
+bool TfrmLiquidaciones::Imprimir(InformeLiquidacion tipo) {
+    // The balance export writes an empty sheet without a settlement; the rest need one.
+    if (tipo == InformeLiquidacion::ExportarBalance) return !exportarBalance().isEmpty();
+    const int liq = LiquidacionActual();
+    if (liq <= 0) return false;
+    // The list stays on its settlement while the report runs.
+    grTabla->setEnabled(false);
+    const bool hecho = ImprimirLiquidacion(liq, tipo, this);
+    grTabla->setEnabled(true);
+    return hecho;
+}
+
+bool EstructuraAdmiteMeses() {
+    int ods = 0;
+    Proteger([&] {
+        Consulta q(dm->datos, dm->transacion, "SELECT MON$ODS_MAJOR FROM MON$DATABASE");
+        if (q.abrirPrimera()) ods = q.campo(0).asInt();
+    });
+    return ods > 10;
 }
 
 void AbrirLiquidacionesVentana() {

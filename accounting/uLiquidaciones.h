@@ -1,13 +1,16 @@
 #pragma once
 // "Cierre de Ejercicio, Balances Comunidad": a community's closings, newest first, with the
 // figures of the selected one, its creation ("Nuevo") and the deletion of the newest ("Borrar").
+#include "ImpresionLiquidacion.h"
 #include "MantenimientoSQL.h"
 #include "Money.h"
 #include <QDate>
 #include <QDialog>
 #include <QMap>
 
+class QAction;
 class QChartView;
+class QMenu;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -67,9 +70,17 @@ public:
     // error while writing is shown and nothing is opened. The file written (empty on failure).
     QString exportarBalance();
 
+    // The "Imprimir" menu: its actions by report kind (as int) and the action run on the
+    // current settlement. True when a report was shown or its routine ran.
+    QMenu* pmImprimir = nullptr;
+    QMap<int, QAction*> accionesImprimir;
+    bool Imprimir(InformeLiquidacion tipo);
+
 private:
     void mostrarDetalle();
     QMap<QString, Money> valores_;
 };
 
 void AbrirLiquidacionesVentana();
+// False on databases of on-disk structure 10 or older, whose reports cannot group payments by month.
+bool EstructuraAdmiteMeses();

@@ -297,7 +297,10 @@ void AbrirLiquidacionesComunidad(int comunidad, const QString& nombre) {
     NombreComunidadActual = nombre;
     const bool conNombre = MostrarMensaje(T(Listados::kPreguntaNombre), tmConfirmacion, bmSi | bmNo) == mrSi;
     TfrmImprimir imp;
-    imp.Publicar("fsDeudas", leer(ConsultaDeudasPropiedad(comunidad)));
+    // The settlement reports' templates read the same rows as fsDeudores.
+    auto deudas = leer(ConsultaDeudasPropiedad(comunidad));
+    imp.Publicar("fsDeudas", deudas);
+    imp.Publicar("fsDeudores", deudas);
     CondicionRecibos com;
     com.sql = "SELECT * FROM COMUNIDAD WHERE CODIGO = :C";
     pon(com, "C", comunidad);

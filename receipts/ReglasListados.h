@@ -124,7 +124,8 @@ void ImprimirPendientesComunidad(int comunidad, bool conRemesa);
 // whole cents is left out.
 CondicionRecibos ConsultaDeudasPropiedad(int comunidad);
 // Sets the current community, asks whether to include the owner's name and shows
-// "liquidacionRecPend" (No) or "liquidacionRecPend2" (Yes) with fsDeudas and fsComunidad.
+// "liquidacionRecPend" (No) or "liquidacionRecPend2" (Yes) with fsDeudas (also as fsDeudores)
+// and fsComunidad.
 void AbrirLiquidacionesComunidad(int comunidad, const QString& nombre);
 // The debts summary window's community: the active community of that exact name (0 none).
 int CodigoComunidadActiva(const QString& nombre);

@@ -1,10 +1,18 @@
 #include "entradas_honorarios.h"
+#include "uListadoFacturaHonorario.h"
+#include "uListadoHonorarios.h"
+#include "uListadohonorario.h"
 #include "uconfiguraverifactu.h"
+#include "ulistadodiscohonorarios.h"
 
 namespace Entradas {
 
 void RegistrarEntradasHonorarios() {
     Entradas::AbrirConfiguracionVerifactu.registrar(&::AbrirConfiguracionVerifactu);
+    Entradas::AbrirListadoHonorarios.registrar(&::AbrirListadoHonorariosVentana);
+    Entradas::AbrirListadoDiscoHonorarios.registrar(&::AbrirListadoDiscoHonorariosVentana);
+    Entradas::AbrirInformeHonorarios.registrar(&::AbrirInformeHonorariosVentana);
+    Entradas::AbrirListadoFacturaHonorario.registrar(&::AbrirListadoFacturaHonorarioVentana);
 }
 
 }  // namespace Entradas

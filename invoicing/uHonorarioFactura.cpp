@@ -305,7 +305,12 @@ bool TfrmHonorarioFactura::GrabarLinea() {
     // The total kept by the database shows at once; an edit of the invoice under way stays.
     releerLineas();
     for (int i = 0; i < lineas_.size(); ++i)
-        if (lineas_[i].codigo == l.codigo) grLineas->setCurrentCell(i, 0);
+        if (lineas_[i].codigo == l.codigo) {
+            grLineas->blockSignals(true);
+            grLineas->setCurrentCell(i, 0);
+            grLineas->blockSignals(false);
+            mostrarLinea(i);
+        }
     return true;
 }
 

@@ -99,9 +99,11 @@ void Tfrmlistadodiscohonorarios::Refrescar() {
     const int antes = RemesaActual();
     remesas_.clear();
     Proteger([&] {
-        auto q = dm->NuevaConsulta("SELECT REMESA, TEXTOREMESA, FECHAEMISION, FECHACARGO, APLICADA FROM HONORARIO_REMESA "
-                                   "WHERE :T = '' OR UPPER(TEXTOREMESA) CONTAINING :T ORDER BY REMESA DESC");
-        q->bind("T", edBuscar->text().trimmed().toUpper());
+        const QString buscado = edBuscar->text().trimmed().toUpper();
+        auto q = dm->NuevaConsulta(QString("SELECT REMESA, TEXTOREMESA, FECHAEMISION, FECHACARGO, APLICADA FROM "
+                                           "HONORARIO_REMESA %1 ORDER BY REMESA DESC")
+                                       .arg(buscado.isEmpty() ? "" : "WHERE UPPER(TEXTOREMESA) CONTAINING :T"));
+        if (!buscado.isEmpty()) q->bind("T", buscado);
         q->open();
         while (q->next())
             remesas_.push_back({q->campo(0).asInt(), q->campo(1).asString(), q->campo(4).asString().trimmed(),

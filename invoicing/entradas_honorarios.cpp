@@ -1,4 +1,5 @@
 #include "entradas_honorarios.h"
+#include "uCuentasHonorarios.h"
 #include "uListadoFacturaHonorario.h"
 #include "uListadoHonorarios.h"
 #include "uListadohonorario.h"
@@ -13,6 +14,7 @@ void RegistrarEntradasHonorarios() {
     Entradas::AbrirListadoDiscoHonorarios.registrar(&::AbrirListadoDiscoHonorariosVentana);
     Entradas::AbrirInformeHonorarios.registrar(&::AbrirInformeHonorariosVentana);
     Entradas::AbrirListadoFacturaHonorario.registrar(&::AbrirListadoFacturaHonorarioVentana);
+    Entradas::AbrirCuentasHonorarios.registrar(&::AbrirCuentasHonorarios);
 }
 
 }  // namespace Entradas

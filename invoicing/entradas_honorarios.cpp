@@ -1,4 +1,5 @@
 #include "entradas_honorarios.h"
+#include "u347.h"
 #include "uCuentasHonorarios.h"
 #include "uListadoFacturaHonorario.h"
 #include "uListadoHonorarios.h"
@@ -15,6 +16,7 @@ void RegistrarEntradasHonorarios() {
     Entradas::AbrirInformeHonorarios.registrar(&::AbrirInformeHonorariosVentana);
     Entradas::AbrirListadoFacturaHonorario.registrar(&::AbrirListadoFacturaHonorarioVentana);
     Entradas::AbrirCuentasHonorarios.registrar(&::AbrirCuentasHonorarios);
+    Entradas::AbrirModelo347.registrar(&::AbrirModelo347Ventana);
 }
 
 }  // namespace Entradas

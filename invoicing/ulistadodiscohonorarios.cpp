@@ -5,6 +5,7 @@
 #include "InformesHonorarios.h"
 #include "ReglasHonorarios.h"
 #include "VentanasContabilidad.h"
+#include "VentanasHonorarios.h"
 #include "entradas_honorarios.h"
 #include "moduloDatos.h"
 #include "uhonorariosmasivos.h"
@@ -27,23 +28,6 @@ namespace {
 
 QString T(const char* s) { return QString::fromUtf8(s); }
 
-QTableWidget* rejilla(QWidget* padre, const QStringList& titulos) {
-    auto* g = new QTableWidget(0, int(titulos.size()), padre);
-    g->setHorizontalHeaderLabels(titulos);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-void celda(QTableWidget* g, int fila, int col, const QString& texto, bool derecha = false) {
-    auto* it = new QTableWidgetItem(texto);
-    if (derecha) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->setItem(fila, col, it);
-}
-
 }  // namespace
 
 Tfrmlistadodiscohonorarios::Tfrmlistadodiscohonorarios(QWidget* parent) : QDialog(parent) {
@@ -65,9 +49,9 @@ Tfrmlistadodiscohonorarios::Tfrmlistadodiscohonorarios(QWidget* parent) : QDialo
     edBuscar = new QLineEdit(this);
     busca->addWidget(edBuscar, 1);
     raiz->addLayout(busca);
-    grRemesas = rejilla(this, {"Remesa", "Texto de la remesa", "Fecha Emision", "Fecha Cargo"});
+    grRemesas = RejillaHonorarios(this, {"Remesa", "Texto de la remesa", "Fecha Emision", "Fecha Cargo"}, 1);
     raiz->addWidget(grRemesas, 1);
-    grFacturas = rejilla(this, {T("Descripción"), "Comunidad", "Fecha Factura", "Numero", "Importe", "Recibo"});
+    grFacturas = RejillaHonorarios(this, {T("Descripción"), "Comunidad", "Fecha Factura", "Numero", "Importe", "Recibo"}, 1);
     raiz->addWidget(grFacturas, 1);
     btnQuitar = new QPushButton("Eliminar el registro actual", this);
     raiz->addWidget(btnQuitar, 0, Qt::AlignRight);
@@ -114,10 +98,10 @@ void Tfrmlistadodiscohonorarios::Refrescar() {
     int actual = remesas_.isEmpty() ? -1 : 0;
     for (int i = 0; i < remesas_.size(); ++i) {
         const Remesa& r = remesas_[i];
-        celda(grRemesas, i, 0, QString::number(r.remesa), true);
-        celda(grRemesas, i, 1, r.texto);
-        celda(grRemesas, i, 2, FormatoRegion::fecha(r.emision));
-        celda(grRemesas, i, 3, FormatoRegion::fecha(r.cargo));
+        CeldaHonorarios(grRemesas, i, 0, QString::number(r.remesa), true);
+        CeldaHonorarios(grRemesas, i, 1, r.texto);
+        CeldaHonorarios(grRemesas, i, 2, FormatoRegion::fecha(r.emision));
+        CeldaHonorarios(grRemesas, i, 3, FormatoRegion::fecha(r.cargo));
         if (r.remesa == antes) actual = i;
     }
     if (actual >= 0) grRemesas->setCurrentCell(actual, 0);
@@ -142,12 +126,12 @@ void Tfrmlistadodiscohonorarios::LeerFacturas() {
             const int fila = int(facturas_.size());
             facturas_.push_back(q->campo(0).asInt());
             grFacturas->setRowCount(fila + 1);
-            celda(grFacturas, fila, 0, q->campo(1).asString());
-            celda(grFacturas, fila, 1, q->campo(2).asString());
-            celda(grFacturas, fila, 2, FormatoRegion::fecha(q->campo(3).asDate()));
-            celda(grFacturas, fila, 3, q->campo(4).asString().trimmed());
-            celda(grFacturas, fila, 4, FormatoRegion::importe(q->campo(5).asMoney()), true);
-            celda(grFacturas, fila, 5, RellenarIzquierda(QString::number(q->campo(0).asInt()), 9, '0'));
+            CeldaHonorarios(grFacturas, fila, 0, q->campo(1).asString());
+            CeldaHonorarios(grFacturas, fila, 1, q->campo(2).asString());
+            CeldaHonorarios(grFacturas, fila, 2, FormatoRegion::fecha(q->campo(3).asDate()));
+            CeldaHonorarios(grFacturas, fila, 3, q->campo(4).asString().trimmed());
+            CeldaHonorarios(grFacturas, fila, 4, FormatoRegion::importe(q->campo(5).asMoney()), true);
+            CeldaHonorarios(grFacturas, fila, 5, RellenarIzquierda(QString::number(q->campo(0).asInt()), 9, '0'));
         }
     });
     if (!facturas_.isEmpty()) grFacturas->setCurrentCell(0, 0);

@@ -5,8 +5,10 @@
 // year's range, paid amounts), a year without suppliers over the threshold, a second
 // declaration of a year refused here and from another workstation.
 #include "../accounting/AyudaContabilidad.h"
+#include "FormatoRegion.h"
 #include "Reglas347.h"
 #include "ReglasCuentasHonorarios.h"
+#include "defines.h"
 #include <functional>
 
 namespace {
@@ -50,7 +52,14 @@ protected:
             ejecutar("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF, CODPOSTAL, EN_347) VALUES (:p1, :p2, :p3, '46001', 'S')",
                      {cod, nombre, cif});
         commit();
+        programa_ = CarpetaPrograma;
+        CarpetaPrograma = carpeta();
     }
+    void TearDown() override {
+        CarpetaPrograma = programa_;
+        Contabilidad::TearDown();
+    }
+    QString programa_;
     int gasto_ = 100;
     // An expense (or income) of a community with its supplier, base, VAT and paid amount.
     void gasto(int proveedor, const QDate& fecha, const char* base, const char* iva, const char* pagado = "0",
@@ -244,4 +253,135 @@ TEST_F(Cuentas347, OtroPuestoNoDeclaraElMismoEjercicio) {
     otro.transacion.commitRetaining();
     EXPECT_EQ(refusal([&] { AltaDeclaracion347(alta()); }), T(Textos347::kYaExiste));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IMPUESTO_347"), 1);
+}
+
+// ---- The windows, offscreen with their real widgets --------------------------------------
+
+#include "Respondedor.h"
+#include "defines.h"
+#include "u347.h"
+#include "uCuentasHonorarios.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+TEST_F(Cuentas347, VentanaCuentas) {
+    const TRegion region = RegionEmpresa;
+    RegionEmpresa.Pais = "España";
+    Respondedor r;
+    TfrmCuentasHonorarios w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 2000));
+    EXPECT_EQ(w.grCuentas->rowCount(), 0);
+    w.btnNuevo->click();
+    // While a row is edited the list page and "&Cerrar" are off.
+    EXPECT_FALSE(w.paginas->isTabEnabled(1));
+    EXPECT_FALSE(w.btnCerrar->isEnabled());
+    EXPECT_TRUE(w.edIban->hasFocus());
+    // A Spanish account takes digits only; the bank is padded on leaving it.
+    QTest::keyClicks(w.edIban, "ES91");
+    QTest::keyClicks(w.edBanco, "21a0");
+    EXPECT_EQ(w.edBanco->text(), "210");
+    emit w.edBanco->editingFinished();
+    EXPECT_EQ(w.edBanco->text(), "0210");
+    r.responder(mrOk);
+    EXPECT_FALSE(w.Grabar());
+    EXPECT_EQ(r.ultimo().texto, T(TextosCuentasHonorarios::kSinSucursal));
+    EXPECT_TRUE(w.edSucursal->hasFocus());
+
+    // The calculator's account fills the groups.
+    w.calculadora = [](QString& iban, QString& banco, QString& sucursal, QString& dc, QString& cuenta) {
+        iban = "ES91", banco = "2100", sucursal = "0418", dc = "45", cuenta = "0200051332";
+        return true;
+    };
+    w.btnCalcular->click();
+    EXPECT_EQ(w.edCuenta1->text() + w.edCuenta2->text() + w.edCuenta3->text(), "450200051332");
+    w.edAlias->setText("PRINCIPAL");
+    w.edSufijo->setText("001");
+    w.edCif->setText("B12345678");
+    EXPECT_TRUE(w.Grabar());
+    EXPECT_TRUE(w.paginas->isTabEnabled(1));
+    EXPECT_TRUE(w.btnCerrar->isEnabled());
+    ASSERT_EQ(w.grCuentas->rowCount(), 1);
+    EXPECT_EQ(uno("SELECT DC || '/' || CUENTA FROM COMUN_CUENTA_HONORARIOS").toString(), "45/0200051332");
+
+    // A wrong IBAN goes back to it.
+    w.edCuenta3->setText("1333");
+    r.responder(mrOk);
+    EXPECT_FALSE(w.Grabar());
+    EXPECT_EQ(r.ultimo().texto, T(TextosCuentasHonorarios::kIbanIncorrecto));
+    EXPECT_TRUE(w.edIban->hasFocus());
+    w.Cancelar();
+    EXPECT_EQ(w.edCuenta3->text(), "1332");
+    RegionEmpresa = region;
+}
+
+TEST_F(Cuentas347, VentanasModelo347) {
+    gasto(6, QDate(2025, 1, 1), "3000", "630");
+    ejecutar("UPDATE COMUNIDAD SET NIF = 'H46000001' WHERE CODIGO = 1");
+    commit();
+    Respondedor r;
+    {
+        Tfrmalta347 a(1, "COMUNIDAD 1", "H46000001");
+        EXPECT_EQ(a.lbCif->text(), "H46000001");
+        EXPECT_EQ(a.seEjercicio->value(), QDate::currentDate().year() - 1);
+        QTest::keyClicks(a.edTelefono, "96a1");
+        EXPECT_EQ(a.edTelefono->text(), "961");
+        r.responder(mrOk);
+        EXPECT_FALSE(a.Alta());
+        EXPECT_EQ(r.ultimo().texto, T(Textos347::kSinPersona));
+    }
+
+    // The declarations window: a new one becomes current with its suppliers; one of a year
+    // without any is told so, with its year.
+    const auto altaDe = [&](int anio, int soporte) {
+        return [&, anio, soporte](int c, const QString& n, const QString& f) {
+            Tfrmalta347 a(c, n, f);
+            a.seEjercicio->setValue(anio);
+            a.edPersona->setText("ANA PEREZ");
+            a.edTelefono->setText("961234567");
+            a.cbSoporte->setCurrentIndex(soporte);
+            return a.Alta();
+        };
+    };
+    Tfrm347 w(1);
+    EXPECT_EQ(w.grDeclaraciones->rowCount(), 0);
+    w.alta = altaDe(2025, 0);
+    EXPECT_TRUE(w.Nuevo());
+    ASSERT_EQ(w.grDeclaraciones->rowCount(), 1);
+    EXPECT_EQ(w.grDeclaraciones->item(0, 2)->text(), T(Textos347::kTelematica));
+    ASSERT_EQ(w.grProveedores->rowCount(), 1);
+    EXPECT_EQ(w.grProveedores->item(0, 0)->text(), "LIMPIEZAS NORTE");
+    EXPECT_EQ(w.grProveedores->item(0, 3)->text(), FormatoRegion::importe(Money::of("3630")));
+
+    w.alta = altaDe(2024, 1);
+    r.responder(mrOk);
+    EXPECT_TRUE(w.Nuevo());
+    EXPECT_EQ(r.ultimo().texto, T(Textos347::kSinProveedores) + "2024");
+    ASSERT_EQ(w.grDeclaraciones->rowCount(), 2);
+    EXPECT_EQ(w.grDeclaraciones->item(0, 1)->text(), "2024");
+    EXPECT_EQ(w.grDeclaraciones->item(0, 2)->text(), T(Textos347::kSoporte));
+
+    // The same year again: refused in the dialog, nothing added.
+    w.alta = altaDe(2025, 0);
+    r.responder(mrOk);
+    EXPECT_FALSE(w.Nuevo());
+    EXPECT_EQ(r.ultimo().texto, T(Textos347::kYaExiste));
+    EXPECT_EQ(w.grDeclaraciones->rowCount(), 2);
+
+    // The contact typed last comes back at the next opening.
+    Tfrmalta347 otra(1, "COMUNIDAD 1", "H46000001");
+    EXPECT_EQ(otra.edPersona->text(), "ANA PEREZ");
+    EXPECT_EQ(otra.edTelefono->text(), "961234567");
+
+    r.responder(mrSi);
+    w.Borrar();
+    EXPECT_EQ(w.grDeclaraciones->rowCount(), 1);
+    EXPECT_EQ(w.grDeclaraciones->item(0, 1)->text(), "2025");
 }

@@ -325,8 +325,10 @@ void TfrmHonorarioFactura::BorrarLinea() {
 
 bool TfrmHonorarioFactura::Imprimir() {
     bool puede = false;
-    if (!Proteger([&] { puede = PuedeImprimirseFacturaVerifactu(codigo_); }) || !puede) return false;
-    Proteger([&] { Refrescar(); });
+    const bool enviada = Proteger([&] { puede = PuedeImprimirseFacturaVerifactu(codigo_); });
+    // The register's answer is read again; changes being typed stay (the stored invoice prints).
+    if (!editando_) Proteger([&] { Refrescar(); });
+    if (!enviada || !puede) return false;
     return MostrarFacturaHonorario(codigo_, this);
 }
 

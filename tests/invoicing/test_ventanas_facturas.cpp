@@ -19,6 +19,7 @@
 #include "uverqr.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,9 @@ TEST_F(VentanasFactura, EditorNumeroLineasYGrabar) {
     EXPECT_FALSE(w.Grabar());
     EXPECT_EQ(r.ultimo().texto, T(F::kNumeroExiste));
     w.edNumero->setText("42");
+    // Another workstation's send answers meanwhile: the save keeps the register's state.
+    Ejecutar("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = 'aceptadoconerrores' WHERE CODFACTURA = 2");
+    commit();
     r.responder(mrNo);
     EXPECT_FALSE(w.Grabar());
     EXPECT_EQ(r.ultimo().texto, T(F::kConfirmarGrabar));
@@ -144,6 +148,7 @@ TEST_F(VentanasFactura, EditorNumeroLineasYGrabar) {
     EXPECT_TRUE(w.Grabar());
     EXPECT_EQ(valor("SELECT NUMEROFACTURA FROM HONORARIO_FACTURAS WHERE CODFACTURA = 2").toString(), "00042");
     EXPECT_EQ(valor("SELECT DESCRIPCION FROM HONORARIO_FACTURAS WHERE CODFACTURA = 2").toString(), "HONORARIOS NOVIEMBRE");
+    EXPECT_EQ(Estado(2), "aceptadoconerrores");
     EXPECT_FALSE(w.btnGrabar->isVisible());
     EXPECT_TRUE(w.Editado());
 
@@ -266,6 +271,13 @@ TEST_F(VentanasFactura, ListadoBloqueosBorrarYCobrar) {
     w.seEjercicio->setValue(2024);
     EXPECT_EQ(w.qryDatos->numFilas(), 0);
     w.seEjercicio->setValue(2025);
+    // The search by community name, as typed, keeps that community's invoices.
+    w.cbCampos->setCurrentIndex(0);
+    w.edBuscar->setText("luna");
+    EXPECT_EQ(w.qryDatos->numFilas(), 1);
+    EXPECT_EQ(w.FacturaActual(), 3);
+    w.edBuscar->clear();
+    EXPECT_EQ(w.qryDatos->numFilas(), 3);
 
     // "correcto" blocks editing and deleting and opens the register window.
     CierraRegistro cierra;

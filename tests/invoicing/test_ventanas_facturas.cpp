@@ -4,17 +4,20 @@
 // two listings. The preview is replaced by the engine's hook, so nothing modal is shown.
 #include "AyudaVerifactu.h"
 #include "CampoFecha.h"
+#include "CuandoAbra.h"
 #include "ExportarInforme.h"
 #include "FormatoRegion.h"
 #include "InformePreparado.h"
 #include "Permisos.h"
 #include "Respondedor.h"
+#include "uBuscaHonorarios.h"
 #include "uEmisionFacturas.h"
 #include "uHonorarioFactura.h"
 #include "uListadoFacturaHonorario.h"
 #include "uListadoHonorarios.h"
 #include "uListadohonorario.h"
 #include "uimprimir.h"
+#include "ulistadodiscohonorarios.h"
 #include "uEstadoVerifactu.h"
 #include "uverqr.h"
 #include <QApplication>
@@ -401,4 +404,41 @@ TEST_F(VentanasFactura, ListadosEntreFechasYDeHonorarios) {
     EXPECT_GT(QFileInfo(fichero).size(), 0);
     EXPECT_EQ(abiertos, QStringList{fichero});
     QFile::remove(fichero);
+}
+
+TEST_F(VentanasFactura, BuscadorYEditorDesdeSuEntrada) {
+    Factura(1, "00001", QDate(2025, 11, 3), {{"21", "100", "21"}});
+    Factura(2, "00002", QDate(2025, 11, 4), {{"21", "100", "21"}}, 2);
+    Ejecutar("UPDATE HONORARIO_FACTURAS SET DESCRIPCION = 'HONORARIOS LUNA' WHERE CODFACTURA = 2");
+    commit();
+    Respondedor r;
+    // The picker: by number, the chosen invoice's field; a field it lacks is told.
+    CuandoAbra<TfrmBuscaHonorarios>([](TfrmBuscaHonorarios* f) {
+        QTest::keyClicks(f->edBuscar, "00002");
+        f->FlatButton1->click();
+    });
+    QString campo = "DESCRIPCION";
+    EXPECT_TRUE(TfrmBuscaHonorarios().DameCampo(campo));
+    EXPECT_EQ(campo.trimmed(), "HONORARIOS LUNA");
+    CuandoAbra<TfrmBuscaHonorarios>([](TfrmBuscaHonorarios* f) { f->FlatButton1->click(); });
+    campo = "NOEXISTE";
+    r.responder(mrOk);
+    EXPECT_FALSE(TfrmBuscaHonorarios().DameCampo(campo));
+    EXPECT_TRUE(r.ultimo().texto.startsWith("Ha ocurrido el siguiente error "));
+    EXPECT_EQ(campo, "NOEXISTE");
+
+    // Closing the editor reads the open remittance window's list again.
+    Tfrmlistadodiscohonorarios remesas;
+    remesas.show();
+    EXPECT_EQ(remesas.grRemesas->rowCount(), 0);
+    Ejecutar("INSERT INTO HONORARIO_REMESA (REMESA, TEXTOREMESA) VALUES (1, 'NOVIEMBRE')");
+    commit();
+    CuandoAbra<TfrmHonorarioFactura>([](TfrmHonorarioFactura* f) { f->btnCerrar->click(); });
+    AbrirFacturaHonorario(1);
+    EXPECT_EQ(remesas.grRemesas->rowCount(), 1);
+    // Refused by the user's permissions: nothing opens.
+    PermisosUsuario.PROHIBIR_HONORARIOS = "S";
+    r.responder(mrOk);
+    AbrirFacturaHonorario(1);
+    EXPECT_EQ(r.ultimo().texto, T(TextosPermisos::kZonaRestringida));
 }

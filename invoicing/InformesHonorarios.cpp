@@ -6,12 +6,19 @@
 
 namespace {
 
+// The sums of an invoice's lines.
+#define SUMAS_LINEAS                                                                                              \
+    "(SELECT COALESCE(SUM(L.EUROPRINCIPAL), 0) FROM HONORARIO_CONCEPTOS L WHERE L.CODFACTURA = F.CODFACTURA) "    \
+    "AS SUMA_PRINCIPAL, "                                                                                         \
+    "(SELECT COALESCE(SUM(L.EUROIVA), 0) FROM HONORARIO_CONCEPTOS L WHERE L.CODFACTURA = F.CODFACTURA) AS SUMA_IVA, " \
+    "(SELECT COALESCE(SUM(L.EUROIRPF), 0) FROM HONORARIO_CONCEPTOS L WHERE L.CODFACTURA = F.CODFACTURA) AS SUMA_IRPF "
+
 // The invoice with its community's columns and the QR codes of its register records.
 constexpr const char* kFacturas =
     "SELECT F.*, C.NOMBRE, C.NIF, C.DIRSIGLA, C.DIR, C.DIRNUM, C.POB, C.CP, C.PROVINCIA, C.HONORARIOS, "
     "TRIM(COALESCE(C.DIRSIGLA, '') || ' ' || COALESCE(C.DIR, '') || ' ' || COALESCE(C.DIRNUM, '')) AS DIRECCION, "
     "(SELECT FIRST 1 H.CODIGOQR FROM HUELLAS H WHERE H.CODFACTURA = F.CODFACTURA ORDER BY H.ID DESC) AS VERIFACTU_QR, "
-    "T.CODIGOQR AS TICKETBAI_QR "
+    "T.CODIGOQR AS TICKETBAI_QR, " SUMAS_LINEAS
     "FROM HONORARIO_FACTURAS F LEFT JOIN COMUNIDAD C ON C.CODIGO = F.CODCOMUNIDAD "
     "LEFT JOIN TICKETBAI_RESULTADO T ON T.CODFACTURA = F.CODFACTURA ";
 
@@ -66,11 +73,7 @@ int PublicarEmisionFacturas(TfrmImprimir& imp, const FiltroHonorarios& f, Tdm& m
 int PublicarListadoFacturas(TfrmImprimir& imp, const FiltroListadoHonorarios& f, QString* plantilla, Tdm& m) {
     auto p = parametrosFiltro(f);
     QString sql = QString(
-        "SELECT F.*, C.NOMBRE, C.NIF, C.DIRSIGLA, C.DIR, C.DIRNUM, C.POB, C.CP, C.PROVINCIA, "
-        "(SELECT COALESCE(SUM(L.EUROPRINCIPAL), 0) FROM HONORARIO_CONCEPTOS L WHERE L.CODFACTURA = F.CODFACTURA) "
-        "AS SUMA_PRINCIPAL, "
-        "(SELECT COALESCE(SUM(L.EUROIVA), 0) FROM HONORARIO_CONCEPTOS L WHERE L.CODFACTURA = F.CODFACTURA) AS SUMA_IVA, "
-        "(SELECT COALESCE(SUM(L.EUROIRPF), 0) FROM HONORARIO_CONCEPTOS L WHERE L.CODFACTURA = F.CODFACTURA) AS SUMA_IRPF "
+        "SELECT F.*, C.NOMBRE, C.NIF, C.DIRSIGLA, C.DIR, C.DIRNUM, C.POB, C.CP, C.PROVINCIA, " SUMAS_LINEAS
         "FROM HONORARIO_FACTURAS F JOIN COMUNIDAD C ON C.CODIGO = F.CODCOMUNIDAD ") + kCondicionFiltro;
     if (f.cobradas != f.pendientes) {
         sql += "AND F.COBRADA = :COB ";

@@ -2,7 +2,8 @@
 // The datasets of the fee-invoice printouts, published on a report carrier, and the printouts
 // themselves. Templates (resources/informes):
 //   facturahonorario   one invoice: fsFacturas (the invoice, its community's columns, VERIFACTU_QR
-//                      of its latest register record and TICKETBAI_QR), fsConceptos (its lines),
+//                      of its latest register record, TICKETBAI_QR and the sums of its lines
+//                      SUMA_PRINCIPAL, SUMA_IVA, SUMA_IRPF), fsConceptos (its lines),
 //                      COMUNIDAD (name, tax id, address) and the company (fsEmpresa);
 //   facturahonorario2  the mass print: fsFacturas and fsConceptos over many invoices;
 //   HonorariosEntreFechas / HonorariosEntreFechas2  fsHonorarios, invoices with the sums of

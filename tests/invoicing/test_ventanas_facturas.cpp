@@ -10,7 +10,11 @@
 #include "InformePreparado.h"
 #include "Permisos.h"
 #include "Respondedor.h"
+#include "defines.h"
+#include "entradas_honorarios.h"
+#include "u347.h"
 #include "uBuscaHonorarios.h"
+#include "utiles.h"
 #include "uEmisionFacturas.h"
 #include "uHonorarioFactura.h"
 #include "uListadoFacturaHonorario.h"
@@ -441,4 +445,39 @@ TEST_F(VentanasFactura, BuscadorYEditorDesdeSuEntrada) {
     r.responder(mrOk);
     AbrirFacturaHonorario(1);
     EXPECT_EQ(r.ultimo().texto, T(TextosPermisos::kZonaRestringida));
+}
+
+TEST_F(VentanasFactura, EntradasDeLaCinta) {
+    Entradas::RegistrarEntradasHonorarios();
+    Factura(1, "00001", QDate(QDate::currentDate().year(), 1, 2), {{"21", "100", "21"}});
+    Respondedor r;
+    // The browser opens once, on the current year, and is reused.
+    Entradas::AbrirListadoHonorarios();
+    auto* w = qobject_cast<TfrmListadohonorario*>(VentanaAbierta("frmListadohonorario"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->qryDatos->numFilas(), 1);
+    Entradas::AbrirListadoHonorarios();
+    EXPECT_EQ(qobject_cast<TfrmListadohonorario*>(VentanaAbierta("frmListadohonorario")), w);
+    w->close();
+
+    // The declarations open on the community the contract asked for.
+    Entradas::InstalarPreguntaComunidad([] {
+        CodigoComunidadActual = "2";
+        return true;
+    });
+    QString comunidad;
+    CuandoAbra<Tfrm347>([&](Tfrm347* f) {
+        comunidad = f->lbComunidad->text();
+        f->btnCerrar->click();
+    });
+    Entradas::AbrirModelo347();
+    EXPECT_EQ(comunidad, "2 - CDAD. PROP. LUNA 1");
+    Entradas::InstalarPreguntaComunidad(nullptr);
+
+    // The entries that the user's permissions refuse open nothing.
+    PermisosUsuario.PROHIBIR_HONORARIOS = "S";
+    r.responder(mrOk);
+    Entradas::AbrirListadoDiscoHonorarios();
+    EXPECT_EQ(r.ultimo().texto, T(TextosPermisos::kZonaRestringida));
+    EXPECT_EQ(VentanaAbierta("frmlistadodiscohonorarios"), nullptr);
 }

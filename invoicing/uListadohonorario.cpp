@@ -109,7 +109,10 @@ int TfrmListadohonorario::FacturaActual() const {
 }
 
 bool TfrmListadohonorario::Presentada(const char* texto) {
-    if (!FacturaPresentada(qryDatos->valor("VERIFACTU_ESTADO").toString())) return false;
+    // The state as stored now: another workstation may have registered it since the list was read.
+    QString estado = qryDatos->valor("VERIFACTU_ESTADO").toString();
+    Proteger([&] { estado = LeerFacturaHonorario(FacturaActual()).estado; });
+    if (!FacturaPresentada(estado)) return false;
     MostrarMensaje(T(texto), tmInformacion, bmOk);
     VerRegistroVerifactu(FacturaActual());
     return true;

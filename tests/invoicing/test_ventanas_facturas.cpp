@@ -296,6 +296,15 @@ TEST_F(VentanasFactura, ListadoBloqueosBorrarYCobrar) {
     w.Borrar();
     EXPECT_EQ(r.ultimo().texto, T(F::kNoEliminable));
     EXPECT_EQ(cierra.cerradas, 2);
+    // Registered from another workstation after the list was read: blocked all the same.
+    Ejecutar("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = 'correcto' WHERE CODFACTURA = 3");
+    commit();
+    ASSERT_TRUE(w.qryDatos->localizar(3));
+    r.responder(mrOk);
+    w.VerModificar();
+    EXPECT_EQ(r.ultimo().texto, T(F::kNoEditable));
+    Ejecutar("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = NULL WHERE CODFACTURA = 3");
+    commit();
     // Accepted with errors: not blocked, but its register records keep it.
     ASSERT_TRUE(w.qryDatos->localizar(2));
     r.responder(mrSi).responder(mrOk);

@@ -27,7 +27,10 @@ TfrmListadohonorario::TfrmListadohonorario(QWidget* parent) : TwndMANTENIMIENTOS
     setObjectName("frmListadohonorario");
     setWindowTitle("Listado de honorario");
     resize(1000, 650);
-    qryDatos->setSql("SELECT F.*, C.NOMBRE FROM HONORARIO_FACTURAS F LEFT JOIN COMUNIDAD C ON C.CODIGO = F.CODCOMUNIDAD "
+    // Every invoice column, in the order of the grid's columns first.
+    qryDatos->setSql("SELECT C.NOMBRE, F.FECHAFACTURA, F.FECHAEMISION, F.NUMEROFACTURA, F.EUROIMPORTE, F.COBRADA, "
+                     "F.VERIFACTU_ESTADO, F.CODFACTURA, F.CODCOMUNIDAD, F.DESCRIPCION, F.REMESA, F.TICKET_ESTADO "
+                     "FROM HONORARIO_FACTURAS F LEFT JOIN COMUNIDAD C ON C.CODIGO = F.CODCOMUNIDAD "
                      "WHERE F.FECHAFACTURA BETWEEN :DESDE AND :HASTA ORDER BY F.FECHAFACTURA DESC, C.NOMBRE");
     qryDatos->setCampoClave("CODFACTURA");
     connect(qryDatos, &DatosLista::abierta, this, [this] {

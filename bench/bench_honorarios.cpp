@@ -22,7 +22,7 @@ struct Entorno {
     Entorno() {
         tdm = BdPruebaPlantilla::AbrirCopia(dir.path());
         auto ej = [&](const QString& sql) { Consulta(tdm->datos, tdm->transacion, sql).execute(); };
-        ej("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6230000', 'HONORARIOS')");
+        ej("UPDATE OR INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6230000', 'HONORARIOS') MATCHING (CUENTA)");
         ej("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (1, 'ADMINISTRACIONES SL', 'B12345678')");
         Consulta c(tdm->datos, tdm->transacion,
                    "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA, HONORARIOS, CODCUENTACOBRO) "

@@ -1,4 +1,5 @@
 #include "ReglasHonorarios.h"
+#include <memory>
 #include "ErrorBD.h"
 #include "PeriodoCerrado.h"
 #include "Procedimiento.h"
@@ -248,6 +249,9 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
         m, "SELECT COALESCE(SUM(EUROPRINCIPAL), 0), COALESCE(SUM(EUROIVA), 0), COALESCE(SUM(EUROIRPF), 0), "
            "COALESCE(MAX(PORCENTAJE_IVA), 0), COALESCE(MAX(PORCENTAJE_IRPF), 0) FROM HONORARIO_CONCEPTOS "
            "WHERE CODFACTURA = :F");
+    // One payment call prepared for the whole run (its description is read once).
+    std::unique_ptr<Procedimiento> pago;
+    if (d.pagar) pago = std::make_unique<Procedimiento>(m.datos, m.transacion, "DARCOBROGASTO");
     int n = 0;
     for (const FacturaAplicable& f : facturas) {
         if (avance && !avance(n + 1)) throw ErrorHonorarios(kCancelado, tmAtencion);
@@ -273,8 +277,8 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
         g.numeroPropuesto = true;
         try {
             const int gasto = GrabarGasto(g, m);
-            if (d.pagar) {
-                Procedimiento p(m.datos, m.transacion, "DARCOBROGASTO");
+            if (pago) {
+                Procedimiento& p = *pago;
                 p.bind("CODGASTO", gasto)
                     .bind("FECHACOBRO", QDateTime(d.fechaPago, QTime(0, 0)))
                     .bind("EUROIMPORTE", dinero(f.importe))

@@ -6,6 +6,13 @@
 #include "defines.h"
 #include "uAltaHonorarios.h"
 #include "uhonorariosmasivos.h"
+#include "CampoFecha.h"
+#include "InformePreparado.h"
+#include "uimprimir.h"
+#include "ulistadodiscohonorarios.h"
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -95,4 +102,91 @@ TEST_F(Honorarios, VentanaContabilizarRemesa) {
     EXPECT_TRUE(w.Grabar());
     EXPECT_EQ(r.ultimo().texto, T(TextosHonorarios::kHecho));
     EXPECT_EQ(gastos(), 1);
+}
+
+TEST_F(Honorarios, VentanaRemesas) {
+    const int marzo = generar(conRemesa({1, 2}));
+    DatosGeneracion abril = conRemesa({1, 3});
+    abril.nombreRemesa = "ABRIL";
+    abril.fecha = QDate(2026, 4, 1);
+    const int segunda = generar(abril);
+    AplicarRemesaHonorarios(aplicacion(marzo));
+    std::vector<InformePreparado> mostrados;
+    QDir().mkpath(carpeta() + "/informes");
+    QFile::copy(TV_SOURCE_DIR "/resources/informes/discobancarioHono.xml", carpeta() + "/informes/discobancarioHono.xml");
+    const QString programa = CarpetaPrograma;
+    CarpetaPrograma = carpeta();
+    TfrmImprimir::InstalarVisor([&](const InformePreparado& i, QWidget*, TfrmImprimir::Repreparar) { mostrados.push_back(i); });
+
+    Respondedor r;
+    {
+        Tfrmlistadodiscohonorarios w;
+        // Newest first; below, the invoices with an amount (community 3 bills nothing).
+        ASSERT_EQ(w.grRemesas->rowCount(), 2);
+        EXPECT_EQ(w.RemesaActual(), segunda);
+        ASSERT_EQ(w.grFacturas->rowCount(), 1);
+        const int factura = w.FacturaActual();
+        EXPECT_EQ(w.grFacturas->item(0, 5)->text(), QString::number(factura).rightJustified(9, '0'));
+        // The search keeps the remittances whose text contains the typed one.
+        w.edBuscar->setText("arz");
+        ASSERT_EQ(w.grRemesas->rowCount(), 1);
+        EXPECT_EQ(w.RemesaActual(), marzo);
+        // Already booked: refused, nothing booked twice.
+        const int antes = gastos();
+        r.responder(mrOk);
+        w.GenerarGastos();
+        EXPECT_EQ(r.ultimo().texto, T(TextosHonorarios::kYaAplicada));
+        EXPECT_EQ(gastos(), antes);
+        // Back to the full list, the current remittance kept.
+        w.edBuscar->clear();
+        ASSERT_EQ(w.grRemesas->rowCount(), 2);
+        EXPECT_EQ(w.RemesaActual(), marzo);
+        w.grRemesas->setCurrentCell(0, 0);
+        ASSERT_EQ(w.FacturaActual(), factura);
+
+        // The printout with each remittance's count of chargeable invoices.
+        EXPECT_TRUE(w.Imprimir());
+        ASSERT_EQ(mostrados.size(), 1u);
+
+        // Taking an invoice out of its remittance changes nothing else of it.
+        const auto fila = [&] {
+            return uno("SELECT NUMEROFACTURA || '/' || EUROIMPORTE || '/' || COALESCE(REMESA, 0) FROM HONORARIO_FACTURAS "
+                       "WHERE CODFACTURA = :p1", {factura}).toString();
+        };
+        const QString antesQuitar = fila();
+        r.responder(mrNo);
+        w.QuitarFactura();
+        EXPECT_EQ(fila(), antesQuitar);
+        r.responder(mrSi);
+        w.QuitarFactura();
+        EXPECT_EQ(fila(), antesQuitar.section('/', 0, 1) + "/0");
+        EXPECT_EQ(w.grFacturas->rowCount(), 0);
+
+        // Deleting a remittance frees its invoices.
+        ASSERT_TRUE(w.edBuscar->text().isEmpty());
+        w.grRemesas->setCurrentCell(1, 0);
+        EXPECT_EQ(w.RemesaActual(), marzo);
+        r.responder(mrSi);
+        w.EliminarRemesa();
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_REMESA"), 1);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE REMESA IS NOT NULL"), 1);
+        EXPECT_EQ(w.grRemesas->rowCount(), 1);
+    }
+
+    // The dates dialog checks both dates, asks, and saves them.
+    TfrmModificaFechaHono d(segunda, QDate(2026, 3, 20), QDate(2026, 3, 25));
+    d.edCargo->vaciar();
+    r.responder(mrOk);
+    EXPECT_FALSE(d.Grabar());
+    EXPECT_EQ(r.ultimo().texto, T(TextosHonorarios::kFechaInvalida));
+    d.edCargo->setFecha(QDate(2026, 5, 5));
+    d.edEmision->setFecha(QDate(2026, 5, 1));
+    r.responder(mrSi).responder(mrOk);
+    EXPECT_TRUE(d.Grabar());
+    EXPECT_EQ(r.ultimo().texto, T(TextosHonorarios::kFechasHecho));
+    EXPECT_EQ(uno("SELECT FECHACARGO FROM HONORARIO_REMESA WHERE REMESA = :p1", {segunda}).toDate(), QDate(2026, 5, 5));
+    EXPECT_EQ(uno("SELECT FECHAEMISION FROM HONORARIO_REMESA WHERE REMESA = :p1", {segunda}).toDate(), QDate(2026, 5, 1));
+
+    TfrmImprimir::InstalarVisor(nullptr);
+    CarpetaPrograma = programa;
 }

@@ -2,6 +2,7 @@
 // month (to the painted widget), a move of one appointment stored with the agenda read again,
 // and the bare SELECT of the same rows, measured in the same run for comparison.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "Consulta.h"
 #include "ReglasCitas.h"
 #include "defines.h"
@@ -12,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kCitas = 20000;
+const int kCitas = fallo_rapido::Tamano(20000, 200);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -20,6 +21,7 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
+            fallo_rapido::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             // Appointment I: user I mod 10, on day I mod 730 from 2024, at 8 + I mod 10 hours.
             tdm.datos.ejecutarDirecto(QString(
@@ -67,7 +69,7 @@ void BM_CambioDeMes(benchmark::State& st) {
     st.counters["citas"] = double(w.planificador->citas().size());
     st.counters["piezas"] = double(w.planificador->piezas().size());
 }
-BENCHMARK(BM_CambioDeMes)->Unit(benchmark::kMillisecond)->Iterations(24);
+BENCHMARK(BM_CambioDeMes)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(24));
 
 void BM_SelectDesnudo(benchmark::State& st) {
     entorno();
@@ -83,7 +85,7 @@ void BM_SelectDesnudo(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_SelectDesnudo)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SelectDesnudo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 // A move as the scheduler asks it: stored, committed, the agenda read again and repainted.
 void BM_MoverYRefrescar(benchmark::State& st) {
@@ -95,7 +97,7 @@ void BM_MoverYRefrescar(benchmark::State& st) {
         w.planificador->repaint();
     }
 }
-BENCHMARK(BM_MoverYRefrescar)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MoverYRefrescar)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 }  // namespace
 

@@ -4,14 +4,14 @@
 #include "BdPrueba.h"
 #include "ReglasMailing.h"
 #include "moduloDatos.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPropietarios = 5000;
+const int kPropietarios = fallo_rapido::Tamano(5000, 50);
 
 struct Base {
     QTemporaryDir dir;
@@ -59,7 +59,7 @@ BENCHMARK(BM_SeleccionCircular)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     fallo_rapido::EjecutarBenchmarks(argc, argv);
     base().d->CerrarBasesDatos();
     return 0;

@@ -1,13 +1,15 @@
 // The certified-letter file of 10,000 owners through the program's writer (fields padded,
 // Windows-1252, a file put in place by rename) against building and writing the same lines
 // with a bare file stream in the same run.
+#include "FalloRapido.h"
 #include "ReglasEtiquetas.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPropietarios = 10000;
+const int kPropietarios = fallo_rapido::Tamano(10000, 100);
 
 QList<DireccionEtiqueta> propietarios() {
     QList<DireccionEtiqueta> l;
@@ -65,4 +67,8 @@ void BM_MismasLineasConFlujoDesnudo(benchmark::State& st) {
 BENCHMARK(BM_MismasLineasConFlujoDesnudo)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    fallo_rapido::EjecutarBenchmarks(argc, argv);
+    return 0;
+}

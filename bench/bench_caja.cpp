@@ -268,6 +268,7 @@ void BM_TeclasAlAbrir(benchmark::State& st) {
             QElapsedTimer t;
             t.start();
             while (w->qryDatos->buscandoEnFondo() && t.elapsed() < 10000) QApplication::processEvents();
+            if (w->qryDatos->buscandoEnFondo()) st.SkipWithError("the last key was never answered");
         });
         st.PauseTiming();
         delete w;

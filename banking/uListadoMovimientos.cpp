@@ -47,18 +47,6 @@ QWidget* CampoComunidad(QWidget* padre, QLineEdit*& ed, const char* nombre) {
     return w;
 }
 
-QDateEdit* CampoFechaVacia(QWidget* padre, const char* nombre) {
-    auto* d = new CampoFecha(padre);
-    d->setObjectName(nombre);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setMinimumDate(QDate(1899, 12, 30));
-    d->setSpecialValueText(" ");
-    d->setDate(d->minimumDate());
-    return d;
-}
-
-QDate FechaDeCampo(const QDateEdit* d) { return d->date() == d->minimumDate() ? QDate() : d->date(); }
 
 TfrmListadoMovimientos::TfrmListadoMovimientos(QWidget* parent) : QDialog(parent) {
     setObjectName("frmListadoMovimientos");

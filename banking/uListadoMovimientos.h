@@ -1,6 +1,7 @@
 #pragma once
 // The filters of the accounts' listings: "Informe movimiento de cuentas" (statements between
 // two dates) and "Informe Saldo de Cuentas" (balances), each over a range of community names.
+#include "CampoFecha.h"
 #include <QDate>
 #include <QDialog>
 
@@ -9,11 +10,8 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-// A community-name field with its picker button; a date field that may be left empty.
+// A community-name field with its picker button (the date fields: CampoFechaVacia).
 QWidget* CampoComunidad(QWidget* padre, QLineEdit*& ed, const char* nombre);
-QDateEdit* CampoFechaVacia(QWidget* padre, const char* nombre);
-// The date of such a field: invalid when left empty.
-QDate FechaDeCampo(const QDateEdit* d);
 
 class TfrmListadoMovimientos : public QDialog {
     Q_OBJECT

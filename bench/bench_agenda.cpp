@@ -3,6 +3,7 @@
 // and the bare SELECT of the same rows, measured in the same run for comparison; the reminder
 // check the live agenda runs every 30 seconds, over as many rows with reminders and 100 series.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "Consulta.h"
 #include "ReglasCitas.h"
 #include "ReglasRecordatorios.h"
@@ -15,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kCitas = 20000;
+const int kCitas = fallo_rapido::Tamano(20000, 200);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -23,6 +24,7 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
+            fallo_rapido::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             // Appointment I: user I mod 10, on day I mod 730 from 2024, at 8 + I mod 10 hours.
             tdm.datos.ejecutarDirecto(QString(
@@ -70,7 +72,7 @@ void BM_CambioDeMes(benchmark::State& st) {
     st.counters["citas"] = double(w.planificador->citas().size());
     st.counters["piezas"] = double(w.planificador->piezas().size());
 }
-BENCHMARK(BM_CambioDeMes)->Unit(benchmark::kMillisecond)->Iterations(24);
+BENCHMARK(BM_CambioDeMes)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(24));
 
 void BM_SelectDesnudo(benchmark::State& st) {
     entorno();
@@ -86,7 +88,7 @@ void BM_SelectDesnudo(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_SelectDesnudo)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SelectDesnudo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 // A move as the scheduler asks it: stored, committed, the agenda read again and repainted.
 void BM_MoverYRefrescar(benchmark::State& st) {
@@ -98,7 +100,7 @@ void BM_MoverYRefrescar(benchmark::State& st) {
         w.planificador->repaint();
     }
 }
-BENCHMARK(BM_MoverYRefrescar)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MoverYRefrescar)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 void BM_Recordatorios(benchmark::State& st) {
     QVector<ReglasCitas::Cita> filas;
@@ -110,7 +112,7 @@ void BM_Recordatorios(benchmark::State& st) {
         c.fin = c.inicio.addSecs(1800);
         c.opciones = ReglasCitas::kActiva | ReglasCitas::kConRecordatorio;
         c.minutosRecordatorio = 15;
-        if (i <= 100) {   // weekly series of two years
+        if (i <= fallo_rapido::Tamano(100, 5)) {   // weekly series of two years
             c.tipo = ReglasCitas::kRepetitiva;
             RepeticionCitas::PonerRegla(c, "FREQ=WEEKLY;COUNT=104");
         }
@@ -125,7 +127,7 @@ void BM_Recordatorios(benchmark::State& st) {
     st.counters["citas"] = kCitas;
     st.counters["debidos"] = n;
 }
-BENCHMARK(BM_Recordatorios)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Recordatorios)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 }  // namespace
 

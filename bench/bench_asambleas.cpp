@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPropietarios = 1000;
+const int kPropietarios = fallo_rapido::Tamano(1000, 20);
 
 struct Base : BaseBench {
     Base() {

@@ -2,6 +2,7 @@
 // against inserting the same rows with one prepared statement in one transaction in the same
 // run; and a return file of 5,000 transactions read and listed with its receipts.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "ReglasCsb43.h"
 #include "ReglasDevoluciones.h"
 #include "moduloDatos.h"
@@ -12,9 +13,9 @@
 #include <cstdio>
 
 namespace {
-constexpr int kCuentas = 20;
-constexpr int kPorCuenta = 5000;
-constexpr int kDevoluciones = 5000;
+const int kCuentas = fallo_rapido::Tamano(20, 2);
+const int kPorCuenta = fallo_rapido::Tamano(5000, 50);
+const int kDevoluciones = fallo_rapido::Tamano(5000, 50);
 
 QString N(qint64 v, int n) { return QString::number(v).rightJustified(n, '0'); }
 
@@ -24,6 +25,7 @@ struct Entorno {
     QByteArray norma43, devoluciones;
     Entorno() {
         dm = &tdm;
+        fallo_rapido::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         ej("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF, ACTIVA, CODCUENTACOBRO) VALUES (1, 'COMUNIDAD', 'H87654321', 'S', 1)");
@@ -135,9 +137,9 @@ void BM_ListarDevoluciones(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ImportarNorma43)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertarDirecto)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListarDevoluciones)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportarNorma43)->UseManualTime()->Iterations(fallo_rapido::Veces(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertarDirecto)->UseManualTime()->Iterations(fallo_rapido::Veces(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListarDevoluciones)->UseManualTime()->Iterations(fallo_rapido::Veces(3))->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 // live search (TV_BENCH_DETALLE=1 prints each), and moving one row down (payments, status line
 // and panels of the new row).
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "DatosLista.h"
 #include "ModeloConsulta.h"
 #include "defines.h"
@@ -18,11 +19,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-constexpr int kRecibos = 50000;
+const int kRecibos = fallo_rapido::Tamano(50000, 2000);
 constexpr int kPorRemesa = 1000;
 constexpr int kPropietarios = 500;
 
@@ -37,6 +39,7 @@ struct Entorno {
         try {
             dm = &tdm;
             CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
+            fallo_rapido::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             // Community 1 is the large one; community 2 has a few receipts of its own, so
@@ -137,7 +140,7 @@ void BM_AbrirComunidad(benchmark::State& st) {
     st.counters["filas"] = w.qryDatos->numFilas();
     if (w.ReciboActual() <= 0) st.SkipWithError("no receipt is current");
 }
-BENCHMARK(BM_AbrirComunidad)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AbrirComunidad)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 // The ledger from the ribbon: a new window shown and opened on the community, its grid
 // painted (the window's construction included, its closing not).
@@ -159,7 +162,7 @@ void BM_VentanaNueva(benchmark::State& st) {
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_VentanaNueva)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VentanaNueva)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 // The ledger query alone up to its first block of rows.
 void BM_ConsultaPrimerBloque(benchmark::State& st) {
@@ -175,7 +178,7 @@ void BM_ConsultaPrimerBloque(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_ConsultaPrimerBloque)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ConsultaPrimerBloque)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 // The footer sums of the open ledger.
 void BM_Sumas(benchmark::State& st) {
@@ -185,7 +188,7 @@ void BM_Sumas(benchmark::State& st) {
     for (auto _ : st) protegido(st, [&] { s = w.Sumas(); });
     if (s.first.isZero()) st.SkipWithError("no sums");
 }
-BENCHMARK(BM_Sumas)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Sumas)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 // From the opening to the footer sums shown (they are read in the background).
 void BM_AbrirHastaSumas(benchmark::State& st) {
@@ -202,7 +205,7 @@ void BM_AbrirHastaSumas(benchmark::State& st) {
     }
     if (w.lbSumas->text().isEmpty()) st.SkipWithError("the footer sums never came");
 }
-BENCHMARK(BM_AbrirHastaSumas)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AbrirHastaSumas)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 
 
@@ -228,7 +231,54 @@ void BM_TeclaBusqueda(benchmark::State& st) {
     }
     w.edBuscar->clear();
 }
-BENCHMARK(BM_TeclaBusqueda)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TeclaBusqueda)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(20));
+
+// Keys pressed from the opening on, before the ledger's copy in memory is in: a new window
+// shown and opened as the ribbon does, then a rare name typed key by key and a rare reference
+// pasted, each key timed up to its return to the event loop (its answer comes off the user's
+// thread). The slowest key is the counter "tecla_max_ms"; "antes_copia" counts the keys
+// pressed before the copy was in.
+void BM_TeclasAlAbrir(benchmark::State& st) {
+    entorno();
+    const QStringList textos = {"P", "PR", "PROPIETARIO 4", "PROPIETARIO 49", "PROPIETARIO 499", "0000049999", ""};
+    double peor = 0;
+    int antes = 0;
+    for (auto _ : st) {
+        TfrmControlCaja* w = nullptr;
+        protegido(st, [&] {
+            w = new TfrmControlCaja;
+            // TV_BENCH_SIN_FONDO=1: every key answered on the user's thread, for comparison.
+            if (qEnvironmentVariableIsSet("TV_BENCH_SIN_FONDO")) w->qryDatos->setBusquedaEnFondo(false);
+            w->show();
+            QApplication::processEvents();
+            w->AbrirComunidad(1);
+            w->pmbuscar->show();
+            for (const QString& t : textos) {
+                if (!w->qryDatos->copiaEnMemoria()) ++antes;
+                QElapsedTimer k;
+                k.start();
+                w->edBuscar->setText(t);
+                QApplication::processEvents();
+                peor = std::max(peor, k.nsecsElapsed() / 1e6);
+                if (qEnvironmentVariableIsSet("TV_BENCH_DETALLE"))
+                    std::fprintf(stderr, "%-16s %8.2f ms%s\n", qPrintable(t), k.nsecsElapsed() / 1e6,
+                                 w->qryDatos->copiaEnMemoria() ? "" : " (sin copia)");
+            }
+            // The last answer shown before the window goes.
+            QElapsedTimer t;
+            t.start();
+            while (w->qryDatos->buscandoEnFondo() && t.elapsed() < 10000) QApplication::processEvents();
+            if (w->qryDatos->buscandoEnFondo()) st.SkipWithError("the last key was never answered");
+        });
+        st.PauseTiming();
+        delete w;
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    st.counters["tecla_max_ms"] = peor;
+    st.counters["antes_copia"] = benchmark::Counter(antes, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TeclasAlAbrir)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 // One row down: its payments, status line and panels, and what the grid and panels repaint
 // for it (the view's own updates, delivered by the event loop).
@@ -248,7 +298,7 @@ void BM_MoverFila(benchmark::State& st) {
     }
     if (w.qryDatos->fila() != fila) st.SkipWithError("the current row did not follow the grid");
 }
-BENCHMARK(BM_MoverFila)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_MoverFila)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(40));
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPropietarios = 5000;
+const int kPropietarios = fallo_rapido::Tamano(5000, 50);
 
 struct Base : BaseBench {
     Base() {

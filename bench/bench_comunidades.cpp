@@ -53,7 +53,7 @@ void BM_EliminaComunidad(benchmark::State& st) {
     for (auto _ : st) EliminarComunidad(++c, "BENCH");
     st.counters["comunidades"] = comunidades;
 }
-BENCHMARK(BM_EliminaComunidad)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EliminaComunidad)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 std::unique_ptr<Base> navegador;
 
@@ -90,7 +90,7 @@ void BM_BusquedaNavegador(benchmark::State& st) {
     st.counters["mediana_ms"] = ms[ms.size() / 2];
     st.counters["max_ms"] = ms.back();
 }
-BENCHMARK(BM_BusquedaNavegador)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BusquedaNavegador)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 }  // namespace
 

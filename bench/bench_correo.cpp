@@ -18,8 +18,8 @@
 #include <cstring>
 
 namespace {
-constexpr int kMensajes = 500;
-constexpr int kPaginas = 50;
+const int kMensajes = fallo_rapido::Tamano(500, 5);
+const int kPaginas = fallo_rapido::Tamano(50, 2);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -153,10 +153,10 @@ void BM_SoloQImageWriter(benchmark::State& st) {
 }
 }  // namespace
 
-BENCHMARK(BM_CorreoPrograma)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CorreoCurlSolo)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PdfJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SoloQImageWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CorreoPrograma)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(2));
+BENCHMARK(BM_CorreoCurlSolo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(2));
+BENCHMARK(BM_PdfJpeg)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
+BENCHMARK(BM_SoloQImageWriter)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

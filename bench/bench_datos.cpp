@@ -1,6 +1,7 @@
 // Data layer against the raw client interface over the same rows, in the same run; and a
 // prepared insert of many rows in one transaction.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "BdPrueba.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -12,12 +13,13 @@
 using namespace Firebird;
 
 namespace {
-constexpr int kFilas = 100000;
+const int kFilas = fallo_rapido::Tamano(100000, 1000);
 
 struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
+        fallo_rapido::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         tdm.datos.ejecutarDirecto("create table BENCH (ID integer not null primary key, NOMBRE varchar(60), "
                                   "IMPORTE numeric(18,4), FECHA date)");
@@ -112,9 +114,9 @@ void BM_InsertarPreparado(benchmark::State& state) {
 }
 }
 
-BENCHMARK(BM_LeerConApiDirecta)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LeerConCapa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_InsertarPreparado)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LeerConApiDirecta)->Unit(benchmark::kMillisecond)->MinTime(fallo_rapido::Segundos(2.0));
+BENCHMARK(BM_LeerConCapa)->Unit(benchmark::kMillisecond)->MinTime(fallo_rapido::Segundos(2.0));
+BENCHMARK(BM_InsertarPreparado)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(2));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

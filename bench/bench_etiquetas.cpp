@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPropietarios = 10000;
+const int kPropietarios = fallo_rapido::Tamano(10000, 100);
 
 QList<DireccionEtiqueta> propietarios() {
     QList<DireccionEtiqueta> l;

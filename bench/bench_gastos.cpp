@@ -4,6 +4,7 @@
 // its payment row, in one unit with its commit) followed by the list read again on the same
 // row, and the cancellation of a payment (ELIMINACOBROGASTO) with the same refresh.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "DatosLista.h"
 #include "ReglasCobros.h"
 #include "ReglasGastos.h"
@@ -16,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kFacturas = 20000;
+const int kFacturas = fallo_rapido::Tamano(20000, 200);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -24,12 +25,13 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
+            fallo_rapido::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'COMUNIDAD GRANDE', 'S')");
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (2, 'COMUNIDAD PEQUEÑA', 'S')");
-            x("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'LUZ')");
-            x("INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6220000', 'REPARACIONES')");
+            x("UPDATE OR INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6260000', 'LUZ') MATCHING (CUENTA)");
+            x("UPDATE OR INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('6220000', 'REPARACIONES') MATCHING (CUENTA)");
             x("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (1, 'ELECTRICIDAD SUR', 'B1')");
             x("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO) VALUES (1, 1, 'ES91', '2100')");
             // Invoice I: 100 + MOD(I, 300) of base with 21 % VAT, dated over five years; every
@@ -90,7 +92,7 @@ void BM_AbrirComunidad(benchmark::State& st) {
     st.counters["filas"] = w.qryDatos->numFilas();
     if (w.GastoActual() != kFacturas) st.SkipWithError("the newest invoice is not current");
 }
-BENCHMARK(BM_AbrirComunidad)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AbrirComunidad)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 // One payment of 0.01 on the current (unpaid) invoice, as "&Dar Cobro" runs it, and the list
 // read again on the same row.
@@ -114,7 +116,7 @@ void BM_Pago(benchmark::State& st) {
     }
     if (w.GastoActual() != p.gasto) st.SkipWithError("the row was lost");
 }
-BENCHMARK(BM_Pago)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Pago)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(20));
 
 // The cancellation of the latest payment of that invoice (those of BM_Pago), and the refresh.
 void BM_AnularPago(benchmark::State& st) {
@@ -130,7 +132,7 @@ void BM_AnularPago(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_AnularPago)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AnularPago)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(20));
 
 }  // namespace
 

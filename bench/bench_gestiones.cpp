@@ -3,6 +3,7 @@
 // with both counts (per type and per kind of entry), once with every filter set and once with
 // only the year and the whole range of communities.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "ReglasGestiones.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -11,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kComunidades = 500;
-constexpr int kGestiones = 100000;
+const int kComunidades = fallo_rapido::Tamano(500, 5);
+const int kGestiones = fallo_rapido::Tamano(100000, 1000);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -20,6 +21,7 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
+            fallo_rapido::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
@@ -95,14 +97,14 @@ void BM_ListaTodosLosFiltros(benchmark::State& st) {
     f.usuario = "LUIS";
     medir(st, f);
 }
-BENCHMARK(BM_ListaTodosLosFiltros)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ListaTodosLosFiltros)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 void BM_ListaSoloAnio(benchmark::State& st) {
     FiltroGestiones f;
     f.anio = 2019;
     medir(st, f);
 }
-BENCHMARK(BM_ListaSoloAnio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListaSoloAnio)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 }  // namespace
 

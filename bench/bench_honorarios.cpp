@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kComunidades = 2000;
+const int kComunidades = fallo_rapido::Tamano(2000, 20);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -112,10 +112,10 @@ void BM_ContabilizarRemesa(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_InsertarPreparado)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GenerarHonorarios)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InsertarPreparado)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ContabilizarRemesa)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InsertarPreparado)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
+BENCHMARK(BM_GenerarHonorarios)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
+BENCHMARK(BM_InsertarPreparado)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
+BENCHMARK(BM_ContabilizarRemesa)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(2));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 // data and a collecting account) prepared into the print table in one call, and 1,000 prepared
 // receipts laid out in the recibo57 slip (with its bar code) and written to one PDF.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "Consulta.h"
 #include "ImpRecibo.h"
 #include "Money.h"
@@ -14,8 +15,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kComunidades = 10;
-constexpr int kPorComunidad = 1000;
+const int kComunidades = fallo_rapido::Tamano(10, 2);
+const int kPorComunidad = fallo_rapido::Tamano(1000, 20);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -24,6 +25,7 @@ struct Entorno {
     Entorno() {
         dm = &tdm;
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
+        fallo_rapido::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql, const QVariantList& p = {}) {
             auto q = tdm.NuevaConsulta(sql);
@@ -122,7 +124,7 @@ void BM_PrepararImpresion10000(benchmark::State& state) {
     }
     vaciar();
 }
-BENCHMARK(BM_PrepararImpresion10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepararImpresion10000)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 // One receipt's items read through the data module's query on the CONCEPTOS_RECIBOS view, among
 // the 10,000 receipts (20,000 items) of the database: 100 receipts spread over all communities.
@@ -142,7 +144,7 @@ void BM_ConceptosDeUnRecibo(benchmark::State& state) {
     state.counters["por_recibo"] =
         benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ConceptosDeUnRecibo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConceptosDeUnRecibo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 // 1,000 prepared receipts in the recibo57 layout written to one PDF (layout and bar codes
 // included; the preparation of the print table is not timed).
@@ -160,7 +162,7 @@ void BM_Recibo57APdf1000(benchmark::State& state) {
     }
     vaciar();
 }
-BENCHMARK(BM_Recibo57APdf1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Recibo57APdf1000)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 // The same 1,000 receipts laid out only (no PDF), to tell the engine's share from the writer's.
 void BM_Recibo57Preparar1000(benchmark::State& state) {
@@ -176,7 +178,7 @@ void BM_Recibo57Preparar1000(benchmark::State& state) {
     }
     vaciar();
 }
-BENCHMARK(BM_Recibo57Preparar1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Recibo57Preparar1000)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 }  // namespace
 

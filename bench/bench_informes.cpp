@@ -67,7 +67,7 @@ void BM_Listado10000APdf(benchmark::State& st) {
         st.counters["paginas"] = inf.numPaginas();
     }
 }
-BENCHMARK(BM_Listado10000APdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Listado10000APdf)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 void BM_Listado10000Preparar(benchmark::State& st) {
     auto plantilla = std::make_shared<const Plantilla>(Plantilla::desdeTexto(kListado, "listado"));
@@ -75,7 +75,7 @@ void BM_Listado10000Preparar(benchmark::State& st) {
     d.publicar("fsMov", filas(10000));
     for (auto _ : st) benchmark::DoNotOptimize(MotorInforme::preparar(plantilla, d));
 }
-BENCHMARK(BM_Listado10000Preparar)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Listado10000Preparar)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 // Layout of the whole report (total pages are known) plus the first page on screen.
 void BM_PrimeraPaginaDeLaVistaPrevia(benchmark::State& st) {
@@ -87,7 +87,7 @@ void BM_PrimeraPaginaDeLaVistaPrevia(benchmark::State& st) {
         benchmark::DoNotOptimize(w.imagen);
     }
 }
-BENCHMARK(BM_PrimeraPaginaDeLaVistaPrevia)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrimeraPaginaDeLaVistaPrevia)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 }  // namespace
 

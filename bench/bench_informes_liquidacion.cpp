@@ -25,7 +25,7 @@ int tamano(const char* variable, int defecto) {
     const int v = qEnvironmentVariableIntValue(variable);
     return v > 0 ? v : defecto;
 }
-const int kPropiedades = tamano("PROPIEDADES", 1000);
+const int kPropiedades = tamano("PROPIEDADES", fallo_rapido::Tamano(1000, 20));
 const int kMeses = tamano("MESES", 2);
 
 struct Entorno {

@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPropietarios = 100000;
+const int kPropietarios = fallo_rapido::Tamano(100000, 1000);
 const char* kSql = "SELECT CODIGO, CODIGOCLIENTE, NIF, APEYNOM, TEL, FAX, MAIL FROM CLIENTES ORDER BY APEYNOM";
 
 struct Base : BaseBench {
@@ -71,7 +71,7 @@ void BM_TeclaBusqueda(benchmark::State& st) {
     }
     st.counters["filas"] = w.qryDatos->numFilas();
 }
-BENCHMARK(BM_TeclaBusqueda)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_TeclaBusqueda)->Unit(benchmark::kMillisecond)->Repetitions(fallo_rapido::Veces(3))->ReportAggregatesOnly(false);
 
 // Names typed letter by letter, as a user looks an owner up, the search text emptied between
 // them (emptying is a keystroke too: the whole list comes back). Each keystroke is timed on its
@@ -107,7 +107,7 @@ void BM_Tecleo(benchmark::State& st) {
     st.counters["p90_ms"] = ms[ms.size() * 9 / 10];
     st.counters["max_ms"] = ms.back();
 }
-BENCHMARK(BM_Tecleo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Tecleo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 // Each text alone (how far the cursor must walk to fill the first screen).
 void BM_TeclaTexto(benchmark::State& st) {
@@ -242,7 +242,7 @@ void BM_TeclasHastaLaRejilla(benchmark::State& st) {
     st.counters["max_ms"] = ms.back();
     st.counters["sobre50"] = double(std::count_if(ms.begin(), ms.end(), [](double x) { return x > 50; }));
 }
-BENCHMARK(BM_TeclasHastaLaRejilla)->Arg(0)->Arg(350)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeclasHastaLaRejilla)->Arg(0)->Arg(fallo_rapido::Tamano(350, 5))->Iterations(fallo_rapido::Veces(2))->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

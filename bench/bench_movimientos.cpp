@@ -3,6 +3,7 @@
 // with the recomputation of every running balance, and one bare UPDATE writing the same
 // 100,000 balances, measured in the same run.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "DatosLista.h"
 #include "Procedimiento.h"
 #include "ReglasCuentasMvto.h"
@@ -14,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kMovimientos = 100000;
+const int kMovimientos = fallo_rapido::Tamano(100000, 1000);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -23,6 +24,7 @@ struct Entorno {
         try {
             dm = &tdm;
             CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
+            fallo_rapido::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'COMUNIDAD GRANDE', 'S')");
@@ -77,7 +79,7 @@ void BM_PrimeraPantallaMovimientos(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_PrimeraPantallaMovimientos)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PrimeraPantallaMovimientos)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(20));
 
 // The whole window on the account: both lists and the chart of its 100,000 balances.
 void BM_VentanaConGrafico(benchmark::State& st) {
@@ -91,7 +93,7 @@ void BM_VentanaConGrafico(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_VentanaConGrafico)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VentanaConGrafico)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 // A movement dated before all the others: the insert with its journal row, the lock and the
 // recomputation of the 100,000 running balances after it, committed. Its removal (another
@@ -118,7 +120,7 @@ void BM_MovimientoAnteriorATodos(benchmark::State& st) {
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_MovimientoAnteriorATodos)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MovimientoAnteriorATodos)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 // The yardstick: one bare UPDATE writing the 100,000 balances of the account, committed.
 void BM_UpdateDesnudo(benchmark::State& st) {
@@ -136,7 +138,7 @@ void BM_UpdateDesnudo(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_UpdateDesnudo)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_UpdateDesnudo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(6));
 
 }  // namespace
 

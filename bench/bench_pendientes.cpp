@@ -3,6 +3,7 @@
 // first page (the rest is laid out while the window is open); then the query, the layout of
 // every page (while the rows come) and the PDF.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "FuenteInforme.h"
 #include "ExportarInforme.h"
 #include "ReglasListados.h"
@@ -20,14 +21,15 @@
 #include <cstdio>
 
 namespace {
-constexpr int kComunidades = 100;
-constexpr int kRecibos = 500;
+const int kComunidades = fallo_rapido::Tamano(100, 2);
+const int kRecibos = fallo_rapido::Tamano(500, 10);
 
 struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
         dm = &tdm;
+        fallo_rapido::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         QDir().mkpath(dir.path() + "/informes");
         const QString origen = QString(TV_SOURCE_DIR) + "/resources/informes/";
@@ -90,12 +92,12 @@ void BM_PendientesPrimeraPagina(benchmark::State& state) {
         prep->avanzarHasta(TfrmVistaPrevia::kPaginasIniciales);
         TfrmVistaPrevia w(std::move(prep));   // paints the first page
         sPrimeraPagina = t.nsecsElapsed() / 1e9;
-        if (w.imagen->pixmap().isNull() || !w.preparando()) state.SkipWithError("the first page was not shown");
+        if (w.imagen->pixmap().isNull() || (!fallo_rapido::Pequeno() && !w.preparando())) state.SkipWithError("the first page was not shown");
     }
     state.counters["first_page_s"] = sPrimeraPagina;
     state.counters["first_rows_s"] = sDatos;
 }
-BENCHMARK(BM_PendientesPrimeraPagina)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PendientesPrimeraPagina)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(2));
 
 void BM_PendientesPDF(benchmark::State& state) {
     Entorno& e = entorno();
@@ -117,7 +119,7 @@ void BM_PendientesPDF(benchmark::State& state) {
     state.counters["laid_out_s"] = sPreparado;
     state.counters["pdf_s"] = sPdf;
 }
-BENCHMARK(BM_PendientesPDF)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PendientesPDF)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(2));
 }  // namespace
 
 int main(int argc, char** argv) {

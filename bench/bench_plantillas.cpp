@@ -50,9 +50,13 @@ TablaFilas Propietarios(int n) {
     return t;
 }
 
+// The letters of the merge and of the PDF batch, and the rows of the repeat block.
+const int kCartas = fallo_rapido::Tamano(500, 3);
+const int kFilasBloque = fallo_rapido::Tamano(200, 5);
+
 void BM_Combinar500Propietarios(benchmark::State& st) {
     const QByteArray carta = Carta();
-    const TablaFilas filas = Propietarios(500);
+    const TablaFilas filas = Propietarios(kCartas);
     for (auto _ : st) {
         fallo_rapido::SinErrores([&] {
             CombinadorDocx c(carta, "CARTA");
@@ -61,7 +65,7 @@ void BM_Combinar500Propietarios(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_Combinar500Propietarios)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Combinar500Propietarios)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 void BM_Bloque200Filas(benchmark::State& st) {
     const QByteArray p = Plantilla(
@@ -69,7 +73,7 @@ void BM_Bloque200Filas(benchmark::State& st) {
         "<w:tbl><w:tr><w:tc>" + P("#$Repetir##$NumReg#") + "</w:tc><w:tc>" + P("#DEPARTAMENTO#") + "</w:tc><w:tc>" +
         P("#IMPORTE,2##$Fin Repetir#") + "</w:tc></w:tr><w:tr><w:tc>" + P("Total #$TOTAL(IMPORTE,2)#") +
         "</w:tc></w:tr></w:tbl>");
-    const TablaFilas filas = Propietarios(200);
+    const TablaFilas filas = Propietarios(kFilasBloque);
     for (auto _ : st) {
         fallo_rapido::SinErrores([&] {
             CombinadorDocx c(p, "BLOQUE");
@@ -78,7 +82,7 @@ void BM_Bloque200Filas(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_Bloque200Filas)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Bloque200Filas)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 // 500 owners, one letter each through the engine's per-recipient run (reading its database)
 // inside one batch, so LibreOffice converts them together; then the same merged letters
@@ -91,7 +95,7 @@ void BM_500PdfUnLote(benchmark::State& st) {
         d->datos.ejecutarDirecto(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
             "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'SOL', 'S'); "
-            "WHILE (I < 500) DO BEGIN "
+            "WHILE (I < " + QString::number(kCartas) + ") DO BEGIN "
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOCLIENTE, APEYNOM, DIR, DIRNUM, CP, POB, PROVINCIA, PAIS) "
             "VALUES (:I + 1, 1, :I + 1, 'PROPIETARIO ' || :I, 'MAYOR', :I, '46001', 'VALENCIA', 'VALENCIA', 'ESPAÑA'); "
             "I = I + 1; END END");
@@ -115,7 +119,7 @@ void BM_500PdfUnLote(benchmark::State& st) {
             QStringList escritos;
             {
                 LotePdf lote;
-                for (int i = 1; i <= 500; ++i) {
+                for (int i = 1; i <= kCartas; ++i) {
                     DocumentoGenerado = dir.filePath(QString("carta_%1.pdf").arg(i));
                     ejecutarPersonalizadoFiltro("CARTA", "AND C.CODIGO = :C", false, {{"C", i}});
                 }
@@ -127,9 +131,9 @@ void BM_500PdfUnLote(benchmark::State& st) {
                 if (!e.endsWith(".pdf")) fallo_rapido::Parar("a letter was not converted: " + e);
 
             // The same letters, merged again, for the bare conversion.
-            const TablaFilas filas = Propietarios(500);
+            const TablaFilas filas = Propietarios(kCartas);
             QStringList ficheros;
-            for (int i = 0; i < 500; ++i) {
+            for (int i = 0; i < kCartas; ++i) {
                 TablaFilas una;
                 una.columnas = filas.columnas;
                 una.filas = {filas.filas[i]};
@@ -141,7 +145,7 @@ void BM_500PdfUnLote(benchmark::State& st) {
                 ficheros << f;
             }
             t.restart();
-            for (int i = 0; i < 500; i += 200) {
+            for (int i = 0; i < kCartas; i += 200) {
                 QProcess p;
                 p.start(LibreOffice::Programa(),
                         QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("perfil")).toString(),
@@ -157,7 +161,7 @@ void BM_500PdfUnLote(benchmark::State& st) {
     }
     d->CerrarBasesDatos();
 }
-BENCHMARK(BM_500PdfUnLote)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_500PdfUnLote)->Unit(benchmark::kSecond)->Iterations(fallo_rapido::Veces(1));
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPropietarios = 2000;
+const int kPropietarios = fallo_rapido::Tamano(2000, 50);
 
 struct Base {
     QTemporaryDir dir;

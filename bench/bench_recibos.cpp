@@ -2,6 +2,7 @@
 // receipt concepts, REPARTO_IMPORTES over all of them, and the printed budget detail up to its
 // first page.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "InformePreparado.h"
 #include "ReglasPresupuestos.h"
 #include "defines.h"
@@ -12,8 +13,8 @@
 #include <cstdio>
 
 namespace {
-constexpr int kFincas = 1000;
-constexpr int kGrupos = 10;
+const int kFincas = fallo_rapido::Tamano(1000, 20);
+const int kGrupos = fallo_rapido::Tamano(10, 2);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -26,6 +27,7 @@ struct Entorno {
             fprintf(stderr, "databases in %s\n", qPrintable(dir.path()));
         }
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
+        fallo_rapido::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto x = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ORDENANZA, TIPOFACTURACION) VALUES (1, 'PRESUPUESTO', 'PRESUPUESTO', 1)");

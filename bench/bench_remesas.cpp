@@ -3,6 +3,7 @@
 // through the same kind of connection. Each run works on a fresh copy of the seeded databases
 // and is timed with its commit, as the batch window commits it (forced writes on).
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "ReglasRemesas.h"
 #include "moduloDatos.h"
 #include <QApplication>
@@ -14,14 +15,15 @@
 #include <cstdio>
 
 namespace {
-constexpr int kComunidades = 10;
-constexpr int kFincas = 1000;
+const int kComunidades = fallo_rapido::Tamano(10, 2);
+const int kFincas = fallo_rapido::Tamano(1000, 20);
 
 struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
         dm = &tdm;
+        fallo_rapido::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql, const QVariantList& p = {}) {
             auto q = tdm.NuevaConsulta(sql);
@@ -149,8 +151,8 @@ void BM_InsercionDirecta(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_GenerarMasivo)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsercionDirecta)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerarMasivo)->UseManualTime()->Iterations(fallo_rapido::Veces(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsercionDirecta)->UseManualTime()->Iterations(fallo_rapido::Veces(2))->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

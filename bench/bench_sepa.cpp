@@ -3,6 +3,7 @@
 // queries to the normalised UTF-8 file, against reading the same rows and writing the same
 // elements with a bare QXmlStreamWriter in the same run.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "ReglasDomiciliados.h"
 #include "moduloDatos.h"
 #include <QApplication>
@@ -15,8 +16,8 @@
 #include <cstdio>
 
 namespace {
-constexpr int kRecibos = 10000;
-constexpr int kFincas = 3000;
+const int kRecibos = fallo_rapido::Tamano(10000, 100);
+const int kFincas = fallo_rapido::Tamano(3000, 30);
 constexpr int kRemesa = 1;
 constexpr int kComunidad = 1;
 
@@ -25,6 +26,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
+        fallo_rapido::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         ej("INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO, SWIFT) VALUES ('2100', 'CAIXA', 'CAIXESBBXXX')");
@@ -178,8 +180,8 @@ void BM_EscritorDirecto(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_FicheroSepa)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EscritorDirecto)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FicheroSepa)->UseManualTime()->Iterations(fallo_rapido::Veces(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscritorDirecto)->UseManualTime()->Iterations(fallo_rapido::Veces(3))->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kFacturas = 3000;
+const int kFacturas = fallo_rapido::Tamano(3000, 30);
 
 struct Entorno {
     QTemporaryDir dir;
@@ -113,10 +113,10 @@ void BM_DiezMilSobres(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_PostDesnudo)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_RegistroCompleto)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_PostDesnudo)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_DiezMilSobres)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostDesnudo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(200));
+BENCHMARK(BM_RegistroCompleto)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(200));
+BENCHMARK(BM_PostDesnudo)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(200));
+BENCHMARK(BM_DiezMilSobres)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

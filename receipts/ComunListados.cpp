@@ -23,17 +23,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QDateEdit* FechaVacia(QWidget* padre) {
-    auto* d = new CampoFecha(padre);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setMinimumDate(QDate(1899, 12, 30));
-    d->setSpecialValueText(" ");
-    d->setDate(d->minimumDate());
-    return d;
-}
-
-QDate FechaDe(const QDateEdit* d) { return d->date() == d->minimumDate() ? QDate() : d->date(); }
 
 QWidget* ConBoton(QWidget* padre, QLineEdit* ed, const std::function<void()>& pulsar) {
     auto* w = new QWidget(padre);

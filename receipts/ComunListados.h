@@ -1,7 +1,9 @@
 #pragma once
-// Pieces the receipt printing and listing windows share: empty-able date edits, an edit with
+// Pieces the receipt printing and listing windows share (their empty-able date fields are the
+// frame's CampoFechaVacia, with FechaDeCampo): an edit with
 // its picker button, the community and owner pickers filling an edit, the status boxes with
 // their pair rules, lists that ignore typing, and the date check with its message.
+#include "CampoFecha.h"
 #include "ReglasListados.h"
 #include <QDate>
 #include <QWidget>
@@ -14,8 +16,6 @@ class QLineEdit;
 class QTableView;
 class DatosLista;
 
-QDateEdit* FechaVacia(QWidget* padre);
-QDate FechaDe(const QDateEdit* d);   // null when left empty
 QWidget* ConBoton(QWidget* padre, QLineEdit* ed, const std::function<void()>& pulsar);
 // The picker of communities (NOMBRE) / owners (APEYNOM; comunidad 0: of every active one)
 // into the edit.

@@ -63,6 +63,8 @@ int UltimoGrupoConGastos(int codPresupuesto);
 
 // ---------------------------------------------------------------- quotas
 void GrabaCuota(int codComunidad);
+// The budget's coefficients (CALCULAR_COEFICIENTES): all of them again, or with soloNuevos
+// (before printing them) all but those the user typed, which stay.
 void CalcularCoeficientes(int codComunidad, int codPresupuesto, bool soloNuevos = false);
 // The community's active budget, 0 when none.
 int PresupuestoActivo(int codComunidad);

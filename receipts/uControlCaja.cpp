@@ -84,6 +84,8 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     resize(1100, 700);
     qryDatos->setSql(sqlLedger());
     qryDatos->setCampoClave("CODRECAUDACION");
+    // Keys typed before the copy of the ledger is in are answered off the user's thread.
+    qryDatos->setBusquedaEnFondo(true);
     FormTipo = ftMantenimiento;
     btnModi->setVisible(false);
 
@@ -220,6 +222,13 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     cxButton1->setToolTip(T("Cambiar domiciliación"));
     connect(cxButton1, &QToolButton::clicked, this, [this] { acciones->ejecutar(acciones->domiciliacion()); });
     banco->addRow(QString(), cxButton1);
+    // Below the payments: their history.
+    cxButton2 = new QToolButton(pnInferior);
+    cxButton2->setObjectName("cxButton2");
+    cxButton2->setText("...");
+    cxButton2->setToolTip(T("Consultar histórico de movimientos"));
+    connect(cxButton2, &QToolButton::clicked, this, [this] { acciones->ejecutar(acciones->historialPagos()); });
+    if (auto* g = qobject_cast<QGridLayout*>(pnInferior->layout())) g->addWidget(cxButton2, 1, 2, Qt::AlignLeft);
     disconnect(btnBorrar, nullptr, nullptr, nullptr);
     connect(btnBorrar, &QToolButton::clicked, this, [this] { acciones->ejecutar(acciones->borrar()); });
     disconnect(btnImprimir, nullptr, nullptr, nullptr);
@@ -260,6 +269,7 @@ void TfrmControlCaja::AbrirComunidad(int comunidad) {
     qryDatos->setSql(sqlLedger());
     qryDatos->bind("CODCOMUNIDAD", comunidad);
     qryDatos->open();
+    TomarConsultaDeBusqueda();
     Consulta n(dm->datos, dm->transacion, "SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = :C");
     n.bind("C", comunidad);
     lbTitulo->setText(" RECIBOS GENERADOS EN LA COMUNIDAD:" + (n.abrirPrimera() ? n.campo(0).asString() : QString()));
@@ -274,6 +284,7 @@ void TfrmControlCaja::AplicarFiltro(const CondicionRecibos& c) {
     qryDatos->bind("CODCOMUNIDAD", cCodcomunidad.toInt());
     for (const auto& [nombre, valor] : filtro.parametros) qryDatos->bind(nombre, valor);
     qryDatos->open();
+    TomarConsultaDeBusqueda();
 }
 
 void TfrmControlCaja::QuitarFiltro() { AplicarFiltro(CondicionRecibos{}); }

@@ -42,6 +42,7 @@ public:
     AccionesRecibo* acciones = nullptr;
     QMenu *pmCobros = nullptr, *pmSegregar = nullptr, *pmFiltro = nullptr;
     QToolButton* cxButton1 = nullptr;   // beside the receipt's account: change of direct-debit account
+    QToolButton* cxButton2 = nullptr;   // below the payments: the payments history
     QToolButton *btnPagos = nullptr, *btnSegregar = nullptr, *btnFiltrar = nullptr, *btnExcel = nullptr,
                 *btnEntregas = nullptr, *btnPropietario = nullptr, *btnHistorico = nullptr, *btnMail = nullptr,
                 *btnTitular = nullptr, *btnJudicial = nullptr;

@@ -18,8 +18,8 @@
 namespace {
 inline constexpr const char* kFechasFiltro = "La fecha desde debe ser menor o igual que la fecha hasta";
 
-QDateEdit* fecha(QWidget* p) { return FechaVacia(p); }
-QDate valor(QDateEdit* d) { return FechaDe(d); }
+QDateEdit* fecha(QWidget* p) { return CampoFechaVacia(p); }
+QDate valor(QDateEdit* d) { return FechaDeCampo(d); }
 }  // namespace
 
 TfrmFiltro::TfrmFiltro(QWidget* parent) : QDialog(parent) {

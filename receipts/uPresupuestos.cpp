@@ -101,7 +101,8 @@ TfrmPresupuestos::TfrmPresupuestos(int codComunidad, QWidget* parent) : TfrmHijo
         "AND G.CODPRESUPUESTO = PC.CODPRESUPUESTO AND G.CODCONCEPTO = PC.CODCONCEPTO "
         "AND G.CODTIPOFINCA = I.CODTIPOFINCA AND G.AFECTADO = 'S') ORDER BY I.CODIGOFINCA");
     qryCoeficiente->setModifySql(
-        "UPDATE PRESUPUESTO_COEFICIENTES SET COEFICIENTE = :COEFICIENTE WHERE CODPRESUPUESTO = :OLD_CODPRESUPUESTO "
+        "UPDATE PRESUPUESTO_COEFICIENTES SET COEFICIENTE = :COEFICIENTE, TECLEADO = 'S' "
+        "WHERE CODPRESUPUESTO = :OLD_CODPRESUPUESTO "
         "AND CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODCONCEPTO = :OLD_CODCONCEPTO AND CODINMUEBLE = :OLD_CODINMUEBLE");
     qryCoeficiente->setCampoClave("CODINMUEBLE");
     qryGastos = detalle("qryGastos", qryConcepto);
@@ -370,7 +371,8 @@ void TfrmPresupuestos::cxButton2Click() {
 void TfrmPresupuestos::cxButton1Click() {
     const int presu = PresupuestoActual();
     if (!presu) return;
-    // Coefficients already typed stay; only the missing ones are computed before printing.
+    // The budget's coefficients are worked out again before printing, save those the user typed
+    // (the others share what those leave).
     if (!Intentar([&] {
             CalcularCoeficientes(comunidad_, presu, true);
             qryCoeficiente->open();
@@ -734,7 +736,8 @@ TfrmCoeficiente::TfrmCoeficiente(QWidget* parent) : TfrmHijoM(parent) {
         "AND G.CODPRESUPUESTO = PC.CODPRESUPUESTO AND G.CODCONCEPTO = PC.CODCONCEPTO "
         "AND G.CODTIPOFINCA = I.CODTIPOFINCA AND G.AFECTADO = 'S') ORDER BY I.CODIGOFINCA");
     qryDatos->setModifySql(
-        "UPDATE PRESUPUESTO_COEFICIENTES SET COEFICIENTE = :COEFICIENTE WHERE CODPRESUPUESTO = :OLD_CODPRESUPUESTO "
+        "UPDATE PRESUPUESTO_COEFICIENTES SET COEFICIENTE = :COEFICIENTE, TECLEADO = 'S' "
+        "WHERE CODPRESUPUESTO = :OLD_CODPRESUPUESTO "
         "AND CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODCONCEPTO = :OLD_CODCONCEPTO AND CODINMUEBLE = :OLD_CODINMUEBLE");
     qryDatos->setCampoClave("CODINMUEBLE");
 

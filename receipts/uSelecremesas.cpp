@@ -21,8 +21,8 @@ TfrmSelecremesas::TfrmSelecremesas(QWidget* parent) : QDialog(parent) {
     f->addRow("Hasta la comunidad", EditComunidad(pag, edHastaComu, "edHastaComu"));
     f->addRow("Desde el Propietario", EditPropietario(pag, edDesdeCliente, "edDesdeCliente"));
     f->addRow("Hasta el Propietario", EditPropietario(pag, edHastaCliente, "edHastaCliente"));
-    edDesdeFecha = FechaVacia(pag);
-    edHastaFecha = FechaVacia(pag);
+    edDesdeFecha = CampoFechaVacia(pag);
+    edHastaFecha = CampoFechaVacia(pag);
     f->addRow("Desde fecha Emision", edDesdeFecha);
     f->addRow("Hasta Fecha Emision", edHastaFecha);
     tabs->addTab(pag, "Filtrar por");
@@ -43,11 +43,11 @@ void TfrmSelecremesas::showEvent(QShowEvent* e) {
 
 void TfrmSelecremesas::AceptarClick() {
     aceptar = true;
-    if (!FechasCorrectas(FechaDe(edDesdeFecha), FechaDe(edHastaFecha))) return;
+    if (!FechasCorrectas(FechaDeCampo(edDesdeFecha), FechaDeCampo(edHastaFecha))) return;
     QStringList r;
     Proteger([&] {
         r = RecibosParaMail({edDesdeComu->text(), edHastaComu->text(), edDesdeCliente->text(),
-                             edHastaCliente->text(), FechaDe(edDesdeFecha), FechaDe(edHastaFecha)});
+                             edHastaCliente->text(), FechaDeCampo(edDesdeFecha), FechaDeCampo(edHastaFecha)});
     });
     if (r.isEmpty()) {
         MostrarMensaje(QString::fromUtf8(Listados::kSinRegistros), tmConfirmacion, bmOk);

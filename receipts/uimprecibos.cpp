@@ -49,8 +49,8 @@ Tfrmimprecibos::Tfrmimprecibos(QWidget* parent) : QDialog(parent) {
     form->addRow("Hasta la comunidad", ConBoton(this, edHastaComu, comunidad(edHastaComu)));
     form->addRow("Desde el Propietario", ConBoton(this, edDesdeCliente, propietario(edDesdeCliente)));
     form->addRow("Hasta el Propietario", ConBoton(this, edHastaCliente, propietario(edHastaCliente)));
-    edDesdeFecha = FechaVacia(this);
-    edHastaFecha = FechaVacia(this);
+    edDesdeFecha = CampoFechaVacia(this);
+    edHastaFecha = CampoFechaVacia(this);
     form->addRow("Desde fecha Venci.", edDesdeFecha);
     form->addRow("Hasta Fecha Venci.", edHastaFecha);
     v->addLayout(form);
@@ -127,8 +127,8 @@ FiltroImpresion Tfrmimprecibos::Filtro() const {
     f.hastaComunidad = edHastaComu->text();
     f.desdePropietario = edDesdeCliente->text();
     f.hastaPropietario = edHastaCliente->text();
-    f.desde = FechaDe(edDesdeFecha);
-    f.hasta = FechaDe(edHastaFecha);
+    f.desde = FechaDeCampo(edDesdeFecha);
+    f.hasta = FechaDeCampo(edHastaFecha);
     f.cobrados = chkCobrado->isChecked();
     f.pendientes = chkPendiente->isChecked();
     f.domiciliados = chkDomiciliado->isChecked();

@@ -50,8 +50,8 @@ TfrmListadoRecibos::TfrmListadoRecibos(QWidget* parent) : QDialog(parent) {
     f->addRow("Hasta la comunidad", EditComunidad(this, edHastaComu, "edHastaComu"));
     f->addRow("Desde el Propietario", EditPropietario(this, edDesdeCliente, "edDesdeCliente"));
     f->addRow("Hasta el Propietario", EditPropietario(this, edHastaCliente, "edHastaCliente"));
-    edDesdeFecha = FechaVacia(this);
-    edHastaFecha = FechaVacia(this);
+    edDesdeFecha = CampoFechaVacia(this);
+    edHastaFecha = CampoFechaVacia(this);
     f->addRow(T("Desde Emisión"), edDesdeFecha);
     f->addRow(T("Hasta Emisión"), edHastaFecha);
     edDesdeRemesa = new QLineEdit(this);
@@ -85,8 +85,8 @@ FiltroListadoRecibos TfrmListadoRecibos::Filtro() const {
     f.hastaComunidad = edHastaComu->text();
     f.desdePropietario = edDesdeCliente->text();
     f.hastaPropietario = edHastaCliente->text();
-    f.desde = FechaDe(edDesdeFecha);
-    f.hasta = FechaDe(edHastaFecha);
+    f.desde = FechaDeCampo(edDesdeFecha);
+    f.hasta = FechaDeCampo(edHastaFecha);
     f.estados = estados->estados();
     f.porFecha = rbFecha->isChecked();
     f.conRemesa = chkRemesa->isChecked();
@@ -122,8 +122,8 @@ TfrmListadoRecibos2::TfrmListadoRecibos2(QWidget* parent) : QDialog(parent) {
     };
     f->addRow("Desde la propiedad", propiedad(edDesdePropiedad, "edDesdePropiedad"));
     f->addRow("Hasta la propiedad", propiedad(edHastaPropiedad, "edHastaPropiedad"));
-    edDesdeFecha = FechaVacia(this);
-    edHastaFecha = FechaVacia(this);
+    edDesdeFecha = CampoFechaVacia(this);
+    edHastaFecha = CampoFechaVacia(this);
     f->addRow(T("Desde Emisión"), edDesdeFecha);
     f->addRow(T("Hasta Emisión"), edHastaFecha);
     v->addLayout(f);
@@ -155,14 +155,14 @@ int TfrmListadoRecibos2::ComprobarComunidad() {
 }
 
 void TfrmListadoRecibos2::ImprimirClick() {
-    if (!FechasCorrectas(FechaDe(edDesdeFecha), FechaDe(edHastaFecha))) return;
+    if (!FechasCorrectas(FechaDeCampo(edDesdeFecha), FechaDeCampo(edHastaFecha))) return;
     FiltroRecibosPropiedad f;
     f.comunidad = ComprobarComunidad();
     if (f.comunidad == 0) return;
     f.desdePropiedad = edDesdePropiedad->text();
     f.hastaPropiedad = edHastaPropiedad->text();
-    f.desde = FechaDe(edDesdeFecha);
-    f.hasta = FechaDe(edHastaFecha);
+    f.desde = FechaDeCampo(edDesdeFecha);
+    f.hasta = FechaDeCampo(edHastaFecha);
     f.estados = estados->estados();
     f.conRemesa = chkRemesa->isChecked();
     try {
@@ -186,10 +186,10 @@ TfrmListadoRecibosFecha::TfrmListadoRecibosFecha(QWidget* parent) : QDialog(pare
     f->addRow("Hasta la comunidad", EditComunidad(g, edHastaComu, "edHastaComu"));
     f->addRow("Desde el Propietario", EditPropietario(g, edDesdeCliente, "edDesdeCliente"));
     f->addRow("Hasta el Propietario", EditPropietario(g, edHastaCliente, "edHastaCliente"));
-    edDesdePago = FechaVacia(g);
-    edHastaPago = FechaVacia(g);
-    edDesdeFecha = FechaVacia(g);
-    edHastaFecha = FechaVacia(g);
+    edDesdePago = CampoFechaVacia(g);
+    edHastaPago = CampoFechaVacia(g);
+    edDesdeFecha = CampoFechaVacia(g);
+    edHastaFecha = CampoFechaVacia(g);
     f->addRow("Desde fecha de pago", edDesdePago);
     f->addRow("Hasta Fecha de pago", edHastaPago);
     f->addRow(T("Desde fecha de emisión"), edDesdeFecha);
@@ -208,7 +208,7 @@ void TfrmListadoRecibosFecha::showEvent(QShowEvent* e) {
 
 void TfrmListadoRecibosFecha::ImprimirClick() {
     FiltroRecibosCobrados f{edDesdeComu->text(), edHastaComu->text(), edDesdeCliente->text(), edHastaCliente->text(),
-                            FechaDe(edDesdePago), FechaDe(edHastaPago), FechaDe(edDesdeFecha), FechaDe(edHastaFecha),
+                            FechaDeCampo(edDesdePago), FechaDeCampo(edHastaPago), FechaDeCampo(edDesdeFecha), FechaDeCampo(edHastaFecha),
                             chkRemesa->isChecked()};
     if (!FechasCorrectas(f.desdePago, f.hastaPago)) return;
     ImprimirConsulta(ConsultaRecibosCobrados(f), "fsDatos", PlantillaRecibosCobrados(f.conRemesa), this);

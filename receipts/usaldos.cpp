@@ -46,8 +46,8 @@ TfrmSaldos::TfrmSaldos(QWidget* parent) : QDialog(parent) {
     f->addRow("Propietario", EditPropietario(g, edCliente, "edCliente", [this] {
                   return CodigoComunidadActiva(edDesdeComu->text());
               }));
-    edDesdeFecha = FechaVacia(g);
-    edHastaFecha = FechaVacia(g);
+    edDesdeFecha = CampoFechaVacia(g);
+    edHastaFecha = CampoFechaVacia(g);
     f->addRow("Desde la Fecha", edDesdeFecha);
     f->addRow("Hasta la Fecha", edHastaFecha);
     v->addWidget(g);
@@ -87,9 +87,9 @@ void TfrmSaldos::ImprimirClick() {
         {
             TfrmProgreso espera(this);
             espera.show();
-            RellenarPagos(r.comunidad, r.propietario, FechaDe(edDesdeFecha));
+            RellenarPagos(r.comunidad, r.propietario, FechaDeCampo(edDesdeFecha));
         }
-        ImprimirConsulta(ConsultaSaldos(r.comunidad, r.propietario, FechaDe(edHastaFecha)), "fsDatos", "movi_propi",
+        ImprimirConsulta(ConsultaSaldos(r.comunidad, r.propietario, FechaDeCampo(edHastaFecha)), "fsDatos", "movi_propi",
                          this);
     });
 }

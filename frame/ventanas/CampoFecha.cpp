@@ -235,3 +235,12 @@ void CampoFecha::calendarioEnMesActual() {
     const QDate hoy = QDate::currentDate();
     c->setCurrentPage(hoy.year(), hoy.month());
 }
+
+CampoFecha* CampoFechaVacia(QWidget* padre, const char* nombre) {
+    auto* d = new CampoFecha(padre);
+    if (nombre) d->setObjectName(nombre);
+    d->setDisplayFormat("dd/MM/yyyy");
+    return d;
+}
+
+QDate FechaDeCampo(const QDateEdit* d) { return d->date() == d->minimumDate() ? QDate() : d->date(); }

@@ -58,3 +58,9 @@ private:
     bool tecleando_ = false;
     bool aceptando_ = false;
 };
+
+// A date field that starts empty, named `nombre` when given, its dates shown as dd/MM/yyyy:
+// the filters' "from" and "to" dates.
+CampoFecha* CampoFechaVacia(QWidget* padre, const char* nombre = nullptr);
+// The date of such a field: invalid when left empty.
+QDate FechaDeCampo(const QDateEdit* d);

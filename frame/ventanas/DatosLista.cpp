@@ -202,6 +202,8 @@ void DatosLista::open() {
     conteos_.clear();
     cancelarConteoFondo();
     filasCopia_ = -1;
+    primeraPantalla_ = false;
+    rebuscar_ = {};
     if (!abriendoBusqueda_) ++generacion_;
     origen_->setSql(sql_);
     // Open before the rows arrive, so the grid counts them as they are fetched.
@@ -236,6 +238,8 @@ void DatosLista::reducir(const QString& sql, const FiltroContiene& filtro) {
     if (!puedeReducir()) throw ErrorBD("La lista no se puede reducir sin volver a leerla");
     ultimaBusqueda = {};
     filasCopia_ = -1;
+    primeraPantalla_ = false;
+    rebuscar_ = {};
     sql_ = sql;
     origen_->setSql(sql);
     origen_->filtrar(filtro);
@@ -251,6 +255,9 @@ void DatosLista::reducir(const QString& sql, const FiltroContiene& filtro) {
 void DatosLista::close() {
     if (!activo()) return;
     filasCopia_ = -1;
+    primeraPantalla_ = false;
+    rebuscar_ = {};
+    cancelarConteoFondo();
     origen_->cerrar();
     cambios_.clear();
     borradas_.clear();
@@ -298,9 +305,13 @@ int DatosLista::numFilas() const {
     return filasOrigenVisibles() + int(insertadas_.size());
 }
 
-bool DatosLista::puedeTraerMas() const { return activo() && origen_->canFetchMore({}); }
-void DatosLista::traerMas() { if (puedeTraerMas()) origen_->fetchMore({}); }
-void DatosLista::traerTodo() { while (puedeTraerMas()) origen_->fetchMore({}); }
+bool DatosLista::puedeTraerMas() const { return activo() && (origen_->canFetchMore({}) || primeraPantalla_); }
+void DatosLista::traerMas() {
+    if (!activo()) return;
+    if (origen_->canFetchMore({})) origen_->fetchMore({});
+    else if (primeraPantalla_) completarPrimeraPantalla();
+}
+void DatosLista::traerTodo() { while (puedeTraerMas()) traerMas(); }
 bool DatosLista::vacio() const { return numFilas() == 0 && !puedeTraerMas(); }
 
 int DatosLista::aOrigen(int fila) const {
@@ -382,9 +393,10 @@ void DatosLista::contar() {
     emit conteoCambiado();
 }
 
-// The background counts of a list: one thread with its own connection to the list's
-// database, started at the first count and ended with the list. A count asked for while
-// another runs cancels that one at the server.
+// The background reads of a list (its counts, and the searches answered while its copy is
+// read): one thread with its own connection to the list's database, started at the first
+// read and ended with the list. A read asked for while another runs cancels that one at the
+// server. A read hands at most its first `maxFilas` rows.
 class DatosLista::ContadorFondo {
 public:
     explicit ContadorFondo(BaseDatos& base) {
@@ -401,12 +413,12 @@ public:
         cv_.notify_all();
         if (hilo_.joinable()) hilo_.join();
     }
-    using Respuesta = std::function<void(quint64, QVector<qint64>)>;
-    void pedir(quint64 id, QString sql, QVector<QPair<QString, QVariant>> parametros, Respuesta r) {
+    using Respuesta = std::function<void(quint64, QVector<QVector<QVariant>>)>;
+    void pedir(quint64 id, QString sql, QVector<QPair<QString, QVariant>> parametros, int maxFilas, Respuesta r) {
         {
             std::lock_guard<std::mutex> l(m_);
             cancelarEnCurso();
-            pendiente_ = Pedido{id, std::move(sql), std::move(parametros), std::move(r)};
+            pendiente_ = Pedido{id, std::move(sql), std::move(parametros), maxFilas, std::move(r)};
             hay_ = true;
         }
         cv_.notify_all();
@@ -422,6 +434,7 @@ private:
         quint64 id = 0;
         QString sql;
         QVector<QPair<QString, QVariant>> parametros;
+        int maxFilas = 1;
         Respuesta respuesta;
     };
     // Under m_: the statement under way stops at once with an error the worker drops.
@@ -442,7 +455,7 @@ private:
                 hay_ = false;
                 ocupado_ = true;
             }
-            QVector<qint64> r;
+            QVector<QVector<QVariant>> r;
             bool ok = false;
             try {
                 if (!db_.conectada()) db_.conectar();
@@ -451,13 +464,18 @@ private:
                 {
                     Consulta q(db_, tr, p.sql);
                     for (const auto& [n, v] : p.parametros) q.bind(n, v);
-                    if (q.abrirPrimera())
-                        for (int i = 0; i < q.numCampos(); ++i) r << q.campo(i).asInt64();
+                    q.open();
+                    const int n = q.numCampos();
+                    while (r.size() < p.maxFilas && q.next()) {
+                        QVector<QVariant> f(n);
+                        for (int i = 0; i < n; ++i) f[i] = q.campo(i).toVariant();
+                        r << std::move(f);
+                    }
                 }
                 tr.commit();
-                ok = !r.isEmpty();
+                ok = true;
             } catch (...) {
-                ok = false;   // cancelled, or a statement the count cannot run: the list counts itself
+                ok = false;   // cancelled, or a statement it cannot run: the list reads it itself
             }
             {
                 std::lock_guard<std::mutex> l(m_);
@@ -501,8 +519,6 @@ public:
         }
         if (hilo_.joinable()) hilo_.join();
     }
-    // Beyond this many rows the list is not copied (the search goes to the database).
-    static constexpr int kMaxFilas = 1000000;
 
 private:
     void leer(const QString& sql, const QVector<QPair<QString, QVariant>>& parametros, const Respuesta& r) {
@@ -522,12 +538,12 @@ private:
                 for (const auto& [n, v] : parametros) q.bind(n, v);
                 q.open();
                 const int n = q.numCampos();
-                while (!fin_ && filas.size() < kMaxFilas && q.next()) {
+                while (!fin_ && filas.size() < limiteCopia_ && q.next()) {
                     QVector<QVariant> f(n);
                     for (int i = 0; i < n; ++i) f[i] = q.campo(i).toVariant();
                     filas << std::move(f);
                 }
-                ok = !fin_ && filas.size() < kMaxFilas;
+                ok = !fin_ && filas.size() < limiteCopia_;
             }
             tr.commit();
         } catch (...) {
@@ -595,6 +611,16 @@ void DatosLista::leerCopiaEnFondo(const QString& sqlBase) {
                 if (!yo || yo->copia_.generacion != gen || yo->copia_.sql != sqlBase || yo->copia_.lista) return;
                 yo->copia_.filas = std::move(filas);
                 yo->copia_.lista = true;
+                // A search answered from the database while the copy was read is shown again
+                // from it, whole.
+                if (auto rebuscar = std::move(yo->rebuscar_)) {
+                    yo->rebuscar_ = {};
+                    try {
+                        rebuscar();
+                    } catch (const std::exception&) {
+                        // The first screen stays; the next key searches again.
+                    }
+                }
             },
             Qt::QueuedConnection);
     });
@@ -607,6 +633,75 @@ const DatosLista::Copia* DatosLista::copiaVigente(const QString& sqlBase) const 
     for (auto it = copia_.params.begin(); it != copia_.params.end(); ++it)
         if (params_.value(it.key()) != it.value()) return nullptr;
     return &copia_;
+}
+
+bool DatosLista::copiaEnCamino(const QString& sqlBase) const {
+    if (maestro_ || !lector_ || copia_.lista || copia_.sql != sqlBase || copia_.generacion != generacion_ ||
+        tr_.escrituraPendiente())
+        return false;
+    for (auto it = copia_.params.begin(); it != copia_.params.end(); ++it)
+        if (params_.value(it.key()) != it.value()) return false;
+    return true;
+}
+
+void DatosLista::buscarEnFondo(const QString& sql, const QString& texto, const CondicionBusqueda& c) {
+    cancelarConteoFondo();
+    if (!fondo_) fondo_ = std::make_shared<ContadorFondo>(db_);
+    QVector<QPair<QString, QVariant>> parametros;
+    for (const auto& n : ParametrizarSql(sql).nombres) parametros.push_back({n, params_.value(n)});
+    buscandoEnFondo_ = true;
+    const quint64 id = pedido_;
+    const quint64 gen = generacion_;
+    QPointer<DatosLista> yo(this);
+    // One row more than the first screen tells whether the database holds more.
+    fondo_->pedir(id, sql, parametros, ModeloConsulta::kPrimerBloque + 1,
+                  [yo, id, gen, sql, texto, c](quint64, QVector<QVector<QVariant>> filas) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [yo, id, gen, sql, texto, c, filas = std::move(filas)]() mutable {
+                if (!yo || yo->pedido_ != id || !yo->buscandoEnFondo_ || yo->generacion_ != gen || !yo->puedeReducir())
+                    return;
+                DatosLista& d = *yo;
+                const QString clave = d.campoClave();
+                const QVariant actual = d.fila() >= 0 && !clave.isEmpty() ? d.valor(clave) : QVariant();
+                auto rebuscar = std::move(d.rebuscar_);
+                const bool mas = filas.size() > ModeloConsulta::kPrimerBloque;
+                if (mas) filas.resize(ModeloConsulta::kPrimerBloque);
+                const int n = int(filas.size());
+                d.ultimaBusqueda = {};
+                d.sql_ = sql;
+                d.origen_->setSql(sql);
+                d.origen_->mostrar(std::move(filas));
+                d.filasCopia_ = mas ? -1 : n;
+                d.contado_ = false;
+                d.conteos_.clear();
+                d.cancelarConteoFondo();
+                d.primeraPantalla_ = mas;
+                d.rebuscar_ = std::move(rebuscar);
+                d.anunciarApertura();
+                // Every match is shown: a longer text narrows them in memory.
+                if (!mas) d.ultimaBusqueda = {texto, c, !c.vacia(), sql};
+                d.localizar(actual, false);
+                emit d.busquedaRespondida();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DatosLista::completarPrimeraPantalla() {
+    const QString clave = campoClave();
+    const QVariant actual = actual_ >= 0 && !clave.isEmpty() ? valor(clave) : QVariant();
+    const int vistas = numFilas();
+    abriendoBusqueda_ = true;
+    try {
+        open();
+    } catch (...) {
+        abriendoBusqueda_ = false;
+        throw;
+    }
+    abriendoBusqueda_ = false;
+    while (numFilas() < vistas + ModeloConsulta::kBloque && origen_->canFetchMore({})) origen_->fetchMore({});
+    localizar(actual, false);
 }
 
 namespace {
@@ -638,6 +733,8 @@ bool DatosLista::copiaEnMemoria() const { return copiaVigente(copia_.sql) != nul
 
 void DatosLista::mostrarCopia(const QString& sql, const QVector<int>* cuales) {
     ultimaBusqueda = {};
+    primeraPantalla_ = false;
+    rebuscar_ = {};
     sql_ = sql;
     origen_->setSql(sql);
     const int n = int(cuales ? cuales->size() : copia_.filas.size());
@@ -652,10 +749,13 @@ void DatosLista::mostrarCopia(const QString& sql, const QVector<int>* cuales) {
 
 void DatosLista::cancelarConteoFondo() {
     ++pedido_;
+    buscandoEnFondo_ = false;
     if (fondo_) fondo_->cancelar();
 }
 
 void DatosLista::contarEnFondo() {
+    // A search answered in the background is on its way: the count comes after it.
+    if (buscandoEnFondo_) return;
     if (!activo() || contado_) {
         emit conteoCambiado();
         return;
@@ -690,7 +790,10 @@ void DatosLista::contarEnFondo() {
     }
     const quint64 id = pedido_;
     QPointer<DatosLista> yo(this);
-    fondo_->pedir(id, q.sql(), parametros, [yo, id](quint64, QVector<qint64> r) {
+    fondo_->pedir(id, q.sql(), parametros, 1, [yo, id](quint64, QVector<QVector<QVariant>> filas) {
+        if (filas.isEmpty()) return;   // the list counts itself
+        QVector<qint64> r;
+        for (const QVariant& v : filas[0]) r << v.toLongLong();
         QMetaObject::invokeMethod(
             qApp, [yo, id, r] {
                 if (!yo || yo->pedido_ != id || yo->contado_ || !yo->activo()) return;
@@ -1128,6 +1231,14 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
         }
     } else if (!columnas.isEmpty()) {
         d.reducir(sql, {columnas, c.textos});
+    } else if (d.busquedaEnFondo_ && !c.vacia() && d.puedeReducir() && d.copiaEnCamino(base)) {
+        // The copy is on its way: the database answers off the user's thread meanwhile, and the
+        // search is shown again from the copy when it comes.
+        d.setSql(previo);
+        d.buscarEnFondo(sql, t, c);
+        d.rebuscar_ = [&d, partes, campo, texto, condicion] { LocalizarEnLista(d, partes, campo, texto, condicion); };
+        d.ultimaBusqueda = {};
+        return;
     } else {
         d.close();
         d.setSql(sql);

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,6 +140,17 @@ public:
     // the list's parameters) on a connection of its own. Until it is in, and whenever it is
     // stale, the search reads the database.
     void leerCopiaEnFondo(const QString& sqlBase);
+    // A list of this many rows or more is not copied (the search goes to the database); the
+    // limit holds for the copies started after it is set.
+    static void setLimiteCopia(int filas) { limiteCopia_ = filas; }
+    static int limiteCopia() { return limiteCopia_; }
+    // While that copy is being read, each key of the live search is answered from the database
+    // off the user's thread: the list keeps what it shows until the first screen of matches
+    // comes (a later key cancels the answer under way), and when the copy is in the search in
+    // force is shown again from it, whole. Off unless a window asks for it.
+    void setBusquedaEnFondo(bool si) { busquedaEnFondo_ = si; }
+    // True from such a key until its answer is shown (or dropped by another opening).
+    bool buscandoEnFondo() const { return buscandoEnFondo_; }
     // Reads every row of `sql` with `parametros` on a connection of its own to `db`, off the
     // user's thread (the reader of the copy), and hands them to `respuesta` on the user's thread
     // while `dueno` lives. It sees only what is committed. An error hands nothing; dropping the
@@ -195,6 +207,8 @@ signals:
     void conteoCambiado();
     // The detail could not follow its master (writing its pending changes, or reopening).
     void errorAlSeguirMaestro(const QString& mensaje);
+    // A search answered off the user's thread has been shown.
+    void busquedaRespondida();
 
 private:
     friend class ModeloLista;
@@ -286,6 +300,18 @@ private:
     Copia copia_;
     quint64 generacion_ = 1;
     bool abriendoBusqueda_ = false;
+    // The live search from the database off the user's thread (setBusquedaEnFondo).
+    bool busquedaEnFondo_ = false;
+    bool buscandoEnFondo_ = false;
+    // The rows shown are the first screen of such an answer and more match in the database:
+    // asking for more reads the search's query on the list's own transaction.
+    bool primeraPantalla_ = false;
+    // The search to show again from the copy once it is in.
+    std::function<void()> rebuscar_;
+    bool copiaEnCamino(const QString& sqlBase) const;
+    static inline std::atomic<int> limiteCopia_{1000000};
+    void buscarEnFondo(const QString& sql, const QString& texto, const CondicionBusqueda& c);
+    void completarPrimeraPantalla();
     int filasCopia_ = -1;   // rows of the search shown from the copy, -1 when not from it
     const Copia* copiaVigente(const QString& sqlBase) const;
     // The rows of the copy (their positions, ascending) where one of the columns contains one

@@ -127,8 +127,7 @@ void TListaBaseSQL::rellenar(QComboBox* cb, const TCampos& campos) {
         if (!c.Texto.isEmpty()) cb->addItem(c.Texto);
 }
 
-void TListaBaseSQL::FormShow() {
-    lbenter->hide();
+void TListaBaseSQL::TomarConsultaDeBusqueda() {
     const PartesSql p = DividirEnOrden(qryDatos->sql());
     CadenaSql = p.cuerpo;
     CadenaOrden = p.orden;
@@ -139,6 +138,11 @@ void TListaBaseSQL::FormShow() {
             // The search reads the database.
         }
     }
+}
+
+void TListaBaseSQL::FormShow() {
+    lbenter->hide();
+    TomarConsultaDeBusqueda();
     rellenaCombo();
     const QSignalBlocker b(cbCampos);
     if (cbCampos->count() > 0) cbCampos->setCurrentIndex(0);

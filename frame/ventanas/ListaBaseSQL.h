@@ -47,6 +47,10 @@ public:
 
     // The search of the list (also run on every change of the search text).
     void localiza();
+    // The list's query as it stands (without a search) becomes the one the search narrows,
+    // and the copy of its rows for the search starts being read (FormShow does it; a window
+    // that opens its list again with another text calls it after the opening).
+    void TomarConsultaDeBusqueda();
     void rellenaCombo();
     void cbCamposChange();
     void edBuscarChange();

@@ -8,6 +8,7 @@
 #include "ReglasCobros.h"
 #include "Respondedor.h"
 #include "entradas_recibos.h"
+#include "uHistoricoVolunta.h"
 #include "umensajes.h"
 #include <gtest/gtest.h>
 
@@ -525,6 +526,31 @@ TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
     QApplication::processEvents();
 }
 
+// Just opened, a key does not wait for the ledger's copy in memory: it is answered from the
+// database off the user's thread, within the filter in force.
+TEST_F(Libro, RecienAbiertoLaBusquedaNoEsperaALaCopiaYRespetaElFiltro) {
+    TfrmControlCaja w;
+    w.show();
+    w.AbrirComunidad(1);
+    w.pmbuscar->show();
+    w.edBuscar->setText("OTRO");
+    EXPECT_TRUE(w.qryDatos->buscandoEnFondo());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.qryDatos->buscandoEnFondo(), 20000);
+    ASSERT_EQ(w.grTabla->model()->rowCount(), 1);
+    EXPECT_EQ(w.ReciboActual(), 504);
+    w.edBuscar->clear();
+    CondicionRecibos c;
+    c.sql = " and V.APEYNOM = :FAPE";
+    c.parametros.push_back({"FAPE", QString("OTRO")});
+    w.AplicarFiltro(c);
+    for (const auto& [texto, filas] : {std::pair{"PROPIETARIO", 0}, std::pair{"OTR", 1}}) {
+        SCOPED_TRACE(texto);
+        w.edBuscar->setText(texto);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.qryDatos->buscandoEnFondo(), 20000);
+        EXPECT_EQ(w.grTabla->model()->rowCount(), filas);
+    }
+}
+
 // At 1366 pixels: every item of the bar on it or behind "»", one menu at a right click on the
 // ledger, the ledger taller than the panel below it, and the payments with titles of their own.
 TEST_F(Libro, LaBarraSeAlcanzaEnteraYElLibroTomaElAlto) {
@@ -565,6 +591,18 @@ TEST_F(Libro, LaBarraSeAlcanzaEnteraYElLibroTomaElAlto) {
         titulos << w.grCobros->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(titulos, QStringList({"Fecha de cobro", "Importe", "Cuenta de cobro", "Entrega a cuenta",
                                     "Fecha de la entrega"}));
+    // The buttons of the panel: the direct-debit account's and, below the payments, their
+    // history of the current receipt.
+    EXPECT_EQ(w.cxButton1->toolTip(), QString::fromUtf8("Cambiar domiciliación"));
+    EXPECT_EQ(w.cxButton2->toolTip(), QString::fromUtf8("Consultar histórico de movimientos"));
+    EXPECT_TRUE(w.cxButton2->isVisible());
+    EXPECT_GT(w.cxButton2->geometry().top(), w.grCobros->geometry().top());
+    int historial = 0;
+    Entradas::AbrirHistorialPagos.registrar([&](int recibo) { historial = recibo; });
+    ASSERT_GT(w.ReciboActual(), 0);
+    w.cxButton2->click();
+    Entradas::AbrirHistorialPagos.registrar(&::AbrirHistorialPagos);
+    EXPECT_EQ(historial, w.ReciboActual());
 }
 
 QString pie(const char* importe, const char* pagado) {

@@ -233,12 +233,28 @@ TEST_F(Recibos, CoeficientesDelPresupuestoSumanCien) {
     EXPECT_EQ(coef(b), Money::of("50"));
     EXPECT_EQ(coef(c), Money::of("16.6667"));
     EXPECT_EQ(uno("SELECT COUNT(*) FROM PRESUPUESTO_COEFICIENTES").toInt(), 3);   // equal-parts group has none
-    // Fill-in keeps a typed coefficient; a full recalculation does not.
-    ejecutar("UPDATE PRESUPUESTO_COEFICIENTES SET COEFICIENTE = 1 WHERE CODINMUEBLE = :p1", {a});
+    // Fill-in keeps a typed coefficient (as the windows write it) and works the others out
+    // again over what it leaves: 99 by 30 and 10, then by 30 and 30 once c's own changes; a
+    // full recalculation keeps nothing.
+    ejecutar("UPDATE PRESUPUESTO_COEFICIENTES SET COEFICIENTE = 1, TECLEADO = 'S' WHERE CODINMUEBLE = :p1", {a});
     procedimiento("CALCULAR_COEFICIENTES", {{"CODCOMUNIDAD", 1}, {"CODPRESUPUESTO", 1}, {"SOLO_NUEVOS", "S"}});
     EXPECT_EQ(coef(a), Money::of("1"));
+    EXPECT_EQ(coef(b), Money::of("74.25"));
+    EXPECT_EQ(coef(c), Money::of("24.75"));
+    ejecutar("UPDATE INMUEBLES SET COEFICIENTE = 30 WHERE CODIGO = :p1", {c});
+    procedimiento("CALCULAR_COEFICIENTES", {{"CODCOMUNIDAD", 1}, {"CODPRESUPUESTO", 1}, {"SOLO_NUEVOS", "S"}});
+    EXPECT_EQ(coef(a), Money::of("1"));
+    EXPECT_EQ(coef(b), Money::of("49.5"));
+    EXPECT_EQ(coef(c), Money::of("49.5"));
     procedimiento("CALCULAR_COEFICIENTES", {{"CODCOMUNIDAD", 1}, {"CODPRESUPUESTO", 1}});
-    EXPECT_EQ(coef(a), Money::of("33.3333"));
+    EXPECT_EQ(coef(a), Money::of("25"));
+    EXPECT_EQ(coef(b), Money::of("37.5"));
+    EXPECT_EQ(coef(c), Money::of("37.5"));
+    // A coefficient from before the typed mark (NULL) counts as typed.
+    ejecutar("UPDATE PRESUPUESTO_COEFICIENTES SET COEFICIENTE = 50, TECLEADO = NULL WHERE CODINMUEBLE = :p1", {a});
+    procedimiento("CALCULAR_COEFICIENTES", {{"CODCOMUNIDAD", 1}, {"CODPRESUPUESTO", 1}, {"SOLO_NUEVOS", "S"}});
+    EXPECT_EQ(coef(a), Money::of("50"));
+    EXPECT_EQ(coef(b), Money::of("25"));
 }
 
 // ---------------------------------------------------------------- quotas

@@ -197,6 +197,12 @@ TEST_F(Ventanas, GruposLineasTiposYCoeficientesDelPresupuesto) {
     EXPECT_GT(paginas, 0);
     EXPECT_EQ(dinero("SELECT COEFICIENTE FROM PRESUPUESTO_COEFICIENTES WHERE CODCONCEPTO = 1 AND CODINMUEBLE = :p1", {a_}),
               Money::of("40"));
+    // The print worked the others out again: the one property left of the ticked type takes
+    // what the typed 40 leaves, and the unticked one's row is gone.
+    EXPECT_EQ(dinero("SELECT COEFICIENTE FROM PRESUPUESTO_COEFICIENTES WHERE CODCONCEPTO = 1 AND CODINMUEBLE = :p1", {b_}),
+              Money::of("60"));
+    EXPECT_TRUE(uno("SELECT COUNT(*) FROM PRESUPUESTO_COEFICIENTES WHERE CODCONCEPTO = 1 AND CODINMUEBLE = :p1", {c_})
+                    .toInt() == 0);
     // An equal-parts group is refused.
     w.qryConcepto->irA(1);
     r.responder(mrOk);

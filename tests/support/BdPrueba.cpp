@@ -110,11 +110,15 @@ Money BdPrueba::dinero(const QString& sql, const QVariantList& p, Tdm& d) {
     return q.abrirPrimera() ? q.campo(0).asMoney() : Money();
 }
 
-std::unique_ptr<Tdm> BdPruebaPlantilla::AbrirCopia(const QString& carpeta) {
+void BdPruebaPlantilla::CopiarPlantilla(const QString& carpeta) {
     const QString plantilla = carpetaPlantilla();
     QDir().mkpath(carpeta + "/DATOS");
     for (const char* f : {"datsp78.IB", "LISTADOSM.IB"})
         QFile::copy(plantilla + "/DATOS/" + f, carpeta + "/DATOS/" + f);
+}
+
+std::unique_ptr<Tdm> BdPruebaPlantilla::AbrirCopia(const QString& carpeta) {
+    CopiarPlantilla(carpeta);
     auto d = std::make_unique<Tdm>();
     dm = d.get();
     d->AbrirBasesDatos(carpeta);

@@ -45,6 +45,8 @@ void EnlazarEnOrden(Consulta& q, const QVariantList& p);
 namespace BdPruebaPlantilla {
 // Folder holding DATOS/ with the template databases for this binary (built on first use).
 QString carpetaPlantilla();
+// Copies the template databases into DATOS/ of the folder.
+void CopiarPlantilla(const QString& carpeta);
 // A copy of the template databases in DATOS/ of the folder, opened by a data module of its own
 // (which becomes dm): for benchmarks and tools that build their own data.
 std::unique_ptr<Tdm> AbrirCopia(const QString& carpeta);

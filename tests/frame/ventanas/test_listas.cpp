@@ -809,6 +809,69 @@ TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
     QTRY_COMPARE(w.lbTotal->text(), QString("1 registros"));
 }
 
+// Until the copy is in, a key is answered from the database off the user's thread: the key
+// returns with the list as it was, a later key drops the answer of an earlier one, a text
+// with more matches than a screen shows its first screen, its count, and the rest when asked
+// for. Once the copy is in the search in force is shown from it, whole. The empty text, and a
+// list with a write of its own pending (which another connection cannot see), are answered
+// at once.
+TEST_F(Listas, AntesDeLaCopiaLaBusquedaLaRespondeLaBaseSinEsperarla) {
+    sembrarPropietarios(700);
+    commit();
+    const QList<int> ruiz = esperados("%RUIZ%");
+    ASSERT_GT(ruiz.size(), ModeloConsulta::kPrimerBloque);
+    {
+        // A copy that never comes: the list is over the copy's limit.
+        const int limite = DatosLista::limiteCopia();
+        DatosLista::setLimiteCopia(100);
+        ListaPropietarios w;
+        w.qryDatos->setBusquedaEnFondo(true);
+        w.qryDatos->open();
+        w.show();
+        const QList<int> alAbrir = leidos(w.qryDatos);
+        for (const char* t : {"R", "RU", "GIL ANA 1", "RUIZ"}) {
+            SCOPED_TRACE(t);
+            w.edBuscar->setText(t);
+            EXPECT_TRUE(w.qryDatos->buscandoEnFondo());
+            EXPECT_EQ(leidos(w.qryDatos), alAbrir);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.qryDatos->buscandoEnFondo(), 20000);
+        EXPECT_FALSE(w.qryDatos->copiaEnMemoria());
+        EXPECT_EQ(leidos(w.qryDatos), ruiz.mid(0, ModeloConsulta::kPrimerBloque));
+        EXPECT_TRUE(w.qryDatos->puedeTraerMas());
+        QTRY_COMPARE_WITH_TIMEOUT(w.lbTotal->text(), QString("%1 registros").arg(ruiz.size()), 20000);
+        w.qryDatos->irA(3);
+        EXPECT_EQ(codigos(w.qryDatos), ruiz);
+        EXPECT_EQ(w.qryDatos->valor("CODIGO").toInt(), ruiz[3]);
+        // Few matches: all of them, narrowed in memory by a longer text.
+        w.edBuscar->setText("GIL ANA 1");
+        QTRY_VERIFY_WITH_TIMEOUT(!w.qryDatos->buscandoEnFondo(), 20000);
+        EXPECT_EQ(codigos(w.qryDatos), esperados("%GIL ANA 1%"));
+        w.edBuscar->setText("GIL ANA 10");
+        EXPECT_FALSE(w.qryDatos->buscandoEnFondo());
+        EXPECT_EQ(codigos(w.qryDatos), esperados("%GIL ANA 10%"));
+        DatosLista::setLimiteCopia(limite);
+    }
+    ListaPropietarios w;
+    w.qryDatos->setBusquedaEnFondo(true);
+    w.qryDatos->open();
+    w.show();
+    w.edBuscar->setText("SOLER");
+    QTRY_VERIFY_WITH_TIMEOUT(w.qryDatos->copiaEnMemoria() && !w.qryDatos->buscandoEnFondo(), 20000);
+    EXPECT_EQ(codigos(w.qryDatos), esperados("%SOLER%"));
+    // Answered at once: the empty text; and, with a write pending, the database as this
+    // transaction sees it.
+    w.qryDatos->refrescarConservandoPosicion();   // the copy is stale now
+    w.edBuscar->setText("");
+    EXPECT_FALSE(w.qryDatos->buscandoEnFondo());
+    EXPECT_EQ(codigos(w.qryDatos), esperados("%", "CODIGO"));
+    Consulta u(dm->datos, dm->transacion, "UPDATE CLIENTES SET APEYNOM = 'ZZZ NUEVO' WHERE CODIGO = 10001");
+    u.execute();
+    w.edBuscar->setText("ZZZ");
+    EXPECT_FALSE(w.qryDatos->buscandoEnFondo());
+    EXPECT_EQ(codigos(w.qryDatos), QList<int>({10001}));
+}
+
 #include <QElapsedTimer>
 #include <QThread>
 

@@ -173,6 +173,7 @@ void TfrmGruposReparto::AbrirComunidad(int comunidad) {
         d->bind("CODCOMUNIDAD", comunidad);
         d->open();
     }
+    qryFincas->open();   // then it follows the current group
 }
 
 void TfrmGruposReparto::NuevoGrupo() {

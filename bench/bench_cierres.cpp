@@ -26,7 +26,14 @@ struct Entorno {
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             QElapsedTimer reloj;
             reloj.start();
-            SembrarCierre(tdm, TamanoCierre{});
+            // TV_BENCH_ESCALA: a percentage of the full size (100 when not given).
+            const int escala = qEnvironmentVariableIntValue("TV_BENCH_ESCALA") > 0
+                                   ? qEnvironmentVariableIntValue("TV_BENCH_ESCALA") : 100;
+            const TamanoCierre n{1, 1000 * escala / 100, 12000 * escala / 100, 2000 * escala / 100};
+            SembrarCierre(tdm, n);
+            // The closings run on a fresh connection, as the office's next session would.
+            tdm.CerrarBasesDatos();
+            tdm.AbrirBasesDatos(dir.path());
             std::fprintf(stderr, "set-up: %lld ms\n", static_cast<long long>(reloj.elapsed()));
         });
     }

@@ -1,4 +1,5 @@
 #include "ReglasLiquidaciones.h"
+#include "ComunContabilidad.h"
 #include "ErrorInforme.h"
 #include "FormatoRegion.h"
 #include "utildb.h"
@@ -6,11 +7,6 @@
 #include <QFile>
 
 namespace {
-
-constexpr int kDiaVacio = 10;   // day numbers (since 1899-12-30) below these mean "no date"
-constexpr int kDiaFinVacio = 100;
-
-int numeroDia(const QDate& d) { return d.isValid() ? int(QDate(1899, 12, 30).daysTo(d)) : 0; }
 
 Consulta consulta(Tdm& m, const QString& sql) { return Consulta(m.datos, m.transacion, sql); }
 
@@ -43,7 +39,7 @@ PropuestaCierre ProponerCierre(Tdm& m, int comunidad, const QDate& inicio, const
     q.bind("C", comunidad);
     if (q.abrirPrimera() && !q.campo(0).isNull()) {
         const QDate ultimo = q.campo(0).asDateTime().date();
-        if (numeroDia(ultimo) > kDiaFinVacio) {
+        if (!FechaSinValor(ultimo, UmbralFecha::Listado)) {
             p.inicio = ultimo.addDays(1);
             p.inicioFijo = true;
         }
@@ -52,8 +48,8 @@ PropuestaCierre ProponerCierre(Tdm& m, int comunidad, const QDate& inicio, const
 }
 
 QString ComprobarCierre(Tdm& m, int comunidad, const QDate& inicio, const QDate& fin) {
-    if (numeroDia(inicio) < kDiaVacio) return QString::fromUtf8(TextosLiquidacion::kFaltaInicio);
-    if (numeroDia(fin) < kDiaFinVacio) return QString::fromUtf8(TextosLiquidacion::kFaltaFin);
+    if (FechaSinValor(inicio, UmbralFecha::Inicio)) return QString::fromUtf8(TextosLiquidacion::kFaltaInicio);
+    if (FechaSinValor(fin, UmbralFecha::Listado)) return QString::fromUtf8(TextosLiquidacion::kFaltaFin);
     if (fin < inicio) return QString::fromUtf8(TextosLiquidacion::kOrden);
     Consulta q = consulta(m, "SELECT COUNT(*) FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :C AND CERRADA = 'S' "
                              "AND FECHAFIN >= :F");

@@ -69,6 +69,17 @@ void GrabarSaldosIniciales(Tdm& m, int comunidad, const QMap<int, Money>& pendie
     });
 }
 
+void RepartirTrasSaldoInicial(Tdm& m, int comunidad, int cuenta) {
+    unidad(m, [&] {
+        Procedimiento a(m.datos, m.transacion, "ACTUALIZA_CUENTAS");
+        a.bind("CODCUENTACLIENTE", cuenta);
+        a.ejecutar();
+        Procedimiento r(m.datos, m.transacion, "REPARTE_SALDOINICIAL");
+        r.bind("CODCOMUNIDAD", comunidad);
+        r.ejecutar();
+    });
+}
+
 void BorrarLiquidacionesProvisionales(Tdm& m, int comunidad) {
     unidad(m, [&] {
         Consulta q = consulta(m, "DELETE FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :C AND CERRADA = 'N'");

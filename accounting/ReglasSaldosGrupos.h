@@ -36,6 +36,24 @@ TotalesSaldos CalcularTotalesSaldos(Tdm& m, int comunidad, const QMap<int, Money
 // unit; refused (ErrorContabilidad) after a closing.
 void GrabarSaldosIniciales(Tdm& m, int comunidad, const QMap<int, Money>& pendientes);
 
+// After the opening movement of a bank account changed: its balance recomputed
+// (ACTUALIZA_CUENTAS) and the opening balance spread again over the properties
+// (REPARTE_SALDOINICIAL), in one unit.
+void RepartirTrasSaldoInicial(Tdm& m, int comunidad, int cuenta);
+// The opening movements of the community's bank accounts (CODCOMUNIDAD, CODCUENTACLIENTE,
+// CODIGOMOVIMIENTO, FECHAMVTO, BANCO, SUCURSAL, DC, CUENTA, IBAN, ALIAS, SALDOINICIAL), and its
+// properties (CODCOMUNIDAD, CODIGO, CODIGOFINCA, DEPARTAMENTO, COEFICIENTE, SALDO_INICIAL).
+namespace SqlSaldos {
+inline constexpr const char* kCuentas =
+    "SELECT C.CODCOMUNIDAD, C.CODIGO AS CODCUENTACLIENTE, M.CODIGO AS CODIGOMOVIMIENTO, M.FECHAMVTO, C.BANCO, "
+    "C.SUCURSAL, C.DC, C.CUENTA, C.IBAN, C.ALIAS, M.IMPORTE AS SALDOINICIAL FROM COMUN_CUENTASCLIENTE C "
+    "JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODCUENTACLIENTE = C.CODIGO AND M.TIPOMVTO = 'SALDO INICIAL' "
+    "AND M.REFRECIBO = 'INICIO' WHERE C.CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY C.CODIGO";
+inline constexpr const char* kInmuebles =
+    "SELECT CODCOMUNIDAD, CODIGO, CODIGOFINCA, DEPARTAMENTO, COEFICIENTE, SALDO_INICIAL FROM INMUEBLES "
+    "WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODIGOFINCA, CODIGO";
+}  // namespace SqlSaldos
+
 // Deletes the community's provisional settlements (CERRADA "N").
 void BorrarLiquidacionesProvisionales(Tdm& m, int comunidad);
 // Deletes a group with its property-type rows; refused (ErrorContabilidad) while an expense or

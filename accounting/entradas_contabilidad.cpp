@@ -5,6 +5,9 @@
 #include "uListadoContratos.h"
 #include "uListadoproveedores.h"
 #include "uHistoricoGastos.h"
+#include "uListadoGastosIngresos.h"
+#include "uGruposReparto.h"
+#include "uSaldosIniciales.h"
 #include "uLiquidaciones.h"
 #include "uProveedores.h"
 
@@ -20,6 +23,9 @@ void RegistrarEntradasContabilidad() {
     AbrirListadoContratos.registrar(&::AbrirListadoContratosVentana);
     AbrirLiquidaciones.registrar(&::AbrirLiquidacionesVentana);
     AbrirHistoricoGastos.registrar(&::AbrirHistoricoGastosComunidad);
+    AbrirListadoGastosIngresos.registrar(&::AbrirListadoGastosIngresosVentana);
+    AbrirSaldosIniciales.registrar(&::AbrirSaldosInicialesComunidad);
+    AbrirGruposReparto.registrar(&::AbrirGruposRepartoComunidad);
     GrabarFacturaGasto.registrar([](const FacturaGasto& f) {
         DatosGasto d;
         d.comunidad = f.comunidad;

@@ -11,6 +11,8 @@
 #include "entradas_recibos.h"
 #include "moduloDatos.h"
 #include "uAltaGastos.h"
+#include "uFiltro3.h"
+#include "uListadoProveedor.h"
 #include "uBuscaComu.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -129,16 +131,18 @@ TfrmGastos::TfrmGastos(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(parent) {
     connect(btnPagos, &QToolButton::clicked, this, [this] { pmPagos->popup(QCursor::pos()); });
     grTabla->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grTabla, &QWidget::customContextMenuRequested, this, [this] { pmPagos->popup(QCursor::pos()); });
-    // The filter dialog and the listings come with the expense listings; the account
-    // movements with the account statements.
-    dxBarLargeButton7->setEnabled(false);
+    pmFiltro = new QMenu(this);
+    pmFiltro->addAction("Activar Filtro de Busqueda", this, [this] { Filtrar(); });
+    pmFiltro->addAction("Desactivar el Filtro", this, [this] { QuitarFiltro(); });
+    disconnect(dxBarLargeButton7, nullptr, nullptr, nullptr);
+    connect(dxBarLargeButton7, &QToolButton::clicked, this, [this] { pmFiltro->popup(QCursor::pos()); });
     connect(BotonBarra(menuBar1, "Excel"), &QToolButton::clicked, this, [this] { ExportarExcel(); });
     connect(BotonBarra(menuBar1, "Duplicar"), &QToolButton::clicked, this, [this] { Duplicar(); });
     pmImprimir = new QMenu(this);
     auto* emitidas = pmImprimir->addAction("Listado de facturas emitidas y recibidas", this,
                                            [] { Entradas::AbrirListadoGastosIngresos(false); });
     emitidas->setEnabled(Entradas::AbrirListadoGastosIngresos.disponible());
-    pmImprimir->addAction("Listado de facturas por proveedor")->setEnabled(false);
+    pmImprimir->addAction("Listado de facturas por proveedor", this, [] { AbrirListadoProveedor(false); });
     pmImprimir->addAction("Imprimir movimientos de cuentas")->setEnabled(false);
     connect(btnImprimir, &QToolButton::clicked, this, [this] { pmImprimir->popup(QCursor::pos()); });
 }
@@ -164,18 +168,33 @@ bool TfrmGastos::FormKeyDown(QKeyEvent* e) {
         case Qt::Key_F6: btnBuscarClick(); return true;
         case Qt::Key_F7: CambiarComunidad(); return true;
         case Qt::Key_F8: Pagar(); return true;
+        case Qt::Key_F9: Filtrar(); return true;
         default: break;
         }
     }
     return TwndMANTENIMIENTOSQL_NUEVO::FormKeyDown(e);
 }
 
+void TfrmGastos::abrirLista(const SqlConParametros& filtro) {
+    qryDatos->close();
+    qryDatos->setSql(QString(SqlGastos::kLista) + filtro.sql + SqlGastos::kOrden);
+    qryDatos->bind("CODCOMUNIDAD", Comunidad);
+    for (const auto& [n, v] : filtro.parametros) qryDatos->bind(n, v);
+    qryDatos->open();
+}
+
+void TfrmGastos::Filtrar() {
+    const SqlConParametros filtro = DameFiltroGastos(this);
+    Proteger([&] { abrirLista(filtro); });
+}
+
+void TfrmGastos::QuitarFiltro() {
+    Proteger([&] { abrirLista({}); });
+}
+
 void TfrmGastos::AbrirComunidad(int comunidad) {
     Comunidad = comunidad;
-    qryDatos->close();
-    qryDatos->setSql(QString(SqlGastos::kLista) + SqlGastos::kOrden);
-    qryDatos->bind("CODCOMUNIDAD", comunidad);
-    qryDatos->open();
+    abrirLista({});
     const QString nombre = DameNombreComunidad(comunidad);
     setWindowTitle(T(TextosGastos::kTituloVentana) + nombre);
     lbComunidad->setText(nombre);

@@ -4,6 +4,7 @@
 // per ledger account and the export of the grid. The rules are ReglasGastos'.
 #include "MANTENIMIENTOSQL_NUEVO.h"
 #include "Money.h"
+#include "ReglasListadosGastos.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,7 @@ public:
     QPlainTextEdit* mmComentarios = nullptr;
     QMenu* pmPagos = nullptr;
     QMenu* pmImprimir = nullptr;
+    QMenu* pmFiltro = nullptr;
     QToolButton* btnPagos = nullptr;
 
     // Opens the list of the community (dropping a filter) with its title.
@@ -50,6 +52,10 @@ public:
     void AnularPago();
     void Duplicar();
     void CambiarComunidad();
+    // "Activar Filtro de Busqueda" (F9): the list narrowed by the filter dialog's choices;
+    // "Desactivar el Filtro": the whole list again.
+    void Filtrar();
+    void QuitarFiltro();
     void RellenarGrafico();
     QString ExportarExcel();
     // The detail of the current invoice: its fields, comments and attachment folder.
@@ -61,6 +67,7 @@ protected:
 
 private:
     void refrescar();
+    void abrirLista(const SqlConParametros& filtro);
     void preguntarPago(int codigo);
 };
 

@@ -9,6 +9,9 @@
 #include "entradas_contabilidad.h"
 #include "moduloDatos.h"
 #include "uBuscaComu.h"
+#include "uListadoProveedor.h"
+#include <QCursor>
+#include <QMenu>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -88,7 +91,9 @@ TfrmHistoricoGastos::TfrmHistoricoGastos(QWidget* parent) : TwndMANTENIMIENTOSQL
         if (const std::optional<int> c = BuscarCodigoComunidad()) Proteger([&] { AbrirComunidad(*c); });
     });
     dxBarLargeButton7->setEnabled(false);
-    btnImprimir->setEnabled(false);   // the supplier listing comes with the expense listings
+    auto* imprimir = new QMenu(this);
+    imprimir->addAction("Listado de facturas por proveedor", this, [] { AbrirListadoProveedor(true); });
+    connect(btnImprimir, &QToolButton::clicked, this, [imprimir] { imprimir->popup(QCursor::pos()); });
     connect(BotonBarra(menuBar1, "Exportar a Excel"), &QToolButton::clicked, this, [this] { ExportarExcel(); });
     connect(BotonBarra(menuBar1, "Exportar a Html"), &QToolButton::clicked, this, [this] { ExportarHtml(); });
 }

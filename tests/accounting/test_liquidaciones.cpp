@@ -201,8 +201,9 @@ TEST_F(Cierres, UnCierreQueFallaNoDejaNada) {
 TEST_F(Cierres, LosCobrosSeRepartenPorPartidasTambienEnUnaBaseAntigua) {
     const QStringList todos = Esquema::scripts(Esquema::Base::Datos);
     QStringList viejos;
+    // A database of before the closings: every script that sorts before theirs.
     for (const QString& s : todos)
-        if (!s.contains("05_contabilidad/3")) viejos << s;
+        if (s.mid(s.indexOf("datos/") + 6) < "05_contabilidad/300") viejos << s;
     BaseDatos d;
     d.setCadena(carpeta() + "/vieja.IB");
     d.crear();
@@ -583,4 +584,25 @@ TEST_F(VentanaCierres, ElHistoricoMuestraSoloLasFacturasPagadasDeLosCierres) {
     EXPECT_TRUE(QString::fromUtf8(pagina.readAll()).contains("FACTURA"));
     pagina.close();
     QFile::remove(html);
+}
+
+// The debt of each receipt and of its owner over the settlement's receipts: owner A 40.00 (10.00
+// collected) and 30.00, owner B 50.00 collected in full, a receipt of 15.00 without an owner.
+TEST_F(Cierres, LaDeudaDeCadaPropietarioSobreSusRecibos) {
+    recibo(21, 101, {{"7000000", "CUOTA", "40"}});
+    recibo(22, 101, {{"7000000", "CUOTA", "30"}});
+    recibo(23, 102, {{"7000000", "CUOTA", "50"}});
+    recibo(24, 103, {{"7000000", "CUOTA", "15"}});
+    ejecutar("UPDATE VOLUNTA SET CODCLIENTE = NULL WHERE CODRECAUDACION = 24");
+    cobrar(21, QDate(2024, 3, 5), "10");
+    cobrar(23, QDate(2024, 3, 5), "50");
+    commit();
+    const int liq = cerrar();
+    Consulta q(dm->datos, dm->transacion,
+               "SELECT LIST(CODRECAUDACION || ':' || CAST(PAGADO AS NUMERIC(9,2)) || '/' || CAST(DEUDA AS NUMERIC(9,2)) || "
+               "'/' || CAST(TOTALDEUDA AS NUMERIC(9,2)), ' ') FROM (SELECT * FROM LIQUIDACIONES_COBR_DEUDA "
+               "WHERE CODIGOLIQUIDACION = :L ORDER BY CODRECAUDACION)");
+    q.bind("L", liq);
+    ASSERT_TRUE(q.abrirPrimera());
+    EXPECT_EQ(q.campo(0).asString(), "21:10.00/30.00/60.00 22:0.00/30.00/60.00 23:50.00/0.00/0.00 24:0.00/15.00/15.00");
 }

@@ -36,7 +36,8 @@ TotalesSaldos CalcularTotalesSaldos(Tdm& m, int comunidad, const QMap<int, Money
 // unit; refused (ErrorContabilidad) after a closing.
 void GrabarSaldosIniciales(Tdm& m, int comunidad, const QMap<int, Money>& pendientes);
 
-// Deletes the community's provisional settlements (CERRADA "N").
+// Deletes the community's provisional settlements (CERRADA "N"), but for those another
+// workstation holds locked while it prints from them.
 void BorrarLiquidacionesProvisionales(Tdm& m, int comunidad);
 // Deletes a group with its property-type rows; refused (ErrorContabilidad) while an expense or
 // income account of the community has it.

@@ -1,5 +1,6 @@
 #include "entradas_contabilidad.h"
 #include "ReglasGastos.h"
+#include "uBalanceSituacion.h"
 #include "uContratos.h"
 #include "uGastos.h"
 #include "uListadoContratos.h"
@@ -7,6 +8,9 @@
 #include "uHistoricoGastos.h"
 #include "uLiquidaciones.h"
 #include "uProveedores.h"
+#include "uSaldoComunidad.h"
+#include "uListadosDiario.h"
+#include "ulistadoGastosPropietario.h"
 
 namespace Entradas {
 
@@ -20,6 +24,11 @@ void RegistrarEntradasContabilidad() {
     AbrirListadoContratos.registrar(&::AbrirListadoContratosVentana);
     AbrirLiquidaciones.registrar(&::AbrirLiquidacionesVentana);
     AbrirHistoricoGastos.registrar(&::AbrirHistoricoGastosComunidad);
+    AbrirBalanceSituacion.registrar(&::AbrirBalanceSituacion);
+    AbrirListadosDiario.registrar(&::AbrirListadosDiario);
+    AbrirSaldoComunidad.registrar(&::AbrirSaldoComunidad);
+    ImprimirEstadoComunidades.registrar(&::ImprimirEstadoComunidades);
+    AbrirGastosPropietario.registrar(&::AbrirGastosPropietario);
     GrabarFacturaGasto.registrar([](const FacturaGasto& f) {
         DatosGasto d;
         d.comunidad = f.comunidad;

@@ -8,7 +8,9 @@
 #include "ReglasBalances.h"
 #include "ReglasLiquidaciones.h"
 #include "ReglasSaldosGrupos.h"
+#include "CuandoAbra.h"
 #include "Respondedor.h"
+#include "entradas_contabilidad.h"
 #include "uBalanceSituacion.h"
 #include "uSaldoComunidad.h"
 #include "ulistadoGastosPropietario.h"
@@ -132,6 +134,35 @@ TEST_F(SaldoComunidad, LaVentanaGrabaLoTecleadoYElEstadoRecalculaTodasEnUnaUnida
                  ErrorBD);
     EXPECT_EQ(vistos, QStringList({"COMUNIDAD 1", "COMUNIDAD 2"}));
     EXPECT_EQ(dinero("SELECT SALDOCUENTA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money::of("1"));
+}
+
+// The ribbon's items come alive with the module's registration.
+TEST_F(SaldoComunidad, LasEntradasDeLaCintaAbrenSusVentanas) {
+    Entradas::RegistrarEntradasContabilidad();
+    Entradas::InstalarPreguntaComunidad([] {
+        CodigoComunidadActual = "1";
+        return true;
+    });
+    EXPECT_TRUE(Entradas::AbrirBalanceSituacion.disponible());
+    EXPECT_TRUE(Entradas::AbrirListadosDiario.disponible());
+    EXPECT_TRUE(Entradas::AbrirSaldoComunidad.disponible());
+    EXPECT_TRUE(Entradas::ImprimirEstadoComunidades.disponible());
+    EXPECT_TRUE(Entradas::AbrirGastosPropietario.disponible());
+    movimientos();
+    QString titulo, caja;
+    CuandoAbra<TfrmSaldoComunidad>([&](TfrmSaldoComunidad* w) {
+        titulo = w->windowTitle();
+        caja = w->campos["SALDOCAJA"]->text();
+        w->close();
+    });
+    Entradas::AbrirSaldoComunidad();
+    EXPECT_EQ(titulo, "Saldo cuentas comunidad COMUNIDAD 1");
+    EXPECT_EQ(caja, FormatoRegion::importe(Money::of("50")));
+    plantillas({"estadocomu"});
+    Previas previas(carpeta());
+    Entradas::ImprimirEstadoComunidades();
+    EXPECT_EQ(previas.textos.size(), 1);
+    Entradas::InstalarPreguntaComunidad(nullptr);
 }
 
 // ---- The report dispatcher ----------------------------------------------------------------------

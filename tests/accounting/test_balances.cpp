@@ -69,6 +69,11 @@ TEST_F(SaldoComunidad, ActuCajaCalculaSoloSusColumnasYCreaLaFila) {
     ActualizarCaja(*dm, 1);
     // caja, administrador, bancos, recibos, varios | fondo, proveedores, irpf, s.social, acreedores | total
     EXPECT_EQ(fila(1), "50.00 7.00 924.00 120.00 15.00 100.00 1.00 2.00 3.00 10.00 1000.00");
+    // The treasury is the accounts' own balances.
+    EXPECT_EQ(dinero("SELECT SALDOCUENTA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"),
+              dinero("SELECT SUM(SALDO) FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = 1 AND BANCO <> 'CAJA'"));
+    EXPECT_EQ(dinero("SELECT SALDOCAJA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"),
+              dinero("SELECT SUM(SALDO) FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = 1 AND BANCO = 'CAJA'"));
     // Run again: the same row.
     ActualizarCaja(*dm, 1);
     EXPECT_EQ(fila(1), "50.00 7.00 924.00 120.00 15.00 100.00 1.00 2.00 3.00 10.00 1000.00");

@@ -12,9 +12,12 @@
 #include "Respondedor.h"
 #include "entradas_contabilidad.h"
 #include "uBalanceSituacion.h"
+#include "uLiquidacionGastos.h"
 #include "uSaldoComunidad.h"
 #include "ulistadoGastosPropietario.h"
 #include <QComboBox>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -363,9 +366,24 @@ TEST_F(VentanaDespachador, ElDialogoImprimeDesdeUnaProvisionalDelPeriodo) {
     EXPECT_EQ(r.ultimo().texto, T(TextosBalances::kFechasInvertidas));
     EXPECT_EQ(uno("SELECT LIST(CERRADA) FROM LIQUIDACIONES").toString(), "S");
 
+    // Report 7 is the distribution grid of the provisional settlement.
+    InstalarImpresionLiquidacion(nullptr);
+    d.Preparar(7);
+    d.edFechaInicio->setFecha(kIni);
+    int filas = -1;
+    QString banda;
+    CuandoAbra<TfrmLiquidacionGastos>([&](TfrmLiquidacionGastos* g) {
+        filas = g->grCuadro->model()->rowCount();
+        banda = g->lbBanda->text();
+        g->btnCerrar->click();
+    });
+    d.btnImprimir->click();
+    EXPECT_EQ(filas, 2);
+    EXPECT_TRUE(banda.contains("COMUNIDAD 1")) << banda.toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES WHERE CERRADA = 'N'"), 0);
+
     // Without a routine for the action, the hidden settlements window tells it is missing
     // (when its print menu holds the action, that runs instead).
-    InstalarImpresionLiquidacion(nullptr);
     d.Preparar(3);
     d.edFechaInicio->setFecha(kIni);
     r.aceptarTodo();

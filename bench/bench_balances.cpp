@@ -94,7 +94,8 @@ void BM_LiquidacionProvisional(benchmark::State& st) {
         });
     }
 }
-BENCHMARK(BM_LiquidacionProvisional)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LiquidacionProvisional)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LiquidacionProvisional)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The study of the year and its printout laid out to its first page.
 void BM_EstudioPresupuesto(benchmark::State& st) {

@@ -290,6 +290,8 @@ TEST_F(Despachador, LaLiquidacionProvisionalEsLaDelCierreYSeVaAlAcabar) {
         EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACION_CUADRO WHERE CODIGOLIQUIDACION = :p1", {p.codigo()}), 0);
     }
     EXPECT_EQ(uno("SELECT LIST(CERRADA) FROM LIQUIDACIONES").toString(), "S");
+    // The distribution reads each property's collections by its index.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_COBRO_BASE_MVTO_INMUEBLE'"), 1);
 }
 
 class VentanaDespachador : public Despachador {

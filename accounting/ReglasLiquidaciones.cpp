@@ -192,8 +192,9 @@ QVector<ExportarInforme::CeldaHoja> CeldasBalance(Tdm& m, int liquidacion) {
     };
 }
 
-QString EscribirBalance(Tdm& m, int liquidacion) {
-    const auto celdas = CeldasBalance(m, liquidacion);
+QString EscribirBalance(Tdm& m, int liquidacion) { return EscribirHojaResultado(CeldasBalance(m, liquidacion)); }
+
+QString EscribirHojaResultado(const QVector<ExportarInforme::CeldaHoja>& celdas) {
     const QString fichero = DameFicheroTemporal("xlsx");
     if (fichero.isEmpty()) throw ErrorInforme("No se puede crear un fichero temporal");
     try {

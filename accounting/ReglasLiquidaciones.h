@@ -58,6 +58,8 @@ QVector<ExportarInforme::CeldaHoja> CeldasBalance(Tdm& m, int liquidacion);
 // Writes it into a new temporary .xlsx ("Resultado de la Consulta", landscape, font size 8) and
 // returns the file; a failure (ErrorInforme) leaves no file.
 QString EscribirBalance(Tdm& m, int liquidacion);
+// Any such cells written the same way.
+QString EscribirHojaResultado(const QVector<ExportarInforme::CeldaHoja>& celdas);
 inline constexpr const char* kSinHojaCalculo = "No se ha podido iniciar, debe tener instalado Microsoft Excel.";
 
 // The report tables of one settlement, each replacing that settlement's rows.

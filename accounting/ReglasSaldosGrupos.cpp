@@ -82,9 +82,10 @@ void RepartirTrasSaldoInicial(Tdm& m, int comunidad, int cuenta) {
 
 void BorrarLiquidacionesProvisionales(Tdm& m, int comunidad) {
     unidad(m, [&] {
-        Consulta q = consulta(m, "DELETE FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :C AND CERRADA = 'N'");
-        q.bind("C", comunidad);
-        q.execute();
+        // One that another workstation holds locked (it is printing from it) stays.
+        Procedimiento p(m.datos, m.transacion, "LIQUIDACION_BORRA_PROVISIONAL");
+        p.bind("CODCOMUNIDAD", comunidad);
+        p.ejecutar();
     });
 }
 

@@ -54,7 +54,8 @@ inline constexpr const char* kInmuebles =
     "WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODIGOFINCA, CODIGO";
 }  // namespace SqlSaldos
 
-// Deletes the community's provisional settlements (CERRADA "N").
+// Deletes the community's provisional settlements (CERRADA "N"), but for those another
+// workstation holds locked while it prints from them.
 void BorrarLiquidacionesProvisionales(Tdm& m, int comunidad);
 // Deletes a group with its property-type rows; refused (ErrorContabilidad) while an expense or
 // income account of the community has it.

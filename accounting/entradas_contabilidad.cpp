@@ -1,5 +1,6 @@
 #include "entradas_contabilidad.h"
 #include "ReglasGastos.h"
+#include "uBalanceSituacion.h"
 #include "uContratos.h"
 #include "uGastos.h"
 #include "uListadoContratos.h"
@@ -10,6 +11,9 @@
 #include "uSaldosIniciales.h"
 #include "uLiquidaciones.h"
 #include "uProveedores.h"
+#include "uSaldoComunidad.h"
+#include "uListadosDiario.h"
+#include "ulistadoGastosPropietario.h"
 
 namespace Entradas {
 
@@ -26,6 +30,11 @@ void RegistrarEntradasContabilidad() {
     AbrirListadoGastosIngresos.registrar(&::AbrirListadoGastosIngresosVentana);
     AbrirSaldosIniciales.registrar(&::AbrirSaldosInicialesComunidad);
     AbrirGruposReparto.registrar(&::AbrirGruposRepartoComunidad);
+    AbrirBalanceSituacion.registrar(&::AbrirBalanceSituacion);
+    AbrirListadosDiario.registrar(&::AbrirListadosDiario);
+    AbrirSaldoComunidad.registrar(&::AbrirSaldoComunidad);
+    ImprimirEstadoComunidades.registrar(&::ImprimirEstadoComunidades);
+    AbrirGastosPropietario.registrar(&::AbrirGastosPropietario);
     GrabarFacturaGasto.registrar([](const FacturaGasto& f) {
         DatosGasto d;
         d.comunidad = f.comunidad;

@@ -478,9 +478,8 @@ std::optional<Refusal> ComprobarPeriodo(const QDate& desde, const QDate& hasta) 
 void PrepararGastoReal(int codComunidad) {
     Ejecutar("ACTUALIZA_TABLAIMP", codComunidad);
     Ejecutar("RELLENA_APEYNOM", codComunidad);
-    auto q = Q("DELETE FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :c AND CERRADA = 'N'");
-    q->bind("c", codComunidad);
-    q->execute();
+    // Leftover provisional settlements; one another workstation is printing from stays.
+    Ejecutar("LIQUIDACION_BORRA_PROVISIONAL", codComunidad);
     Ejecutar("RELLENA_CUENTAS", codComunidad);
 }
 

@@ -9,6 +9,7 @@
 #include "entradas_comunidades.h"
 #include "entradas_recibos.h"
 #include "moduloDatos.h"
+#include "uRepartiendo.h"
 #include "umensajes.h"
 #include <QAction>
 #include <QApplication>
@@ -511,17 +512,6 @@ void TfrmGastoReal::CargarImporte() {
         gridConceptos->setUpdatesEnabled(true);
     }
     RellenarConceptos();
-}
-
-// ====================================================================== wait window
-
-TfrmRepartiendo::TfrmRepartiendo(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Espere un momento");
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    lbEstado = new QLabel(this);
-    lbEstado->setObjectName("lbEstado");
-    lbEstado->setMinimumWidth(320);
-    (new QVBoxLayout(this))->addWidget(lbEstado);
 }
 
 // ====================================================================== concept editor

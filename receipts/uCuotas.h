@@ -119,14 +119,6 @@ protected:
     void GruposCambiados() override;
 };
 
-// "Espere un momento": the state of the real-expense load.
-class TfrmRepartiendo : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfrmRepartiendo(QWidget* parent = nullptr);
-    QLabel* lbEstado = nullptr;
-};
-
 // "Conceptos de cobro": one receipt concept of a community.
 class TfrmAltaConceptos : public QDialog {
     Q_OBJECT

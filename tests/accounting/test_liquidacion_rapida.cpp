@@ -4,10 +4,12 @@
 #include "AyudaCierres.h"
 #include "Esquema.h"
 #include <QFile>
+#include <utility>
 
 namespace {
 
-// The closing's first forms of SPLIQUIDACION and SP_RELLENA_DEUDORES, under other names.
+// The closing's first forms of SPLIQUIDACION, SP_RELLENA_DEUDORES and LIQUIDACION_RELLENA_CONCEPTOS,
+// under other names.
 void CrearFormasPrimeras(BaseDatos& d) {
     QString script;
     for (const QString& s : Esquema::scripts(Esquema::Base::Datos))
@@ -18,15 +20,16 @@ void CrearFormasPrimeras(BaseDatos& d) {
         }
     int creadas = 0;
     for (QString s : Esquema::dividirSentencias(script)) {
-        if (!s.startsWith("CREATE OR ALTER PROCEDURE SPLIQUIDACION") &&
-            !s.startsWith("CREATE OR ALTER PROCEDURE SP_RELLENA_DEUDORES"))
-            continue;
-        s.replace("PROCEDURE SPLIQUIDACION", "PROCEDURE PRIMERA_SPLIQUIDACION");
-        s.replace("PROCEDURE SP_RELLENA_DEUDORES", "PROCEDURE PRIMERA_SP_RELLENA_DEUDORES");
-        d.ejecutarDirecto(s);
-        ++creadas;
+        for (const auto& [nombre, otro] : {std::pair{"SPLIQUIDACION", "PRIMERA_SPLIQUIDACION"},
+                                           {"SP_RELLENA_DEUDORES", "PRIMERA_SP_RELLENA_DEUDORES"},
+                                           {"LIQUIDACION_RELLENA_CONCEPTOS", "PRIMERA_RELLENA_CONCEPTOS"}})
+            if (s.startsWith(QString("CREATE OR ALTER PROCEDURE %1 ").arg(nombre))) {
+                s.replace(QString("PROCEDURE %1 ").arg(nombre), QString("PROCEDURE %1 ").arg(otro));
+                d.ejecutarDirecto(s);
+                ++creadas;
+            }
     }
-    ASSERT_EQ(creadas, 2);
+    ASSERT_EQ(creadas, 3);
 }
 
 }  // namespace
@@ -121,6 +124,7 @@ TEST_F(LiquidacionGrande, ElCierreDaLoMismoQueSuPrimeraFormaFilaAFila) {
     p.ejecutar();
     const int primera = p.salida("CODIGO").asInt();
     ejecutar("EXECUTE PROCEDURE PRIMERA_SP_RELLENA_DEUDORES :p1, DATE '2024-01-01', DATE '2024-12-31'", {primera});
+    ejecutar("EXECUTE PROCEDURE PRIMERA_RELLENA_CONCEPTOS :p1", {primera});
     commit();
     const int liq = cerrar();
     ASSERT_GT(liq, 0);
@@ -133,6 +137,8 @@ TEST_F(LiquidacionGrande, ElCierreDaLoMismoQueSuPrimeraFormaFilaAFila) {
         {"LIQUIDACION_CUADRODETALLE", "CODIGOLIQUIDACION", "CODINMUEBLE, CUENTA, TIPO, GRUPOREPARTO"},
         {"LIQUIDACION_SALDOS", "CODIGOLIQUIDACION", "CODINMUEBLE"},
         {"LIQUIDACIONES_COBR_DEUDA", "CODIGOLIQUIDACION", "CODRECAUDACION"},
+        {"LIQUIDACION_AGRUPADOSCONCEPTOS", "CODIGOLIQUIDACION", "CUENTACONTABLE, DESCRIPCION"},
+        {"LIQUIDACIONES_GAS_ING", "CODIGOLIQUIDACION", "CODIGO"},
     };
     for (const auto& t : tablas) {
         const QStringList esperadas = filas(t.tabla, t.columna, primera, t.orden);

@@ -5,6 +5,7 @@
 // commit; the closing is deleted again outside the timing), and the settlements window's list
 // with the figures of its current settlement, and the charts.
 #include "FalloRapido.h"
+#include "PlantillaBase.h"
 #include "ReglasLiquidaciones.h"
 #include "SiembraCierres.h"
 #include "moduloDatos.h"
@@ -23,12 +24,14 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
+            fallo_rapido::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             QElapsedTimer reloj;
             reloj.start();
             // TV_BENCH_ESCALA: a percentage of the full size (100 when not given).
             const int escala = qEnvironmentVariableIntValue("TV_BENCH_ESCALA") > 0
-                                   ? qEnvironmentVariableIntValue("TV_BENCH_ESCALA") : 100;
+                                   ? qEnvironmentVariableIntValue("TV_BENCH_ESCALA")
+                                   : fallo_rapido::Tamano(100, 2);
             const TamanoCierre n{1, 1000 * escala / 100, 12000 * escala / 100, 2000 * escala / 100};
             SembrarCierre(tdm, n);
             // The closings run on a fresh connection, as the office's next session would.
@@ -56,7 +59,7 @@ void BM_CierreIndividualizado(benchmark::State& st) {
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_CierreIndividualizado)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CierreIndividualizado)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(3));
 
 // The window opened on the community with its closing: list, figures and charts shown.
 void BM_VentanaLiquidaciones(benchmark::State& st) {
@@ -74,7 +77,7 @@ void BM_VentanaLiquidaciones(benchmark::State& st) {
     if (w.LiquidacionActual() != liq) st.SkipWithError("the closing is not the current settlement");
     fallo_rapido::SinErrores([&] { EliminarCierre(entorno().tdm, liq); });
 }
-BENCHMARK(BM_VentanaLiquidaciones)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_VentanaLiquidaciones)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
 
 }  // namespace
 

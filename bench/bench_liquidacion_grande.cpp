@@ -152,7 +152,10 @@ void BM_LiquidacionProvisionalGrande(benchmark::State& state) {
 }
 
 void Tamanos(benchmark::internal::Benchmark* b) {
-    b->Args({200, 12})->Args({1000, 12});
+    if (fallo_rapido::Pequeno())
+        b->Args({20, 2});
+    else
+        b->Args({200, 12})->Args({1000, 12});
 }
 BENCHMARK(BM_CierreGrande)->Apply(Tamanos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiquidacionProvisionalGrande)

@@ -138,17 +138,21 @@ void TfrmCuentasHonorarios::Leer() {
     mostrar(cuentas_.isEmpty() ? -1 : 0);
 }
 
-void TfrmCuentasHonorarios::mostrar(int fila) {
-    actual_ = fila;
-    const CuentaHonorarios c = fila >= 0 && fila < cuentas_.size() ? cuentas_[fila] : CuentaHonorarios{};
-    cargando_ = true;
-    edAlias->setText(c.alias);
+void TfrmCuentasHonorarios::ponerCuenta(const CuentaHonorarios& c) {
     edIban->setText(c.iban);
     edBanco->setText(c.banco);
     edSucursal->setText(c.sucursal);
     edCuenta1->setText(c.cuenta1);
     edCuenta2->setText(c.cuenta2);
     edCuenta3->setText(c.cuenta3);
+}
+
+void TfrmCuentasHonorarios::mostrar(int fila) {
+    actual_ = fila;
+    const CuentaHonorarios c = fila >= 0 && fila < cuentas_.size() ? cuentas_[fila] : CuentaHonorarios{};
+    cargando_ = true;
+    edAlias->setText(c.alias);
+    ponerCuenta(c);
     edSufijo->setText(c.sufijo);
     edCif->setText(c.cif);
     lbDcCuenta->setText(c.dc.isEmpty() ? QString() : c.dc + " / " + c.cuenta);
@@ -231,12 +235,7 @@ void TfrmCuentasHonorarios::Calcular() {
     CuentaHonorarios c = Datos();
     GruposDesdeCcc(c, iban, banco, sucursal, dc, cuenta);
     if (!editando_) editar(true);
-    edIban->setText(c.iban);
-    edBanco->setText(c.banco);
-    edSucursal->setText(c.sucursal);
-    edCuenta1->setText(c.cuenta1);
-    edCuenta2->setText(c.cuenta2);
-    edCuenta3->setText(c.cuenta3);
+    ponerCuenta(c);
     lbBic->setText(DameBic(c.banco));
 }
 

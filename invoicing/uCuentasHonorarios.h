@@ -37,6 +37,8 @@ public:
 
 private:
     void mostrar(int fila);
+    // The IBAN, bank, branch and number groups of the account into their fields.
+    void ponerCuenta(const CuentaHonorarios& c);
     void editar(bool si);
     void filtros();
     QVector<CuentaHonorarios> cuentas_;

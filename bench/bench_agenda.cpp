@@ -3,7 +3,7 @@
 // and the bare SELECT of the same rows, measured in the same run for comparison; the reminder
 // check the live agenda runs every 30 seconds, over as many rows with reminders and 100 series.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "Consulta.h"
 #include "ReglasCitas.h"
 #include "ReglasRecordatorios.h"
@@ -24,7 +24,7 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
-            fallo_rapido::CopiarPlantilla(dir.path());
+            BdPruebaPlantilla::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             // Appointment I: user I mod 10, on day I mod 730 from 2024, at 8 + I mod 10 hours.
             tdm.datos.ejecutarDirecto(QString(

@@ -2,7 +2,7 @@
 // against inserting the same rows with one prepared statement in one transaction in the same
 // run; and a return file of 5,000 transactions read and listed with its receipts.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "ReglasCsb43.h"
 #include "ReglasDevoluciones.h"
 #include "moduloDatos.h"
@@ -25,7 +25,7 @@ struct Entorno {
     QByteArray norma43, devoluciones;
     Entorno() {
         dm = &tdm;
-        fallo_rapido::CopiarPlantilla(dir.path());
+        BdPruebaPlantilla::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         ej("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF, ACTIVA, CODCUENTACOBRO) VALUES (1, 'COMUNIDAD', 'H87654321', 'S', 1)");

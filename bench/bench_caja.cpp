@@ -6,7 +6,7 @@
 // live search (TV_BENCH_DETALLE=1 prints each), and moving one row down (payments, status line
 // and panels of the new row).
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "DatosLista.h"
 #include "ModeloConsulta.h"
 #include "defines.h"
@@ -39,7 +39,7 @@ struct Entorno {
         try {
             dm = &tdm;
             CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-            fallo_rapido::CopiarPlantilla(dir.path());
+            BdPruebaPlantilla::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             // Community 1 is the large one; community 2 has a few receipts of its own, so

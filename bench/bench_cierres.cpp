@@ -5,7 +5,7 @@
 // commit; the closing is deleted again outside the timing), and the settlements window's list
 // with the figures of its current settlement, and the charts.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "ReglasLiquidaciones.h"
 #include "SiembraCierres.h"
 #include "moduloDatos.h"
@@ -24,7 +24,7 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
-            fallo_rapido::CopiarPlantilla(dir.path());
+            BdPruebaPlantilla::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             QElapsedTimer reloj;
             reloj.start();

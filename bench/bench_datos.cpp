@@ -1,7 +1,6 @@
 // Data layer against the raw client interface over the same rows, in the same run; and a
 // prepared insert of many rows in one transaction.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
 #include "BdPrueba.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,7 +18,7 @@ struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
-        fallo_rapido::CopiarPlantilla(dir.path());
+        BdPruebaPlantilla::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         tdm.datos.ejecutarDirecto("create table BENCH (ID integer not null primary key, NOMBRE varchar(60), "
                                   "IMPORTE numeric(18,4), FECHA date)");

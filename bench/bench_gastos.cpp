@@ -4,7 +4,7 @@
 // its payment row, in one unit with its commit) followed by the list read again on the same
 // row, and the cancellation of a payment (ELIMINACOBROGASTO) with the same refresh.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "DatosLista.h"
 #include "ReglasCobros.h"
 #include "ReglasGastos.h"
@@ -25,7 +25,7 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
-            fallo_rapido::CopiarPlantilla(dir.path());
+            BdPruebaPlantilla::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'COMUNIDAD GRANDE', 'S')");

@@ -3,7 +3,7 @@
 // with both counts (per type and per kind of entry), once with every filter set and once with
 // only the year and the whole range of communities.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "ReglasGestiones.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -21,7 +21,7 @@ struct Entorno {
     Entorno() {
         fallo_rapido::SinErrores([&] {
             dm = &tdm;
-            fallo_rapido::CopiarPlantilla(dir.path());
+            BdPruebaPlantilla::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "

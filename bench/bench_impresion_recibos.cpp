@@ -2,7 +2,7 @@
 // data and a collecting account) prepared into the print table in one call, and 1,000 prepared
 // receipts laid out in the recibo57 slip (with its bar code) and written to one PDF.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "Consulta.h"
 #include "ImpRecibo.h"
 #include "Money.h"
@@ -25,7 +25,7 @@ struct Entorno {
     Entorno() {
         dm = &tdm;
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-        fallo_rapido::CopiarPlantilla(dir.path());
+        BdPruebaPlantilla::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql, const QVariantList& p = {}) {
             auto q = tdm.NuevaConsulta(sql);

@@ -3,7 +3,7 @@
 // with the recomputation of every running balance, and one bare UPDATE writing the same
 // 100,000 balances, measured in the same run.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "DatosLista.h"
 #include "Procedimiento.h"
 #include "ReglasCuentasMvto.h"
@@ -24,7 +24,7 @@ struct Entorno {
         try {
             dm = &tdm;
             CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-            fallo_rapido::CopiarPlantilla(dir.path());
+            BdPruebaPlantilla::CopiarPlantilla(dir.path());
             tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'COMUNIDAD GRANDE', 'S')");

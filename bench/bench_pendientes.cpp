@@ -3,7 +3,7 @@
 // first page (the rest is laid out while the window is open); then the query, the layout of
 // every page (while the rows come) and the PDF.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "FuenteInforme.h"
 #include "ExportarInforme.h"
 #include "ReglasListados.h"
@@ -29,7 +29,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
-        fallo_rapido::CopiarPlantilla(dir.path());
+        BdPruebaPlantilla::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         QDir().mkpath(dir.path() + "/informes");
         const QString origen = QString(TV_SOURCE_DIR) + "/resources/informes/";

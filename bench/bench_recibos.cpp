@@ -2,7 +2,7 @@
 // receipt concepts, REPARTO_IMPORTES over all of them, and the printed budget detail up to its
 // first page.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "InformePreparado.h"
 #include "ReglasPresupuestos.h"
 #include "defines.h"
@@ -27,7 +27,7 @@ struct Entorno {
             fprintf(stderr, "databases in %s\n", qPrintable(dir.path()));
         }
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-        fallo_rapido::CopiarPlantilla(dir.path());
+        BdPruebaPlantilla::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto x = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ORDENANZA, TIPOFACTURACION) VALUES (1, 'PRESUPUESTO', 'PRESUPUESTO', 1)");

@@ -3,7 +3,7 @@
 // through the same kind of connection. Each run works on a fresh copy of the seeded databases
 // and is timed with its commit, as the batch window commits it (forced writes on).
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "ReglasRemesas.h"
 #include "moduloDatos.h"
 #include <QApplication>
@@ -23,7 +23,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
-        fallo_rapido::CopiarPlantilla(dir.path());
+        BdPruebaPlantilla::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql, const QVariantList& p = {}) {
             auto q = tdm.NuevaConsulta(sql);

@@ -3,7 +3,7 @@
 // queries to the normalised UTF-8 file, against reading the same rows and writing the same
 // elements with a bare QXmlStreamWriter in the same run.
 #include "FalloRapido.h"
-#include "PlantillaBase.h"
+#include "BdPrueba.h"
 #include "ReglasDomiciliados.h"
 #include "moduloDatos.h"
 #include <QApplication>
@@ -26,7 +26,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         dm = &tdm;
-        fallo_rapido::CopiarPlantilla(dir.path());
+        BdPruebaPlantilla::CopiarPlantilla(dir.path());
         tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
         auto ej = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         ej("INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO, SWIFT) VALUES ('2100', 'CAIXA', 'CAIXESBBXXX')");

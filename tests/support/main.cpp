@@ -1,9 +1,10 @@
 // Test entry: a QApplication on the offscreen platform, then every test.
 #include "umensajes.h"
 #include <QApplication>
-#include <cstdio>
-#include <fstream>
-#include <string>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,16 +26,20 @@ class SinMensajesSinRespuesta : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Windows are tried on the smallest screen an office has: 1366x768.
+    // Windows are tried on the smallest screen an office has: 1366x768. Each test process has
+    // its own screen file in its own folder, gone when the process ends; child processes it
+    // starts inherit the setting and read the same file while it lives.
+    std::unique_ptr<QTemporaryDir> carpetaPantalla;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const std::string dir = qEnvironmentVariableIsEmpty("TMPDIR") ? "/tmp" : qgetenv("TMPDIR").toStdString();
-        const std::string pantalla = dir + "/tornavela-pantalla-1366x768.json";
-        // Written aside and renamed: test binaries run side by side read it whole.
-        const std::string aparte = pantalla + "." + std::to_string(QCoreApplication::applicationPid());
-        std::ofstream(aparte) << R"({"screens": [{"name": "Pantalla", "x": 0, "y": 0, "width": 1366, )"
-                                 R"("height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-        std::rename(aparte.c_str(), pantalla.c_str());
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + pantalla).c_str());
+        carpetaPantalla = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tornavela-pantalla-XXXXXX");
+        const QString pantalla = carpetaPantalla->filePath("pantalla-1366x768.json");
+        QFile f(pantalla);
+        if (carpetaPantalla->isValid() && f.open(QIODevice::WriteOnly)) {
+            f.write(R"({"screens": [{"name": "Pantalla", "x": 0, "y": 0, "width": 1366, )"
+                    R"("height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            f.close();
+            qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + pantalla).toLocal8Bit());
+        }
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

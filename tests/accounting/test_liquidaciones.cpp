@@ -358,6 +358,9 @@ TEST_F(VentanaCierres, NuevoCierraElEjercicioYBorrarSoloLaUltima) {
     EXPECT_TRUE(w.Panel2->isVisible());
     EXPECT_FALSE(w.Panel3->isVisible());
     EXPECT_EQ(w.Cifra("InicioCalculado"), Money::of("1000"));
+    // Total cuotas: balance - opening - incomes + expenses, the income (stored as -20) counted
+    // by its amount as the closing counts it: 269 - 20 + 181.
+    EXPECT_EQ(w.Cifra("TotalRecibos"), Money::of("430"));
     w.qryDatos->irA(0);
     EXPECT_TRUE(w.Panel3->isVisible());
 

@@ -2,29 +2,10 @@
 // Helpers of the tests of the small master tables: statements, and acting on a modal window
 // once it is shown (the call that opens it blocks in its own event loop).
 #include "BdPrueba.h"
-#include <QApplication>
-#include <QTimer>
-#include <functional>
-
+#include "CuandoAbra.h"
 inline void Ejecutar(const QString& sql) {
     auto q = dm->NuevaConsulta(sql);
     q->execute();
-}
-
-template <class T>
-void CuandoAbra(std::function<void(T*)> f) {
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, f] {
-        T* w = nullptr;
-        for (QWidget* v : QApplication::topLevelWidgets())
-            if (auto* x = dynamic_cast<T*>(v); x && x->isVisible()) w = x;
-        if (!w) return;
-        t->stop();
-        t->deleteLater();
-        f(w);
-    });
-    t->start();
 }
 
 #include <QKeyEvent>

@@ -9,7 +9,8 @@
 //   BM_PagoGasto     a pending expense paid the same way (DARCOBROGASTO);
 //   BM_AnulaCobro    the payment of one of the receipts paid last cancelled (ELIMINACOBRO; an
 //                    older payment's cancelling also rewrites the running balance of every
-//                    later movement of the account, a cost that grows with those by design).
+//                    later movement of the account, a cost that grows with those by design);
+//   BM_InteresRecibo a pending receipt's late interest charged (CALCULA_INT_RECIBO).
 // The paid receipts present are the benchmark's argument: a cost that grows with the database
 // shows as a larger figure at the larger size.
 #include "BaseBench.h"
@@ -41,9 +42,10 @@ void Datos(Tdm& d, int recibos) {
                      "MATCHING (CUENTA)"),
              // The movements' balances are worked out once at the end, as the schema upgrade
              // does for the payments of an older database.
-             QString("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE F DATE; DECLARE X INTEGER; BEGIN "
+             QString("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE F DATE; DECLARE X INTEGER; "
+                     "DECLARE L INTEGER; BEGIN "
                      "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'MVTO_SIN_SALDOS', '1'); WHILE (I <= %1) DO BEGIN "
-                     "F = DATEADD(:I * 1000 / %1 DAY TO DATE '2022-01-01'); "
+                     "F = DATEADD(:I * 1000 / %1 DAY TO DATE '2022-01-01'); L = NEXT VALUE FOR GEN_CODTRIVAR_R; "
                      "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, DIR, POB, PROVINCIA, PAIS) "
                      "VALUES (:I, 1, 'PROPIETARIO ' || :I, 'C/ MAYOR', 'SEVILLA', 'SEVILLA', 'ESPAÑA'); "
                      "INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA, "
@@ -53,16 +55,16 @@ void Datos(Tdm& d, int recibos) {
                      "VALUES (:I, 1, :I, 'PROPIETARIO ' || :I, 'PISO ' || :I, :I, :F, EXTRACT(MONTH FROM :F), "
                      "EXTRACT(YEAR FROM :F), 50, 0, 50); "
                      "INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, DESCONCEPTO, EUROIMPORTE) "
-                     "VALUES (:I, :I, :I, 'CUOTA', 50); "
+                     "VALUES (:L, :I, :I, 'CUOTA', 50); "
                      "INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE) "
-                     "VALUES (:I, 1, '7000000', 'CUOTA', 40); "
+                     "VALUES (:L, 1, '7000000', 'CUOTA', 40); "
                      "INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE) "
-                     "VALUES (:I, 2, '7000001', 'FONDO', 10); "
+                     "VALUES (:L, 2, '7000001', 'FONDO', 10); "
                      "IF (I <= %2) THEN BEGIN "
                      "INSERT INTO COBRO_BASE (CODRECAUDACION, FECHACOBRO, EUROIMPORTE, CODCUENTACOBRO, COMPENSACION) "
                      "VALUES (:I, DATEADD(5 DAY TO :F), 50, %3, 'N'); "
                      "UPDATE VOLUNTA SET AEUROIMPORTE = 50, AEUROPRINCIPAL = 50, AEUROIVA = 0 WHERE CODRECAUDACION = :I; "
-                     "UPDATE ATRIVAR_GASTOS SET AEUROIMPORTE = EUROIMPORTE WHERE CODTRIVAR_R = :I; END "
+                     "UPDATE ATRIVAR_GASTOS SET AEUROIMPORTE = EUROIMPORTE WHERE CODTRIVAR_R = :L; END "
                      "I = I + 1; END END")
                  .arg(n, pagados)
                  .arg(kCuenta),
@@ -84,10 +86,13 @@ void Datos(Tdm& d, int recibos) {
 }
 
 template <class F>
-void Medir(benchmark::State& state, F&& una) {
+void Medir(benchmark::State& state, F&& una, const QString& preparar = {}) {
     const int recibos = int(state.range(0));
     BaseBench b;
-    fallo_rapido::SinErrores([&] { Datos(*b.d, recibos); });
+    fallo_rapido::SinErrores([&] {
+        Datos(*b.d, recibos);
+        if (!preparar.isEmpty()) b.d->datos.ejecutarDirecto(preparar);
+    });
     // The first call reads the procedures in; it is not timed.
     int i = 0;
     fallo_rapido::SinErrores([&] { una(*b.d, recibos, i++); });
@@ -135,12 +140,27 @@ void BM_AnulaCobro(benchmark::State& state) {
     });
 }
 
+// The late interest of a pending receipt charged on a day (as printing the receipt charges it),
+// in a community that charges 10 % a year after 30 days.
+void BM_InteresRecibo(benchmark::State& state) {
+    Medir(
+        state,
+        [](Tdm& d, int recibos, int i) {
+            Procedimiento p(d.datos, d.transacion, "CALCULA_INT_RECIBO");
+            p.bind("CCODRECAUDACION", recibos + 1 + i % kPendientes).bind("FECHA", kHoy.addDays(i));
+            p.ejecutar();
+            d.transacion.commitRetaining();
+        },
+        "UPDATE COMUNIDAD SET INTERESES_COBRAR = 'S', PORCENTAJE = 10, INTERESES_DIAS = 30 WHERE CODIGO = 1");
+}
+
 void Tamanos(benchmark::internal::Benchmark* b) {
     b->Arg(fallo_rapido::Tamano(1000, 50))->Arg(fallo_rapido::Tamano(50000, 500));
 }
 BENCHMARK(BM_CobroRecibo)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PagoGasto)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnulaCobro)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InteresRecibo)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ReglasHonorarios.h"
+#include <memory>
 #include "ErrorBD.h"
 #include "Procedimiento.h"
 #include "ReglasGastos.h"
@@ -232,7 +233,9 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
     const int proveedor = proveedorDe(m, d.proveedor);
     const QVector<FacturaAplicable> facturas = FacturasAplicables(d.remesa, m);
 
-    // Each expense passes the checks of the expense rules before any is written.
+    // Each expense passes the checks of the expense rules before any is written; the same
+    // rules then save them, as one batch inside this unit.
+    LoteGastos lote(m);
     QVector<DatosGasto> gastos;
     gastos.reserve(facturas.size());
     for (const FacturaAplicable& f : facturas) {
@@ -253,7 +256,7 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
         g.total = f.importe;
         g.anio = AnioArchivo(d.fechaAlta);
         g.numeroPropuesto = true;
-        const QVector<ErrorGasto> fallos = ComprobarGasto(g, m);
+        const QVector<ErrorGasto> fallos = lote.comprobar(g);
         if (!fallos.isEmpty()) throw ErrorHonorarios(conComunidad(f.comunidad, f.nombre, fallos.front().texto()),
                                                      fallos.front().tipo());
         gastos.push_back(g);
@@ -270,33 +273,28 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
         q.close();
         if (!cerradas.isEmpty()) throw ErrorHonorarios(kCerradas + cerradas.join(", "), tmError);
     }
+    for (const FacturaAplicable& f : facturas) lote.periodoComprobado(f.comunidad, d.fechaAlta);
 
-    // One call per expense, prepared once: its key, its file number from the counter, the row,
-    // and its payment when asked.
-    Procedimiento alta(m.datos, m.transacion, "GASTO_HONORARIO");
-    const QDate pago = d.pagar ? d.fechaPago : QDate();
+    // Each expense saved with its file number from the community's counter, and paid when
+    // asked (one payment call prepared for the whole run).
+    std::unique_ptr<Procedimiento> pago;
+    if (d.pagar) pago = std::make_unique<Procedimiento>(m.datos, m.transacion, "DARCOBROGASTO");
     int n = 0;
-    for (const DatosGasto& g : gastos) {
+    for (DatosGasto& g : gastos) {
         if (avance && !avance(n + 1)) throw ErrorHonorarios(kCancelado, tmAtencion);
+        const FacturaAplicable& f = facturas[n];
         try {
-            alta.bind("CODCOMUNIDAD", g.comunidad)
-                .bind("DESCRIPCION", g.descripcion)
-                .bind("FECHAALTA", g.fechaAlta)
-                .bind("NUMFACTURA", g.numFactura)
-                .bind("CODPROVEEDOR", g.proveedor)
-                .bind("CUENTACONTABLE", g.cuentaContable)
-                .bind("EUROPRINCIPAL", dinero(g.base))
-                .bind("PORCENTAJEIVA", dinero(g.porcentajeIva))
-                .bind("PORCENTAJEIRPF", dinero(g.porcentajeIrpf))
-                .bind("EUROIVA", dinero(g.iva))
-                .bind("EUROIRPF", dinero(g.irpf))
-                .bind("EUROIMPORTE", dinero(g.total))
-                .bind("CODCUENTACOBRO", g.cuentaCobro)
-                .bind("PREFIJO", g.anio)
-                .bind("FECHAPAGO", pago);
-            alta.ejecutar();
+            const int gasto = lote.grabar(g);
+            if (pago) {
+                pago->bind("CODGASTO", gasto)
+                    .bind("FECHACOBRO", QDateTime(d.fechaPago, QTime(0, 0)))
+                    .bind("EUROIMPORTE", dinero(f.importe))
+                    .bind("CODCUENTACLI", f.cuentaCobro);
+                pago->ejecutar();
+            }
+        } catch (const ErrorContabilidad& e) {
+            throw ErrorHonorarios(conComunidad(f.comunidad, f.nombre, e.texto()), e.tipo());
         } catch (const ErrorBD& e) {
-            const FacturaAplicable& f = facturas[n];
             throw ErrorHonorarios(conComunidad(f.comunidad, f.nombre, e.mensaje()), tmError);
         }
         ++n;

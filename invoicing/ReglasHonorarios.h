@@ -127,8 +127,9 @@ QVector<FacturaAplicable> FacturasAplicables(int remesa, Tdm& m = *dm);
 // supplier name that matches none is refused. Every expense passes the checks of the expense
 // rules first (the first failure is thrown, naming its community); then the closed-period
 // guard takes every community's writer mark at once, and a date on or before a closed
-// settlement of any of them is refused naming them; then each expense is written with its
-// file number from the community's counter (GASTO_HONORARIO). Returns the count booked.
+// settlement of any of them is refused naming them; then the expense rules save each expense
+// as one batch (LoteGastos: its file number from the community's counter inside the unit),
+// paid through DARCOBROGASTO. Returns the count booked.
 int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m = *dm, const AvanceHonorarios& avance = {});
 
 // ---- Remittances ------------------------------------------------------------------------

@@ -6,10 +6,37 @@
 #include "umensajes.h"
 #include "utiles.h"
 #include <QDir>
+#include <optional>
+
+// The statements of the save of invoices, each prepared on its first use and kept while its
+// holder lives: one save (GrabarGasto) or a whole batch (LoteGastos).
+struct SentenciasGasto {
+    SentenciasGasto(Tdm& m, bool lote) : m(m), lote(lote) {}
+    Tdm& m;
+    // A batch: inside the caller's unit, its file numbers drawn in that unit.
+    const bool lote;
+    std::unique_ptr<Consulta> cuenta, usado, actual, insertar, modificar;
+    std::unique_ptr<Procedimiento> clave, sorteo;
+
+    Consulta& q(std::unique_ptr<Consulta>& c, const char* sql) {
+        if (!c) c = std::make_unique<Consulta>(m.datos, m.transacion, sql);
+        return *c;
+    }
+    Procedimiento& p(std::unique_ptr<Procedimiento>& c, const char* nombre) {
+        if (!c) c = std::make_unique<Procedimiento>(m.datos, m.transacion, nombre);
+        return *c;
+    }
+};
 
 namespace {
 
 Consulta consulta(Tdm& m, const QString& sql) { return Consulta(m.datos, m.transacion, sql); }
+
+// A counter as a file number: six digits; a number that no longer fits keeps all its digits.
+QString seisCifras(int64_t n) {
+    const QString t = QString::number(n);
+    return t.size() >= 6 ? t : RellenarIzquierda(t, 6, '0');
+}
 
 QVariant nulo(int v) { return v > 0 ? QVariant(v) : QVariant(); }
 QVariant dinero(const Money& v) { return QVariant::fromValue(v); }
@@ -26,9 +53,20 @@ void bloquearGasto(Tdm& m, int codigo) {
     }
 }
 
-bool existeCuenta(Tdm& m, const QString& cuenta) {
-    Consulta q = consulta(m, "SELECT 1 FROM CONTA_CUENTAS WHERE CUENTA = :C");
+bool existeCuenta(SentenciasGasto& s, const QString& cuenta) {
+    Consulta& q = s.q(s.cuenta, "SELECT 1 FROM CONTA_CUENTAS WHERE CUENTA = :C");
     q.bind("C", cuenta.trimmed());
+    return q.abrirPrimera();
+}
+
+bool numeroUsado(SentenciasGasto& s, int comunidad, const QString& numero, int excepto) {
+    Consulta& q = s.q(
+        s.usado,
+        "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM GASTOSINGRESOS WHERE CODCOMUNIDAD = :C "
+        "AND CONTADOR_DOCUMENTO = :N AND CODIGO <> :E) OR EXISTS (SELECT 1 FROM LIQUIDACIONES_GAS_ING L "
+        "JOIN LIQUIDACIONES Q ON Q.CODIGO = L.CODIGOLIQUIDACION WHERE L.CODCOMUNIDAD = :C AND Q.CERRADA = 'S' "
+        "AND L.CONTADOR_DOCUMENTO = :N AND L.CODIGO <> :E)");
+    q.bind("C", comunidad).bind("N", numero).bind("E", excepto);
     return q.abrirPrimera();
 }
 
@@ -60,8 +98,8 @@ constexpr const char* kModificar =
     "EUROIVA = :EUROIVA, EUROIRPF = :EUROIRPF, EUROIMPORTE = :EUROIMPORTE, CODINMUEBLE = :CODINMUEBLE, "
     "CONTADOR_DOCUMENTO = :CONTADOR_DOCUMENTO, COMENTARIOS = :COMENTARIOS WHERE CODIGO = :CODIGO";
 
-void escribir(Tdm& m, const DatosGasto& d, int codigo, const QString& contador, bool nuevo) {
-    Consulta q = consulta(m, nuevo ? kInsertar : kModificar);
+void escribir(SentenciasGasto& s, const DatosGasto& d, int codigo, const QString& contador, bool nuevo) {
+    Consulta& q = nuevo ? s.q(s.insertar, kInsertar) : s.q(s.modificar, kModificar);
     q.bind("CODIGO", codigo)
         .bind("TIPO", d.tipo.trimmed().toUpper())
         .bind("DESCRIPCION", d.descripcion.trimmed())
@@ -87,6 +125,112 @@ void escribir(Tdm& m, const DatosGasto& d, int codigo, const QString& contador, 
 // A file number clash met by the write itself: the number is held by an invoice that another
 // workstation is saving (or has just saved).
 bool esNumeroOcupado(const ErrorBD& e) { return e.esClaveUnica() || e.esConflictoBloqueo(); }
+
+// The next file number of the community's counter: a single save draws it in a transaction of
+// its own (it stays taken), a batch inside its unit.
+QString sortear(SentenciasGasto& s, int comunidad, const QString& anio) {
+    if (!s.lote) return DameContadorDocumento(s.m, comunidad, anio);
+    Procedimiento& p = s.p(s.sorteo, "DAME_CONTADOR_DOCUMENTO_UNIDAD");
+    p.bind("CODCOMUNIDAD", comunidad).bind("PREFIJO", anio.trimmed().toUpper());
+    p.ejecutar();
+    return seisCifras(p.salida(0).asInt64());
+}
+
+QVector<ErrorGasto> comprobar(SentenciasGasto& s, const DatosGasto& d) {
+    using namespace TextosGastos;
+    if (d.tipo.trimmed().isEmpty()) return {ErrorGasto(kSinTipo, tmError, FocoGasto::Tipo)};
+    if (d.descripcion.trimmed().isEmpty()) return {ErrorGasto(kSinDescripcion, tmError, FocoGasto::Descripcion)};
+    if (d.cuentaContable.trimmed().isEmpty()) return {ErrorGasto(kSinCuenta, tmError, FocoGasto::Cuenta)};
+    if (d.base.isZero()) return {ErrorGasto(kSinBase, tmError, FocoGasto::Base)};
+    if (!d.irpf.isZero() && d.proveedor <= 0)
+        return {ErrorGasto(kIrpfSinProveedor, tmError, FocoGasto::Proveedor)};
+    QVector<ErrorGasto> fallos;
+    if (!existeCuenta(s, d.cuentaContable)) fallos << ErrorGasto(kCuentaNoExiste, tmError, FocoGasto::Cuenta);
+    const QString numero = NumeroArchivo(d.anio, d.numero);
+    bool comprobar = d.nuevo ? !d.numeroPropuesto : false;
+    if (!d.nuevo) {
+        // A modified invoice is checked again when its number changed.
+        Consulta& q = s.q(s.actual, "SELECT CONTADOR_DOCUMENTO FROM GASTOSINGRESOS WHERE CODIGO = :C");
+        q.bind("C", d.codigo);
+        comprobar = !q.abrirPrimera() || q.campo(0).asString().trimmed() != numero;
+    }
+    if (comprobar && numeroUsado(s, d.comunidad, numero, d.codigo))
+        fallos << ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
+    return fallos;
+}
+
+// The save of one invoice on the holder's statements: the checks, the closed-period guard
+// (skipped when `periodoHecho`: the caller ran it for the row's community and date), a paid
+// invoice's fixed fields, the key, the file number and the row. A single save runs in a
+// savepoint of its own; a batch in the caller's unit. Leaves the stored file number in d.
+int grabar(SentenciasGasto& s, DatosGasto& d, bool periodoHecho) {
+    using namespace TextosGastos;
+    Tdm& m = s.m;
+    if (d.fechaAlta.isNull()) d.fechaAlta = QDate::currentDate();
+    const auto fallos = comprobar(s, d);
+    if (!fallos.isEmpty()) throw fallos.front();
+
+    std::optional<GuardaSavepoint> unidad;
+    if (!s.lote) unidad.emplace(m.transacion);
+    QString contadorAntes;
+    if (!d.nuevo) {
+        bloquearGasto(m, d.codigo);
+        const DatosGasto antes = LeerGasto(d.codigo, m);
+        contadorAntes = NumeroArchivo(antes.anio, antes.numero);
+        const Money pagado = leerPagado(m, d.codigo).importe;
+        const bool fijos = antes.tipo != d.tipo.trimmed().toUpper() || antes.fechaAlta != d.fechaAlta ||
+                           antes.cuentaContable != d.cuentaContable.trimmed() || antes.base != d.base ||
+                           antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
+        if (!pagado.isZero() && fijos) throw ErrorGasto(kImportesPagada, tmAtencion);
+        const bool contables = antes.fechaAlta != d.fechaAlta || antes.cuentaContable != d.cuentaContable.trimmed() ||
+                               antes.base != d.base || antes.iva != d.iva.rounded(4) ||
+                               antes.irpf != d.irpf.rounded(4) || antes.total != d.total.rounded(4) ||
+                               antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
+        if (contables && (FechaEnPeriodoCerrado(m, d.comunidad, antes.fechaAlta) ||
+                          FechaEnPeriodoCerrado(m, d.comunidad, d.fechaAlta)))
+            throw ErrorGasto(kCerrada, tmError, FocoGasto::Fecha);
+    } else if (!periodoHecho && FechaEnPeriodoCerrado(m, d.comunidad, d.fechaAlta)) {
+        throw ErrorGasto(kCerrada, tmError, FocoGasto::Fecha);
+    }
+
+    int codigo = d.codigo;
+    if (codigo <= 0) {
+        Procedimiento& clave = s.p(s.clave, "COD_GASTOINGRESO");
+        clave.ejecutar();
+        codigo = int(clave.salida(0).asInt64());
+    }
+    const bool sortea = d.nuevo && d.numeroPropuesto;
+    QString anio = RellenarIzquierda(d.anio, 2, '0');
+    if (sortea && d.anio.trimmed().isEmpty()) anio = AnioArchivo(d.fechaAlta);
+    // A drawn number met by another workstation's typed one (not yet committed there) is
+    // drawn again; a typed number is the user's, and refused.
+    constexpr int kSorteos = 20;
+    for (int intento = 1;; ++intento) {
+        const QString numero = sortea ? sortear(s, d.comunidad, anio) : d.numero;
+        const QString contador = NumeroArchivo(anio, numero);
+        if (!sortea && (d.nuevo || contador != contadorAntes) && numeroUsado(s, d.comunidad, contador, codigo))
+            throw ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
+        try {
+            escribir(s, d, codigo, contador, d.nuevo);
+        } catch (const ErrorBD& e) {
+            if (!esNumeroOcupado(e)) throw;
+            if (!sortea || intento >= kSorteos) throw ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
+            continue;
+        }
+        d.anio = anio;
+        d.numero = RellenarIzquierda(numero, 6, '0');
+        break;
+    }
+    if (unidad) unidad->confirmar();
+    return codigo;
+}
+
+// The invoice saved: it now has its code and is no longer new.
+void grabado(DatosGasto& d, int codigo) {
+    d.codigo = codigo;
+    d.nuevo = false;
+    d.numeroPropuesto = false;
+}
 
 }  // namespace
 
@@ -115,41 +259,17 @@ QString ProponerNumeroArchivo(int comunidad, const QString& anio, Tdm& m) {
     Procedimiento p(m.datos, m.transacion, "PROPON_CONTADOR_DOCUMENTO");
     p.bind("CODCOMUNIDAD", comunidad).bind("PREFIJO", anio.trimmed().toUpper());
     p.ejecutar();
-    const QString n = QString::number(p.salida(0).asInt64());
-    return n.size() >= 6 ? n : RellenarIzquierda(n, 6, '0');
+    return seisCifras(p.salida(0).asInt64());
 }
 
 bool NumeroArchivoUsado(int comunidad, const QString& numero, int excepto, Tdm& m) {
-    Consulta q = consulta(
-        m, "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM GASTOSINGRESOS WHERE CODCOMUNIDAD = :C "
-           "AND CONTADOR_DOCUMENTO = :N AND CODIGO <> :E) OR EXISTS (SELECT 1 FROM LIQUIDACIONES_GAS_ING L "
-           "JOIN LIQUIDACIONES Q ON Q.CODIGO = L.CODIGOLIQUIDACION WHERE L.CODCOMUNIDAD = :C AND Q.CERRADA = 'S' "
-           "AND L.CONTADOR_DOCUMENTO = :N AND L.CODIGO <> :E)");
-    q.bind("C", comunidad).bind("N", numero).bind("E", excepto);
-    return q.abrirPrimera();
+    SentenciasGasto s(m, false);
+    return numeroUsado(s, comunidad, numero, excepto);
 }
 
 QVector<ErrorGasto> ComprobarGasto(const DatosGasto& d, Tdm& m) {
-    using namespace TextosGastos;
-    if (d.tipo.trimmed().isEmpty()) return {ErrorGasto(kSinTipo, tmError, FocoGasto::Tipo)};
-    if (d.descripcion.trimmed().isEmpty()) return {ErrorGasto(kSinDescripcion, tmError, FocoGasto::Descripcion)};
-    if (d.cuentaContable.trimmed().isEmpty()) return {ErrorGasto(kSinCuenta, tmError, FocoGasto::Cuenta)};
-    if (d.base.isZero()) return {ErrorGasto(kSinBase, tmError, FocoGasto::Base)};
-    if (!d.irpf.isZero() && d.proveedor <= 0)
-        return {ErrorGasto(kIrpfSinProveedor, tmError, FocoGasto::Proveedor)};
-    QVector<ErrorGasto> fallos;
-    if (!existeCuenta(m, d.cuentaContable)) fallos << ErrorGasto(kCuentaNoExiste, tmError, FocoGasto::Cuenta);
-    const QString numero = NumeroArchivo(d.anio, d.numero);
-    bool comprobar = d.nuevo ? !d.numeroPropuesto : false;
-    if (!d.nuevo) {
-        // A modified invoice is checked again when its number changed.
-        Consulta q = consulta(m, "SELECT CONTADOR_DOCUMENTO FROM GASTOSINGRESOS WHERE CODIGO = :C");
-        q.bind("C", d.codigo);
-        comprobar = !q.abrirPrimera() || q.campo(0).asString().trimmed() != numero;
-    }
-    if (comprobar && NumeroArchivoUsado(d.comunidad, numero, d.codigo, m))
-        fallos << ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
-    return fallos;
+    SentenciasGasto s(m, false);
+    return comprobar(s, d);
 }
 
 DatosGasto LeerGasto(int codigo, Tdm& m) {
@@ -183,61 +303,31 @@ DatosGasto LeerGasto(int codigo, Tdm& m) {
 }
 
 int GrabarGasto(DatosGasto& d, Tdm& m) {
-    using namespace TextosGastos;
-    if (d.fechaAlta.isNull()) d.fechaAlta = QDate::currentDate();
-    const auto fallos = ComprobarGasto(d, m);
-    if (!fallos.isEmpty()) throw fallos.front();
-
-    GuardaSavepoint unidad(m.transacion);
-    QString contadorAntes;
-    if (!d.nuevo) {
-        bloquearGasto(m, d.codigo);
-        const DatosGasto antes = LeerGasto(d.codigo, m);
-        contadorAntes = NumeroArchivo(antes.anio, antes.numero);
-        const Money pagado = leerPagado(m, d.codigo).importe;
-        const bool fijos = antes.tipo != d.tipo.trimmed().toUpper() || antes.fechaAlta != d.fechaAlta ||
-                           antes.cuentaContable != d.cuentaContable.trimmed() || antes.base != d.base ||
-                           antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
-        if (!pagado.isZero() && fijos) throw ErrorGasto(kImportesPagada, tmAtencion);
-        const bool contables = antes.fechaAlta != d.fechaAlta || antes.cuentaContable != d.cuentaContable.trimmed() ||
-                               antes.base != d.base || antes.iva != d.iva.rounded(4) ||
-                               antes.irpf != d.irpf.rounded(4) || antes.total != d.total.rounded(4) ||
-                               antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
-        if (contables && (FechaEnPeriodoCerrado(m, d.comunidad, antes.fechaAlta) ||
-                          FechaEnPeriodoCerrado(m, d.comunidad, d.fechaAlta)))
-            throw ErrorGasto(kCerrada, tmError, FocoGasto::Fecha);
-    } else if (FechaEnPeriodoCerrado(m, d.comunidad, d.fechaAlta)) {
-        throw ErrorGasto(kCerrada, tmError, FocoGasto::Fecha);
-    }
-
-    const int codigo = d.codigo > 0 ? d.codigo : int(NuevaClave(m.datos, m.transacion, "COD_GASTOINGRESO"));
-    const bool sortear = d.nuevo && d.numeroPropuesto;
-    QString anio = RellenarIzquierda(d.anio, 2, '0');
-    if (sortear && d.anio.trimmed().isEmpty()) anio = AnioArchivo(d.fechaAlta);
-    // A drawn number met by another workstation's typed one (not yet committed there) is
-    // drawn again; a typed number is the user's, and refused.
-    constexpr int kSorteos = 20;
-    for (int intento = 1;; ++intento) {
-        const QString numero = sortear ? DameContadorDocumento(m, d.comunidad, anio) : d.numero;
-        const QString contador = NumeroArchivo(anio, numero);
-        if (!sortear && (d.nuevo || contador != contadorAntes) && NumeroArchivoUsado(d.comunidad, contador, codigo, m))
-            throw ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
-        try {
-            escribir(m, d, codigo, contador, d.nuevo);
-        } catch (const ErrorBD& e) {
-            if (!esNumeroOcupado(e)) throw;
-            if (!sortear || intento >= kSorteos) throw ErrorGasto(kArchivoExiste, tmError, FocoGasto::Numero);
-            continue;
-        }
-        d.anio = anio;
-        d.numero = RellenarIzquierda(numero, 6, '0');
-        break;
-    }
-    unidad.confirmar();
+    SentenciasGasto s(m, false);
+    const int codigo = grabar(s, d, false);
     m.transacion.commitRetainingFueraDeUnidad();
-    d.codigo = codigo;
-    d.nuevo = false;
-    d.numeroPropuesto = false;
+    grabado(d, codigo);
+    return codigo;
+}
+
+LoteGastos::LoteGastos(Tdm& m) : s_(std::make_unique<SentenciasGasto>(m, true)) {}
+
+LoteGastos::~LoteGastos() = default;
+
+QVector<ErrorGasto> LoteGastos::comprobar(const DatosGasto& d) { return ::comprobar(*s_, d); }
+
+void LoteGastos::periodoComprobado(int comunidad, const QDate& fecha) {
+    // No closed settlement ends on or after the date, so none on or after a later one either.
+    auto it = comprobado_.find(comunidad);
+    if (it == comprobado_.end()) comprobado_.insert(comunidad, fecha);
+    else if (fecha < *it) *it = fecha;
+}
+
+int LoteGastos::grabar(DatosGasto& d) {
+    const QDate fecha = d.fechaAlta.isNull() ? QDate::currentDate() : d.fechaAlta;
+    const auto it = comprobado_.constFind(d.comunidad);
+    const int codigo = ::grabar(*s_, d, it != comprobado_.constEnd() && fecha >= *it);
+    grabado(d, codigo);
     return codigo;
 }
 

@@ -9,7 +9,9 @@
 #include "Money.h"
 #include <QDate>
 #include <QString>
+#include <QHash>
 #include <QVector>
+#include <memory>
 #include <utility>
 
 class Tdm;
@@ -137,6 +139,35 @@ QVector<ErrorGasto> ComprobarGasto(const DatosGasto& d, Tdm& m = *dm);
 // one. Throws ErrorGasto or ErrorBD. Returns the invoice's code, and leaves the stored file
 // number in d.anio / d.numero.
 int GrabarGasto(DatosGasto& d, Tdm& m = *dm);
+
+// Many new invoices saved by the rules of GrabarGasto (the same checks, guard, key, file number
+// and row) inside the caller's unit: the caller holds a savepoint of its own and commits once at
+// its end, and a row that fails throws and leaves that unit for the caller to roll back. The
+// batch prepares its statements once for all its rows. Its file numbers are drawn from the
+// community's counter inside the unit (DAME_CONTADOR_DOCUMENTO_UNIDAD, no commit of its own):
+// a unit that does not finish gives them back, and the counters drawn stay locked until it ends.
+struct SentenciasGasto;
+class LoteGastos {
+public:
+    explicit LoteGastos(Tdm& m = *dm);
+    ~LoteGastos();
+    LoteGastos(const LoteGastos&) = delete;
+    LoteGastos& operator=(const LoteGastos&) = delete;
+
+    // The checks of ComprobarGasto.
+    QVector<ErrorGasto> comprobar(const DatosGasto& d);
+    // The caller has run, in its unit, the closed-period guard of the community for the date
+    // (the community's writer mark taken, no closed settlement ending on or after the date):
+    // rows of the community dated on or after it skip the guard. Any other row runs it itself.
+    void periodoComprobado(int comunidad, const QDate& fecha);
+    // Saves one invoice as GrabarGasto does, without a savepoint or a commit of its own.
+    // Throws ErrorGasto or ErrorBD. Returns its code.
+    int grabar(DatosGasto& d);
+
+private:
+    std::unique_ptr<SentenciasGasto> s_;
+    QHash<int, QDate> comprobado_;
+};
 
 // The stored invoice (for the modify dialog, and the duplicate). Throws ErrorGasto kNoExiste.
 DatosGasto LeerGasto(int codigo, Tdm& m = *dm);

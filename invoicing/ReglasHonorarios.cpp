@@ -1,7 +1,6 @@
 #include "ReglasHonorarios.h"
 #include <memory>
 #include "ErrorBD.h"
-#include "PeriodoCerrado.h"
 #include "Procedimiento.h"
 #include "ReglasGastos.h"
 #include "moduloDatos.h"
@@ -199,16 +198,15 @@ void ComprobarAplicacion(const DatosAplicacion& d, Tdm& m) {
 
 QVector<FacturaAplicable> FacturasAplicables(int remesa, Tdm& m) {
     Consulta q = consulta(
-        m, "SELECT F.CODFACTURA, F.CODCOMUNIDAD, C.CODCUENTACOBRO, C.NOMBRE, F.NUMEROFACTURA, F.EUROIMPORTE "
-           "FROM HONORARIO_FACTURAS F JOIN COMUNIDAD C ON C.CODIGO = F.CODCOMUNIDAD "
-           "JOIN COMUN_CUENTASCLIENTE K ON K.CODIGO = C.CODCUENTACOBRO "
-           "WHERE F.REMESA = :R AND F.EUROIMPORTE > 0 ORDER BY F.CODFACTURA");
+        m, "SELECT CODFACTURA, CODCOMUNIDAD, CODCUENTACOBRO, NOMBRE, NUMEROFACTURA, EUROIMPORTE, EUROPRINCIPAL, "
+           "EUROIVA, EUROIRPF, PORCENTAJE_IVA, PORCENTAJE_IRPF FROM HONORARIO_FACTURAS_APLICABLES(:R)");
     q.bind("R", remesa);
     q.open();
     QVector<FacturaAplicable> r;
     while (q.next())
         r.push_back({q.campo(0).asInt(), q.campo(1).asInt(), q.campo(2).asInt(), q.campo(3).asString(),
-                     q.campo(4).asString().trimmed(), q.campo(5).asMoney()});
+                     q.campo(4).asString().trimmed(), q.campo(5).asMoney(), q.campo(6).asMoney(),
+                     q.campo(7).asMoney(), q.campo(8).asMoney(), q.campo(9).asMoney(), q.campo(10).asMoney()});
     q.close();
     return r;
 }
@@ -235,26 +233,12 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
     const int proveedor = proveedorDe(m, d.proveedor);
     const QVector<FacturaAplicable> facturas = FacturasAplicables(d.remesa, m);
 
-    QStringList cerradas;
-    QVector<int> vistas;
+    // Each expense passes the checks of the expense rules before any is written; the same
+    // rules then save them, as one batch inside this unit.
+    LoteGastos lote(m);
+    QVector<DatosGasto> gastos;
+    gastos.reserve(facturas.size());
     for (const FacturaAplicable& f : facturas) {
-        if (vistas.contains(f.comunidad)) continue;
-        vistas.push_back(f.comunidad);
-        if (FechaEnPeriodoCerrado(m, f.comunidad, d.fechaAlta))
-            cerradas << QString("%1 %2").arg(f.comunidad).arg(f.nombre.trimmed());
-    }
-    if (!cerradas.isEmpty()) throw ErrorHonorarios(kCerradas + cerradas.join(", "), tmError);
-
-    Consulta sumas = consulta(
-        m, "SELECT COALESCE(SUM(EUROPRINCIPAL), 0), COALESCE(SUM(EUROIVA), 0), COALESCE(SUM(EUROIRPF), 0), "
-           "COALESCE(MAX(PORCENTAJE_IVA), 0), COALESCE(MAX(PORCENTAJE_IRPF), 0) FROM HONORARIO_CONCEPTOS "
-           "WHERE CODFACTURA = :F");
-    // One payment call prepared for the whole run (its description is read once).
-    std::unique_ptr<Procedimiento> pago;
-    if (d.pagar) pago = std::make_unique<Procedimiento>(m.datos, m.transacion, "DARCOBROGASTO");
-    int n = 0;
-    for (const FacturaAplicable& f : facturas) {
-        if (avance && !avance(n + 1)) throw ErrorHonorarios(kCancelado, tmAtencion);
         DatosGasto g;
         g.comunidad = f.comunidad;
         g.tipo = kTipoGasto;
@@ -264,26 +248,49 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
         g.proveedor = proveedor;
         g.cuentaContable = d.cuenta.trimmed();
         g.cuentaCobro = f.cuentaCobro;
-        sumas.bind("F", f.codigo);
-        sumas.abrirPrimera();
-        g.base = sumas.campo(0).asMoney();
-        g.iva = sumas.campo(1).asMoney();
-        g.irpf = sumas.campo(2).asMoney();
-        g.porcentajeIva = sumas.campo(3).asMoney();
-        g.porcentajeIrpf = sumas.campo(4).asMoney();
-        sumas.close();
+        g.base = f.base;
+        g.iva = f.iva;
+        g.irpf = f.irpf;
+        g.porcentajeIva = f.porcentajeIva;
+        g.porcentajeIrpf = f.porcentajeIrpf;
         g.total = f.importe;
         g.anio = AnioArchivo(d.fechaAlta);
         g.numeroPropuesto = true;
+        const QVector<ErrorGasto> fallos = lote.comprobar(g);
+        if (!fallos.isEmpty()) throw ErrorHonorarios(conComunidad(f.comunidad, f.nombre, fallos.front().texto()),
+                                                     fallos.front().tipo());
+        gastos.push_back(g);
+    }
+
+    // The closed-period guard of every community at once (their writer marks held until the
+    // commit), the refusal naming them all.
+    {
+        QStringList cerradas;
+        Consulta q = consulta(m, "SELECT CODCOMUNIDAD, NOMBRE FROM HONORARIO_REMESA_ESCRIBE(:R, :F)");
+        q.bind("R", d.remesa).bind("F", d.fechaAlta);
+        q.open();
+        while (q.next()) cerradas << QString("%1 %2").arg(q.campo(0).asInt()).arg(q.campo(1).asString().trimmed());
+        q.close();
+        if (!cerradas.isEmpty()) throw ErrorHonorarios(kCerradas + cerradas.join(", "), tmError);
+    }
+    for (const FacturaAplicable& f : facturas) lote.periodoComprobado(f.comunidad, d.fechaAlta);
+
+    // Each expense saved with its file number from the community's counter, and paid when
+    // asked (one payment call prepared for the whole run).
+    std::unique_ptr<Procedimiento> pago;
+    if (d.pagar) pago = std::make_unique<Procedimiento>(m.datos, m.transacion, "DARCOBROGASTO");
+    int n = 0;
+    for (DatosGasto& g : gastos) {
+        if (avance && !avance(n + 1)) throw ErrorHonorarios(kCancelado, tmAtencion);
+        const FacturaAplicable& f = facturas[n];
         try {
-            const int gasto = GrabarGasto(g, m);
+            const int gasto = lote.grabar(g);
             if (pago) {
-                Procedimiento& p = *pago;
-                p.bind("CODGASTO", gasto)
+                pago->bind("CODGASTO", gasto)
                     .bind("FECHACOBRO", QDateTime(d.fechaPago, QTime(0, 0)))
                     .bind("EUROIMPORTE", dinero(f.importe))
                     .bind("CODCUENTACLI", f.cuentaCobro);
-                p.ejecutar();
+                pago->ejecutar();
             }
         } catch (const ErrorContabilidad& e) {
             throw ErrorHonorarios(conComunidad(f.comunidad, f.nombre, e.texto()), e.tipo());

@@ -114,17 +114,22 @@ struct FacturaAplicable {
     int codigo = 0, comunidad = 0, cuentaCobro = 0;
     QString nombre, numero;
     Money importe;
+    // The sums of its lines, and their highest percentages.
+    Money base, iva, irpf, porcentajeIva, porcentajeIrpf;
 };
 // The remittance's invoices that are booked: EUROIMPORTE above 0 and the community's collection
 // account an existing account row; in invoice order.
 QVector<FacturaAplicable> FacturasAplicables(int remesa, Tdm& m = *dm);
 
-// Books the invoices above as expenses through the expense rules (file number from the
-// counter, the closed-period guard), paid through DARCOBROGASTO when asked, and marks the
+// Books the invoices above as expenses, paid through DARCOBROGASTO when asked, and marks the
 // remittance booked: one unit, one commit at the end; an error books nothing. The remittance
 // row is locked and its mark read again inside the unit (kYaAplicada when already booked). A
-// date on or before a closed settlement of any of the communities is refused naming them. A
-// supplier name that matches none is refused. Returns the count booked.
+// supplier name that matches none is refused. Every expense passes the checks of the expense
+// rules first (the first failure is thrown, naming its community); then the closed-period
+// guard takes every community's writer mark at once, and a date on or before a closed
+// settlement of any of them is refused naming them; then the expense rules save each expense
+// as one batch (LoteGastos: its file number from the community's counter inside the unit),
+// paid through DARCOBROGASTO. Returns the count booked.
 int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m = *dm, const AvanceHonorarios& avance = {});
 
 // ---- Remittances ------------------------------------------------------------------------

@@ -3,9 +3,8 @@
 #include "ReglasHonorarios.h"
 #include "defines.h"
 #include "moduloDatos.h"
-#include "ErrorBD.h"
 #include "umensajes.h"
-#include "uproceso.h"
+#include "VentanasHonorarios.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -170,24 +169,14 @@ DatosGeneracion TfrmAltaHonorarios::Datos() const {
 
 bool TfrmAltaHonorarios::Iniciar() {
     const DatosGeneracion d = Datos();
-    try {
-        ComprobarGeneracion(d);
-        GuardarPorcentajesHonorarios(CarpetaPrograma, {edIva->text(), edIrpf->text()});
-        TfrmProceso espera;
-        espera.show();
-        QApplication::processEvents();
-        GenerarHonorarios(d, *dm, [&](int n) {
-            espera.Label1->setText(T(kGenerando) + QString::number(n));
-            QApplication::processEvents();
+    const bool hecho = EjecutarConEsperaHonorarios(
+        [&] {
+            ComprobarGeneracion(d);
+            GuardarPorcentajesHonorarios(CarpetaPrograma, {edIva->text(), edIrpf->text()});
             return true;
-        });
-    } catch (const ErrorHonorarios& e) {
-        MostrarMensaje(e.texto(), e.tipo(), bmOk);
-        return false;
-    } catch (const ErrorBD& e) {
-        MostrarMensaje(T(kError) + e.mensaje(), tmError, bmOk);
-        return false;
-    }
+        },
+        [&](const AvanceHonorarios& avance) { GenerarHonorarios(d, *dm, avance); });
+    if (!hecho) return false;
     accept();
     return true;
 }

@@ -1,13 +1,12 @@
 #include "uhonorariosmasivos.h"
 #include "CampoFecha.h"
-#include "ErrorBD.h"
 #include "ReglasHonorarios.h"
 #include "moduloDatos.h"
 #include "uCuentaContable.h"
 #include "uProveedores.h"
 #include "uTipoOperacion.h"
 #include "umensajes.h"
-#include "uproceso.h"
+#include "VentanasHonorarios.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,26 +170,15 @@ DatosAplicacion Tfrmhonorariosmasivos::Datos() const {
 
 bool Tfrmhonorariosmasivos::Grabar() {
     const DatosAplicacion d = Datos();
-    try {
-        ComprobarAplicacion(d);
-        const int n = int(FacturasAplicables(remesa_).size());
-        if (MostrarMensaje(QString(T("¿Desea generar %1 facturas? ")).arg(n), tmConfirmacion, bmSi | bmNo) != mrSi)
-            return false;
-        TfrmProceso espera;
-        espera.show();
-        QApplication::processEvents();
-        AplicarRemesaHonorarios(d, *dm, [&](int i) {
-            espera.Label1->setText(T(kGenerando) + QString::number(i));
-            QApplication::processEvents();
-            return true;
-        });
-    } catch (const ErrorHonorarios& e) {
-        MostrarMensaje(e.texto(), e.tipo(), bmOk);
-        return false;
-    } catch (const ErrorBD& e) {
-        MostrarMensaje(T(kError) + e.mensaje(), tmError, bmOk);
-        return false;
-    }
+    const bool hecho = EjecutarConEsperaHonorarios(
+        [&] {
+            ComprobarAplicacion(d);
+            const int n = int(FacturasAplicables(remesa_).size());
+            return MostrarMensaje(QString(T("¿Desea generar %1 facturas? ")).arg(n), tmConfirmacion, bmSi | bmNo) ==
+                   mrSi;
+        },
+        [&](const AvanceHonorarios& avance) { AplicarRemesaHonorarios(d, *dm, avance); });
+    if (!hecho) return false;
     MostrarMensaje(T(kHecho), tmInformacion, bmOk);
     accept();
     return true;

@@ -235,6 +235,37 @@ TEST_F(Gastos, PeriodosCerrados) {
     EXPECT_EQ(contar("SELECT COUNT(*) FROM GASTOSINGRESOS"), 1);
 }
 
+TEST_F(Gastos, UnLoteGrabaConLasMismasReglasDentroDeLaUnidad) {
+    liquidacion(1, QDate(2023, 12, 31), true);
+    copiaCerrada(1, 40, "24000002");
+    commit();
+    auto ultimo = [&] { return uno("SELECT ULTIMO FROM CONTADOR_DOCUMENTO WHERE CODCOMUNIDAD = 1 AND PREFIJO = '24'"); };
+    {
+        GuardaSavepoint unidad(dm->transacion);
+        LoteGastos lote;
+        DatosGasto cerrada = nuevo();
+        cerrada.fechaAlta = QDate(2023, 12, 31);
+        EXPECT_EQ(refusal([&] { lote.grabar(cerrada); }), T(TextosGastos::kCerrada));
+        // The caller's guard covers its date and later ones only.
+        lote.periodoComprobado(1, QDate(2024, 1, 1));
+        EXPECT_EQ(refusal([&] { lote.grabar(cerrada); }), T(TextosGastos::kCerrada));
+        DatosGasto sin = nuevo();
+        sin.descripcion.clear();
+        EXPECT_EQ(refusal([&] { lote.grabar(sin); }), T(TextosGastos::kSinDescripcion));
+        DatosGasto a = nuevo(), b = nuevo();
+        EXPECT_EQ(contador(lote.grabar(a)), "24000003");
+        EXPECT_EQ(contador(lote.grabar(b)), "24000004");
+        EXPECT_EQ(b.numero, "000004");
+        EXPECT_EQ(ultimo().toInt(), 4);
+    }
+    // A unit that does not finish gives its numbers back.
+    commit();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM GASTOSINGRESOS"), 0);
+    EXPECT_TRUE(ultimo().isNull());
+    DatosGasto d = nuevo();
+    EXPECT_EQ(contador(GrabarGasto(d)), "24000003");
+}
+
 TEST_F(Gastos, PagosParcialesYAnulacionDelUltimo) {
     factura(50, QDate(2024, 3, 1), "100", "24000001");
     commit();

@@ -388,7 +388,10 @@ TEST_F(Movimientos, DosPuestosEscribiendoEnUnaCuentaDejanCadaSaldoBien) {
 TEST_F(Movimientos, UnaBaseAntiguaConservaSusSaldos) {
     QStringList viejos;
     for (const QString& s : Esquema::scripts(Esquema::Base::Datos))
-        if (!s.contains("04_bancos/2") && !s.contains("05_contabilidad/3") && !s.contains("05_contabilidad/4")) viejos << s;  // the closings build on the movements
+        // The closings build on the movements, and the fee booking on the closings' writer marks.
+        if (!s.contains("04_bancos/2") && !s.contains("05_contabilidad/3") && !s.contains("05_contabilidad/4") &&
+            !s.contains("06_honorarios/5"))
+            viejos << s;
     BaseDatos bd;
     bd.setCadena(carpeta() + "/vieja.IB");
     bd.crear();

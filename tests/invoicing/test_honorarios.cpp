@@ -275,6 +275,38 @@ TEST_F(RemesaHonorarios, DosPuestosLaContabilizanUnaVez) {
     EXPECT_EQ(gastos(), 2);
 }
 
+TEST_F(RemesaHonorarios, NumerosDeArchivoDelContadorDeCadaComunidad) {
+    auto contador = [&](int comunidad) {
+        return uno("SELECT CONTADOR_DOCUMENTO FROM GASTOSINGRESOS WHERE CODCOMUNIDAD = :p1 AND CODIGO < 900",
+                   {comunidad}).toString();
+    };
+    auto ultimo = [&](int comunidad) {
+        return uno("SELECT ULTIMO FROM CONTADOR_DOCUMENTO WHERE CODCOMUNIDAD = :p1 AND PREFIJO = '26'", {comunidad});
+    };
+    // A cancelled booking gives its numbers back: the counters move inside the unit.
+    EXPECT_EQ(refusal([&] { AplicarRemesaHonorarios(aplicacion(remesa), *dm, [](int n) { return n < 2; }); }),
+              T(TextosHonorarios::kCancelado));
+    commit();
+    EXPECT_EQ(gastos(), 0);
+    EXPECT_TRUE(ultimo(1).isNull());
+
+    // Community 1: counter at 4, number 26000006 held. Community 4: 26000001 typed at another
+    // workstation that has not committed yet, so the booking draws again.
+    ejecutar("INSERT INTO CONTADOR_DOCUMENTO (CODCOMUNIDAD, PREFIJO, ULTIMO) VALUES (1, '26', 4)");
+    factura(900, QDate(2026, 2, 1), "10", "26000006");
+    commit();
+    Tdm& otro = otroPuesto();
+    ejecutar("INSERT INTO GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, CODCOMUNIDAD, CUENTACONTABLE, "
+             "CONTADOR_DOCUMENTO) VALUES (901, 'GASTO', 'OTRO PUESTO', 4, '6220000', '26000001')",
+             {}, otro);
+    EXPECT_EQ(AplicarRemesaHonorarios(aplicacion(remesa)), 2);
+    otro.transacion.rollbackRetaining();
+    EXPECT_EQ(contador(1), "26000007");
+    EXPECT_EQ(ultimo(1).toInt(), 7);
+    EXPECT_EQ(contador(4), "26000002");
+    EXPECT_EQ(ultimo(4).toInt(), 2);
+}
+
 TEST_F(RemesaHonorarios, EliminarLaRemesaLiberaSusFacturasYFechas) {
     GrabarFechasRemesaHonorarios(remesa, QDate(2026, 4, 1), QDate(2026, 4, 5));
     EXPECT_EQ(uno("SELECT FECHACARGO FROM HONORARIO_REMESA WHERE REMESA = :p1", {remesa}).toDate(), QDate(2026, 4, 5));

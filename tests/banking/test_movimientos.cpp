@@ -388,10 +388,8 @@ TEST_F(Movimientos, DosPuestosEscribiendoEnUnaCuentaDejanCadaSaldoBien) {
 TEST_F(Movimientos, UnaBaseAntiguaConservaSusSaldos) {
     QStringList viejos;
     for (const QString& s : Esquema::scripts(Esquema::Base::Datos))
-        // The closings build on the movements, and the fee booking on the closings' writer marks.
-        if (!s.contains("04_bancos/2") && !s.contains("05_contabilidad/3") && !s.contains("05_contabilidad/4") &&
-            !s.contains("06_honorarios/5"))
-            viejos << s;
+        // What came before the movements; the upgrade applies the movements and all that follows.
+        if (s.section("/datos/", -1) < QLatin1String("04_bancos/2")) viejos << s;
     BaseDatos bd;
     bd.setCadena(carpeta() + "/vieja.IB");
     bd.crear();

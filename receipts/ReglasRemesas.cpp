@@ -19,8 +19,7 @@ void ejecutarProcedimiento(const QString& sql, const QHash<QString, QVariant>& p
 }  // namespace
 
 void FilaInmueble::poner(ColInmueble c, const QVariant& v) {
-    valores[size_t(c)] = v;
-    textos[size_t(c)] = v.toString().trimmed();
+    valores[size_t(c)] = v.userType() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
 }
 
 QString SqlFilasInmueble(const QString& condicion) {
@@ -192,7 +191,7 @@ ValoresVolunta ParametrosVolunta(const FilaInmueble& f, const ReciboPrevisto& re
     // The holder goes with the account that the receipt is debited to: none when it has no
     // bank (or the account is switched off), else the holder given, or the addressee.
     const QString bancoCobro = p[P::BANCO].toString();
-    const QString& titular = f.texto(inquilino ? C::INQ_TITULAR : C::TITULAR);
+    const QString titular = f.texto(inquilino ? C::INQ_TITULAR : C::TITULAR);
     if (sinCuenta || bancoCobro.isEmpty()) p[P::TITULAR] = QString();
     else p[P::TITULAR] = titular.isEmpty() ? p[P::APEYNOM].toString() : titular;
     p[P::REFDOMICI] = inquilino ? ReferenciaInquilino(f.texto(C::REFDOMICI)) : f.texto(C::REFDOMICI);
@@ -204,7 +203,7 @@ ValoresVolunta ParametrosVolunta(const FilaInmueble& f, const ReciboPrevisto& re
     p[P::CODCUENTACOBRO] = d.codcuentacobro;
     p[P::CODPRESUPUESTO] = f.value(C::CODPRESUPUESTO);
     p[P::FECHAEMISION] = d.fechaEmision;
-    p[P::FECHACARGO] = QDateTime(d.fechaCargo, QTime(0, 0));
+    p[P::FECHACARGO] = d.fechaCargo;   // the procedure takes it as the midnight of that day
     p[P::CODREMESAS] = d.codremesas;
     p[P::MESEMISION] = d.fechaEmision.month();
     p[P::ANOEMISION] = d.fechaEmision.year();
@@ -284,6 +283,8 @@ int GrabaRecibos(int codremesas, int comunidad, const FiltroInmuebles& filtro, b
     for (const auto& n : nombres) marcas << ":" + n;
     auto volunta = dm->NuevaConsulta("EXECUTE PROCEDURE VOLUNTA_I(" + marcas.join(", ") + ")");
     const DatosEmision datos{codremesas, codcuentacobro, fechaEmision, fechaCargo};
+    ValoresVolunta previos;
+    int enlazados = 0;
     int hechos = 0;
     for (const auto& f : filas) {
         try {
@@ -291,7 +292,15 @@ int GrabaRecibos(int codremesas, int comunidad, const FiltroInmuebles& filtro, b
                                                     f.texto(ColInmueble::FACTURAINQUILINO),
                                                     f.texto(ColInmueble::FACTURAINQUILINOCONSUMO), soloConsumos)) {
                 const ValoresVolunta p = ParametrosVolunta(f, r, datos);
-                for (int i = 0; i < int(ParamVolunta::kNumero); ++i) volunta->bind(nombres[i], p.v[size_t(i)]);
+                // Most values (the batch, its dates, the community) stay from one receipt to
+                // the next: only those that change are bound again.
+                for (size_t i = 0; i < p.v.size(); ++i) {
+                    if (enlazados > 0 && p.v[i].userType() == previos.v[i].userType() && p.v[i] == previos.v[i])
+                        continue;
+                    volunta->bind(nombres[qsizetype(i)], p.v[i]);
+                }
+                previos = p;
+                ++enlazados;
                 volunta->execute();
             }
         } catch (const ErrorBD& e) {

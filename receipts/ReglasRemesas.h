@@ -153,13 +153,13 @@ enum class ColInmueble {
     kNumero
 };
 
-// A property row of the issuing query: its values by column, read once, trimmed texts kept
-// apart so that building each receipt's values looks nothing up.
+// A property row of the issuing query: its values by column, texts trimmed as they are read,
+// so that building each receipt's values looks nothing up.
 struct FilaInmueble {
-    std::array<QVariant, size_t(ColInmueble::kNumero)> valores;
-    std::array<QString, size_t(ColInmueble::kNumero)> textos;   // the value as text, trimmed
+    FilaInmueble() : valores(size_t(ColInmueble::kNumero)) {}
+    std::vector<QVariant> valores;
     const QVariant& value(ColInmueble c) const { return valores[size_t(c)]; }
-    const QString& texto(ColInmueble c) const { return textos[size_t(c)]; }
+    QString texto(ColInmueble c) const { return valores[size_t(c)].toString(); }
     void poner(ColInmueble c, const QVariant& v);
 };
 // "SELECT <the columns> FROM INMUEBLES I JOIN CLIENTES C ... JOIN COMUNIDAD CO ..." with the

@@ -1,17 +1,22 @@
--- Issuing a receipt reads its lines in one pass over the quota lines and the metered
--- consumption, with no procedure of its own in between: VOLUNTA_I takes, in this order,
+-- Issuing a receipt reads its lines once, in one pass over the quota lines and the metered
+-- consumption with no procedure of its own in between, and writes the receipt once, with its
+-- totals. VOLUNTA_I's lines, in this order:
 --  * the lines of CUOTA_LINEAS for the property and the issue month (none when SOLOCONSUMO is
 --    "S"), each with its concept's ledger account; a budget group, which has none, takes the
 --    account of its budget's first expense line of that group (the community's active budget,
 --    read only when such a line comes); description the first 40 characters of the concept's;
 --  * then, unless SOLOCOMUNIDAD is "S", one "CONTADOR" line per CONSUMO_LINEAS row (concept 0,
---    a consumption item on the campaign's account, with its readings and consumption);
--- every line rounded to cents, the rest of the receipt as before (lines of 0.00 left out, one
--- receipt per addressee or the owner's grouped receipt, references and totals). The
--- procedure that gave these lines one by one goes: it had no other caller.
+--    a consumption item on the campaign's account, with its readings and consumption).
+-- Every line is rounded to cents and lines of 0.00 are left out. The lines are kept in a
+-- scrollable cursor: a first pass adds them up (no line other than 0.00: no receipt, nothing
+-- written), then the receipt is written, new with its totals or, for an owner who groups his
+-- receipts, the one he has in the batch with the property added to its DEPARTAMENTO and the
+-- total added to its own in one update, and a second pass writes the lines and their items.
+-- References, keys and the rest of the receipt as before. The procedure that gave the lines
+-- one by one goes: it had no other caller.
 --   A property with concepts of 26.50 and 27.50 and no reading: one receipt of 54.00 with two
 --   lines; with a reading of 12.345 on an active campaign, a third line "CONTADOR" of 12.35
---   and a receipt of 66.35; in a consumption-only batch, only that line.
+--   and a receipt of 66.35; in a consumption-only batch, only that line and a receipt of 12.35.
 
 SET TERM ^ ;
 
@@ -55,7 +60,6 @@ CREATE OR ALTER PROCEDURE VOLUNTA_I (
     CUENTA3 VARCHAR(10))
 AS
 DECLARE VARIABLE RECIBO BIGINT;
-DECLARE VARIABLE NUEVO SMALLINT = 0;
 DECLARE VARIABLE LINEA INTEGER;
 DECLARE VARIABLE TOTAL NUMERIC(18,4) = 0;
 DECLARE VARIABLE L_CONCEPTO INTEGER;
@@ -73,21 +77,85 @@ DECLARE VARIABLE PROP_NOMBRE VARCHAR(50);
 DECLARE VARIABLE PROP_NIF VARCHAR(15);
 DECLARE VARIABLE DEPTOS VARCHAR(300);
 DECLARE VARIABLE PRESU INTEGER;
+DECLARE VARIABLE LINEAS_NO_CERO INTEGER = 0;
+DECLARE VARIABLE LINEAS SCROLL CURSOR FOR (
+    SELECT CODCONCEPTO, DESCONCEPTO, CUENTACONTABLE, SUBSTRING(DESCONCEPTO FROM 1 FOR 40) AS DESCRIPCION,
+                   ROUND(EUROIMPORTE, 2) AS IMPORTE, 0 AS PORCENTAJE, CAST(NULL AS NUMERIC(18,4)) AS LECTURAANT,
+                   CAST(NULL AS NUMERIC(18,4)) AS LECTURAACT, CAST(NULL AS NUMERIC(18,4)) AS CONSUMO, 'N' AS ESCONSUMO
+            FROM CUOTA_LINEAS(:CODCOMUNIDAD, :CODINMUEBLE, :MESEMISION, :ANOEMISION,
+                              IIF(COALESCE(:SOLOCONSUMO, '') = 'S', 'S', 'N'), 'N')
+            UNION ALL
+            SELECT 0, 'CONTADOR', CUENTACONTABLE, DESCRIPCION, ROUND(IMPORTE, 2), 0, LECTURAANT, LECTURAACT,
+                   CONSUMO, 'S'
+            FROM CONSUMO_LINEAS(:CODCOMUNIDAD, :CODINMUEBLE)
+            WHERE COALESCE(:SOLOCOMUNIDAD, '') <> 'S');
 BEGIN
-    -- The quota lines, then the metered consumption.
-    FOR SELECT CODCONCEPTO, DESCONCEPTO, CUENTACONTABLE, SUBSTRING(DESCONCEPTO FROM 1 FOR 40),
-               ROUND(EUROIMPORTE, 2), 0, CAST(NULL AS NUMERIC(18,4)), CAST(NULL AS NUMERIC(18,4)),
-               CAST(NULL AS NUMERIC(18,4)), 'N'
-        FROM CUOTA_LINEAS(:CODCOMUNIDAD, :CODINMUEBLE, :MESEMISION, :ANOEMISION,
-                          IIF(COALESCE(:SOLOCONSUMO, '') = 'S', 'S', 'N'), 'N')
-        UNION ALL
-        SELECT 0, 'CONTADOR', CUENTACONTABLE, DESCRIPCION, ROUND(IMPORTE, 2), 0, LECTURAANT, LECTURAACT,
-               CONSUMO, 'S'
-        FROM CONSUMO_LINEAS(:CODCOMUNIDAD, :CODINMUEBLE)
-        WHERE COALESCE(:SOLOCOMUNIDAD, '') <> 'S'
-        INTO :L_CONCEPTO, :L_DESCONCEPTO, :L_CUENTA, :L_DESCRIPCION, :L_IMPORTE,
-             :L_PORCENTAJE, :L_ANT, :L_ACT, :L_CONSUMO, :L_ESCONSUMO
-    DO BEGIN
+    OPEN LINEAS;
+    FETCH FIRST FROM LINEAS INTO :L_CONCEPTO, :L_DESCONCEPTO, :L_CUENTA, :L_DESCRIPCION, :L_IMPORTE, :L_PORCENTAJE, :L_ANT, :L_ACT, :L_CONSUMO, :L_ESCONSUMO;
+    WHILE (ROW_COUNT > 0) DO
+    BEGIN
+        IF (COALESCE(L_IMPORTE, 0) <> 0) THEN
+        BEGIN
+            LINEAS_NO_CERO = LINEAS_NO_CERO + 1;
+            TOTAL = TOTAL + L_IMPORTE;
+        END
+        FETCH NEXT FROM LINEAS INTO :L_CONCEPTO, :L_DESCONCEPTO, :L_CUENTA, :L_DESCRIPCION, :L_IMPORTE, :L_PORCENTAJE, :L_ANT, :L_ACT, :L_CONSUMO, :L_ESCONSUMO;
+    END
+    IF (LINEAS_NO_CERO = 0) THEN
+    BEGIN
+        CLOSE LINEAS;
+        EXIT;
+    END
+    SELECT AGRUPAR_RECIBOS, APEYNOM, NIF FROM CLIENTES WHERE CODIGO = :CODCLIENTE
+    INTO :AGRUPA, :PROP_NOMBRE, :PROP_NIF;
+    IF (AGRUPA = 'S' AND TRIM(COALESCE(PROP_NOMBRE, '')) = TRIM(COALESCE(APEYNOM, ''))
+        AND TRIM(COALESCE(PROP_NIF, '')) = TRIM(COALESCE(NIF, ''))) THEN
+        SELECT FIRST 1 V.CODRECAUDACION, V.DEPARTAMENTO FROM VOLUNTA V
+        WHERE V.CODREMESAS = :CODREMESAS AND V.CODCLIENTE = :CODCLIENTE
+          AND TRIM(COALESCE(V.APEYNOM, '')) = TRIM(COALESCE(:APEYNOM, ''))
+          AND TRIM(COALESCE(V.NIF, '')) = TRIM(COALESCE(:NIF, ''))
+          AND COALESCE(V.IBAN, '') = COALESCE(:IBAN, '')
+          AND COALESCE(V.BANCO, '') = COALESCE(:BANCO, '')
+          AND COALESCE(V.SUCURSAL, '') = COALESCE(:SUCURSAL, '')
+          AND COALESCE(V.CUENTA, '') = COALESCE(:CUENTA, '')
+          AND COALESCE(V.CUENTA3, '') = COALESCE(:CUENTA3, '')
+          AND COALESCE(V.CUENTA_AMERICA, '') = COALESCE(:CUENTA_AMERICA, '')
+        ORDER BY V.CODRECAUDACION
+        INTO :RECIBO, :DEPTOS;
+    IF (RECIBO IS NOT NULL) THEN
+    BEGIN
+        DEPTOS = TRIM(COALESCE(DEPTOS, '')) || ', ' || TRIM(COALESCE(DEPARTAMENTO, ''));
+        IF (CHAR_LENGTH(DEPTOS) > 100) THEN DEPTOS = SUBSTRING(DEPTOS FROM 1 FOR 96) || ' ...';
+        UPDATE VOLUNTA SET DEPARTAMENTO = :DEPTOS, EUROPRINCIPAL = EUROPRINCIPAL + :TOTAL,
+            EUROIMPORTE = EUROIMPORTE + :TOTAL
+        WHERE CODRECAUDACION = :RECIBO;
+    END
+    ELSE
+    BEGIN
+        RECIBO = NEXT VALUE FOR GEN_CODRECAUDACION;
+        IF (RECIBO > 9999999999) THEN
+            EXCEPTION E_REFERENCIA_RECIBO;
+        INSERT INTO VOLUNTA (CODRECAUDACION, CODREMESAS, CODCOMUNIDAD, DESCOMUNIDAD,
+            CODCLIENTE, APEYNOM, NIF, DIRSIGLA, DIR, DIRNUM, DIRPISO, DIRLETRA,
+            POBLACION, PROVINCIA, CODPOSTAL, PAIS, DEPARTAMENTO, CODCUENTACOBRO,
+            IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, CUENTA2, CUENTA3,
+            CUENTA_AMERICA, TITULAR, REFDOMICI, DCREFDOMI, REFRECIBO, DCREFRECI,
+            FECHAEMISION, FECHACARGO, MESEMISION, ANOEMISION,
+            EUROPRINCIPAL, EUROIVA, EUROIMPORTE, AEUROPRINCIPAL, AEUROIVA, AEUROIMPORTE,
+            CODPRESUPUESTO, DEVUELTO, MARCA, RECLAMADO_JUDICIAL)
+        VALUES (:RECIBO, :CODREMESAS, :CODCOMUNIDAD, :DESCOMUNIDAD,
+            :CODCLIENTE, :APEYNOM, :NIF, :DIRSIGLA, :DIR, :DIRNUM, :DIRPISO, :DIRLETRA,
+            :POBLACION, :PROVINCIA, :CODPOSTAL, :PAIS, :DEPARTAMENTO, :CODCUENTACOBRO,
+            :IBAN, :BANCO, :SUCURSAL, :DC, :CUENTA, :CUENTA1, :CUENTA2, :CUENTA3,
+            :CUENTA_AMERICA, :TITULAR, :REFDOMICI, :DCREFDOMI,
+            LPAD(CAST(:RECIBO AS VARCHAR(20)), 10, '0'), LPAD(CAST(98 - MOD(:RECIBO * 100, 97) AS VARCHAR(2)), 2, '0'),
+            :FECHAEMISION, CAST(:FECHACARGO AS DATE), :MESEMISION, :ANOEMISION,
+            :TOTAL, 0, :TOTAL, 0, 0, 0,
+            :CODPRESUPUESTO, 'N', 'N', 'N');
+    END
+    FETCH FIRST FROM LINEAS INTO :L_CONCEPTO, :L_DESCONCEPTO, :L_CUENTA, :L_DESCRIPCION, :L_IMPORTE, :L_PORCENTAJE, :L_ANT, :L_ACT, :L_CONSUMO, :L_ESCONSUMO;
+    WHILE (ROW_COUNT > 0) DO
+    BEGIN
         IF (COALESCE(L_IMPORTE, 0) <> 0) THEN
         BEGIN
             -- A budget group takes the account of its first expense line.
@@ -101,56 +169,6 @@ BEGIN
                 ORDER BY G.CODIGO
                 INTO :L_CUENTA;
             END
-            IF (RECIBO IS NULL) THEN
-            BEGIN
-                -- The owner's receipt of this batch that the property joins, when he groups them.
-                SELECT AGRUPAR_RECIBOS, APEYNOM, NIF FROM CLIENTES WHERE CODIGO = :CODCLIENTE
-                INTO :AGRUPA, :PROP_NOMBRE, :PROP_NIF;
-                IF (AGRUPA = 'S' AND TRIM(COALESCE(PROP_NOMBRE, '')) = TRIM(COALESCE(APEYNOM, ''))
-                    AND TRIM(COALESCE(PROP_NIF, '')) = TRIM(COALESCE(NIF, ''))) THEN
-                    SELECT FIRST 1 V.CODRECAUDACION, V.DEPARTAMENTO FROM VOLUNTA V
-                    WHERE V.CODREMESAS = :CODREMESAS AND V.CODCLIENTE = :CODCLIENTE
-                      AND TRIM(COALESCE(V.APEYNOM, '')) = TRIM(COALESCE(:APEYNOM, ''))
-                      AND TRIM(COALESCE(V.NIF, '')) = TRIM(COALESCE(:NIF, ''))
-                      AND COALESCE(V.IBAN, '') = COALESCE(:IBAN, '')
-                      AND COALESCE(V.BANCO, '') = COALESCE(:BANCO, '')
-                      AND COALESCE(V.SUCURSAL, '') = COALESCE(:SUCURSAL, '')
-                      AND COALESCE(V.CUENTA, '') = COALESCE(:CUENTA, '')
-                      AND COALESCE(V.CUENTA3, '') = COALESCE(:CUENTA3, '')
-                      AND COALESCE(V.CUENTA_AMERICA, '') = COALESCE(:CUENTA_AMERICA, '')
-                    ORDER BY V.CODRECAUDACION
-                    INTO :RECIBO, :DEPTOS;
-                IF (RECIBO IS NOT NULL) THEN
-                BEGIN
-                    DEPTOS = TRIM(COALESCE(DEPTOS, '')) || ', ' || TRIM(COALESCE(DEPARTAMENTO, ''));
-                    IF (CHAR_LENGTH(DEPTOS) > 100) THEN DEPTOS = SUBSTRING(DEPTOS FROM 1 FOR 96) || ' ...';
-                    UPDATE VOLUNTA SET DEPARTAMENTO = :DEPTOS WHERE CODRECAUDACION = :RECIBO;
-                END
-                ELSE
-                BEGIN
-                    RECIBO = NEXT VALUE FOR GEN_CODRECAUDACION;
-                    IF (RECIBO > 9999999999) THEN
-                        EXCEPTION E_REFERENCIA_RECIBO;
-                    NUEVO = 1;
-                    INSERT INTO VOLUNTA (CODRECAUDACION, CODREMESAS, CODCOMUNIDAD, DESCOMUNIDAD,
-                        CODCLIENTE, APEYNOM, NIF, DIRSIGLA, DIR, DIRNUM, DIRPISO, DIRLETRA,
-                        POBLACION, PROVINCIA, CODPOSTAL, PAIS, DEPARTAMENTO, CODCUENTACOBRO,
-                        IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, CUENTA2, CUENTA3,
-                        CUENTA_AMERICA, TITULAR, REFDOMICI, DCREFDOMI, REFRECIBO, DCREFRECI,
-                        FECHAEMISION, FECHACARGO, MESEMISION, ANOEMISION,
-                        EUROPRINCIPAL, EUROIVA, EUROIMPORTE, AEUROPRINCIPAL, AEUROIVA, AEUROIMPORTE,
-                        CODPRESUPUESTO, DEVUELTO, MARCA, RECLAMADO_JUDICIAL)
-                    VALUES (:RECIBO, :CODREMESAS, :CODCOMUNIDAD, :DESCOMUNIDAD,
-                        :CODCLIENTE, :APEYNOM, :NIF, :DIRSIGLA, :DIR, :DIRNUM, :DIRPISO, :DIRLETRA,
-                        :POBLACION, :PROVINCIA, :CODPOSTAL, :PAIS, :DEPARTAMENTO, :CODCUENTACOBRO,
-                        :IBAN, :BANCO, :SUCURSAL, :DC, :CUENTA, :CUENTA1, :CUENTA2, :CUENTA3,
-                        :CUENTA_AMERICA, :TITULAR, :REFDOMICI, :DCREFDOMI,
-                        LPAD(CAST(:RECIBO AS VARCHAR(20)), 10, '0'), LPAD(CAST(98 - MOD(:RECIBO * 100, 97) AS VARCHAR(2)), 2, '0'),
-                        :FECHAEMISION, CAST(:FECHACARGO AS DATE), :MESEMISION, :ANOEMISION,
-                        0, 0, 0, 0, 0, 0,
-                        :CODPRESUPUESTO, 'N', 'N', 'N');
-                END
-            END
             LINEA = NEXT VALUE FOR GEN_CODTRIVAR_R;
             INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODINMUEBLE, CODCONCEPTO, DESCONCEPTO,
                 EUROIMPORTE, PORCENTAJE, LECTURAANT, LECTURAACT, CONSUMO)
@@ -159,12 +177,10 @@ BEGIN
             INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION,
                 EUROIMPORTE, AEUROIMPORTE, ESCONSUMO)
             VALUES (:LINEA, 1, :L_CUENTA, :L_DESCRIPCION, :L_IMPORTE, 0, :L_ESCONSUMO);
-            TOTAL = TOTAL + L_IMPORTE;
         END
+        FETCH NEXT FROM LINEAS INTO :L_CONCEPTO, :L_DESCONCEPTO, :L_CUENTA, :L_DESCRIPCION, :L_IMPORTE, :L_PORCENTAJE, :L_ANT, :L_ACT, :L_CONSUMO, :L_ESCONSUMO;
     END
-    IF (RECIBO IS NOT NULL) THEN
-        UPDATE VOLUNTA SET EUROPRINCIPAL = EUROPRINCIPAL + :TOTAL, EUROIMPORTE = EUROIMPORTE + :TOTAL
-        WHERE CODRECAUDACION = :RECIBO;
+    CLOSE LINEAS;
 END^
 
 SET TERM ; ^

@@ -1,7 +1,8 @@
 // A mass run over 10 communities of 1,000 properties (10 batches, 10,000 receipts of two lines
 // and two items each) against inserting the same rows directly with prepared statements
 // through the same kind of connection. Each run works on a fresh copy of the seeded databases
-// and is timed with its commit, as the batch window commits it (forced writes on).
+// and is timed with its commit, as the batch window commits it (forced writes on). The closing
+// line gives each side's mean over its iterations, as the table does, and their proportion.
 #include "FalloRapido.h"
 #include "BdPrueba.h"
 #include "ReglasRemesas.h"
@@ -80,7 +81,14 @@ struct Copia {
     ~Copia() { tdm.CerrarBasesDatos(); }
 };
 
-double segundosGenerar = 0, segundosDirecto = 0;
+// Seconds and iterations of each side.
+struct Tiempos {
+    double segundos = 0;
+    int veces = 0;
+    void sumar(double s) { segundos += s, ++veces; }
+    double media() const { return veces ? segundos / veces : 0; }
+};
+Tiempos generar, directo;
 
 void BM_GenerarMasivo(benchmark::State& state) {
     entorno();
@@ -98,8 +106,9 @@ void BM_GenerarMasivo(benchmark::State& state) {
             unidad.confirmar();
         }
         e.tdm.CommitRetaining();
-        segundosGenerar = t.elapsed() / 1000.0;
-        state.SetIterationTime(segundosGenerar);
+        const double s = t.elapsed() / 1000.0;
+        generar.sumar(s);
+        state.SetIterationTime(s);
     }
 }
 
@@ -146,22 +155,23 @@ void BM_InsercionDirecta(benchmark::State& state) {
             unidad.confirmar();
         }
         e.tdm.CommitRetaining();
-        segundosDirecto = t.elapsed() / 1000.0;
-        state.SetIterationTime(segundosDirecto);
+        const double s = t.elapsed() / 1000.0;
+        directo.sumar(s);
+        state.SetIterationTime(s);
     }
 }
 
-BENCHMARK(BM_GenerarMasivo)->UseManualTime()->Iterations(fallo_rapido::Veces(2))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsercionDirecta)->UseManualTime()->Iterations(fallo_rapido::Veces(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerarMasivo)->UseManualTime()->Iterations(fallo_rapido::Veces(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsercionDirecta)->UseManualTime()->Iterations(fallo_rapido::Veces(3))->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fallo_rapido::EjecutarBenchmarks(argc, argv);
-    if (segundosDirecto > 0)
-        std::printf("Generar: %.3f s, inserción directa: %.3f s, proporción %.2f\n", segundosGenerar, segundosDirecto,
-                    segundosGenerar / segundosDirecto);
+    if (directo.media() > 0)
+        std::printf("Generar: %.3f s, inserción directa: %.3f s, proporción %.2f\n", generar.media(), directo.media(),
+                    generar.media() / directo.media());
     benchmark::Shutdown();
     return 0;
 }

@@ -8,23 +8,7 @@
 
 namespace {
 
-QString texto(const FilaInmueble& f, const char* campo) { return f.value(campo).toString().trimmed(); }
 bool esS(const QString& v) { return v.trimmed() == "S"; }
-
-// Columns of the generation query (INMUEBLES I, CLIENTES C, COMUNIDAD CO).
-const char* const kSqlInmuebles =
-    "SELECT I.CODIGO, I.CODCOMUNIDAD, I.CODCLIENTE, I.DEPARTAMENTO, I.CODTIPOFINCA, I.IBAN, I.BANCO, "
-    "I.SUCURSAL, I.DC, I.CUENTA, I.CUENTA1, I.CUENTA2, I.CUENTA3, I.DOMICILIACION_AMERICA, I.TITULAR, "
-    "I.REFDOMICI, I.DCREFDOMI, I.DESACTIVAR_CUENTA, I.TIENEINQUILINO, I.FACTURAINQUILINO, "
-    "I.FACTURAINQUILINOCONSUMO, I.CODINQUILINO, I.INQ_APEYNOM, I.INQ_NIF, I.INQ_DIRSIGLA, I.INQ_DIR, "
-    "I.INQ_DIRNUM, I.INQ_DIRPISO, I.INQ_DIRLETRA, I.INQ_PROVINCIA, I.INQ_POB, I.INQ_CP, I.INQ_IBAN, "
-    "I.INQ_BANCO, I.INQ_SUCURSAL, I.INQ_DC, I.INQ_CUENTA, I.INQ_CUENTA1, I.INQ_CUENTA2, I.INQ_CUENTA3, "
-    "I.INQ_TITULAR, C.APEYNOM, C.NIF, C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA, C.PROVINCIA, "
-    "C.POB, C.CP, CO.NOMBRE, CO.CODCUENTACOBRO, CO.CODPRESUPUESTO "
-    "FROM INMUEBLES I "
-    "JOIN CLIENTES C ON I.CODCLIENTE = C.CODIGO "
-    "JOIN COMUNIDAD CO ON I.CODCOMUNIDAD = CO.CODIGO AND CO.CODIGO = :CODCOMUNIDAD "
-    "ORDER BY I.CODTIPOFINCA, I.CODIGOFINCA, I.CODIGO";
 
 void ejecutarProcedimiento(const QString& sql, const QHash<QString, QVariant>& params) {
     auto q = dm->NuevaConsulta(sql);
@@ -33,6 +17,24 @@ void ejecutarProcedimiento(const QString& sql, const QHash<QString, QVariant>& p
 }
 
 }  // namespace
+
+void FilaInmueble::poner(ColInmueble c, const QVariant& v) {
+    valores[size_t(c)] = v.userType() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
+}
+
+QString SqlFilasInmueble(const QString& condicion) {
+    static const QString columnas = [] {
+        QStringList c;
+#define TV_COLUMNA(tabla, columna) c << #tabla "." #columna;
+        TV_COLUMNAS_INMUEBLE(TV_COLUMNA)
+#undef TV_COLUMNA
+        return c.join(", ");
+    }();
+    return "SELECT " + columnas +
+           " FROM INMUEBLES I JOIN CLIENTES C ON I.CODCLIENTE = C.CODIGO "
+           "JOIN COMUNIDAD CO ON I.CODCOMUNIDAD = CO.CODIGO WHERE " +
+           condicion + " ORDER BY I.CODTIPOFINCA, I.CODIGOFINCA, I.CODIGO";
+}
 
 // ---- Batches -------------------------------------------------------------------------------
 
@@ -142,60 +144,71 @@ QString ReferenciaInquilino(const QString& refdomici) {
 
 const QStringList& ParametrosVoluntaI() {
     static const QStringList p = {
-        "CODCLIENTE", "APEYNOM", "NIF", "DIRSIGLA", "DIR", "DIRNUM", "DIRPISO", "DIRLETRA", "PAIS", "PROVINCIA",
-        "POBLACION", "CODPOSTAL", "CODCOMUNIDAD", "CODINMUEBLE", "DEPARTAMENTO", "CODCUENTACOBRO", "BANCO",
-        "SUCURSAL", "DC", "CUENTA", "TITULAR", "REFDOMICI", "DCREFDOMI", "FECHAEMISION", "FECHACARGO",
-        "CODREMESAS", "MESEMISION", "ANOEMISION", "DESCOMUNIDAD", "CODPRESUPUESTO", "CUENTA_AMERICA",
-        "SOLOCONSUMO", "SOLOCOMUNIDAD", "IBAN", "CUENTA1", "CUENTA2", "CUENTA3"};
+#define TV_NOMBRE(nombre) #nombre,
+        TV_PARAMETROS_VOLUNTA_I(TV_NOMBRE)
+#undef TV_NOMBRE
+    };
     return p;
 }
 
-QHash<QString, QVariant> ParametrosVolunta(const FilaInmueble& f, const ReciboPrevisto& recibo,
-                                           const DatosEmision& d) {
-    QHash<QString, QVariant> p;
+QVariant ValoresVolunta::value(const QString& nombre) const {
+    const qsizetype i = ParametrosVoluntaI().indexOf(nombre);
+    return i < 0 ? QVariant() : v[size_t(i)];
+}
+
+ValoresVolunta ParametrosVolunta(const FilaInmueble& f, const ReciboPrevisto& recibo, const DatosEmision& d) {
+    using C = ColInmueble;
+    using P = ParamVolunta;
+    ValoresVolunta p;
     const bool inquilino = recibo.destinatario == Destinatario::Inquilino;
-    const bool sinCuenta = esS(texto(f, "DESACTIVAR_CUENTA"));
-    p["CODCLIENTE"] = f.value("CODCLIENTE");
-    auto dir = [&](const char* destino, const char* propio, const char* inq) {
-        p[destino] = texto(f, inquilino ? inq : propio);
+    const bool sinCuenta = esS(f.texto(C::DESACTIVAR_CUENTA));
+    p[P::CODCLIENTE] = f.value(C::CODCLIENTE);
+    auto dir = [&](P destino, C propio, C inq) { p[destino] = f.texto(inquilino ? inq : propio); };
+    dir(P::APEYNOM, C::APEYNOM, C::INQ_APEYNOM);
+    dir(P::NIF, C::NIF, C::INQ_NIF);
+    dir(P::DIRSIGLA, C::DIRSIGLA, C::INQ_DIRSIGLA);
+    dir(P::DIR, C::DIR, C::INQ_DIR);
+    dir(P::DIRNUM, C::DIRNUM, C::INQ_DIRNUM);
+    dir(P::DIRPISO, C::DIRPISO, C::INQ_DIRPISO);
+    dir(P::DIRLETRA, C::DIRLETRA, C::INQ_DIRLETRA);
+    dir(P::PROVINCIA, C::PROVINCIA, C::INQ_PROVINCIA);
+    dir(P::POBLACION, C::POB, C::INQ_POB);
+    dir(P::CODPOSTAL, C::CP, C::INQ_CP);
+    static const QString espana = QString::fromUtf8("ESPAÑA");
+    p[P::PAIS] = espana;
+    struct Cuenta {
+        P parametro;
+        C propia, inquilino;
     };
-    dir("APEYNOM", "APEYNOM", "INQ_APEYNOM");
-    dir("NIF", "NIF", "INQ_NIF");
-    dir("DIRSIGLA", "DIRSIGLA", "INQ_DIRSIGLA");
-    dir("DIR", "DIR", "INQ_DIR");
-    dir("DIRNUM", "DIRNUM", "INQ_DIRNUM");
-    dir("DIRPISO", "DIRPISO", "INQ_DIRPISO");
-    dir("DIRLETRA", "DIRLETRA", "INQ_DIRLETRA");
-    dir("PROVINCIA", "PROVINCIA", "INQ_PROVINCIA");
-    dir("POBLACION", "POB", "INQ_POB");
-    dir("CODPOSTAL", "CP", "INQ_CP");
-    p["PAIS"] = QString::fromUtf8("ESPAÑA");
-    for (const char* c : {"IBAN", "BANCO", "SUCURSAL", "DC", "CUENTA", "CUENTA1", "CUENTA2", "CUENTA3"}) {
-        const QString col = inquilino ? QString("INQ_") + c : QString(c);
-        p[c] = sinCuenta ? QString() : f.value(col).toString().trimmed();
-    }
-    p["CUENTA_AMERICA"] = (sinCuenta || inquilino) ? QString() : texto(f, "DOMICILIACION_AMERICA");
+    static constexpr Cuenta kCuentas[] = {
+        {P::IBAN, C::IBAN, C::INQ_IBAN},          {P::BANCO, C::BANCO, C::INQ_BANCO},
+        {P::SUCURSAL, C::SUCURSAL, C::INQ_SUCURSAL}, {P::DC, C::DC, C::INQ_DC},
+        {P::CUENTA, C::CUENTA, C::INQ_CUENTA},    {P::CUENTA1, C::CUENTA1, C::INQ_CUENTA1},
+        {P::CUENTA2, C::CUENTA2, C::INQ_CUENTA2}, {P::CUENTA3, C::CUENTA3, C::INQ_CUENTA3}};
+    for (const Cuenta& c : kCuentas)
+        p[c.parametro] = sinCuenta ? QString() : f.texto(inquilino ? c.inquilino : c.propia);
+    p[P::CUENTA_AMERICA] = (sinCuenta || inquilino) ? QString() : f.texto(C::DOMICILIACION_AMERICA);
     // The holder goes with the account that the receipt is debited to: none when it has no
     // bank (or the account is switched off), else the holder given, or the addressee.
-    const QString bancoCobro = p["BANCO"].toString();
-    const QString titular = texto(f, inquilino ? "INQ_TITULAR" : "TITULAR");
-    if (sinCuenta || bancoCobro.isEmpty()) p["TITULAR"] = QString();
-    else p["TITULAR"] = titular.isEmpty() ? p["APEYNOM"].toString() : titular;
-    p["REFDOMICI"] = inquilino ? ReferenciaInquilino(texto(f, "REFDOMICI")) : texto(f, "REFDOMICI");
-    p["DCREFDOMI"] = texto(f, "DCREFDOMI");
-    p["CODCOMUNIDAD"] = f.value("CODCOMUNIDAD");
-    p["DESCOMUNIDAD"] = texto(f, "NOMBRE");
-    p["CODINMUEBLE"] = f.value("CODIGO");
-    p["DEPARTAMENTO"] = texto(f, "DEPARTAMENTO");
-    p["CODCUENTACOBRO"] = d.codcuentacobro;
-    p["CODPRESUPUESTO"] = f.value("CODPRESUPUESTO");
-    p["FECHAEMISION"] = d.fechaEmision;
-    p["FECHACARGO"] = QDateTime(d.fechaCargo, QTime(0, 0));
-    p["CODREMESAS"] = d.codremesas;
-    p["MESEMISION"] = d.fechaEmision.month();
-    p["ANOEMISION"] = d.fechaEmision.year();
-    p["SOLOCONSUMO"] = recibo.soloConsumo;
-    p["SOLOCOMUNIDAD"] = recibo.soloComunidad;
+    const QString bancoCobro = p[P::BANCO].toString();
+    const QString titular = f.texto(inquilino ? C::INQ_TITULAR : C::TITULAR);
+    if (sinCuenta || bancoCobro.isEmpty()) p[P::TITULAR] = QString();
+    else p[P::TITULAR] = titular.isEmpty() ? p[P::APEYNOM].toString() : titular;
+    p[P::REFDOMICI] = inquilino ? ReferenciaInquilino(f.texto(C::REFDOMICI)) : f.texto(C::REFDOMICI);
+    p[P::DCREFDOMI] = f.texto(C::DCREFDOMI);
+    p[P::CODCOMUNIDAD] = f.value(C::CODCOMUNIDAD);
+    p[P::DESCOMUNIDAD] = f.texto(C::NOMBRE);
+    p[P::CODINMUEBLE] = f.value(C::CODIGO);
+    p[P::DEPARTAMENTO] = f.texto(C::DEPARTAMENTO);
+    p[P::CODCUENTACOBRO] = d.codcuentacobro;
+    p[P::CODPRESUPUESTO] = f.value(C::CODPRESUPUESTO);
+    p[P::FECHAEMISION] = d.fechaEmision;
+    p[P::FECHACARGO] = d.fechaCargo;   // the procedure takes it as the midnight of that day
+    p[P::CODREMESAS] = d.codremesas;
+    p[P::MESEMISION] = d.fechaEmision.month();
+    p[P::ANOEMISION] = d.fechaEmision.year();
+    p[P::SOLOCONSUMO] = recibo.soloConsumo;
+    p[P::SOLOCOMUNIDAD] = recibo.soloComunidad;
     return p;
 }
 
@@ -250,42 +263,54 @@ int GrabaRecibos(int codremesas, int comunidad, const FiltroInmuebles& filtro, b
     // The properties that take part, read before the first receipt is written.
     std::vector<FilaInmueble> filas;
     {
-        auto q = dm->NuevaConsulta(kSqlInmuebles);
+        auto q = dm->NuevaConsulta(SqlFilasInmueble("I.CODCOMUNIDAD = :CODCOMUNIDAD"));
         q->bind("CODCOMUNIDAD", comunidad);
         q->open();
+        constexpr int n = int(ColInmueble::kNumero);
         while (q->next()) {
-            if (!filtro.todos && !filtro.codigos.contains(q->campo("CODIGO").asInt())) continue;
-            FilaInmueble f;
-            for (int i = 0; i < q->numCampos(); ++i) f.insert(q->nombreCampo(i), q->campo(i).toVariant());
-            filas.push_back(std::move(f));
+            if (!filtro.todos && !filtro.codigos.contains(q->campo(int(ColInmueble::CODIGO)).asInt())) continue;
+            FilaInmueble& f = filas.emplace_back();
+            for (int i = 0; i < n; ++i) f.poner(ColInmueble(i), q->campo(i).toVariant());
         }
     }
     const int total = int(filas.size());
     const QString nombreComunidad = DameNombreComunidad(comunidad);
     if (avisos.progreso && !avisos.progreso(0, total)) throw EmisionCancelada();
 
+    // Prepared once; every call binds the values in the parameters' order.
+    const QStringList& nombres = ParametrosVoluntaI();
     QStringList marcas;
-    for (const auto& n : ParametrosVoluntaI()) marcas << ":" + n;
+    for (const auto& n : nombres) marcas << ":" + n;
     auto volunta = dm->NuevaConsulta("EXECUTE PROCEDURE VOLUNTA_I(" + marcas.join(", ") + ")");
     const DatosEmision datos{codremesas, codcuentacobro, fechaEmision, fechaCargo};
+    ValoresVolunta previos;
+    int enlazados = 0;
     int hechos = 0;
     for (const auto& f : filas) {
         try {
-            for (const auto& r : RecibosDelInmueble(f.value("TIENEINQUILINO").toString(),
-                                                    f.value("FACTURAINQUILINO").toString(),
-                                                    f.value("FACTURAINQUILINOCONSUMO").toString(), soloConsumos)) {
-                const auto p = ParametrosVolunta(f, r, datos);
-                for (auto it = p.begin(); it != p.end(); ++it) volunta->bind(it.key(), it.value());
+            for (const auto& r : RecibosDelInmueble(f.texto(ColInmueble::TIENEINQUILINO),
+                                                    f.texto(ColInmueble::FACTURAINQUILINO),
+                                                    f.texto(ColInmueble::FACTURAINQUILINOCONSUMO), soloConsumos)) {
+                const ValoresVolunta p = ParametrosVolunta(f, r, datos);
+                // Most values (the batch, its dates, the community) stay from one receipt to
+                // the next: only those that change are bound again.
+                for (size_t i = 0; i < p.v.size(); ++i) {
+                    if (enlazados > 0 && p.v[i].userType() == previos.v[i].userType() && p.v[i] == previos.v[i])
+                        continue;
+                    volunta->bind(nombres[qsizetype(i)], p.v[i]);
+                }
+                previos = p;
+                ++enlazados;
                 volunta->execute();
             }
         } catch (const ErrorBD& e) {
             throw ErrorRemesa(QString::fromUtf8("Comunidad %1 (%2), propiedad %3 (%4): %5")
-                                  .arg(comunidad).arg(nombreComunidad).arg(f.value("CODIGO").toInt())
-                                  .arg(texto(f, "DEPARTAMENTO"), e.mensaje()));
+                                  .arg(comunidad).arg(nombreComunidad).arg(f.value(ColInmueble::CODIGO).toInt())
+                                  .arg(f.texto(ColInmueble::DEPARTAMENTO), e.mensaje()));
         } catch (const ErrorRemesa& e) {
             throw ErrorRemesa(QString::fromUtf8("Comunidad %1 (%2), propiedad %3 (%4): %5")
-                                  .arg(comunidad).arg(nombreComunidad).arg(f.value("CODIGO").toInt())
-                                  .arg(texto(f, "DEPARTAMENTO"), e.texto()));
+                                  .arg(comunidad).arg(nombreComunidad).arg(f.value(ColInmueble::CODIGO).toInt())
+                                  .arg(f.texto(ColInmueble::DEPARTAMENTO), e.texto()));
         }
         ++hechos;
         if (avisos.progreso && !avisos.progreso(hechos, total)) throw EmisionCancelada();

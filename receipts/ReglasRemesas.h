@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -131,18 +132,71 @@ std::vector<ReciboPrevisto> RecibosDelInmueble(const QString& tieneInquilino, co
 // not a number, or whose product does not fit eleven digits, is refused (ErrorRemesa).
 QString ReferenciaInquilino(const QString& refdomici);
 
-// A property row of the generation query, by column name (INMUEBLES, CLIENTES, COMUNIDAD).
-using FilaInmueble = QHash<QString, QVariant>;
-// The 37 values of VOLUNTA_I for one receipt of the property, by parameter name.
+// The columns of a property row for issuing (INMUEBLES I, CLIENTES C, COMUNIDAD CO), in the
+// order the issuing queries read them.
+#define TV_COLUMNAS_INMUEBLE(X)                                                                          \
+    X(I, CODIGO) X(I, CODCOMUNIDAD) X(I, CODCLIENTE) X(I, DEPARTAMENTO) X(I, CODTIPOFINCA) X(I, IBAN)       \
+    X(I, BANCO) X(I, SUCURSAL) X(I, DC) X(I, CUENTA) X(I, CUENTA1) X(I, CUENTA2) X(I, CUENTA3)              \
+    X(I, DOMICILIACION_AMERICA) X(I, TITULAR) X(I, REFDOMICI) X(I, DCREFDOMI) X(I, DESACTIVAR_CUENTA)       \
+    X(I, TIENEINQUILINO) X(I, FACTURAINQUILINO) X(I, FACTURAINQUILINOCONSUMO) X(I, CODINQUILINO)            \
+    X(I, INQ_APEYNOM) X(I, INQ_NIF) X(I, INQ_DIRSIGLA) X(I, INQ_DIR) X(I, INQ_DIRNUM) X(I, INQ_DIRPISO)     \
+    X(I, INQ_DIRLETRA) X(I, INQ_PROVINCIA) X(I, INQ_POB) X(I, INQ_CP) X(I, INQ_IBAN) X(I, INQ_BANCO)        \
+    X(I, INQ_SUCURSAL) X(I, INQ_DC) X(I, INQ_CUENTA) X(I, INQ_CUENTA1) X(I, INQ_CUENTA2) X(I, INQ_CUENTA3)  \
+    X(I, INQ_TITULAR) X(C, APEYNOM) X(C, NIF) X(C, DIRSIGLA) X(C, DIR) X(C, DIRNUM) X(C, DIRPISO)           \
+    X(C, DIRLETRA) X(C, PROVINCIA) X(C, POB) X(C, CP) X(CO, NOMBRE) X(CO, CODCUENTACOBRO)                   \
+    X(CO, CODPRESUPUESTO)
+
+enum class ColInmueble {
+#define TV_ENUMERAR(tabla, columna) columna,
+    TV_COLUMNAS_INMUEBLE(TV_ENUMERAR)
+#undef TV_ENUMERAR
+    kNumero
+};
+
+// A property row of the issuing query: its values by column, texts trimmed as they are read,
+// so that building each receipt's values looks nothing up.
+struct FilaInmueble {
+    FilaInmueble() : valores(size_t(ColInmueble::kNumero)) {}
+    std::vector<QVariant> valores;
+    const QVariant& value(ColInmueble c) const { return valores[size_t(c)]; }
+    QString texto(ColInmueble c) const { return valores[size_t(c)].toString(); }
+    void poner(ColInmueble c, const QVariant& v);
+};
+// "SELECT <the columns> FROM INMUEBLES I JOIN CLIENTES C ... JOIN COMUNIDAD CO ..." with the
+// condition given (on I), in issuing order: property type, property number, key.
+QString SqlFilasInmueble(const QString& condicion);
+
+// VOLUNTA_I's parameters in their declared order.
+#define TV_PARAMETROS_VOLUNTA_I(X)                                                                        \
+    X(CODCLIENTE) X(APEYNOM) X(NIF) X(DIRSIGLA) X(DIR) X(DIRNUM) X(DIRPISO) X(DIRLETRA) X(PAIS) X(PROVINCIA) \
+    X(POBLACION) X(CODPOSTAL) X(CODCOMUNIDAD) X(CODINMUEBLE) X(DEPARTAMENTO) X(CODCUENTACOBRO) X(BANCO)      \
+    X(SUCURSAL) X(DC) X(CUENTA) X(TITULAR) X(REFDOMICI) X(DCREFDOMI) X(FECHAEMISION) X(FECHACARGO)          \
+    X(CODREMESAS) X(MESEMISION) X(ANOEMISION) X(DESCOMUNIDAD) X(CODPRESUPUESTO) X(CUENTA_AMERICA)           \
+    X(SOLOCONSUMO) X(SOLOCOMUNIDAD) X(IBAN) X(CUENTA1) X(CUENTA2) X(CUENTA3)
+
+enum class ParamVolunta {
+#define TV_ENUMERAR(nombre) nombre,
+    TV_PARAMETROS_VOLUNTA_I(TV_ENUMERAR)
+#undef TV_ENUMERAR
+    kNumero
+};
+
+// The 37 values of VOLUNTA_I for one receipt of the property, in the order of its parameters.
+struct ValoresVolunta {
+    std::array<QVariant, size_t(ParamVolunta::kNumero)> v;
+    QVariant& operator[](ParamVolunta p) { return v[size_t(p)]; }
+    const QVariant& operator[](ParamVolunta p) const { return v[size_t(p)]; }
+    // By parameter name (upper case); an empty value for a name that is not one.
+    QVariant value(const QString& nombre) const;
+};
 struct DatosEmision {
     int codremesas = 0;
     int codcuentacobro = 0;
     QDate fechaEmision;
     QDate fechaCargo;
 };
-QHash<QString, QVariant> ParametrosVolunta(const FilaInmueble& fila, const ReciboPrevisto& recibo,
-                                           const DatosEmision& datos);
-// VOLUNTA_I's parameters in their declared order.
+ValoresVolunta ParametrosVolunta(const FilaInmueble& fila, const ReciboPrevisto& recibo, const DatosEmision& datos);
+// VOLUNTA_I's parameter names in their declared order.
 const QStringList& ParametrosVoluntaI();
 
 // ---- Issuing a batch's receipts ------------------------------------------------------------

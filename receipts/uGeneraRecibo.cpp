@@ -21,24 +21,18 @@ namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 Consulta consulta(const QString& sql) { return Consulta(dm->datos, dm->transacion, sql); }
 
-const char* const kSqlInmueble =
-    "SELECT I.*, C.APEYNOM, C.NIF, C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA, C.PROVINCIA, C.POB, C.CP, "
-    "CO.NOMBRE, CO.CODCUENTACOBRO, CO.CODPRESUPUESTO FROM INMUEBLES I "
-    "JOIN CLIENTES C ON I.CODCLIENTE = C.CODIGO JOIN COMUNIDAD CO ON I.CODCOMUNIDAD = CO.CODIGO "
-    "WHERE I.CODIGO = :I";
-
 FilaInmueble leerInmueble(int inmueble) {
-    Consulta q = consulta(kSqlInmueble);
+    Consulta q = consulta(SqlFilasInmueble("I.CODIGO = :I"));
     q.bind("I", inmueble);
     q.open();
     FilaInmueble f;
     if (!q.next()) throw ErrorReciboSuelto(T("La propiedad no existe o no tiene propietario"));
-    for (int i = 0; i < q.numCampos(); ++i) f.insert(q.nombreCampo(i), q.campo(i).toVariant());
+    for (int i = 0; i < int(ColInmueble::kNumero); ++i) f.poner(ColInmueble(i), q.campo(i).toVariant());
     return f;
 }
 
 bool factura(const FilaInmueble& f) {
-    return f.value("TIENEINQUILINO").toString().trimmed() == "S" && f.value("FACTURAINQUILINO").toString().trimmed() == "S";
+    return f.texto(ColInmueble::TIENEINQUILINO) == "S" && f.texto(ColInmueble::FACTURAINQUILINO) == "S";
 }
 
 const char* const kCuentaSinPoner[] = {"Debe indicar la cuenta contable del primer concepto",
@@ -71,19 +65,19 @@ void ValidarReciboSuelto(const DatosReciboSuelto& d) {
 
 QString DestinatarioReciboSuelto(int inmueble) {
     const FilaInmueble f = leerInmueble(inmueble);
-    return f.value(factura(f) ? "INQ_APEYNOM" : "APEYNOM").toString().trimmed();
+    return f.texto(factura(f) ? ColInmueble::INQ_APEYNOM : ColInmueble::APEYNOM);
 }
 
 int GrabarReciboSuelto(const DatosReciboSuelto& d) {
     ValidarReciboSuelto(d);
     const FilaInmueble f = leerInmueble(d.inmueble);
-    const int comunidad = f.value("CODCOMUNIDAD").toInt();
+    const int comunidad = f.value(ColInmueble::CODCOMUNIDAD).toInt();
     const Money total = d.total();
     GuardaSavepoint unidad(dm->transacion);
     const int remesa = CrearRemesa(comunidad, d.nombreCliente, "N", d.fecha, d.fecha, "S", "N", d.textoRemesa.left(50));
     const ReciboPrevisto previsto{factura(f) ? Destinatario::Inquilino : Destinatario::Propietario, {}, {}};
-    QHash<QString, QVariant> p =
-        ParametrosVolunta(f, previsto, DatosEmision{remesa, f.value("CODCUENTACOBRO").toInt(), d.fecha, d.fecha});
+    const ValoresVolunta p =
+        ParametrosVolunta(f, previsto, DatosEmision{remesa, f.value(ColInmueble::CODCUENTACOBRO).toInt(), d.fecha, d.fecha});
     Procedimiento clave(dm->datos, dm->transacion, "CODRECAUDACION");
     clave.ejecutar();
     const int recibo = clave.salida(0).asInt();

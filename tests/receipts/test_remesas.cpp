@@ -97,6 +97,7 @@ TEST_F(Emision, QuienRecibeQueReciboConQueTitularYCuenta) {
     const Recibo* e = de(rs, "AGRUPA", Money::of("45"));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->departamento, "PISO 5, PISO 6");
+    EXPECT_EQ(dinero("SELECT EUROPRINCIPAL FROM VOLUNTA WHERE CODRECAUDACION = :p1", {e->codigo}), Money::of("45"));
     EXPECT_EQ(uno("SELECT COUNT(DISTINCT CODINMUEBLE) FROM ATRIVAR_R WHERE CODRECAUDACION = :p1", {e->codigo}).toInt(), 2);
 
     const Recibo* g = de(rs, "PROPIETARIO 7", Money::of("10"));
@@ -134,10 +135,11 @@ TEST_F(Emision, ImportesDeLasCuotasAlCentimoYTotalDeLaRemesa) {
     EXPECT_EQ(suma, Money::of("173.09"));
     EXPECT_EQ(dinero("SELECT EUROTOTAL FROM REMESAS WHERE CODREMESAS = :p1", {r}), suma);
     EXPECT_EQ(uno("SELECT NUMERORECIBOS FROM REMESAS WHERE CODREMESAS = :p1", {r}).toInt(), 6);
-    // Each receipt is the sum of its items; the pending balance holds the whole batch.
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM VOLUNTA V WHERE V.CODREMESAS = :p1 AND V.EUROIMPORTE <> (SELECT SUM(G.EUROIMPORTE) "
+    // Each receipt is the sum of its items, its principal too; the pending balance holds the whole batch.
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM VOLUNTA V WHERE V.CODREMESAS = :p1 AND (V.EUROPRINCIPAL <> V.EUROIMPORTE "
+                  "OR V.EUROIMPORTE <> (SELECT SUM(G.EUROIMPORTE) "
                   "FROM ATRIVAR_R R JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R "
-                  "WHERE R.CODRECAUDACION = V.CODRECAUDACION)", {r}).toInt(), 0);
+                  "WHERE R.CODRECAUDACION = V.CODRECAUDACION))", {r}).toInt(), 0);
     EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), suma);
 }
 

@@ -200,10 +200,12 @@ QDate HastaGastosPropietario(const QDate& d) {
     return d.isValid() && !EsFechaVacia(d) ? d : QDate::currentDate().addDays(18250);
 }
 
+// The join goes from the receipts to their lines and items ("+ 0" on the keys): without index
+// statistics it would otherwise start at every item (or line) of the database.
 QString SqlGastosPropietarios(const QString& condicion) {
     return "SELECT V.APEYNOM, G.DESCRIPCION, SUM(G.EUROIMPORTE) AS IMPORTE, SUM(G.AEUROIMPORTE) AS PAGADO "
-           "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION "
-           "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R WHERE " +
+           "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION + 0 "
+           "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 WHERE " +
            condicion +
            " AND CAST(V.FECHAEMISION AS DATE) BETWEEN :DESDE AND :HASTA "
            "GROUP BY V.APEYNOM, G.DESCRIPCION ORDER BY V.APEYNOM, G.DESCRIPCION";

@@ -145,13 +145,15 @@ DatosComunidad leerComunidad(int comunidad, Tdm& m) {
 // The remittance information of every receipt of the filter, by receipt: one pass over the
 // receipts' lines and their items, in line and item order.
 QHash<int, std::vector<Sepa::PropiedadUstrd>> leerPropiedades(const Filtro& f, bool soloExistentes, Tdm& m) {
+    // The join goes from the receipts to their lines and items ("+ 0" on the keys): without index
+    // statistics it would otherwise start at every item (or line) of the database.
     Consulta l(m.datos, m.transacion,
                "SELECT R.CODRECAUDACION, R.CODINMUEBLE, R.CODTRIVAR_R, I.CODIGO, I.DEPARTAMENTO, "
                "COALESCE(R.EUROIMPORTE, 0), COALESCE(R.LECTURAANT, 0), COALESCE(R.LECTURAACT, 0), "
                "COALESCE(R.CONSUMO, 0), G.ESCONSUMO, G.DESCRIPCION, COALESCE(G.EUROIMPORTE, 0) "
-               "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION "
+               "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION + 0 "
                "LEFT JOIN INMUEBLES I ON I.CODIGO = R.CODINMUEBLE "
-               "LEFT JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R WHERE " +
+               "LEFT JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 WHERE " +
                    f.condicion + " ORDER BY R.CODTRIVAR_R, G.CODGASTO");
     f.aplicar(l);
     l.open();

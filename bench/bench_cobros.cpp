@@ -10,7 +10,10 @@
 //   BM_AnulaCobro    the payment of one of the receipts paid last cancelled (ELIMINACOBRO; an
 //                    older payment's cancelling also rewrites the running balance of every
 //                    later movement of the account, a cost that grows with those by design);
-//   BM_InteresRecibo a pending receipt's late interest charged (CALCULA_INT_RECIBO).
+//   BM_InteresRecibo a pending receipt's late interest charged (CALCULA_INT_RECIBO);
+//   BM_DeudaPropiedad what one property owes (CALCULA_DEUDA, as the property's file shows it);
+//   BM_PagosPropietario one owner's movements and running balance over the years of the data
+//                    (SP_PAGOS, the owners' payments listing).
 // The paid receipts present are the benchmark's argument: a cost that grows with the database
 // shows as a larger figure at the larger size.
 #include "BaseBench.h"
@@ -154,6 +157,27 @@ void BM_InteresRecibo(benchmark::State& state) {
         "UPDATE COMUNIDAD SET INTERESES_COBRAR = 'S', PORCENTAJE = 10, INTERESES_DIAS = 30 WHERE CODIGO = 1");
 }
 
+void BM_DeudaPropiedad(benchmark::State& state) {
+    Medir(state, [](Tdm& d, int recibos, int i) {
+        Procedimiento p(d.datos, d.transacion, "CALCULA_DEUDA");
+        p.bind("CODCOMUNIDAD", 1).bind("CODINMUEBLE", recibos + 1 + i % kPendientes);
+        p.ejecutar();
+        d.transacion.commitRetaining();
+    });
+}
+
+void BM_PagosPropietario(benchmark::State& state) {
+    Medir(state, [](Tdm& d, int recibos, int i) {
+        Procedimiento p(d.datos, d.transacion, "SP_PAGOS");
+        p.bind("CODCOMUNIDAD", 1)
+            .bind("CODPROPIETARIO", 1 + i % recibos)
+            .bind("FECHAINICIO", QDate(2023, 1, 1))
+            .bind("FECHAFIN", kHoy);
+        p.ejecutar();
+        d.transacion.commitRetaining();
+    });
+}
+
 void Tamanos(benchmark::internal::Benchmark* b) {
     b->Arg(fallo_rapido::Tamano(1000, 50))->Arg(fallo_rapido::Tamano(50000, 500));
 }
@@ -161,6 +185,8 @@ BENCHMARK(BM_CobroRecibo)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->
 BENCHMARK(BM_PagoGasto)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnulaCobro)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InteresRecibo)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeudaPropiedad)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PagosPropietario)->Apply(Tamanos)->UseManualTime()->Iterations(kVeces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -275,12 +275,14 @@ void ImprimirPendientesComunidad(int comunidad, bool conRemesa) {
 
 // ---- Debts by property -------------------------------------------------------------------
 
+// The join goes from the receipts to their lines and items ("+ 0" on the keys): without index
+// statistics it would otherwise start at every item (or line) of the database.
 CondicionRecibos ConsultaDeudasPropiedad(int comunidad) {
     CondicionRecibos c;
     c.sql = "SELECT I.CODIGO, I.CODIGOFINCA, I.DEPARTAMENTO, T.APEYNOM, "
             "CAST(SUM(COALESCE(G.EUROIMPORTE, 0) - COALESCE(G.AEUROIMPORTE, 0)) AS NUMERIC(18,4)) AS DEUDA "
-            "FROM VOLUNTA V JOIN ATRIVAR_R A ON A.CODRECAUDACION = V.CODRECAUDACION "
-            "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = A.CODTRIVAR_R "
+            "FROM VOLUNTA V JOIN ATRIVAR_R A ON A.CODRECAUDACION = V.CODRECAUDACION + 0 "
+            "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = A.CODTRIVAR_R + 0 "
             "JOIN INMUEBLES I ON I.CODIGO = A.CODINMUEBLE "
             "LEFT JOIN CLIENTES T ON T.CODIGO = I.CODCLIENTE "
             "WHERE V.CODCOMUNIDAD = :C AND V.FECHABAJA IS NULL AND " +

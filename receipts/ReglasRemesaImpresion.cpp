@@ -169,12 +169,14 @@ void PublicarLiquidacion(TfrmImprimir& imp, const SeleccionLiquidacion& s) {
     imp.Publicar("fsVolunta", tabla(recibos + " ORDER BY V.APEYNOM, V.CODRECAUDACION", pr));
     // The lines, items, expenses and concepts of the whole batch: the templates follow the
     // receipt through their links (CODRECAUDACION, CODPRESUPUESTO).
-    imp.Publicar("fsAtrivarXXXX", tabla("SELECT A.* FROM ATRIVAR_R A JOIN VOLUNTA V ON V.CODRECAUDACION = "
-                                        "A.CODRECAUDACION WHERE V.CODREMESAS = :R ORDER BY A.CODRECAUDACION, "
+    // The join goes from the receipts to their lines and items ("+ 0" on the keys): without index
+    // statistics it would otherwise start at every item (or line) of the database.
+    imp.Publicar("fsAtrivarXXXX", tabla("SELECT A.* FROM VOLUNTA V JOIN ATRIVAR_R A ON A.CODRECAUDACION = "
+                                        "V.CODRECAUDACION + 0 WHERE V.CODREMESAS = :R ORDER BY A.CODRECAUDACION, "
                                         "A.CODCONCEPTO, A.CODTRIVAR_R", r));
     imp.Publicar("fsAtrivar_Gastos",
-                 tabla("SELECT A.CODRECAUDACION, G.* FROM ATRIVAR_GASTOS G JOIN ATRIVAR_R A ON A.CODTRIVAR_R = "
-                       "G.CODTRIVAR_R JOIN VOLUNTA V ON V.CODRECAUDACION = A.CODRECAUDACION WHERE V.CODREMESAS = :R "
+                 tabla("SELECT A.CODRECAUDACION, G.* FROM VOLUNTA V JOIN ATRIVAR_R A ON A.CODRECAUDACION = "
+                       "V.CODRECAUDACION + 0 JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = A.CODTRIVAR_R + 0 WHERE V.CODREMESAS = :R "
                        "ORDER BY A.CODRECAUDACION, G.CODTRIVAR_R, G.CODGASTO", r));
     imp.Publicar("fsGastosXX", tabla("SELECT G.* FROM REMESA_GASTOSCOMUNIDAD G WHERE G.CODREMESAS = :R "
                                      "ORDER BY G.CODCONCEPTO, G.CODIGO", r));

@@ -410,9 +410,11 @@ bool PuedeBorrar(int codremesas) {
 
 int QuitarCobrosRemesa(int codremesas, const QDate& hoy) {
     // A payment inside a closed period may not be removed: refused before anything changes.
+    // From the batch's receipts to their payments ("+ 0" on the receipt's key): without index
+    // statistics the count would otherwise read every payment of the database.
     {
         auto q = dm->NuevaConsulta(
-            "SELECT COUNT(*) FROM COBRO_BASE B JOIN VOLUNTA V ON V.CODRECAUDACION = B.CODRECAUDACION "
+            "SELECT COUNT(*) FROM VOLUNTA V JOIN COBRO_BASE B ON B.CODRECAUDACION = V.CODRECAUDACION + 0 "
             "WHERE V.CODREMESAS = :R AND EXISTS (SELECT 1 FROM LIQUIDACIONES L WHERE L.CODCOMUNIDAD = V.CODCOMUNIDAD "
             "AND L.CERRADA = 'S' AND L.FECHAFIN >= CAST(B.FECHACOBRO AS DATE))");
         q->bind("R", codremesas);

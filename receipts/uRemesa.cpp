@@ -39,10 +39,12 @@ const char* const kSqlRecibos =
     "|| ' ' || TRIM(COALESCE(V.CUENTA1, '')) || ' ' || TRIM(COALESCE(V.CUENTA2, '')) || ' ' || "
     "TRIM(COALESCE(V.CUENTA3, '')) AS CUENTADOMI, V.AEUROIMPORTE "
     "FROM VOLUNTA V WHERE V.CODREMESAS = :CODREMESAS ORDER BY V.APEYNOM";
+// The join goes from the receipts to their lines and items ("+ 0" on the keys): without index
+// statistics it would otherwise start at every item (or line) of the database.
 const char* const kSqlItems =
-    "SELECT G.CODTRIVAR_R, G.CODGASTO, G.CUENTACONTABLE, G.DESCRIPCION, G.EUROIMPORTE FROM ATRIVAR_GASTOS G "
-    "JOIN ATRIVAR_R R ON R.CODTRIVAR_R = G.CODTRIVAR_R WHERE R.CODRECAUDACION = :CODRECAUDACION "
-    "ORDER BY G.CODTRIVAR_R, G.CODGASTO";
+    "SELECT G.CODTRIVAR_R, G.CODGASTO, G.CUENTACONTABLE, G.DESCRIPCION, G.EUROIMPORTE FROM ATRIVAR_R R "
+    "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 WHERE R.CODRECAUDACION = :CODRECAUDACION "
+    "ORDER BY G.CODTRIVAR_R + 0, G.CODGASTO + 0";
 
 void titulos(DatosLista* d, const std::vector<std::pair<const char*, const char*>>& t, const QStringList& ocultos) {
     for (const auto& [campo, titulo] : t) d->origen()->setTitulo(campo, QString::fromUtf8(titulo));
@@ -399,8 +401,8 @@ void TfrmRemesa::Imprimir(Listado l) {
         auto detalle = dm->NuevaConsulta(
             "SELECT V.CODRECAUDACION, V.APEYNOM, V.DEPARTAMENTO, V.EUROIMPORTE AS IMPORTERECIBO, "
             "V.AEUROIMPORTE AS IMPORTEPAGADO, V.REFRECIBO, V.BANCO, V.SUCURSAL, V.DC, V.CUENTA, G.* "
-            "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION "
-            "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R WHERE V.CODREMESAS = :R "
+            "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION + 0 "
+            "JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 WHERE V.CODREMESAS = :R "
             "ORDER BY V.APEYNOM, V.CODRECAUDACION, G.CODTRIVAR_R, G.CODGASTO");
         detalle->bind("R", r);
         carrier.Publicar("fsRecibosDetalle", std::make_shared<FuenteConsulta>(*detalle));

@@ -24,10 +24,13 @@ Tfrmlistadodetallado::Tfrmlistadodetallado(int recibo, bool cerrado, TfrmImprimi
     Cuenta = leer("SELECT K.* FROM COMUN_CUENTASCLIENTE K WHERE K.CODIGO = (SELECT FIRST 1 V.CODCUENTACOBRO FROM " +
                       tabla + " V WHERE V.CODRECAUDACION = :C)",
                   recibo);
+    // The join goes from the receipts to their lines and items ("+ 0" on the keys): without index
+    // statistics it would otherwise start at every item (or line) of the database. Items of one
+    // department and description keep their key order.
     auto items = leer("SELECT G.*, R.DESCONCEPTO AS CONCEPTO, R.CODINMUEBLE, I.DEPARTAMENTO, R.LECTURAANT, "
-                      "R.LECTURAACT, R.CONSUMO FROM ATRIVAR_R R JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R "
+                      "R.LECTURAACT, R.CONSUMO FROM ATRIVAR_R R JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 "
                       "LEFT JOIN INMUEBLES I ON I.CODIGO = R.CODINMUEBLE WHERE R.CODRECAUDACION = :C "
-                      "ORDER BY I.DEPARTAMENTO, G.DESCRIPCION",
+                      "ORDER BY I.DEPARTAMENTO, G.DESCRIPCION, G.CODTRIVAR_R, G.CODGASTO",
                       recibo);
     QStringList campos = items->campos();
     campos << "DESCONCEPTO";

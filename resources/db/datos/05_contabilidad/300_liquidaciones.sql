@@ -802,7 +802,10 @@ BEGIN
           GROUP BY G.CUENTACONTABLE, G.DESCRIPCION) A;
 END^
 
--- The collections already recorded, put on their items as DARCOBRO does.
+-- The collections already recorded, put on their items as DARCOBRO does. Each collection's
+-- items are reached from its receipt's lines ("+ 0" on the keys): a database brought up to this
+-- script has no index statistics, and the join would otherwise walk every item of every receipt
+-- for each collection (about 600,000 page fetches a collection with 50,000 receipts).
 EXECUTE BLOCK AS
 DECLARE VARIABLE RECIBO INTEGER;
 DECLARE VARIABLE COBRO INTEGER;
@@ -823,9 +826,9 @@ BEGIN
         FOR SELECT G.CODTRIVAR_R, G.CODGASTO, COALESCE(G.EUROIMPORTE, 0)
                    - COALESCE((SELECT SUM(M.EUROPRINCIPAL) FROM COBRO_BASE_MVTO M
                                WHERE M.CODTRIVAR_R = G.CODTRIVAR_R AND M.CODGASTO = G.CODGASTO), 0)
-            FROM ATRIVAR_GASTOS G JOIN ATRIVAR_R R ON R.CODTRIVAR_R = G.CODTRIVAR_R
+            FROM ATRIVAR_R R JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0
             WHERE R.CODRECAUDACION = :RECIBO
-            ORDER BY G.CODTRIVAR_R, G.CODGASTO
+            ORDER BY G.CODTRIVAR_R + 0, G.CODGASTO + 0
             INTO :LINEA, :GASTO, :DEBE
         DO BEGIN
             ULTIMALINEA = LINEA;

@@ -27,7 +27,9 @@ void AlMostrarse(Accion accion, TfrmMensajes* excepto = nullptr) {
     t->setInterval(5);
     QObject::connect(t, &QTimer::timeout, [t, accion, excepto] {
         auto* d = qobject_cast<TfrmMensajes*>(QApplication::activeModalWidget());
-        if (!d || d == excepto || !d->isVisible()) return;
+        // Active, not only shown: before the window is activated a focus change is recorded
+        // without its focus event, and a button taking the focus is not yet drawn as the default.
+        if (!d || d == excepto || !d->isVisible() || !d->isActiveWindow()) return;
         t->stop();
         t->deleteLater();
         accion(d);

@@ -108,14 +108,6 @@ QString sumaGasIng(const char* tipo) {
         .arg(tipo, QString(tipo) == "INGRESO" ? "ABS(G.EUROIMPORTE)" : "G.EUROIMPORTE");
 }
 
-QString sqlCuotas() {
-    return "SELECT CAST(COALESCE((SELECT SUM(EUROIMPORTE) FROM LIQUIDACIONES_VOLUNTA WHERE CODIGOLIQUIDACION = :CODIGO), 0) "
-           "AS NUMERIC(18,4)) AS EURORECIBOS, "
-           "CAST(COALESCE((SELECT D.SALDO + D.ENTREGAS_PENDIENTES - D.SALDO_INICIAL2 FROM LIQUIDACION_DETALLE D "
-           "WHERE D.CODLIQUIDACION = :CODIGO), 0) - " +
-           sumaGasIng("INGRESO") + " + " + sumaGasIng("GASTO") + " AS NUMERIC(18,4)) AS TOTALRECIBOS FROM RDB$DATABASE";
-}
-
 QString sqlSumaCuentas(const char* tipo) {
     return QString("SELECT G.CUENTACONTABLE AS CUENTA, K.DESCRIPCION, CAST(SUM(G.EUROIMPORTE) AS NUMERIC(18,4)) AS IMPORTEGASTO "
                    "FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE "
@@ -251,6 +243,14 @@ void bloquearLiquidacion(Tdm& m, int liquidacion) {
 
 }  // namespace
 
+QString SqlCuotasLiquidacion() {
+    return "SELECT CAST(COALESCE((SELECT SUM(EUROIMPORTE) FROM LIQUIDACIONES_VOLUNTA WHERE CODIGOLIQUIDACION = :CODIGO), 0) "
+           "AS NUMERIC(18,4)) AS EURORECIBOS, "
+           "CAST(COALESCE((SELECT D.SALDO + D.ENTREGAS_PENDIENTES - D.SALDO_INICIAL2 FROM LIQUIDACION_DETALLE D "
+           "WHERE D.CODLIQUIDACION = :CODIGO), 0) - " +
+           sumaGasIng("INGRESO") + " + " + sumaGasIng("GASTO") + " AS NUMERIC(18,4)) AS TOTALRECIBOS FROM RDB$DATABASE";
+}
+
 // ---- Menu, templates, month texts ------------------------------------------------------------
 
 const QVector<AccionLiquidacion>& AccionesLiquidacion() {
@@ -349,7 +349,7 @@ void PublicarDatosLiquidacion(Tdm& m, ConjuntoDatos& d, const LiquidacionInforme
     pon({"fsdatos"}, "SELECT C.NOMBRE, L.* FROM LIQUIDACIONES L JOIN COMUNIDAD C ON C.CODIGO = L.CODCOMUNIDAD "
                      "WHERE L.CODIGO = :CODIGO");
     pon({"fsLiquidacion_Detalle", "fsLiquidacion_detallex"}, sqlDetalle());
-    pon({"fsCuotas", "dsCuotas"}, sqlCuotas());
+    pon({"fsCuotas", "dsCuotas"}, SqlCuotasLiquidacion());
     pon({"fsGastos"}, sqlSumaCuentas("GASTO"));
     pon({"fsIngresos"}, sqlSumaCuentas("INGRESO"));
     pon({"fsGastosX"}, sqlSumaPagos("GASTO"));

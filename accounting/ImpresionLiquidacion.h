@@ -54,6 +54,12 @@ QString PlantillaLiquidacion(InformeLiquidacion tipo, bool nuevoFormato);
 QString DescripcionMes(int mes);
 QString DescripcionMes(int ano, int mes);
 
+// The receipts' total of a settlement (:CODIGO) as EURORECIBOS, and its "Total cuotas" as
+// TOTALRECIBOS: its balance (SALDO + ENTREGAS_PENDIENTES) less its opening balance, less its
+// incomes by their amount (they are stored negative), plus its expenses; rows whose account is
+// not in the chart are not counted. One row.
+QString SqlCuotasLiquidacion();
+
 // The settlement a report is printed from.
 struct LiquidacionInforme {
     int codigo = 0;

@@ -305,22 +305,14 @@ void TfrmLiquidaciones::mostrarDetalle() {
         q.bind("C", liq);
         if (q.abrirPrimera())
             for (const char* c : kColumnas) valores_[c] = q.campo(q.indiceCampo(c)).asMoney();
-        Consulta s(dm->datos, dm->transacion,
-                   "SELECT (SELECT COALESCE(SUM(EUROIMPORTE), 0) FROM LIQUIDACIONES_VOLUNTA WHERE CODIGOLIQUIDACION = :C), "
-                   "(SELECT COALESCE(SUM(ABS(G.EUROIMPORTE)), 0) FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K "
-                   "ON K.CUENTA = G.CUENTACONTABLE WHERE G.CODIGOLIQUIDACION = :C AND G.TIPO = 'INGRESO'), "
-                   "(SELECT COALESCE(SUM(G.EUROIMPORTE), 0) FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K "
-                   "ON K.CUENTA = G.CUENTACONTABLE WHERE G.CODIGOLIQUIDACION = :C AND G.TIPO = 'GASTO') FROM RDB$DATABASE");
-        s.bind("C", liq);
+        Consulta s(dm->datos, dm->transacion, SqlCuotasLiquidacion());
+        s.bind("CODIGO", liq);
         if (s.abrirPrimera()) {
             valores_["EURORECIBOS"] = s.campo(0).asMoney();
             valores_["Saldo"] = valores_["SALDO"] + valores_["ENTREGAS_PENDIENTES"];
             valores_["InicioCalculado"] = valores_["SALDO_INICIAL2"] + valores_["RECIBOS_COBRADOS_ANT"] -
                                           valores_["PAGOS_PAGADOS_ANT"] + valores_["ENTREGAS_PENDIENTES_ANT"];
-            // Incomes are stored as negative amounts: they count by their amount, as the closing
-            // counts them.
-            valores_["TotalRecibos"] = valores_["Saldo"] - valores_["SALDO_INICIAL2"] - s.campo(1).asMoney() +
-                                       s.campo(2).asMoney();
+            valores_["TotalRecibos"] = s.campo(1).asMoney();
         }
     }
     for (auto it = cifras.begin(); it != cifras.end(); ++it) {

@@ -32,12 +32,6 @@ namespace {
 
 Consulta consulta(Tdm& m, const QString& sql) { return Consulta(m.datos, m.transacion, sql); }
 
-// A counter as a file number: six digits; a number that no longer fits keeps all its digits.
-QString seisCifras(int64_t n) {
-    const QString t = QString::number(n);
-    return t.size() >= 6 ? t : RellenarIzquierda(t, 6, '0');
-}
-
 QVariant nulo(int v) { return v > 0 ? QVariant(v) : QVariant(); }
 QVariant dinero(const Money& v) { return QVariant::fromValue(v); }
 
@@ -133,7 +127,7 @@ QString sortear(SentenciasGasto& s, int comunidad, const QString& anio) {
     Procedimiento& p = s.p(s.sorteo, "DAME_CONTADOR_DOCUMENTO_UNIDAD");
     p.bind("CODCOMUNIDAD", comunidad).bind("PREFIJO", anio.trimmed().toUpper());
     p.ejecutar();
-    return seisCifras(p.salida(0).asInt64());
+    return NumeroContadorDocumento(p.salida(0).asInt64());
 }
 
 QVector<ErrorGasto> comprobar(SentenciasGasto& s, const DatosGasto& d) {
@@ -259,7 +253,7 @@ QString ProponerNumeroArchivo(int comunidad, const QString& anio, Tdm& m) {
     Procedimiento p(m.datos, m.transacion, "PROPON_CONTADOR_DOCUMENTO");
     p.bind("CODCOMUNIDAD", comunidad).bind("PREFIJO", anio.trimmed().toUpper());
     p.ejecutar();
-    return seisCifras(p.salida(0).asInt64());
+    return NumeroContadorDocumento(p.salida(0).asInt64());
 }
 
 bool NumeroArchivoUsado(int comunidad, const QString& numero, int excepto, Tdm& m) {

@@ -220,15 +220,17 @@ QString DameContadorDocumento(Tdm& modulo, int comunidad, const QString& prefijo
             p.bind("CODCOMUNIDAD", comunidad);
             p.bind("PREFIJO", prefijo.trimmed().toUpper());
             p.ejecutar();
-            const QString numero = QString::number(p.salida(0).asInt64());
-            // Six digits; a number that no longer fits keeps all its digits rather than
-            // turning into an older one.
-            return numero.size() >= 6 ? numero : RellenarIzquierda(numero, 6, '0');
+            return NumeroContadorDocumento(p.salida(0).asInt64());
         } catch (const ErrorBD& e) {
             if (!(e.esConflictoBloqueo() || e.esClaveUnica()) || intento >= kIntentos) throw;
             QThread::msleep(20);
         }
     }
+}
+
+QString NumeroContadorDocumento(qint64 contador) {
+    const QString numero = QString::number(contador);
+    return numero.size() >= 6 ? numero : RellenarIzquierda(numero, 6, '0');
 }
 
 QDate FechaMandatoSepa(const QDate& d) {

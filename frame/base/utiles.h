@@ -113,6 +113,9 @@ QString DameCifEmpresa();
 QString DameContadorDocumento(int comunidad, const QString& prefijo);
 // The same through another data module (another workstation's connection).
 QString DameContadorDocumento(Tdm& modulo, int comunidad, const QString& prefijo);
+// A document counter as its file number: six digits; a number that no longer fits keeps all its
+// digits rather than turning into an older one.
+QString NumeroContadorDocumento(qint64 contador);
 // The mandate signature date for a direct-debit reference: the latest FECHA_MANDATO of its
 // properties minus one day when that is on or after 24/08/2014, else 31/10/2009.
 QDate DameFechaMandato(const QString& refdomici);

@@ -23,9 +23,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         fallo_rapido::SinErrores([&] {
-            dm = &tdm;
-            BdPruebaPlantilla::CopiarPlantilla(dir.path());
-            tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+            BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
             // Appointment I: user I mod 10, on day I mod 730 from 2024, at 8 + I mod 10 hours.
             tdm.datos.ejecutarDirecto(QString(
                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE T TIMESTAMP; BEGIN WHILE (I <= %1) DO BEGIN "

@@ -24,9 +24,7 @@ struct Entorno {
     Tdm tdm;
     QByteArray norma43, devoluciones;
     Entorno() {
-        dm = &tdm;
-        BdPruebaPlantilla::CopiarPlantilla(dir.path());
-        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
         auto ej = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         ej("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF, ACTIVA, CODCUENTACOBRO) VALUES (1, 'COMUNIDAD', 'H87654321', 'S', 1)");
         auto cu = tdm.NuevaConsulta("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA) "

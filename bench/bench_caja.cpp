@@ -37,10 +37,8 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         try {
-            dm = &tdm;
             CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-            BdPruebaPlantilla::CopiarPlantilla(dir.path());
-            tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+            BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             // Community 1 is the large one; community 2 has a few receipts of its own, so
             // that the ledger's condition on the community has something to leave out.

@@ -23,9 +23,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         fallo_rapido::SinErrores([&] {
-            dm = &tdm;
-            BdPruebaPlantilla::CopiarPlantilla(dir.path());
-            tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+            BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
             QElapsedTimer reloj;
             reloj.start();
             // TV_BENCH_ESCALA: a percentage of the full size (100 when not given).

@@ -18,8 +18,7 @@ struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
-        BdPruebaPlantilla::CopiarPlantilla(dir.path());
-        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
         tdm.datos.ejecutarDirecto("create table BENCH (ID integer not null primary key, NOMBRE varchar(60), "
                                   "IMPORTE numeric(18,4), FECHA date)");
         Consulta q(tdm.datos, tdm.transacion,

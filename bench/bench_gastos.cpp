@@ -24,9 +24,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         fallo_rapido::SinErrores([&] {
-            dm = &tdm;
-            BdPruebaPlantilla::CopiarPlantilla(dir.path());
-            tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+            BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'COMUNIDAD GRANDE', 'S')");
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (2, 'COMUNIDAD PEQUEÑA', 'S')");

@@ -20,9 +20,7 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         fallo_rapido::SinErrores([&] {
-            dm = &tdm;
-            BdPruebaPlantilla::CopiarPlantilla(dir.path());
-            tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+            BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                       "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (:I, 'COMUNIDAD ' || LPAD(:I, 4, '0'), "

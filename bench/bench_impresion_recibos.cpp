@@ -23,10 +23,8 @@ struct Entorno {
     Tdm tdm;
     QStringList todos, primeros;
     Entorno() {
-        dm = &tdm;
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-        BdPruebaPlantilla::CopiarPlantilla(dir.path());
-        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
         auto ej = [&](const QString& sql, const QVariantList& p = {}) {
             auto q = tdm.NuevaConsulta(sql);
             for (int i = 0; i < p.size(); ++i) q->bind(QString("p%1").arg(i + 1), p[i]);

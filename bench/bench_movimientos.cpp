@@ -22,10 +22,8 @@ struct Entorno {
     Tdm tdm;
     Entorno() {
         try {
-            dm = &tdm;
             CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-            BdPruebaPlantilla::CopiarPlantilla(dir.path());
-            tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+            BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
             auto x = [&](const QString& sql) { tdm.datos.ejecutarDirecto(sql); };
             x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'COMUNIDAD GRANDE', 'S')");
             x("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL) "

@@ -28,9 +28,7 @@ struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
-        dm = &tdm;
-        BdPruebaPlantilla::CopiarPlantilla(dir.path());
-        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
         QDir().mkpath(dir.path() + "/informes");
         const QString origen = QString(TV_SOURCE_DIR) + "/resources/informes/";
         for (const char* f : {"RecibosPendientes.xml", "RecibosPendientes2.xml"})

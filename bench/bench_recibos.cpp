@@ -20,15 +20,13 @@ struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
-        dm = &tdm;
         // TV_BENCH_CONSERVAR keeps the databases after the run (to study plans in isql).
         if (qEnvironmentVariableIsSet("TV_BENCH_CONSERVAR")) {
             dir.setAutoRemove(false);
             fprintf(stderr, "databases in %s\n", qPrintable(dir.path()));
         }
         CarpetaPrograma = QString(TV_SOURCE_DIR) + "/resources";
-        BdPruebaPlantilla::CopiarPlantilla(dir.path());
-        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
         auto x = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ORDENANZA, TIPOFACTURACION) VALUES (1, 'PRESUPUESTO', 'PRESUPUESTO', 1)");
         x("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ORDENANZA, TIPOFACTURACION) VALUES (2, 'MANUAL', 'IMPORTE MANUAL', 1)");

@@ -25,9 +25,7 @@ struct Entorno {
     QTemporaryDir dir;
     Tdm tdm;
     Entorno() {
-        dm = &tdm;
-        BdPruebaPlantilla::CopiarPlantilla(dir.path());
-        tdm.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Crear);
+        BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
         auto ej = [&](const QString& sql) { tdm.NuevaConsulta(sql)->execute(); };
         ej("INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO, SWIFT) VALUES ('2100', 'CAIXA', 'CAIXESBBXXX')");
         ej("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF, ACTIVA, CODCUENTACOBRO, PRESENTADOR_NIF, PRESENTADOR_NOMBRE, "

@@ -117,10 +117,14 @@ void BdPruebaPlantilla::CopiarPlantilla(const QString& carpeta) {
         QFile::copy(plantilla + "/DATOS/" + f, carpeta + "/DATOS/" + f);
 }
 
-std::unique_ptr<Tdm> BdPruebaPlantilla::AbrirCopia(const QString& carpeta) {
+void BdPruebaPlantilla::AbrirCopiaEn(Tdm& d, const QString& carpeta) {
     CopiarPlantilla(carpeta);
+    dm = &d;
+    d.AbrirBasesDatos(carpeta, {}, Tdm::CreacionBases::Crear);
+}
+
+std::unique_ptr<Tdm> BdPruebaPlantilla::AbrirCopia(const QString& carpeta) {
     auto d = std::make_unique<Tdm>();
-    dm = d.get();
-    d->AbrirBasesDatos(carpeta);
+    AbrirCopiaEn(*d, carpeta);
     return d;
 }

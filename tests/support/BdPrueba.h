@@ -47,7 +47,9 @@ namespace BdPruebaPlantilla {
 QString carpetaPlantilla();
 // Copies the template databases into DATOS/ of the folder.
 void CopiarPlantilla(const QString& carpeta);
-// A copy of the template databases in DATOS/ of the folder, opened by a data module of its own
+// A copy of the template databases in DATOS/ of the folder, opened by the data module given
 // (which becomes dm): for benchmarks and tools that build their own data.
+void AbrirCopiaEn(Tdm& d, const QString& carpeta);
+// The same, opened by a data module of its own.
 std::unique_ptr<Tdm> AbrirCopia(const QString& carpeta);
 }

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QProcess>
 
-inline QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
-
 class Balances : public Contabilidad {
 protected:
     void SetUp() override {
@@ -46,15 +44,6 @@ protected:
         ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE) "
                  "VALUES (:p1, 1, '7000000', :p2, :p3)",
                  {cod, concepto, M(importe)});
-    }
-    void cobrar(int recibo, const QDate& fecha, const char* importe, int cuenta = 7) {
-        Procedimiento p(dm->datos, dm->transacion, "DARCOBRO");
-        p.bind("CODRECAUDACION", recibo)
-            .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
-            .bind("EUROIMPORTE", M(importe))
-            .bind("CODCUENTACLI", cuenta);
-        p.ejecutar();
-        commit();
     }
     // An expense (positive) or income (negative) invoice of community 1.
     void gasto(int cod, const char* tipo, const QDate& fecha, const char* importe, const char* cuenta) {

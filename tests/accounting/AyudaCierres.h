@@ -10,8 +10,6 @@
 // Amounts read as text in the failure messages.
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toString(4).toStdString(); }
 
-inline QVariant M(const char* s) { return QVariant::fromValue(Money::of(s)); }
-
 // Community 1: properties A (101, coefficient 50, dwelling), B (102, 30, dwelling) and C (103, 20,
 // shop); group 1 by coefficient over dwellings, group 2 in equal parts over everything. Account 7
 // holds 1,000.00 before 2024 (an income paid in 2023); account 9 opens on 01.06.2024 with 200.00.
@@ -70,14 +68,6 @@ protected:
             ejecutar("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE) "
                      "VALUES (:p1, :p2, :p3, :p4, :p5)",
                      {cod, ++n, std::get<0>(i), std::get<1>(i), M(std::get<2>(i))});
-    }
-    void cobrar(int recibo, const QDate& fecha, const char* importe, int cuenta = 7) {
-        Procedimiento p(dm->datos, dm->transacion, "DARCOBRO");
-        p.bind("CODRECAUDACION", recibo)
-            .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
-            .bind("EUROIMPORTE", M(importe))
-            .bind("CODCUENTACLI", cuenta);
-        p.ejecutar();
     }
 
     // Every kind of movement in 2024, and an expense payment after its end.

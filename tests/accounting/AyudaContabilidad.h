@@ -55,12 +55,22 @@ protected:
                  ":p4, 10, 10)",
                  {liquidacion, codigo, com, contador});
     }
+    // A receipt's payment through the database's own procedure, committed.
+    void cobrar(int recibo, const QDate& fecha, const char* importe, int cuenta = 7) {
+        Procedimiento p(dm->datos, dm->transacion, "DARCOBRO");
+        p.bind("CODRECAUDACION", recibo)
+            .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
+            .bind("EUROIMPORTE", M(importe))
+            .bind("CODCUENTACLI", cuenta);
+        p.ejecutar();
+        commit();
+    }
     // A payment through the database's own procedure.
     void pagar(int gasto, const QDate& fecha, const char* importe, int cuenta = 7, Tdm& m = *dm) {
         Procedimiento p(m.datos, m.transacion, "DARCOBROGASTO");
         p.bind("CODGASTO", gasto)
             .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
-            .bind("EUROIMPORTE", QVariant::fromValue(Money::of(importe)))
+            .bind("EUROIMPORTE", M(importe))
             .bind("CODCUENTACLI", cuenta);
         p.ejecutar();
         m.transacion.commitRetaining();

@@ -202,6 +202,16 @@ RespuestaHttp PostSoap(const OpcionesPost& o, const QByteArray& cuerpo) {
     } else {
         r.error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(res));
         r.cuerpo.clear();
+        // Bytes of the request written to the server (its header, its body): it may hold it.
+        // Unless the server answered with a TLS alert: that is the connection itself refused
+        // (under TLS 1.3 the server checks the client's certificate after the client has begun
+        // to write), and a refused connection took no request.
+        long cabecera = 0;
+        curl_off_t cuerpoEnviado = 0;
+        curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &cabecera);
+        curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &cuerpoEnviado);
+        const bool alerta = r.error.contains(" alert ", Qt::CaseInsensitive);
+        r.enviado = (cabecera > 0 || cuerpoEnviado > 0) && !alerta;
     }
     curl_slist_free_all(cabeceras);
     curl_easy_cleanup(c);
@@ -305,21 +315,83 @@ void GuardarResultado(const QString& carpeta, const QByteArray& cuerpo) {
 
 }  // namespace
 
-ResultadoEnvio EnviarRegistro(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
-                              const RegistroVerifactu& registro) {
+namespace {
+
+// A kept record whose answer never came, as it is posted again.
+struct Pendiente {
+    int codfactura = 0;
+    RegistroVerifactu registro;
+    QByteArray cuerpo;        // the bytes posted the first time
+    QString estadoAnterior;   // the invoice's state before that send (empty: none)
+};
+
+std::optional<Pendiente> LeerPendiente(BaseDatos& db, Transaccion& tr, const QString& cif) {
+    Consulta q(db, tr,
+               "SELECT CODFACTURA, MOVIMIENTO, HUELLA, HUELLA_ANTERIOR, CODIGOQR, NUMEROFACTURA, FECHAEXPEDICION, "
+               "SOBRE, ESTADO_ANTERIOR FROM HUELLAS_PENDIENTE WHERE EMISORCIF = :E");
+    q.bind("E", cif);
+    if (!q.abrirPrimera()) return std::nullopt;
+    Pendiente p;
+    p.codfactura = q["CODFACTURA"].asInt();
+    p.registro.movimiento = q["MOVIMIENTO"].asString().trimmed();
+    p.registro.huella = q["HUELLA"].asString().trimmed();
+    p.registro.huellaAnterior = q["HUELLA_ANTERIOR"].asString().trimmed();
+    p.registro.codigoQR = q["CODIGOQR"].asString();
+    p.registro.emisorCif = cif;
+    p.registro.numSerie = q["NUMEROFACTURA"].asString();
+    p.registro.fechaExpedicion = q["FECHAEXPEDICION"].asString();
+    p.cuerpo = q["SOBRE"].asBlob();
+    p.registro.xml = QString::fromUtf8(p.cuerpo);
+    p.estadoAnterior = q["ESTADO_ANTERIOR"].asString().trimmed();
+    return p;
+}
+
+// Binds the record's own columns (:H, :Q, :EM, :N, :FE, :M) as HUELLAS and HUELLAS_PENDIENTE
+// keep them.
+Consulta& ConRegistro(Consulta& q, const RegistroVerifactu& registro) {
+    return q.bind("H", registro.huella)
+        .bind("Q", registro.codigoQR)
+        .bind("EM", registro.emisorCif)
+        .bind("N", registro.numSerie)
+        .bind("FE", registro.fechaExpedicion)
+        .bind("M", registro.movimiento);
+}
+
+// Keeps a record that left without an answer, and holds its invoice.
+void GuardarPendiente(BaseDatos& db, Transaccion& tr, int codfactura, const RegistroVerifactu& registro,
+                      const QByteArray& cuerpo, const QString& estadoAnterior) {
+    GuardaSavepoint sp(tr);
+    Consulta i(db, tr,
+               "INSERT INTO HUELLAS_PENDIENTE (EMISORCIF, CODFACTURA, MOVIMIENTO, HUELLA, HUELLA_ANTERIOR, CODIGOQR, "
+               "NUMEROFACTURA, FECHAEXPEDICION, SOBRE, ESTADO_ANTERIOR, ENVIO) "
+               "VALUES (:EM, :C, :M, :H, :HA, :Q, :N, :FE, :S, :EA, CURRENT_TIMESTAMP)");
+    ConRegistro(i, registro)
+        .bind("C", codfactura)
+        .bind("HA", registro.huellaAnterior)
+        .bind("S", cuerpo)
+        .bind("EA", estadoAnterior.trimmed().isEmpty() ? QVariant() : QVariant(estadoAnterior.trimmed()))
+        .execute();
+    Consulta u(db, tr, "UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = :E WHERE CODFACTURA = :C");
+    u.bind("E", TextosVerifactu::kEstadoSinRespuesta).bind("C", codfactura).execute();
+    sp.confirmar();
+}
+
+// Posts the body and writes what the answer says (see EnviarRegistro). With `pendiente`, the
+// body is that kept record's, sent again: the agency's 3000 answer counts as its registration,
+// and any status-200 answer settles it (its row goes).
+ResultadoEnvio Postear(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
+                       const RegistroVerifactu& registro, const QByteArray& cuerpo, const Pendiente* pendiente) {
     ResultadoEnvio r;
     r.registro = registro;
-    const std::optional<QByteArray> cuerpo = CuerpoDelSobre(registro.xml);
-    if (!cuerpo) {
-        r.error = T::kErrorXml;
-        return r;
-    }
+    r.reenvio = pendiente != nullptr;
     OpcionesPost o = ctx.post;
     if (o.url.isEmpty()) o.url = ctx.sistema.link_verifactu;
-    auto post = [&] { return PostSoap(o, *cuerpo); };
+    auto post = [&] { return PostSoap(o, cuerpo); };
     const RespuestaHttp h = ctx.esperar ? ctx.esperar(post) : post();
     if (!h.contesto) {
+        r.sinRespuesta = h.enviado;
         r.error = T::kFalloConexion + h.error;
+        if (r.sinRespuesta) r.error += QString::fromUtf8(T::kGuardadoSinRespuesta);
         return r;
     }
     if (h.cuerpo.contains(T::kCodigoCertificado)) {
@@ -332,34 +404,58 @@ ResultadoEnvio EnviarRegistro(BaseDatos& db, Transaccion& tr, const ContextoEnvi
         r.error = T::kErrorHacienda + r.respuesta.texto;
         return r;
     }
+    r.respondido = true;
     r.aceptado = RegistroAceptado(r.respuesta);
+    // The kept record sent again and answered "already registered": what the agency holds is
+    // this very record, whose first answer was lost.
+    const bool yaLoTiene = pendiente && !r.aceptado &&
+                           r.respuesta.codigoError.trimmed().toLower() == SistemaFacturacion::kCodigoDuplicado;
+    if (yaLoTiene) r.aceptado = true;
     r.refusado = !r.aceptado;
-    r.estado = NuevoEstadoVerifactu(r.respuesta, registro.movimiento);
+    if (yaLoTiene)
+        r.estado = QString(registro.movimiento == TextosVerifactu::kMovAnulacion ? "anulada" : "correcto");
+    else
+        r.estado = NuevoEstadoVerifactu(r.respuesta, registro.movimiento);
     const QDate hoy = (ctx.ahora ? ctx.ahora() : QDateTime::currentDateTime()).date();
     {
         GuardaSavepoint sp(tr);
-        if (r.estado) {
+        if (r.estado || pendiente) {
+            // A kept record that the answer leaves without a state gives the invoice back the
+            // state it had before the lost send.
+            QVariant estado;
+            if (r.estado) estado = *r.estado;
+            else if (!pendiente->estadoAnterior.isEmpty()) estado = pendiente->estadoAnterior;
             Consulta u(db, tr, "UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = :E WHERE CODFACTURA = :C");
-            u.bind("E", *r.estado).bind("C", codfactura).execute();
+            u.bind("E", estado).bind("C", codfactura).execute();
         }
         if (r.aceptado) {
             Consulta i(db, tr,
                        "INSERT INTO HUELLAS (CODFACTURA, HUELLA, CODIGOQR, EMISORCIF, NUMEROFACTURA, FECHAEXPEDICION, "
                        "MOVIMIENTO, FECHAENVIO) VALUES (:C, :H, :Q, :EM, :N, :FE, :M, :FV)");
-            i.bind("C", codfactura)
-                .bind("H", registro.huella)
-                .bind("Q", registro.codigoQR)
-                .bind("EM", registro.emisorCif)
-                .bind("N", registro.numSerie)
-                .bind("FE", registro.fechaExpedicion)
-                .bind("M", registro.movimiento)
-                .bind("FV", FechaExpedicion(hoy))
-                .execute();
+            ConRegistro(i, registro).bind("C", codfactura).bind("FV", FechaExpedicion(hoy)).execute();
+        }
+        if (pendiente) {
+            Consulta d(db, tr, "DELETE FROM HUELLAS_PENDIENTE WHERE EMISORCIF = :E");
+            d.bind("E", registro.emisorCif).execute();
         }
         sp.confirmar();
     }
     tr.commitRetainingFueraDeUnidad();
     return r;
+}
+
+}  // namespace
+
+ResultadoEnvio EnviarRegistro(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
+                              const RegistroVerifactu& registro) {
+    const std::optional<QByteArray> cuerpo = CuerpoDelSobre(registro.xml);
+    if (!cuerpo) {
+        ResultadoEnvio r;
+        r.registro = registro;
+        r.error = T::kErrorXml;
+        return r;
+    }
+    return Postear(db, tr, ctx, codfactura, registro, *cuerpo, nullptr);
 }
 
 namespace {
@@ -387,36 +483,69 @@ bool BloquearCadena(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, co
     }
 }
 
+// Locks the invoice's row until the send's unit ends, so that nothing changes it between the
+// record built from it and its answer written; false when another workstation holds it. An
+// invoice that no longer exists locks nothing (its reading says so).
+bool BloquearFactura(BaseDatos& db, Transaccion& tr, int codfactura) {
+    try {
+        Consulta q(db, tr, "SELECT CODFACTURA FROM HONORARIO_FACTURAS WHERE CODFACTURA = :C WITH LOCK");
+        q.bind("C", codfactura);
+        q.abrirPrimera();
+        q.close();
+        return true;
+    } catch (const ErrorBD& e) {
+        if (e.esConflictoBloqueo()) return false;
+        throw;
+    }
+}
+
 }  // namespace
 
 ResultadoEnvio RegistrarFacturaVerifactu(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
                                          bool anulacion) {
-    auto enviar = [&]() -> ResultadoEnvio {
-        ResultadoEnvio r;
+    const QString cif = ctx.config.cif.trimmed();
+    ResultadoEnvio r;
+    {
         GuardaSavepoint unidad(tr);
-        if (!BloquearCadena(db, tr, ctx, ctx.config.cif.trimmed())) {
-            r.error = T::kOtroPuesto;
-            return r;
-        }
-        const std::optional<FacturaVerifactu> f = LeerFacturaVerifactu(db, tr, codfactura);
-        if (!f) {
-            r.error = TextosVerifactu::kFacturaNoExiste;
-            return r;
-        }
-        if (!f->hayComunidad) {
-            r.error = TextosVerifactu::kComunidadNoExiste;
-            return r;
-        }
-        const EslabonAnterior anterior = DameHuellaAnterior(db, tr);
-        const QDateTime ahora = ctx.ahora ? ctx.ahora() : QDateTime::currentDateTime();
-        const RegistroVerifactu registro = anulacion ? ConstruirAnulacion(ctx.config, ctx.sistema, *f, anterior, ahora)
-                                                     : ConstruirAlta(ctx.config, ctx.sistema, *f, anterior, ahora);
-        r = EnviarRegistro(db, tr, ctx, codfactura, registro);
+        bool escrito = false;
+        auto fallo = [](const char* texto) {
+            ResultadoEnvio e;
+            e.error = QString::fromUtf8(texto);
+            return e;
+        };
+        r = [&]() -> ResultadoEnvio {
+            if (!BloquearCadena(db, tr, ctx, cif)) return fallo(T::kOtroPuesto);
+            // The issuer's record whose answer never came goes first, as it was.
+            if (const std::optional<Pendiente> p = LeerPendiente(db, tr, cif)) {
+                if (!BloquearFactura(db, tr, p->codfactura)) return fallo(T::kFacturaOcupada);
+                const ResultadoEnvio rp = Postear(db, tr, ctx, p->codfactura, p->registro, p->cuerpo, &*p);
+                if (!rp.respondido) return rp;
+                escrito = true;
+                if (p->codfactura == codfactura && (p->registro.movimiento == TextosVerifactu::kMovAnulacion) == anulacion)
+                    return rp;
+            }
+            if (!BloquearFactura(db, tr, codfactura)) return fallo(T::kFacturaOcupada);
+            const std::optional<FacturaVerifactu> f = LeerFacturaVerifactu(db, tr, codfactura);
+            if (!f) return fallo(TextosVerifactu::kFacturaNoExiste);
+            if (!f->hayComunidad) return fallo(TextosVerifactu::kComunidadNoExiste);
+            const EslabonAnterior anterior = DameHuellaAnterior(db, tr);
+            const QDateTime ahora = ctx.ahora ? ctx.ahora() : QDateTime::currentDateTime();
+            const RegistroVerifactu registro = anulacion ? ConstruirAnulacion(ctx.config, ctx.sistema, *f, anterior, ahora)
+                                                         : ConstruirAlta(ctx.config, ctx.sistema, *f, anterior, ahora);
+            const std::optional<QByteArray> cuerpo = CuerpoDelSobre(registro.xml);
+            if (!cuerpo) return fallo(T::kErrorXml);
+            ResultadoEnvio rn = Postear(db, tr, ctx, codfactura, registro, *cuerpo, nullptr);
+            if (rn.respondido) escrito = true;
+            if (rn.sinRespuesta) {
+                GuardarPendiente(db, tr, codfactura, registro, *cuerpo, f->estado);
+                rn.estado = QString::fromUtf8(TextosVerifactu::kEstadoSinRespuesta);
+                escrito = true;
+            }
+            return rn;
+        }();
         // A send that wrote nothing lets go of the chain's row with the rest of its unit.
-        if (r.estado || r.aceptado) unidad.confirmar();
-        return r;
-    };
-    const ResultadoEnvio r = enviar();
+        if (escrito) unidad.confirmar();
+    }
     // Ends the send: its writes are kept, and the chain's row is let go either way.
     tr.commitRetainingFueraDeUnidad();
     return r;

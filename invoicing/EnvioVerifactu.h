@@ -16,6 +16,11 @@ inline constexpr const char* kCertificadoIncorrecto =
     "El certificado seleccionado es incorrecto , debe seleccionar un certificado válido para el emisor de la factura";
 inline constexpr const char* kErrorHacienda = "Hacienda ha devuelto el siguiente error";
 inline constexpr const char* kOtroPuesto = "Otro puesto está enviando un registro a Hacienda; inténtelo de nuevo";
+inline constexpr const char* kFacturaOcupada = "Otro puesto está modificando esta factura; inténtelo de nuevo";
+// After the connection error of a record that left and got no answer.
+inline constexpr const char* kGuardadoSinRespuesta =
+    "\r\nNo se sabe si Hacienda ha recibido el registro: se ha guardado tal cual y se enviará de nuevo antes "
+    "que ningún otro; mientras tanto la factura no se puede modificar ni eliminar.";
 inline constexpr const char* kFraseCertificado = "Se ha producido un error al verificar el certificado presentado";
 inline constexpr const char* kCodigoCertificado = "[4112]";
 inline constexpr const char* kEsperando = "Enviando el registro a Hacienda...";
@@ -64,6 +69,9 @@ struct RespuestaHttp {
     int estado = 0;             // HTTP status
     QByteArray cuerpo;
     QString error;              // the client's error text when it did not answer
+    // Without an answer: the request had begun to leave (the connection and its TLS were up and
+    // bytes of it were written), so the server may have received it whole.
+    bool enviado = false;
 };
 // Posts the body as "text/xml" with an empty SOAPAction, peer and host checks on. Blocking;
 // callable from any thread.
@@ -100,6 +108,9 @@ struct ContextoEnvio {
 struct ResultadoEnvio {
     bool aceptado = false;
     QString error;                 // a message to show as an error; empty when none
+    bool respondido = false;       // a status-200 answer came, and what it says was written
+    bool sinRespuesta = false;     // the request left and no answer came: the agency may hold it
+    bool reenvio = false;          // the answer to a kept record sent again
     bool refusado = false;         // the agency answered and did not accept (state window)
     RespuestaAeat respuesta;
     std::optional<QString> estado; // the state written, when one was
@@ -109,13 +120,26 @@ struct ResultadoEnvio {
 // Posts a built record and writes what its answer says: on a status-200 answer the invoice's
 // state and, when accepted, its HUELLAS row (movement, fingerprint, QR text, today's date),
 // in one savepoint, committed (retaining) unless the caller's unit is open. No answer, the
-// certificate code "[4112]", or a status other than 200 change nothing. Throws ErrorBD.
+// certificate code "[4112]", or a status other than 200 change nothing (a record posted here,
+// outside the chain's unit, is not kept when its answer is lost). Throws ErrorBD.
 ResultadoEnvio EnviarRegistro(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
                               const RegistroVerifactu& registro);
 
 // The whole send of one record of the invoice (registration, or cancellation when
 // `anulacion`): locks the issuer's chain row (waiting for another workstation's send up to
 // msEsperaCadena), reads the invoice and the chain's last link, builds, posts and writes as
-// EnviarRegistro, then commits (retaining), so the lock lasts one send. Throws ErrorBD.
+// EnviarRegistro, then commits (retaining), so the lock lasts one send. The invoice's row is
+// locked from its reading until its answer is written (kFacturaOcupada when another
+// workstation holds it): the record sent is the invoice as stored.
+// A record that left and got no answer (sinRespuesta) is kept whole in HUELLAS_PENDIENTE, its
+// exact bytes, fingerprint and previous fingerprint, and its invoice reads kEstadoSinRespuesta.
+// The issuer's next send posts that record again, byte for byte, before anything else
+// (reenvio): an acceptance registers it as usual, and the agency's "already registered"
+// (3000) answer to it counts as its registration (state "correcto", or "anulada" for a
+// cancellation, and its HUELLAS row); any other status-200 answer drops it, the invoice taking
+// the state that answer gives (or the one it had before the lost send). Without an answer
+// again it stays kept and nothing else is sent. When the kept record was this invoice's record
+// of the same kind, its answer is this call's result; otherwise the new record follows,
+// chained to what the answer left. Throws ErrorBD.
 ResultadoEnvio RegistrarFacturaVerifactu(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx, int codfactura,
                                          bool anulacion);

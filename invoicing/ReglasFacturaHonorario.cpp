@@ -25,6 +25,14 @@ void bloquearFactura(Tdm& m, int codigo) {
     }
 }
 
+// Locks the invoice and refuses a change to it when its register state, as stored now, does
+// not allow one.
+void bloquearModificable(Tdm& m, int codigo, const char* presentada) {
+    bloquearFactura(m, codigo);
+    const QString bloqueo = BloqueoFacturaHonorario(LeerFacturaHonorario(codigo, m).estado, presentada);
+    if (!bloqueo.isEmpty()) throw ErrorHonorarios(bloqueo, tmInformacion);
+}
+
 }  // namespace
 
 QString NumeroFacturaHonorarioTecleado(const QString& texto) {
@@ -63,7 +71,7 @@ void GrabarFacturaHonorario(DatosFacturaHonorario& d, Tdm& m) {
     ComprobarFacturaHonorario(d);
     d.numero = NumeroFacturaHonorarioTecleado(d.numero);
     GuardaSavepoint unidad(m.transacion);
-    bloquearFactura(m, d.codigo);
+    bloquearModificable(m, d.codigo, kNoEditable);
     Consulta q = consulta(
         m, "UPDATE HONORARIO_FACTURAS SET DESCRIPCION = :D, CODCOMUNIDAD = :C, FECHAFACTURA = :F, "
            "NUMEROFACTURA = :N, FECHAEMISION = :E, REMESA = :R, TICKET_ESTADO = :T WHERE CODFACTURA = :K");
@@ -116,6 +124,7 @@ int GrabarLineaHonorario(LineaHonorario& l, Tdm& m) {
     l.iva = ImporteLinea(l.base, l.porcentajeIva);
     l.irpf = ImporteLinea(l.base, l.porcentajeIrpf);
     GuardaSavepoint unidad(m.transacion);
+    bloquearModificable(m, l.factura, kNoEditable);
     const bool nueva = l.codigo <= 0;
     if (nueva) {
         Consulta g = consulta(m, "SELECT NEXT VALUE FOR GEN_HONORARIO_CONCEPTO FROM RDB$DATABASE");
@@ -142,17 +151,32 @@ int GrabarLineaHonorario(LineaHonorario& l, Tdm& m) {
 }
 
 void EliminarLineaHonorario(int codigo, Tdm& m) {
+    GuardaSavepoint unidad(m.transacion);
+    Consulta f = consulta(m, "SELECT CODFACTURA FROM HONORARIO_CONCEPTOS WHERE CODCONCEPTO = :K");
+    f.bind("K", codigo);
+    if (f.abrirPrimera()) bloquearModificable(m, f.campo(0).asInt(), kNoEditable);
+    f.close();
     Consulta q = consulta(m, "DELETE FROM HONORARIO_CONCEPTOS WHERE CODCONCEPTO = :K");
     q.bind("K", codigo).execute();
+    unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }
 
 bool FacturaPresentada(const QString& estado) { return estado.contains("correcto"); }
 
+bool FacturaSinRespuesta(const QString& estado) {
+    return estado.trimmed() == QString::fromUtf8(TextosVerifactu::kEstadoSinRespuesta);
+}
+
+QString BloqueoFacturaHonorario(const QString& estado, const char* presentada) {
+    if (FacturaPresentada(estado)) return QString::fromUtf8(presentada);
+    if (FacturaSinRespuesta(estado)) return QString::fromUtf8(kEsperandoRespuesta);
+    return {};
+}
+
 void EliminarFacturaHonorario(int codigo, Tdm& m) {
     GuardaSavepoint unidad(m.transacion);
-    bloquearFactura(m, codigo);
-    if (FacturaPresentada(LeerFacturaHonorario(codigo, m).estado)) throw ErrorHonorarios(kNoEliminable, tmInformacion);
+    bloquearModificable(m, codigo, kNoEliminable);
     Consulta h = consulta(m, "SELECT COUNT(*) FROM HUELLAS WHERE CODFACTURA = :C");
     h.bind("C", codigo);
     if (h.abrirPrimera() && h.campo(0).asInt() > 0) throw ErrorHonorarios(kConHuellas, tmInformacion);

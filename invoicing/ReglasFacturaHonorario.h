@@ -25,6 +25,9 @@ inline constexpr const char* kNoEliminable =
     "La factura está presentada en hacienda mediante Verifactu y no se puede eliminar , deberá anular previamente "
     "el envió de Verifactu";
 inline constexpr const char* kConHuellas = "La factura tiene registros en hacienda y no se puede eliminar";
+inline constexpr const char* kEsperandoRespuesta =
+    "La factura se ha enviado a hacienda mediante Verifactu y no ha llegado su respuesta: no se puede modificar "
+    "ni eliminar hasta que el próximo envío a hacienda la confirme";
 inline constexpr const char* kConfirmarEliminar = "¿Está seguro de eliminar la factura? ";
 inline constexpr const char* kSinEnviar =
     "No es posible continuar debido a que hay facturas sin enviar a la aeat mediante VeriFactu, debe realizar "
@@ -53,7 +56,9 @@ DatosFacturaHonorario LeerFacturaHonorario(int codigo, Tdm& m = *dm);
 // The checks of the save in their order (the first failure thrown).
 void ComprobarFacturaHonorario(const DatosFacturaHonorario& d);
 // Saves the invoice's own columns (the number padded); never VERIFACTU_ESTADO, EUROIMPORTE nor
-// COBRADA. A number of that year held by another invoice is refused (kNumeroExiste). Commits.
+// COBRADA. A number of that year held by another invoice is refused (kNumeroExiste). An
+// invoice presented to the register (kNoEditable) or waiting for the answer of a record sent
+// (kEsperandoRespuesta), as stored under its lock, is refused. Commits.
 void GrabarFacturaHonorario(DatosFacturaHonorario& d, Tdm& m = *dm);
 
 struct LineaHonorario {
@@ -67,14 +72,21 @@ struct LineaHonorario {
 };
 QVector<LineaHonorario> LeerLineasHonorario(int factura, Tdm& m = *dm);
 // Saves one line with its amounts computed (an empty text is "No especificado"). Commits.
-// Returns its code.
+// Returns its code. Refused, as the invoice's save, for an invoice presented or waiting.
 int GrabarLineaHonorario(LineaHonorario& l, Tdm& m = *dm);
 void EliminarLineaHonorario(int codigo, Tdm& m = *dm);
 
 // A register state that blocks editing and deleting ("correcto" inside it).
 bool FacturaPresentada(const QString& estado);
-// Deletes the invoice with its lines: refused when presented (kNoEliminable) or when it has
-// any record of the register (kConHuellas). One unit with its commit.
+// The state of an invoice whose record left for the register without an answer: it is held
+// until the next send settles it (no edit, no delete).
+bool FacturaSinRespuesta(const QString& estado);
+// The refusal of a change to an invoice of that state (`presentada` is the text for a
+// presented one: kNoEditable or kNoEliminable); empty when it may be changed.
+QString BloqueoFacturaHonorario(const QString& estado, const char* presentada);
+// Deletes the invoice with its lines: refused when presented (kNoEliminable), waiting
+// (kEsperandoRespuesta) or when it has any record of the register (kConHuellas). One unit
+// with its commit.
 void EliminarFacturaHonorario(int codigo, Tdm& m = *dm);
 void MarcarCobradaHonorario(int codigo, bool cobrada, Tdm& m = *dm);
 

@@ -1,8 +1,10 @@
 #include "ReglasHonorarios.h"
 #include <memory>
 #include "ErrorBD.h"
+#include "FormatoRegion.h"
 #include "Procedimiento.h"
 #include "ReglasGastos.h"
+#include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
 #include "utiles.h"
@@ -87,10 +89,28 @@ Money ImporteLinea(Money base, Money porcentaje) {
     return Redondear(2, base.scaled(porcentaje, Money::fromUnits(100)));
 }
 
+Money PorcentajeHonorario(const QString& texto, const char* campo) {
+    QString t = texto.trimmed();
+    if (t.endsWith('%')) t = t.chopped(1).trimmed();
+    // A number alone: no currency symbol, no sign.
+    FormatoRegion::Formato f = FormatoRegion::actual();
+    f.moneda.clear();
+    const std::optional<Money> p =
+        t.isEmpty() || t.startsWith('-') || t.startsWith('+') ? std::nullopt : FormatoRegion::leerImporte(t, f);
+    if (!p || p->isNegative() || *p > Money::fromUnits(100) || p->raw() % 100 != 0)
+        throw ErrorHonorarios(QString::fromUtf8(kPorcentaje).arg(QString::fromUtf8(campo)), tmError);
+    return *p;
+}
+
+QString TextoComunidadesOcupadas(const QStringList& comunidades) {
+    return QString::fromUtf8(kComunidadesOcupadas) + "\r\n" + comunidades.join("\r\n");
+}
+
 int GenerarHonorarios(const DatosGeneracion& d, Tdm& m, const AvanceHonorarios& avance, int* remesa,
-                      const QDate& hoy) {
+                      const QDate& hoy, QStringList* ocupadas) {
     ComprobarGeneracion(d, hoy);
     if (remesa) *remesa = 0;
+    if (ocupadas) ocupadas->clear();
 
     // The marked communities that exist, in code order; each code is a parameter.
     QVector<int> codigos = d.comunidades;
@@ -113,6 +133,31 @@ int GenerarHonorarios(const DatosGeneracion& d, Tdm& m, const AvanceHonorarios& 
     if (comunidades.isEmpty()) throw ErrorHonorarios(kSinRegistros, tmConfirmacion);
 
     GuardaSavepoint unidad(m.transacion);
+    // First of all, each community's generation row, held until the unit ends: a second run
+    // for it would bill it twice. One held by another workstation's run is left at once.
+    {
+        QStringList dejadas;
+        QVector<Comunidad> libres;
+        Consulta marca = consulta(m, "UPDATE OR INSERT INTO HONORARIO_GENERACION (CODCOMUNIDAD, USUARIO, MOMENTO) "
+                                     "VALUES (:C, :U, CURRENT_TIMESTAMP) MATCHING (CODCOMUNIDAD)");
+        for (const Comunidad& c : comunidades) {
+            marca.bind("C", c.codigo).bind("U", UsuarioActual.trimmed().left(60));
+            try {
+                marca.execute();
+                libres.push_back(c);
+            } catch (const ErrorBD& e) {
+                if (!e.esConflictoBloqueo() && !e.esClaveUnica()) throw;
+                dejadas << QString("%1 - %2").arg(c.codigo).arg(c.nombre.trimmed());
+            }
+        }
+        if (libres.isEmpty())
+            throw ErrorHonorarios(comunidades.size() == 1 ? QString::fromUtf8(kOtroPuestoGenerando)
+                                                          : TextoComunidadesOcupadas(dejadas),
+                                  tmAtencion);
+        comunidades = libres;
+        if (ocupadas) *ocupadas = dejadas;
+    }
+
     QVariant numRemesa;
     if (d.remesa) {
         const int r = int(NuevaClave(m.datos, m.transacion, "CODREMESA_HONORARIO"));

@@ -8,6 +8,7 @@
 #include "Money.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -26,6 +27,15 @@ inline constexpr const char* kSinRegistros = "No existen registros para esta con
 inline constexpr const char* kGenerando = "Generando registro: ";
 inline constexpr const char* kTituloAlta = "Generación remesa honorarios";
 inline constexpr const char* kConceptoInicial = "HONORARIOS";
+inline constexpr const char* kPorcentaje =
+    "El porcentaje de %1 debe ser un número entre 0 y 100 con dos decimales como mucho, por ejemplo 21, 21,5 o 21%";
+inline constexpr const char* kCampoIva = "IVA";
+inline constexpr const char* kCampoIrpf = "IRPF";
+inline constexpr const char* kOtroPuestoGenerando =
+    "Otro puesto está generando las facturas de honorarios de esta comunidad; inténtelo cuando termine";
+inline constexpr const char* kComunidadesOcupadas =
+    "Otro puesto está generando las facturas de honorarios de las siguientes comunidades, que no se han "
+    "facturado; inténtelo cuando termine:";
 // Booking.
 inline constexpr const char* kTituloGastos = "Generar las facturas de gastos a la comunidad";
 inline constexpr const char* kSinDescripcion = "Debe indicar la descripción";
@@ -77,13 +87,29 @@ QString NumeroFacturaHonorario(const QDate& fecha, Tdm& m = *dm);
 // VAT or IRPF of a base: base x % / 100, to the cent (halves away from zero).
 Money ImporteLinea(Money base, Money porcentaje);
 
+// A percentage typed in the generation window: a number from 0 to 100 with at most two
+// decimals, with the region's decimal mark (or a point) and an optional "%" after it: "21",
+// "21,5", "21%". Anything else (empty, words, a negative) is refused with kPorcentaje naming
+// `campo` (kCampoIva, kCampoIrpf).
+Money PorcentajeHonorario(const QString& texto, const char* campo);
+
+// The list of communities that a run left because another workstation's run held them, as
+// the user is told: kComunidadesOcupadas, then one line "code - name" each.
+QString TextoComunidadesOcupadas(const QStringList& comunidades);
+
 // The run: the checks above, then in one unit the remittance (when ticked), and for each
 // marked community that exists, in code order, one invoice with one line. Returns the count of
 // invoices, or 0 when none of the marked communities exists (kSinRegistros is thrown with
 // tmConfirmacion then, nothing written). An error rolls everything back and names the
 // community. Returns the remittance number through `remesa` (0: none).
+// One run per community at a time: before anything is written the run takes each community's
+// row of HONORARIO_GENERACION for its unit. A community whose row another workstation's run
+// holds is left at once, never waited for: listed ("code - name") in `ocupadas`; when every
+// community is held nothing is written and the run is refused (kOtroPuestoGenerando for one
+// community, TextoComunidadesOcupadas for several).
 int GenerarHonorarios(const DatosGeneracion& d, Tdm& m = *dm, const AvanceHonorarios& avance = {},
-                      int* remesa = nullptr, const QDate& hoy = QDate::currentDate());
+                      int* remesa = nullptr, const QDate& hoy = QDate::currentDate(),
+                      QStringList* ocupadas = nullptr);
 
 // The last VAT and IRPF percentages typed, as typed, in <carpeta>/honorarios.ini (empty when
 // none is kept).

@@ -291,6 +291,7 @@ RegistroVerifactu ConstruirAlta(const ConfigVerifactu& c, const TRegistroSistema
     r.textoHuella = TextoHuellaAlta(r.emisorCif, f.numero, r.fechaExpedicion, c.tipoFactura, imp.cuotaTotal,
                                     imp.importeTotal(), anterior.huella, marca);
     r.huella = HuellaSHA256(r.textoHuella);
+    r.huellaAnterior = anterior.huella.trimmed();
 
     Sobre s;
     Cabecera(s, c);
@@ -352,6 +353,7 @@ RegistroVerifactu ConstruirAnulacion(const ConfigVerifactu& c, const TRegistroSi
     const QString marca = MarcaTiempo(momento);
     r.textoHuella = TextoHuellaAnulacion(r.emisorCif, f.numero, r.fechaExpedicion, anterior.huella, marca);
     r.huella = HuellaSHA256(r.textoHuella);
+    r.huellaAnterior = anterior.huella.trimmed();
 
     Sobre s;
     Cabecera(s, c);

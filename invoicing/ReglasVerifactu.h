@@ -22,6 +22,10 @@ inline constexpr const char* kFaltaAjuste =
 inline constexpr const char* kMovAlta = "alta";
 inline constexpr const char* kMovSubsanacion = "subsanacion";
 inline constexpr const char* kMovAnulacion = "anulacion";
+// The register state of an invoice whose record left for the agency and whose answer never
+// came: the record is kept to be sent again, and the invoice is neither changed nor deleted
+// nor given another record meanwhile.
+inline constexpr const char* kEstadoSinRespuesta = "sin respuesta";
 }
 
 // The issuer's settings, as the one VERIFACTU row holds them.
@@ -137,6 +141,7 @@ struct RegistroVerifactu {
     QString xml;               // the whole envelope, with its XML declaration
     QString huella;
     QString textoHuella;
+    QString huellaAnterior;    // the previous fingerprint it names (empty for the first record)
     QString codigoQR;
     QString emisorCif;         // trimmed
     QString numSerie;

@@ -26,12 +26,6 @@ namespace {
 
 QString T(const char* s) { return QString::fromUtf8(s); }
 
-Money porcentaje(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(',', '.');
-    return Money::parse(t).value_or(Money());
-}
-
 QDateEdit* editFecha(QWidget* parent) {
     auto* e = new CampoFecha(parent);
     e->setCalendarPopup(true);
@@ -153,8 +147,6 @@ DatosGeneracion TfrmAltaHonorarios::Datos() const {
     d.fecha = edFecha->date();
     d.fechaTexto = edFecha->text();
     d.concepto = edConcepto->text();
-    d.porcentajeIva = porcentaje(edIva->text());
-    d.porcentajeIrpf = porcentaje(edIrpf->text());
     d.remesa = chkRemesa->isChecked();
     if (d.remesa) {
         d.nombreRemesa = edRemesa->text();
@@ -168,15 +160,21 @@ DatosGeneracion TfrmAltaHonorarios::Datos() const {
 }
 
 bool TfrmAltaHonorarios::Iniciar() {
-    const DatosGeneracion d = Datos();
+    DatosGeneracion d = Datos();
+    QStringList ocupadas;
     const bool hecho = EjecutarConEsperaHonorarios(
         [&] {
             ComprobarGeneracion(d);
+            d.porcentajeIva = PorcentajeHonorario(edIva->text(), kCampoIva);
+            d.porcentajeIrpf = PorcentajeHonorario(edIrpf->text(), kCampoIrpf);
             GuardarPorcentajesHonorarios(CarpetaPrograma, {edIva->text(), edIrpf->text()});
             return true;
         },
-        [&](const AvanceHonorarios& avance) { GenerarHonorarios(d, *dm, avance); });
+        [&](const AvanceHonorarios& avance) {
+            GenerarHonorarios(d, *dm, avance, nullptr, QDate::currentDate(), &ocupadas);
+        });
     if (!hecho) return false;
+    if (!ocupadas.isEmpty()) MostrarMensaje(TextoComunidadesOcupadas(ocupadas), tmInformacion, bmOk);
     accept();
     return true;
 }

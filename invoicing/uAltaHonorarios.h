@@ -18,8 +18,11 @@ class TfrmAltaHonorarios : public QDialog {
 public:
     explicit TfrmAltaHonorarios(QWidget* parent = nullptr);
 
+    // The date, texts, remittance and marks typed; the percentages are read by Iniciar.
     DatosGeneracion Datos() const;
-    // "Iniciar": the checks, the run with the wait window, then the window closes. True when done.
+    // "Iniciar": the checks (the percentages, each a number from 0 to 100, last), the run with
+    // the wait window, the list of communities another workstation's run held, then the window
+    // closes. True when done.
     bool Iniciar();
     void Marcar(bool todas);
 

@@ -188,7 +188,23 @@ void TfrmHonorarioFactura::mostrar() {
     editando_ = false;
     btnGrabar->setVisible(false);
     btnCancelar->setVisible(false);
+    // Registered (or waiting for the register's answer): shown as it is, nothing to type.
+    const bool fija = !BloqueoFacturaHonorario(datos_.estado, kNoEditable).isEmpty();
+    for (QLineEdit* e : {edNumero, edDescripcion, edConcepto, edBase, edIva, edIrpf}) e->setReadOnly(fija);
+    for (CampoFecha* e : {edFecha, edEmision}) e->setReadOnly(fija);
+    for (QWidget* b : std::initializer_list<QWidget*>{btnComunidad, btnLineaNueva, btnLineaBorrar, btnLineaGrabar,
+                                                      btnLineaCancelar})
+        b->setEnabled(!fija);
     mostrarLineas();
+}
+
+bool TfrmHonorarioFactura::Bloqueada() {
+    QString bloqueo;
+    Proteger([&] { bloqueo = BloqueoFacturaHonorario(LeerFacturaHonorario(codigo_).estado, kNoEditable); });
+    if (bloqueo.isEmpty()) return false;
+    MostrarMensaje(bloqueo, tmInformacion, bmOk);
+    Proteger([&] { Refrescar(); });
+    return true;
 }
 
 void TfrmHonorarioFactura::releerLineas() {
@@ -236,6 +252,7 @@ DatosFacturaHonorario TfrmHonorarioFactura::Datos() const {
 }
 
 bool TfrmHonorarioFactura::Grabar() {
+    if (Bloqueada()) return false;
     DatosFacturaHonorario d = Datos();
     if (!ProtegerAccion([&] { ComprobarFacturaHonorario(d); })) return false;
     if (MostrarMensaje(T(kConfirmarGrabar), tmConfirmacion, bmSi | bmNo) != mrSi) return false;
@@ -293,6 +310,7 @@ void TfrmHonorarioFactura::NuevaLinea() {
 }
 
 bool TfrmHonorarioFactura::GrabarLinea() {
+    if (Bloqueada()) return false;
     LineaHonorario l = linea_;
     l.factura = codigo_;
     l.descripcion = edConcepto->text();
@@ -316,7 +334,7 @@ bool TfrmHonorarioFactura::GrabarLinea() {
 
 void TfrmHonorarioFactura::BorrarLinea() {
     const int fila = grLineas->currentRow();
-    if (fila < 0 || fila >= lineas_.size()) return;
+    if (fila < 0 || fila >= lineas_.size() || Bloqueada()) return;
     if (MostrarMensaje(T("¿Está seguro de eliminar el registro actual?"), tmConfirmacion, bmSi | bmNo) != mrSi) return;
     if (!ProtegerAccion([&] { EliminarLineaHonorario(lineas_[fila].codigo); })) return;
     editado_ = true;
@@ -326,8 +344,11 @@ void TfrmHonorarioFactura::BorrarLinea() {
 bool TfrmHonorarioFactura::Imprimir() {
     bool puede = false;
     const bool enviada = Proteger([&] { puede = PuedeImprimirseFacturaVerifactu(codigo_); });
-    // The register's answer is read again; changes being typed stay (the stored invoice prints).
-    if (!editando_) Proteger([&] { Refrescar(); });
+    // The register's answer is read again; changes being typed stay (the stored invoice prints)
+    // unless the invoice is registered now: then it shows as registered and printed.
+    QString estado;
+    Proteger([&] { estado = LeerFacturaHonorario(codigo_).estado; });
+    if (!editando_ || !BloqueoFacturaHonorario(estado, kNoEditable).isEmpty()) Proteger([&] { Refrescar(); });
     if (!enviada || !puede) return false;
     return MostrarFacturaHonorario(codigo_, this);
 }

@@ -19,6 +19,8 @@ public:
 
     // Reads the invoice and its lines again (pending edits are dropped).
     void Refrescar();
+    // An invoice registered with the agency (or waiting for the register's answer) shows read
+    // only; its save, and a line's save or delete, are refused with the browser's message.
     // "Grabar": the checks, the question, the save. True when saved.
     bool Grabar();
     void Cancelar();
@@ -64,6 +66,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // True, after telling the user and showing the invoice again, when its stored register
+    // state forbids a change.
+    bool Bloqueada();
     void mostrar();
     void mostrarLinea(int fila);
     void mostrarLineas();

@@ -115,6 +115,11 @@ bool TfrmListadohonorario::Presentada(const char* texto) {
     // The state as stored now: another workstation may have registered it since the list was read.
     QString estado = qryDatos->valor("VERIFACTU_ESTADO").toString();
     Proteger([&] { estado = LeerFacturaHonorario(FacturaActual()).estado; });
+    // Sent without an answer yet: held, and no record of it to show.
+    if (FacturaSinRespuesta(estado)) {
+        MostrarMensaje(T(kEsperandoRespuesta), tmInformacion, bmOk);
+        return true;
+    }
     if (!FacturaPresentada(estado)) return false;
     MostrarMensaje(T(texto), tmInformacion, bmOk);
     VerRegistroVerifactu(FacturaActual());

@@ -4,6 +4,12 @@
 // envelope it is sent and replays the answer the test chose. The authority, the server's
 // "localhost" certificate and the client's PKCS#12 file are made with OpenSSL for each server.
 //
+// Modes "agencia" and "agencia-corte" play the agency's register: each record it is sent is
+// accepted once and kept in the file "aceptados" (one line per record: the previous fingerprint
+// it names or "-", its fingerprint, its kind and invoice number); the same record again, or a
+// registration of an invoice it holds that is not a correction, is answered 3000. With
+// "agencia-corte" the record is registered and the connection is cut before any answer.
+//
 // Also the installation of a test: the system's identity and the extra authority in
 // conexion.conf, the office key, verifactum.ini naming the client's file, the VERIFACTU row, a
 // community and invoices with their lines.
@@ -28,7 +34,7 @@ inline constexpr const char* kTitular = "EMPRESA DEMO SL";
 inline constexpr const char* kClaveP12 = "secreto de prueba";
 
 inline const char* kServidorPy = R"PY(
-import os, ssl, sys, threading, time
+import os, re, socket, ssl, sys, threading, time
 from http.server import ThreadingHTTPServer, BaseHTTPRequestHandler
 d = sys.argv[1]
 NS_R = "https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/tike/cont/ws/RespuestaSuministro.xsd"
@@ -57,6 +63,22 @@ RESPUESTAS = {
 }
 cuenta = [0]
 cerrojo = threading.Lock()
+def registrar(cuerpo):
+    t = cuerpo.decode("utf-8")
+    huella = re.findall(r"<[A-Za-z0-9]+:Huella>([0-9A-F]{64})</", t)[-1]
+    m = re.search(r"RegistroAnterior>.*?<[A-Za-z0-9]+:Huella>([0-9A-F]{64})<", t, re.S)
+    anterior = m.group(1) if m else "-"
+    m = re.search(r"<[A-Za-z0-9]+:NumSerieFactura(?:Anulada)?>([^<]*)<", t)
+    clave = ["anulacion" if ":RegistroAnulacion>" in t else "alta", m.group(1) if m else ""]
+    subsana = re.search(r"<[A-Za-z0-9]+:Subsanacion>S<", t) is not None
+    ruta = os.path.join(d, "aceptados")
+    with cerrojo:
+        filas = [l.split() for l in open(ruta).read().splitlines()] if os.path.exists(ruta) else []
+        if any(f[1] == huella for f in filas) or (not subsana and any(f[2:] == clave for f in filas)):
+            return "duplicado"
+        with open(ruta, "a") as f:
+            f.write("%s %s %s %s\n" % (anterior, huella, clave[0], clave[1]))
+    return "correcto"
 class Manejador(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     def log_message(self, *a): pass
@@ -73,6 +95,13 @@ class Manejador(BaseHTTPRequestHandler):
         if modo == "silencio":
             time.sleep(6)
             return
+        if modo.startswith("agencia"):
+            respuesta = registrar(cuerpo)
+            if modo == "agencia-corte":
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            modo = respuesta
         estado, tipo, texto = RESPUESTAS[modo]
         datos = texto.encode("utf-8")
         self.send_response(estado)
@@ -164,6 +193,19 @@ public:
         }
         return r;
     }
+    // The records the agency's register accepted, in order: {previous fingerprint ("" for the
+    // first), fingerprint, kind, invoice number}.
+    std::vector<QStringList> aceptados() const {
+        std::vector<QStringList> r;
+        QFile f(dir_.path() + "/aceptados");
+        if (!f.open(QIODevice::ReadOnly)) return r;
+        for (const QString& l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+            QStringList c = l.split(' ');
+            if (c.value(0) == "-") c[0].clear();
+            r.push_back(c);
+        }
+        return r;
+    }
     QString cabeceras(int i) const {
         QFile f(QString("%1/sobres/%2.cab").arg(dir_.path()).arg(i + 1, 5, 10, QChar('0')));
         f.open(QIODevice::ReadOnly);
@@ -245,6 +287,16 @@ protected:
                 .execute();
         }
         commit();
+    }
+    // The invoice's number, description, total and lines in one text, to tell that none of
+    // them changed.
+    QString FacturaGuardada(int cod) {
+        auto q = dm->NuevaConsulta(
+            "SELECT F.NUMEROFACTURA || '/' || F.DESCRIPCION || '/' || F.EUROIMPORTE || '/' || "
+            "(SELECT LIST(C.EUROPRINCIPAL || ':' || C.PORCENTAJE_IVA) FROM HONORARIO_CONCEPTOS C "
+            "WHERE C.CODFACTURA = F.CODFACTURA) FROM HONORARIO_FACTURAS F WHERE F.CODFACTURA = :C");
+        q->bind("C", cod);
+        return q->abrirPrimera() ? q->campo(0).asString() : QString();
     }
     QString Estado(int cod) {
         return valor(QString("SELECT VERIFACTU_ESTADO FROM HONORARIO_FACTURAS WHERE CODFACTURA = %1").arg(cod)).toString();

@@ -4,6 +4,7 @@
 // cancellation; and two workstations registering at once leaving one chain.
 #include "AyudaVerifactu.h"
 #include "EnvioVerifactu.h"
+#include "ReglasFacturaHonorario.h"
 #include "SistemaFacturacion.h"
 #include "uEstadoVerifactu.h"
 #include "uproceso.h"
@@ -75,7 +76,8 @@ TEST_F(Envio, CadaRespuestaDejaSuEstado) {
         {"4112", nullptr, 0, false, T::kCertificadoIncorrecto, false, nullptr},
         {"html500", nullptr, 0, false, "Hacienda ha devuelto el siguiente error<html><body><h1>Error interno", false,
          nullptr},
-        {"silencio", nullptr, 0, false, T::kFalloConexion, false, nullptr},
+        // The request left and no answer came: the record is kept, its invoice held.
+        {"silencio", TextosVerifactu::kEstadoSinRespuesta, 0, false, T::kFalloConexion, false, nullptr},
     };
     int cod = 0;
     VigilaEstado v;
@@ -243,9 +245,9 @@ TEST_F(Envio, CertificadoQueElServidorNoReconoceYTextoMalFormado) {
     EXPECT_EQ(DameCertificado(), kTitular);   // it opens and names the right holder
     EXPECT_FALSE(AltaFacturaVerifactu(1, true));
     ASSERT_EQ(resp.numVistos(), 1);
-    EXPECT_TRUE(resp.ultimo().texto.startsWith(T::kFalloConexion));
+    EXPECT_TRUE(resp.ultimo().texto.startsWith(T::kFalloConexion)) << resp.ultimo().texto.toStdString();
     EXPECT_FALSE(resp.ultimo().texto.contains(kClaveP12));
-    EXPECT_TRUE(EstadoNulo(1));
+    EXPECT_TRUE(EstadoNulo(1)) << resp.ultimo().texto.toStdString();
     EXPECT_EQ(Huellas(), 0);
 
     GrabarCertificadoVerifactu(CarpetaBase, servidor_->p12(), kClaveP12, llave_);
@@ -312,6 +314,98 @@ TEST_F(Envio, DosPuestosALaVezDejanUnaSolaCadena) {
     }
     EXPECT_EQ(filas, n);
     EXPECT_EQ(servidor_->sobres().size(), n);
+}
+
+// The agency registers a record and its answer is lost (the connection is cut), or the
+// answer never comes at all. The record is kept as it was sent and its invoice held; the next
+// send posts it again byte for byte before anything else, and "already registered" (3000)
+// to that record counts as its registration. The agency's accepted records form one line.
+TEST_F(Envio, RespuestaPerdidaSeReenviaTalCual) {
+    const struct {
+        const char* caso;
+        const char* perdida;     // the mode of the send whose answer is lost
+        bool repetirCorte;       // a send meanwhile is cut again: nothing else goes
+        bool mismaFactura;       // the resend comes from the same invoice's send
+    } casos[] = {
+        {"registrada y cortada, la reenvía su factura", "agencia-corte", true, true},
+        {"registrada y cortada, la reenvía la factura siguiente", "agencia-corte", false, false},
+        {"sin respuesta ni registro, se registra al reenviarla", "silencio", false, false},
+    };
+    const auto pendientes = [&] { return valor("SELECT COUNT(*) FROM HUELLAS_PENDIENTE").toInt(); };
+    int cod = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const int a = ++cod, b = ++cod;
+        Factura(a, QString("%1").arg(a, 5, 10, QChar('0')), QDate(2025, 11, 3), {{"21", "100", "21"}});
+        Factura(b, QString("%1").arg(b, 5, 10, QChar('0')), QDate(2025, 11, 3), {{"21", "100", "21"}});
+        Respondedor resp;
+        resp.aceptarTodo();
+        servidor_->modo(c.perdida);
+        EXPECT_FALSE(AltaFacturaVerifactu(a, true));
+        ASSERT_EQ(resp.numVistos(), 1);
+        EXPECT_TRUE(resp.ultimo().texto.startsWith(T::kFalloConexion)) << resp.ultimo().texto.toStdString();
+        EXPECT_TRUE(resp.ultimo().texto.endsWith(QString::fromUtf8(T::kGuardadoSinRespuesta).trimmed()))
+            << resp.ultimo().texto.toStdString();
+        const QString perdido = servidor_->sobres().last();
+        EXPECT_EQ(Estado(a), TextosVerifactu::kEstadoSinRespuesta);
+        EXPECT_EQ(Huellas(a), 0);
+        ASSERT_EQ(pendientes(), 1);
+        EXPECT_EQ(valor("SELECT HUELLA FROM HUELLAS_PENDIENTE").toString(), Elemento(perdido.section("SistemaInformatico>", -1), "Huella"));
+        // Held: not changed, not deleted.
+        try {
+            EliminarFacturaHonorario(a);
+            ADD_FAILURE() << "deleted";
+        } catch (const ErrorHonorarios& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(TextosFacturaHonorario::kEsperandoRespuesta));
+        }
+        if (c.repetirCorte) {
+            // The next invoice's send posts the kept record first; cut again, nothing else goes.
+            resp.limpiar();
+            resp.aceptarTodo();
+            const int antes = int(servidor_->sobres().size());
+            EXPECT_FALSE(AltaFacturaVerifactu(b, true));
+            ASSERT_EQ(servidor_->sobres().size(), antes + 1);
+            EXPECT_EQ(servidor_->sobres().last(), perdido);
+            EXPECT_TRUE(EstadoNulo(b));
+            EXPECT_EQ(pendientes(), 1);
+        }
+        servidor_->modo("agencia");
+        resp.limpiar();
+        const int antes = int(servidor_->sobres().size());
+        if (c.mismaFactura) {
+            EXPECT_TRUE(AltaFacturaVerifactu(a, true));
+            ASSERT_EQ(servidor_->sobres().size(), antes + 1);
+        }
+        EXPECT_TRUE(AltaFacturaVerifactu(b, true));
+        const QStringList s = servidor_->sobres();
+        ASSERT_EQ(s.size(), antes + 2);
+        EXPECT_EQ(s[antes], perdido);   // byte for byte
+        EXPECT_EQ(resp.numVistos(), 0);
+        EXPECT_EQ(Estado(a), "correcto");
+        EXPECT_EQ(Estado(b), "correcto");
+        EXPECT_EQ(Huellas(a), 1);
+        EXPECT_EQ(Huellas(b), 1);
+        EXPECT_EQ(pendientes(), 0);
+        // The next invoice is a registration of its own, chained to the kept record.
+        EXPECT_EQ(Elemento(s[antes + 1], "Subsanacion"), "<ausente>");
+    }
+    // One line: each accepted record names the one before it, none named twice; and HUELLAS
+    // holds the same records in the same order.
+    const std::vector<QStringList> aceptados = servidor_->aceptados();
+    ASSERT_EQ(aceptados.size(), 6u);
+    QSet<QString> nombrados;
+    QStringList enAgencia;
+    for (size_t i = 0; i < aceptados.size(); ++i) {
+        EXPECT_EQ(aceptados[i].value(0), i == 0 ? QString() : aceptados[i - 1].value(1)) << i;
+        EXPECT_FALSE(nombrados.contains(aceptados[i].value(0))) << i;
+        nombrados.insert(aceptados[i].value(0));
+        enAgencia << aceptados[i].value(1);
+    }
+    auto q = dm->NuevaConsulta("SELECT HUELLA FROM HUELLAS ORDER BY ID");
+    q->open();
+    QStringList enHuellas;
+    while (q->next()) enHuellas << q->campo(0).asString();
+    EXPECT_EQ(enHuellas, enAgencia);
 }
 
 TEST_F(Envio, OtroPuestoConLaCadenaBloqueada) {

@@ -81,15 +81,16 @@ TEST_F(FacturaHonorario, GrabarLaFacturaYSusLineas) {
         EXPECT_EQ(refusal([&] { GrabarFacturaHonorario(x); }), T(texto));
     }
 
-    // The register answers meanwhile (another workstation's send): the save keeps its state.
-    Ejecutar("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = 'correcto' WHERE CODFACTURA = 1");
+    // The register answers meanwhile (another workstation's send) with a state that still lets
+    // it change: the save keeps that state.
+    Ejecutar("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = 'aceptadoconerrores' WHERE CODFACTURA = 1");
     commit();
     d.numero = "42";
     d.comunidad = 2;
     GrabarFacturaHonorario(d);
     EXPECT_EQ(d.numero, "00042");
-    EXPECT_EQ(d.estado, "correcto");
-    EXPECT_EQ(Estado(1), "correcto");
+    EXPECT_EQ(d.estado, "aceptadoconerrores");
+    EXPECT_EQ(Estado(1), "aceptadoconerrores");
     EXPECT_EQ(valor("SELECT CODCOMUNIDAD FROM HONORARIO_FACTURAS WHERE CODFACTURA = 1").toInt(), 2);
 
     // A number of the same year held by another invoice.
@@ -114,6 +115,47 @@ TEST_F(FacturaHonorario, GrabarLaFacturaYSusLineas) {
     EXPECT_EQ(LeerFacturaHonorario(2).importe, Money::of("55"));
     EliminarLineaHonorario(l.codigo);
     EXPECT_EQ(LeerFacturaHonorario(2).importe, Money());
+}
+
+// Registered by the agency, or sent and waiting for its lost answer, as stored when the change
+// is saved (the editor may have read it before): nothing of the invoice or its lines changes.
+TEST_F(FacturaHonorario, PresentadaOSinRespuestaNoCambia) {
+    const struct {
+        const char* estado;
+        const char* mensaje;
+        const char* borrar;
+    } casos[] = {
+        {"correcto", F::kNoEditable, F::kNoEliminable},
+        {TextosVerifactu::kEstadoSinRespuesta, F::kEsperandoRespuesta, F::kEsperandoRespuesta},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.estado);
+        Factura(1, "00001", QDate(2025, 11, 3), {{"21", "100", "21"}});
+        DatosFacturaHonorario d = LeerFacturaHonorario(1);
+        const QVector<LineaHonorario> lineas = LeerLineasHonorario(1);
+        ASSERT_EQ(lineas.size(), 1);
+        auto q = dm->NuevaConsulta("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = :E WHERE CODFACTURA = 1");
+        q->bind("E", QString::fromUtf8(c.estado)).execute();
+        commit();
+        const QString antes = FacturaGuardada(1);
+        d.numero = "77";
+        d.descripcion = "OTRA";
+        EXPECT_EQ(refusal([&] { GrabarFacturaHonorario(d); }), T(c.mensaje));
+        LineaHonorario cambiada = lineas[0];
+        cambiada.base = Money::of("500");
+        EXPECT_EQ(refusal([&] { GrabarLineaHonorario(cambiada); }), T(c.mensaje));
+        LineaHonorario nueva;
+        nueva.factura = 1;
+        nueva.base = Money::of("10");
+        EXPECT_EQ(refusal([&] { GrabarLineaHonorario(nueva); }), T(c.mensaje));
+        EXPECT_EQ(refusal([&] { EliminarLineaHonorario(lineas[0].codigo); }), T(c.mensaje));
+        EXPECT_EQ(refusal([&] { EliminarFacturaHonorario(1); }), T(c.borrar));
+        commit();
+        EXPECT_EQ(FacturaGuardada(1), antes);
+        EXPECT_EQ(Estado(1), QString::fromUtf8(c.estado));
+        Ejecutar("DELETE FROM HONORARIO_FACTURAS");
+        commit();
+    }
 }
 
 TEST_F(FacturaHonorario, BorrarYCobrada) {

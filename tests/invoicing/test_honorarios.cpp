@@ -172,6 +172,85 @@ TEST_F(Honorarios, UnErrorNoDejaNadaYNombraLaComunidad) {
     EXPECT_EQ(NumeroFacturaHonorario(QDate(2026, 1, 1)), "00001");
 }
 
+TEST(ImportesHonorarios, PorcentajesTecleados) {
+    using namespace TextosHonorarios;
+    struct Caso {
+        const char* texto;
+        const char* valor;   // nullptr: refused
+    };
+    const Caso casos[] = {
+        {"21", "21"}, {"21,5", "21.5"}, {"21%", "21"}, {" 21 % ", "21"}, {"0", "0"}, {"100", "100"},
+        {"10.5", "10.5"}, {"21,25", "21.25"},
+        {"", nullptr}, {"   ", nullptr}, {"%", nullptr}, {"veintiuno", nullptr}, {"21 por ciento", nullptr},
+        {"-21", nullptr}, {"\u221221", nullptr}, {"+21", nullptr}, {"-0,5%", nullptr}, {"21,555", nullptr},
+        {"100,01", nullptr}, {"1.000,5", nullptr}, {"21%%", nullptr}, {"21 \u20ac", nullptr}, {"2 1", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        for (const char* campo : {kCampoIva, kCampoIrpf}) {
+            try {
+                const Money p = PorcentajeHonorario(QString::fromUtf8(c.texto), campo);
+                EXPECT_TRUE(c.valor) << "accepted as " << p.toString(4).toStdString();
+                if (c.valor) {
+                    EXPECT_EQ(p, Money::of(c.valor));
+                }
+            } catch (const ErrorHonorarios& e) {
+                EXPECT_FALSE(c.valor);
+                EXPECT_EQ(e.texto(), T(kPorcentaje).arg(T(campo)));
+            }
+        }
+    }
+}
+
+// Two workstations generate the fees of the same communities at once. The first run holds its
+// communities (its unit open, nothing committed yet) while the second runs: a community held
+// is refused at once when it is the only one, left and listed when there are others, and
+// the first run bills each of its communities once.
+TEST_F(Honorarios, DosPuestosNoGeneranLaMismaComunidadALaVez) {
+    using namespace TextosHonorarios;
+    Tdm& otro = otroPuesto();
+    const struct {
+        QVector<int> comunidades;
+        QString rechazo;         // empty: the run goes on
+        int facturas;
+        QStringList ocupadas;
+    } casos[] = {
+        {{1}, T(kOtroPuestoGenerando), 0, {}},
+        {{3, 1}, TextoComunidadesOcupadas({"1 - COMUNIDAD 1", "3 - COMUNIDAD 3"}), 0, {}},
+        {{1, 2}, {}, 1, {"1 - COMUNIDAD 1"}},
+    };
+    bool probado = false;
+    const auto avance = [&](int n) {
+        if (n != 1 || probado) return true;
+        probado = true;
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.comunidades.size());
+            QStringList ocupadas;
+            int hechas = -1;
+            EXPECT_EQ(refusal([&] {
+                          hechas = GenerarHonorarios(generacion(c.comunidades), otro, {}, nullptr, hoy(), &ocupadas);
+                      }),
+                      c.rechazo);
+            if (c.rechazo.isEmpty()) {
+                EXPECT_EQ(hechas, c.facturas);
+            }
+            EXPECT_EQ(ocupadas, c.ocupadas);
+        }
+        return true;
+    };
+    EXPECT_EQ(GenerarHonorarios(generacion({1, 3}), *dm, avance, nullptr, hoy()), 2);
+    commit();
+    ASSERT_TRUE(probado);
+    // One invoice per community: 2 from the other workstation, 1 and 3 from this one, numbered
+    // one after the other.
+    EXPECT_EQ(facturas(), 3);
+    for (int c : {1, 2, 3})
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE CODCOMUNIDAD = :p1", {c}), 1) << c;
+    EXPECT_EQ(numero(2), "00001");
+    EXPECT_EQ(numero(1), "00002");
+    EXPECT_EQ(numero(3), "00003");
+}
+
 class RemesaHonorarios : public Honorarios {
 protected:
     void SetUp() override {

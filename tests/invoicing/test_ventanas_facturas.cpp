@@ -259,6 +259,62 @@ TEST_F(VentanasFactura, ImprimirSegunElRegistro) {
     EXPECT_TRUE(mostrados.empty());
 }
 
+// The editor's own print registers the invoice. From then on that window shows it read only
+// and refuses every change with the browser's message, as does another editor opened before
+// the registration with changes typed; the invoice prints as it was registered.
+TEST_F(VentanasFactura, RegistradaEnElEditorNoCambia) {
+    Factura(1, "00001", QDate(2025, 11, 3), {{"21", "100", "21"}});
+    const QString antes = FacturaGuardada(1);
+    Respondedor r;
+    TfrmHonorarioFactura w(1), otra(1);
+    otra.show();
+    QTest::keyClicks(otra.edDescripcion, " CAMBIADA");
+    otra.edNumero->setFocus();
+    QTest::keyClick(otra.edNumero, Qt::Key_Backspace);
+    QTest::keyClicks(otra.edNumero, "77");
+    ASSERT_TRUE(otra.Editando());
+    w.show();
+    // A change typed, not saved, when the print registers the invoice: it goes.
+    QTest::keyClicks(w.edDescripcion, " CAMBIADA");
+    w.btnImprimir->click();
+    ASSERT_EQ(Estado(1), "correcto");
+    ASSERT_EQ(mostrados.size(), 1u);
+    EXPECT_EQ(qrs(mostrados[0]), 1);
+    EXPECT_EQ(w.edDescripcion->text(), "HONORARIOS");
+    EXPECT_FALSE(w.Editando());
+
+    // Typing changes nothing; a save, a line's save or delete are refused with the message.
+    w.edNumero->setFocus();
+    QTest::keyClicks(w.edNumero, "77");
+    QTest::keyClicks(w.edDescripcion, "X");
+    EXPECT_EQ(w.edNumero->text(), "00001");
+    EXPECT_EQ(w.edDescripcion->text(), "HONORARIOS");
+    EXPECT_FALSE(w.btnGrabar->isVisible());
+    EXPECT_FALSE(w.btnLineaGrabar->isEnabled());
+    EXPECT_FALSE(w.btnLineaNueva->isEnabled());
+    for (const auto& accion : std::vector<std::function<void()>>{[&] { w.Grabar(); }, [&] { w.GrabarLinea(); },
+                                                                  [&] { w.BorrarLinea(); }}) {
+        r.responder(mrOk);
+        accion();
+        EXPECT_EQ(r.ultimo().texto, T(F::kNoEditable));
+    }
+    // The other window's typed changes: F3 saves, and is refused.
+    r.responder(mrOk);
+    QTest::keyClick(&otra, Qt::Key_F3);
+    EXPECT_EQ(r.ultimo().texto, T(F::kNoEditable));
+    EXPECT_EQ(otra.edNumero->text(), "00001");
+    EXPECT_TRUE(otra.edNumero->isReadOnly());
+    EXPECT_EQ(FacturaGuardada(1), antes);
+
+    // Printed again: the same invoice, with the same record.
+    w.btnImprimir->click();
+    ASSERT_EQ(mostrados.size(), 2u);
+    EXPECT_EQ(textos(mostrados[1]), textos(mostrados[0]));
+    EXPECT_TRUE(textos(mostrados[0]).contains("Número: 00001"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM HUELLAS").toInt(), 1);
+    EXPECT_EQ(servidor_->sobres().size(), 1);
+}
+
 TEST_F(VentanasFactura, ListadoBloqueosBorrarYCobrar) {
     Factura(1, "00001", QDate(2025, 11, 3), {{"21", "100", "21"}});
     Factura(2, "00002", QDate(2025, 11, 4), {{"21", "100", "21"}});

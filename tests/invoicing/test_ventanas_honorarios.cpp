@@ -68,6 +68,60 @@ TEST_F(Honorarios, VentanaGeneracion) {
     EXPECT_TRUE(w.edRemesa->text().isEmpty());
 }
 
+// The percentages typed with the keyboard: a text that is not a percentage from 0 to 100 is
+// refused naming its field, the window stays and nothing is generated; "21,5" and "15%" are.
+TEST_F(Honorarios, VentanaPorcentajesTecleados) {
+    using namespace TextosHonorarios;
+    const struct {
+        const char *iva, *irpf, *campo;   // campo: the field named, nullptr when it generates
+    } casos[] = {
+        {"21%", "", kCampoIrpf},
+        {"", "15", kCampoIva},
+        {"veintiuno", "15", kCampoIva},
+        {"-21", "15", kCampoIva},
+        {"21", "quince", kCampoIrpf},
+        {"21", "-15%", kCampoIrpf},
+        {"21,5", "15%", nullptr},
+    };
+    // The percentages kept between openings go to this test's folder.
+    struct Restaura {
+        QString antes;
+        ~Restaura() { CarpetaPrograma = antes; }
+    } restaura{CarpetaPrograma};
+    CarpetaPrograma = carpeta();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.iva) + " / " + c.irpf);
+        Respondedor r;
+        r.responder(mrOk);
+        TfrmAltaHonorarios w;
+        w.show();
+        w.edFecha->setDate(QDate(2026, 3, 15));
+        w.modelo->item(1, 0)->setCheckState(Qt::Unchecked);
+        w.modelo->item(2, 0)->setCheckState(Qt::Unchecked);
+        for (auto [campo, texto] : {std::pair{w.edIva, c.iva}, std::pair{w.edIrpf, c.irpf}}) {
+            campo->clear();
+            campo->setFocus();
+            QTest::keyClicks(campo, QString::fromUtf8(texto));
+        }
+        w.btnIniciar->setFocus();
+        QTest::keyClick(w.btnIniciar, Qt::Key_Space);
+        if (c.campo) {
+            ASSERT_EQ(r.numVistos(), 1);
+            EXPECT_EQ(r.ultimo().texto, T(kPorcentaje).arg(T(c.campo)));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(facturas(), 0);
+        } else {
+            EXPECT_EQ(r.numVistos(), 0);
+            EXPECT_FALSE(w.isVisible());
+        }
+    }
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(dinero("SELECT PORCENTAJE_IVA FROM HONORARIO_CONCEPTOS"), Money::of("21.5"));
+    EXPECT_EQ(dinero("SELECT EUROIVA FROM HONORARIO_CONCEPTOS"), Money::of("21.5"));
+    EXPECT_EQ(dinero("SELECT PORCENTAJE_IRPF FROM HONORARIO_CONCEPTOS"), Money::of("15"));
+    EXPECT_EQ(dinero("SELECT EUROIRPF FROM HONORARIO_CONCEPTOS"), Money::of("15"));
+}
+
 TEST_F(Honorarios, VentanaContabilizarRemesa) {
     const int remesa = generar(conRemesa({1, 2}));
     Respondedor r;

@@ -359,6 +359,18 @@ TEST_F(VentanasFactura, ListadoBloqueosBorrarYCobrar) {
     r.responder(mrOk);
     w.VerModificar();
     EXPECT_EQ(r.ultimo().texto, T(F::kNoEditable));
+    // Sent without an answer yet: held with its own message, and no record to show.
+    Ejecutar("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = 'sin respuesta' WHERE CODFACTURA = 3");
+    commit();
+    const int registrosVistos = cierra.cerradas;
+    for (auto accion : {&TfrmListadohonorario::VerModificar, &TfrmListadohonorario::Borrar}) {
+        r.responder(mrOk);
+        (w.*accion)();
+        EXPECT_EQ(r.ultimo().texto, T(F::kEsperandoRespuesta));
+    }
+    QTest::qWait(30);
+    EXPECT_EQ(cierra.cerradas, registrosVistos);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE CODFACTURA = 3").toInt(), 1);
     Ejecutar("UPDATE HONORARIO_FACTURAS SET VERIFACTU_ESTADO = NULL WHERE CODFACTURA = 3");
     commit();
     // Accepted with errors: not blocked, but its register records keep it.

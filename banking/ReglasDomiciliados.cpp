@@ -377,10 +377,12 @@ private:
 
 }  // namespace
 
-void DarCobroAlRecibo(int recibo, const QDate& fecha, Money importe, Tdm& m) {
-    Consulta q(m.datos, m.transacion, "SELECT CODCUENTACOBRO FROM VOLUNTA WHERE CODRECAUDACION = :R");
-    q.bind("R", recibo);
-    const int cuenta = q.abrirPrimera() ? q.campo(0).asInt() : 0;
+void DarCobroAlRecibo(int recibo, const QDate& fecha, Money importe, int cuenta, Tdm& m) {
+    if (cuenta <= 0) {
+        Consulta q(m.datos, m.transacion, "SELECT CODCUENTACOBRO FROM VOLUNTA WHERE CODRECAUDACION = :R");
+        q.bind("R", recibo);
+        cuenta = q.abrirPrimera() ? q.campo(0).asInt() : 0;
+    }
     Procedimiento p(m.datos, m.transacion, "DARCOBRO");
     p.bind("CODRECAUDACION", recibo)
         .bind("FECHACOBRO", QDateTime(fecha, QTime(0, 0)))
@@ -403,12 +405,15 @@ QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const 
 
     if (devueltos) {
         const QDate cobro = p.variante == VarianteSepa::DevueltosComunidad ? p.hoy.addDays(1) : leerRemesa(p.remesa, m).cargo;
+        // The money comes in where the file asks the bank to credit it: the community's
+        // collecting account of the file's one block, whichever account the receipt was issued to.
+        const int abono = cuentasAcreedoras(p, m).value(0);
         int i = 0;
         for (const Sepa::BloqueSepa& b : d.bloques)
             for (const Sepa::TransaccionSepa& t : b.transacciones) {
                 if (o.progreso && !o.progreso(i++, n, t.nombre)) throw ErrorDomiciliados(kCancelado, tmInformacion);
                 if (p.variante == VarianteSepa::DevueltosComunidad) historia(m, t.recibo, kReenviado, t.importe);
-                DarCobroAlRecibo(t.recibo, cobro, t.importe.rounded(2), m);
+                DarCobroAlRecibo(t.recibo, cobro, t.importe.rounded(2), abono, m);
             }
     } else if (o.progreso) {
         int i = 0;
@@ -444,21 +449,40 @@ std::optional<ErrorDomiciliados> ComprobarPagosRemesa(int remesa, Tdm& m) {
     return std::nullopt;
 }
 
-void AplicarCobrosRemesa(int remesa, Tdm& m) {
+void RechazarAplicacion(const ErrorBD& e) {
+    // A procedure's own refusal first: its text says which one it is.
+    if (e.esExcepcionUsuario()) {
+        if (e.mensaje().contains(kYaAplicada)) throw ErrorDomiciliados(kYaAplicada, tmConfirmacion);
+        if (e.mensaje().contains(kRemesaNoExiste)) throw ErrorDomiciliados(kRemesaNoExiste, tmAtencion);
+    }
+    // A row another workstation holds (the batch, a receipt, an account it pays into), or a key
+    // its unit is writing at the same time: nothing was applied, trying again later will do.
+    if (e.esConflictoBloqueo() || e.esClaveUnica()) throw ErrorDomiciliados(kRemesaOcupada, tmAtencion);
+}
+
+int AplicarCobrosRemesa(int remesa, Tdm& m) {
+    int saltados = 0;
     {
         GuardaSavepoint unidad(m.transacion);
         try {
             Procedimiento p(m.datos, m.transacion, "DARCOBRODOMI");
             p.bind("DEVOLUCION", "N").bind("CODREMESA", remesa).bind("MAQUINA", DameNombreEquipo());
             p.ejecutar();
+            saltados = p.salida("SALTADOS").asInt();
         } catch (const ErrorBD& e) {
-            if (e.esConflictoBloqueo() || (e.esExcepcionUsuario() && e.mensaje().contains(kYaAplicada)))
-                throw ErrorDomiciliados(kYaAplicada, tmConfirmacion);
+            RechazarAplicacion(e);
             throw;
         }
         unidad.confirmar();
     }
     m.transacion.commitRetainingFueraDeUnidad();
+    return saltados;
+}
+
+QString TextoPagosAplicados(int saltados) {
+    QString t = QString::fromUtf8(kPagosAplicados);
+    if (saltados > 0) t += QString::fromUtf8(kSaltados).arg(saltados);
+    return t;
 }
 
 void CambiarFechaCargo(int remesa, const QDate& fecha, Tdm& m) {

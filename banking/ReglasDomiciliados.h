@@ -4,6 +4,7 @@
 // collections, its charge date, the presenter of the file and the send marks. Every routine
 // works on the given data module (dm by default) and lets database errors (ErrorBD) reach the
 // caller; refusals the user can act upon are ErrorDomiciliados with the text to show.
+#include "ErrorBD.h"
 #include "ErrorRegla.h"
 #include "ReglasSepa.h"
 #include "moduloDatos.h"
@@ -29,6 +30,10 @@ inline constexpr const char* kCerrada =
 inline constexpr const char* kConfirmarPagos =
     "¿Está seguro de aplicar los cobros a los recibos domiciliados de esta \r\nremesa?";
 inline constexpr const char* kPagosAplicados = "Se han aplicado los cobros al fichero de domiciliados";
+inline constexpr const char* kSaltados = "\r\nRecibos que ya estaban pagados y no se han vuelto a cobrar: %1";
+inline constexpr const char* kRemesaOcupada =
+    "Otro puesto está aplicando o modificando esta remesa; inténtelo de nuevo";
+inline constexpr const char* kRemesaNoExiste = "La remesa ya no existe";
 inline constexpr const char* kPagado = "Este recibo está pagado, no se a enviará al banco";
 inline constexpr const char* kOtroPuesto =
     "Otro puesto de trabajo está trabajando con estos recibos en este momento. Espere unos segundos y "
@@ -100,19 +105,31 @@ struct OpcionesGeneracion {
 QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const OpcionesGeneracion& o = {},
                            Tdm& m = *dm);
 
-// The collection of a receipt sent again: DARCOBRO of that amount on that date into the
-// receipt's collecting account, then its history line "Cobro recibo devuelto,Fecha Cargo: "
-// + the date. No unit or commit of its own (GenerarFicheroSepa holds them).
-void DarCobroAlRecibo(int recibo, const QDate& fecha, Money importe, Tdm& m = *dm);
+// The collection of a receipt sent again: DARCOBRO of that amount on that date into `cuenta`,
+// the collecting account the file credits (the receipt's own when 0), then its history line
+// "Cobro recibo devuelto,Fecha Cargo: " + the date. No unit or commit of its own
+// (GenerarFicheroSepa holds them).
+void DarCobroAlRecibo(int recibo, const QDate& fecha, Money importe, int cuenta, Tdm& m = *dm);
 
 // ---- Applying a batch ------------------------------------------------------------------------
 
 // The refusals of "Pagos" in their order (permission, applied, closed settlement on or after
 // the charge date: the frame's closed-period guard, on dm); nothing when it may go on.
 std::optional<ErrorDomiciliados> ComprobarPagosRemesa(int remesa, Tdm& m = *dm);
-// DARCOBRODOMI for the batch, then commit-retaining (unless a caller's unit is open). A batch
-// applied meanwhile, or being applied by another workstation, is ErrorDomiciliados kYaAplicada.
-void AplicarCobrosRemesa(int remesa, Tdm& m = *dm);
+// DARCOBRODOMI for the batch, then commit-retaining (unless a caller's unit is open); returns
+// how many of the batch's direct-debited receipts were skipped because they owed nothing any
+// more (paid at the desk). A batch applied meanwhile is ErrorDomiciliados kYaAplicada; one
+// deleted meanwhile kRemesaNoExiste; the batch or one of its receipts held by another
+// workstation (or a key another workstation's run is writing) kRemesaOcupada. Refused, nothing
+// is applied.
+int AplicarCobrosRemesa(int remesa, Tdm& m = *dm);
+// The information after a batch's collections: kPagosAplicados, and the skipped receipts when
+// there were any.
+QString TextoPagosAplicados(int saltados);
+// The refusal the user reads for a database error while a batch's collections are applied
+// (the texts of AplicarCobrosRemesa), thrown as ErrorDomiciliados; returns when the error is
+// none of those.
+void RechazarAplicacion(const ErrorBD& e);
 
 // ---- Charge date, send marks, presenter ------------------------------------------------------
 

@@ -15,6 +15,7 @@
 using namespace TextosRemesasBancarias;
 using TextosDomiciliados::kCerrada;
 using TextosDomiciliados::kSinTransacciones;
+using TextosDomiciliados::kRemesaNoExiste;
 using TextosDomiciliados::kYaAplicada;
 
 namespace {
@@ -146,7 +147,7 @@ void AplicarCobrosAgrupada(int codigo, Tdm& m) {
             Consulta g = consulta(m, "SELECT FECHACARGO, COALESCE(APLICADO_DOMI, 'N') FROM REMESAS_BANCARIAS "
                                      "WHERE CODIGO = :C WITH LOCK");
             g.bind("C", codigo);
-            if (!g.abrirPrimera()) return;
+            if (!g.abrirPrimera()) throw ErrorDomiciliados(kRemesaNoExiste, tmAtencion);
             const QDate cargo = g.campo(0).isNull() ? QDate::currentDate() : g.campo(0).asDate();
             if (g.campo(1).asString() == "S") throw ErrorDomiciliados(kYaAplicada, tmConfirmacion);
             g.close();
@@ -162,8 +163,7 @@ void AplicarCobrosAgrupada(int codigo, Tdm& m) {
             p.bind("CODREMESA_BANCARIA", codigo).bind("MAQUINA", DameNombreEquipo());
             p.ejecutar();
         } catch (const ErrorBD& e) {
-            if (e.esConflictoBloqueo() || (e.esExcepcionUsuario() && e.mensaje().contains(kYaAplicada)))
-                throw ErrorDomiciliados(kYaAplicada, tmConfirmacion);
+            RechazarAplicacion(e);
             throw;
         }
         unidad.confirmar();

@@ -62,9 +62,11 @@ void BorrarRemesasSinUso(Tdm& m = *dm);
 // Deletes a group; one that receipts still carry is refused with kImposibleBorrar.
 void BorrarRemesaBancaria(int codigo, Tdm& m = *dm);
 
-// "Pagos": DARCOBRODOMI_AGRUPADA in one unit, committed. An applied group (or one another
-// workstation is applying) is kYaAplicada; a contained community with a closed settlement
-// ending on or after the charge date is the closed-settlement text with the community's name.
+// "Pagos": DARCOBRODOMI_AGRUPADA in one unit, committed. An applied group is kYaAplicada; one
+// deleted meanwhile kRemesaNoExiste; one another workstation is applying or modifying (or a
+// receipt of it that one holds) kRemesaOcupada, nothing applied; a contained community with a
+// closed settlement ending on or after the charge date is the closed-settlement text with the
+// community's name.
 void AplicarCobrosAgrupada(int codigo, Tdm& m = *dm);
 
 // The presenter of the group (actualizar_remesa) and the company's default presenter, saved

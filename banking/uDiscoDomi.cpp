@@ -148,12 +148,13 @@ void TfrmDiscoDomi::Pagos() {
         return;
     }
     if (MostrarMensaje(T(kConfirmarPagos), tmConfirmacion, bmSi | bmNo) != mrSi) return;
+    int saltados = 0;
     {
         TfrmProceso espera;
         espera.show();
         QApplication::processEvents();
         try {
-            AplicarCobrosRemesa(r);
+            saltados = AplicarCobrosRemesa(r);
         } catch (const ErrorDomiciliados& e) {
             MostrarMensaje(e.texto(), e.tipo(), bmOk);
             return;
@@ -165,7 +166,7 @@ void TfrmDiscoDomi::Pagos() {
     Proteger([&] { qryDatos->refrescarConservandoPosicion(); });
     RefrescarVentana(Entradas::kVentanaControlCaja);
     RefrescarVentana(Entradas::kVentanaDiario);
-    MostrarMensaje(T(kPagosAplicados), tmInformacion, bmOk);
+    MostrarMensaje(TextoPagosAplicados(saltados), tmInformacion, bmOk);
 }
 
 bool TfrmDiscoDomi::Imprimir(bool porPropietario) {

@@ -2,6 +2,7 @@
 #include "Conexion.h"
 #include "FormatoRegion.h"
 #include "Consulta.h"
+#include "ErrorBD.h"
 #include "PeriodoCerrado.h"
 #include "Permisos.h"
 #include "Procedimiento.h"
@@ -165,18 +166,32 @@ bool CompensarConEntregas(const ReciboActual& r, Tdm& m, Money* aplicado) {
     if (prohibido(Permiso::DarPagos)) return false;
     const Money saldo = SaldoEntregas(r.cliente, m);
     if (saldo <= Money()) return false;
-    // What the receipt gained is what was applied: another workstation may have paid the
-    // receipt, or spent the balance, since both were read here.
-    const Money hecho = unidad(m, [&] {
-        const Money antes = pagadoAhora(m, r.recibo);
-        Procedimiento p(m.datos, m.transacion, "EJECUTA_COMPENSACION2");
-        p.bind("CCODRECAUDACION", r.recibo)
-            .bind("CODCUENTACOBRO", r.cuentaCobro)
-            .bind("SALDO", QVariant::fromValue(saldo))
-            .bind("IMPORTE", QVariant::fromValue(r.pendiente()));
-        p.ejecutar();
-        return pagadoAhora(m, r.recibo) - antes;
-    });
+    // The receipt is locked before its payments are read, and the procedure locks the owner's
+    // payments on account before it reads them: a workstation compensating or paying the same
+    // receipt, or spending the same balance, holds one of those rows and this one is refused at
+    // once. What the receipt gained under the lock is what was applied: another workstation may
+    // have paid the receipt, or spent the balance, since both were read here.
+    Money hecho;
+    try {
+        hecho = unidad(m, [&] {
+            Consulta bloqueo = consulta(m, "SELECT CODRECAUDACION FROM VOLUNTA WHERE CODRECAUDACION = :C WITH LOCK");
+            bloqueo.bind("C", r.recibo);
+            bloqueo.abrirPrimera();
+            bloqueo.close();
+            const Money antes = pagadoAhora(m, r.recibo);
+            Procedimiento p(m.datos, m.transacion, "EJECUTA_COMPENSACION2");
+            p.bind("CCODRECAUDACION", r.recibo)
+                .bind("CODCUENTACOBRO", r.cuentaCobro)
+                .bind("SALDO", QVariant::fromValue(saldo))
+                .bind("IMPORTE", QVariant::fromValue(r.pendiente()));
+            p.ejecutar();
+            return pagadoAhora(m, r.recibo) - antes;
+        });
+    } catch (const ErrorBD& e) {
+        if (!e.esConflictoBloqueo()) throw;
+        avisar(e.explicacion(), tmAtencion);
+        return false;
+    }
     if (aplicado) *aplicado = hecho;
     if (hecho <= Money()) {
         avisar(TextosAcciones::kNadaCompensado, tmAtencion);

@@ -129,7 +129,9 @@ bool PermiteQuitarUltimoPago(int recibo, int comunidad, Tdm& m = *dm, bool avisa
 bool PagarRecibo(VentanaRecibos v, const ReciboActual& r, Tdm& m = *dm);
 // The payment from the balance on account alone (the right to give payments first). True
 // when something was applied (`aplicado`, what the receipt gained); when nothing was (another
-// workstation paid the receipt or spent the balance first) the user is told so.
+// workstation paid the receipt or spent the balance first) the user is told so. The receipt and
+// the owner's payments on account are locked before what is pending is read: while another
+// workstation holds one of them nothing is applied and the user gets the frame's lock message.
 bool CompensarConEntregas(const ReciboActual& r, Tdm& m = *dm, Money* aplicado = nullptr);
 bool AnularCobro(VentanaRecibos v, const ReciboActual& r, int comunidad, Tdm& m = *dm);
 bool AnularUltimoCobro(const ReciboActual& r, int comunidad, Tdm& m = *dm);

@@ -133,12 +133,21 @@ bool CompensarConEntregas(int cliente, int recibo, int cuentaCobro, const Money&
     if (saldo <= Money()) return false;
     if (MostrarMensaje(T(TextosReciboSuelto::kCompensar), tmConfirmacion, bmSi | bmNo) != mrSi) return false;
     if (!ComprobarPermiso(Permiso::DarPagos)) return false;
-    GuardaSavepoint unidad(dm->transacion);
-    Procedimiento p(dm->datos, dm->transacion, "EJECUTA_COMPENSACION");
-    p.bind("CCODRECAUDACION", recibo).bind("CODCUENTACOBRO", cuentaCobro).bind("SALDO", QVariant::fromValue(saldo))
-        .bind("IMPORTE", QVariant::fromValue(total));
-    p.ejecutar();
-    unidad.confirmar();
+    // The procedure locks the receipt and the owner's payments on account before it reads them:
+    // while another workstation compensates from them nothing is applied, and the receipt,
+    // already saved, stays pending.
+    try {
+        GuardaSavepoint unidad(dm->transacion);
+        Procedimiento p(dm->datos, dm->transacion, "EJECUTA_COMPENSACION");
+        p.bind("CCODRECAUDACION", recibo).bind("CODCUENTACOBRO", cuentaCobro).bind("SALDO", QVariant::fromValue(saldo))
+            .bind("IMPORTE", QVariant::fromValue(total));
+        p.ejecutar();
+        unidad.confirmar();
+    } catch (const ErrorBD& e) {
+        if (!e.esConflictoBloqueo()) throw;
+        MostrarMensaje(e.explicacion(), tmAtencion, bmOk);
+        return false;
+    }
     dm->transacion.commitRetainingFueraDeUnidad();
     return true;
 }

@@ -58,7 +58,8 @@ QString DestinatarioReciboSuelto(int inmueble);
 // commit. Returns the receipt's code. Nothing stays when it fails.
 int GrabarReciboSuelto(const DatosReciboSuelto& d);
 // Offers the owner's balance on account against the receipt (the right to give payments
-// first); true when it was applied.
+// first); true when it was applied. While another workstation holds the receipt or those
+// payments on account, nothing is applied: the frame's lock message, and false.
 bool CompensarConEntregas(int cliente, int recibo, int cuentaCobro, const Money& total);
 
 class TfrmGeneraRecibo : public QDialog {

@@ -2,10 +2,13 @@
 // pain.008.001.02 schema; applying a batch, its charge date, the send marks and the presenter.
 #include "AyudaBancos.h"
 #include "ErrorBD.h"
+#include "HiloEnEspera.h"
 #include "Permisos.h"
+#include "ReglasCobros.h"
 #include "ReglasDomiciliados.h"
 #include "umensajes.h"
 #include <QDir>
+#include <functional>
 
 using namespace TextosDomiciliados;
 
@@ -340,6 +343,148 @@ TEST_F(Domiciliados, PagosDesdeDosPuestos) {
         EXPECT_EQ(e.texto(), T(kYaAplicada));
     }
     EXPECT_EQ(cobros(), 1);
+}
+
+// The desk of another workstation pays receipt 1 in full and receipt 3 in part while the batch
+// is applied: the batch applies nothing while the desk holds them (the desk commits as soon as
+// the batch has ended or waits for the desk's bank account lock, so a batch that went on with
+// what it had read would pay receipt 1 twice); once the desk has committed, receipt 1 is
+// skipped and receipt 3 collects only what it still owes.
+TEST_F(Domiciliados, UnaRemesaAplicadaMientrasLaCajaCobraUnoDeSusRecibos) {
+    recibo({.codigo = 1, .importe = "50"});
+    recibo({.codigo = 2, .importe = "30"});
+    recibo({.codigo = 3, .importe = "20"});
+    commit();
+    Tdm& otro = otroPuesto();
+    auto caja = [&](int recibo, const char* importe) {
+        PeticionCobro c;
+        c.recibo = recibo;
+        c.comunidad = kComunidad;
+        c.cuenta = kCuenta1;
+        c.fecha = QDate(2024, 3, 4);
+        c.importe = Money::of(importe);
+        EXPECT_TRUE(DarCobro(c, nullptr, otro));
+    };
+    {
+        // The desk's payments, held open.
+        GuardaSavepoint enCaja(otro.transacion);
+        caja(1, "50");
+        caja(3, "10");
+        enCaja.confirmar();
+        QString texto;
+        HiloEnEspera remesa(dm->datos.cadena(), "CUENTA_BLOQUEA", [&] {
+            try {
+                AplicarCobrosRemesa(kRemesa);
+                texto = "aplicada con los recibos en caja";
+            } catch (const ErrorDomiciliados& e) {
+                texto = e.texto();
+            }
+        });
+        otro.transacion.commitRetaining();
+        remesa.terminar();
+        EXPECT_EQ(texto, T(kRemesaOcupada));
+        EXPECT_EQ(cobros(), 2);   // the desk's
+        EXPECT_EQ(uno("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = :p1", {kRemesa}).toString(), "N");
+    }
+    const int saltados = AplicarCobrosRemesa(kRemesa);
+    EXPECT_EQ(saltados, 1);
+    EXPECT_EQ(TextoPagosAplicados(saltados),
+              T(kPagosAplicados) + T("\r\nRecibos que ya estaban pagados y no se han vuelto a cobrar: 1"));
+    EXPECT_EQ(TextoPagosAplicados(0), T(kPagosAplicados));
+    struct Fila { int recibo; int pagos; const char* pagado; };
+    for (const Fila f : {Fila{1, 1, "50"}, Fila{2, 1, "30"}, Fila{3, 2, "20"}}) {
+        EXPECT_EQ(uno("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = :p1", {f.recibo}).toInt(), f.pagos)
+            << f.recibo;
+        EXPECT_EQ(dinero("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :p1", {f.recibo}), Money::of(f.pagado))
+            << f.recibo;
+    }
+    EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM COBRO_BASE WHERE CODRECAUDACION = 3 AND CAST(FECHACOBRO AS DATE) = "
+                     "DATE '2024-03-05'"),
+              Money::of("10"));
+}
+
+// What the user reads when the batch cannot be applied now, and that nothing was applied.
+TEST_F(Domiciliados, LosRechazosDeAplicarUnaRemesaNoDejanNada) {
+    recibo({.codigo = 1, .importe = "50"});
+    recibo({.codigo = 2, .importe = "30"});
+    ejecutar("CREATE TABLE PRUEBA_CLAVE (CODIGO INTEGER NOT NULL PRIMARY KEY)");
+    commit();
+    Tdm& otro = otroPuesto();
+    auto enOtro = [&](const QString& sql) { Consulta(otro.datos, otro.transacion, sql).execute(); };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar, deshacer;
+        const char* texto;
+    } casos[] = {
+        {"la remesa en uso en otro puesto",
+         [&] { enOtro(QString("UPDATE REMESAS SET TEXTOREMESA = TEXTOREMESA WHERE CODREMESAS = %1").arg(kRemesa)); },
+         [&] { otro.transacion.rollbackRetaining(); }, kRemesaOcupada},
+        {"un recibo en uso en otro puesto",
+         [&] { enOtro("UPDATE VOLUNTA SET MARCA = 'N' WHERE CODRECAUDACION = 2"); },
+         [&] { otro.transacion.rollbackRetaining(); }, kRemesaOcupada},
+        {"una clave que la emision de otro puesto acaba de grabar",
+         [&] {
+             // Each collection writes the key that the other workstation's run committed.
+             ejecutar("CREATE TRIGGER PRUEBA_CLAVE_HISTORIA FOR VOLUNTA_HISTORICO AFTER INSERT AS BEGIN "
+                      "INSERT INTO PRUEBA_CLAVE (CODIGO) VALUES (1); END");
+             commit();
+             enOtro("INSERT INTO PRUEBA_CLAVE (CODIGO) VALUES (1)");
+             otro.transacion.commitRetaining();
+         },
+         [&] {
+             ejecutar("DROP TRIGGER PRUEBA_CLAVE_HISTORIA");
+             ejecutar("DELETE FROM PRUEBA_CLAVE");
+             commit();
+         },
+         kRemesaOcupada},
+        {"la remesa borrada en otro puesto",
+         [&] {
+             enOtro(QString("DELETE FROM VOLUNTA WHERE CODREMESAS = %1").arg(kRemesa));
+             enOtro(QString("DELETE FROM REMESAS WHERE CODREMESAS = %1").arg(kRemesa));
+             otro.transacion.commitRetaining();
+         },
+         [] {}, kRemesaNoExiste},
+    };
+    for (const Caso& c : casos) {
+        c.preparar();
+        try {
+            AplicarCobrosRemesa(kRemesa);
+            ADD_FAILURE() << c.nombre;
+        } catch (const ErrorDomiciliados& e) {
+            EXPECT_EQ(e.texto(), T(c.texto)) << c.nombre;
+        }
+        c.deshacer();
+        EXPECT_EQ(cobros(), 0) << c.nombre;
+        EXPECT_EQ(historias(), 0) << c.nombre;
+        EXPECT_NE(uno("SELECT APLICADO_DOMI FROM REMESAS").toString(), "S") << c.nombre;
+    }
+}
+
+// A returned receipt issued to the community's second account is sent again in a file that
+// credits the community's collecting account: the collection is booked there, where the money
+// comes in, and the receipt's own account is left as it was.
+TEST_F(Domiciliados, UnDevueltoReenviadoSeCobraEnLaCuentaQueAbonaElFichero) {
+    for (const VarianteSepa variante : {VarianteSepa::DevueltosComunidad, VarianteSepa::DevueltosRemesa}) {
+        const int codigo = variante == VarianteSepa::DevueltosComunidad ? 1 : 2;
+        recibo({.codigo = codigo, .importe = "40", .cuenta = kCuenta2, .devuelto = "S"});
+        commit();
+        PeticionSepa p = peticion(variante);
+        p.marcados = {codigo};
+        p.listados = {codigo};
+        const auto v = valores(generar(p, QString("reenvio%1").arg(codigo)));
+        EXPECT_EQ(v.value("CstmrDrctDbtInitn/PmtInf/CdtrAcct/Id/IBAN"), "ES9121000418450200051332");
+        EXPECT_EQ(uno("SELECT CODCUENTACOBRO FROM COBRO_BASE WHERE CODRECAUDACION = :p1", {codigo}).toInt(), kCuenta1);
+        EXPECT_EQ(dinero("SELECT SUM(IMPORTE) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :p1 AND "
+                         "TIPOMVTO = 'COBRO' AND CODORIGEN = (SELECT CODCOBROBASE FROM COBRO_BASE WHERE "
+                         "CODRECAUDACION = :p2)",
+                         {kCuenta1, codigo}),
+                  Money::of("40"));
+    }
+    EXPECT_EQ(dinero("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :p1", {kCuenta1}), Money::of("80"));
+    EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :p1", {kCuenta1}),
+              Money::of("80"));
+    EXPECT_EQ(dinero("SELECT COALESCE(SALDO, 0) FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :p1", {kCuenta2}), Money());
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :p1", {kCuenta2}).toInt(), 0);
 }
 
 TEST_F(Domiciliados, RechazosDePagosEnOrden) {

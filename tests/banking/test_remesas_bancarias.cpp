@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <functional>
 
 using namespace TextosRemesasBancarias;
 
@@ -140,6 +141,41 @@ TEST_F(RemesasBancarias, PagosCobraSoloLosRecibosDelGrupoUnaVez) {
         EXPECT_EQ(e.texto(), T(TextosDomiciliados::kYaAplicada));
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM COBRO_BASE").toInt(), 4);
+}
+
+// A group whose receipt another workstation holds, or that another workstation deleted: the
+// reason is said and nothing is applied.
+TEST_F(RemesasBancarias, PagosConUnReciboEnOtroPuestoOElGrupoBorradoNoAplicaNada) {
+    const int g = CrearRemesaBancaria(alta(false)).codigos.first();
+    Tdm& otro = otroPuesto();
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        const char* texto;
+    } casos[] = {
+        {"un recibo del grupo en otro puesto",
+         [&] { otro.NuevaConsulta("UPDATE VOLUNTA SET MARCA = MARCA WHERE CODRECAUDACION = 21")->execute(); },
+         TextosDomiciliados::kRemesaOcupada},
+        {"el grupo borrado en otro puesto",
+         [&] {
+             otro.transacion.rollbackRetaining();
+             otro.NuevaConsulta("UPDATE VOLUNTA SET CODREMESA_BANCARIA = NULL")->execute();
+             otro.NuevaConsulta(QString("DELETE FROM REMESAS_BANCARIAS WHERE CODIGO = %1").arg(g))->execute();
+             otro.transacion.commitRetaining();
+         },
+         TextosDomiciliados::kRemesaNoExiste},
+    };
+    for (const Caso& c : casos) {
+        c.preparar();
+        try {
+            AplicarCobrosAgrupada(g);
+            ADD_FAILURE() << c.nombre;
+        } catch (const ErrorDomiciliados& e) {
+            EXPECT_EQ(e.texto(), T(c.texto)) << c.nombre;
+        }
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM COBRO_BASE").toInt(), 0) << c.nombre;
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM REMESAS WHERE APLICADO_DOMI = 'S'").toInt(), 0) << c.nombre;
+    }
 }
 
 TEST_F(RemesasBancarias, PagosRehusaConUnaComunidadCerrada) {

@@ -4,7 +4,9 @@
 #include "AccionesRecibo.h"
 #include "AyudaRecibos.h"
 #include "ErrorBD.h"
+#include "HiloEnEspera.h"
 #include "Permisos.h"
+#include "Procedimiento.h"
 #include "ReglasCobros.h"
 #include "Respondedor.h"
 #include "entradas_recibos.h"
@@ -182,6 +184,91 @@ TEST_F(Acciones, LaCompensacionDiceLoQueAplicoONadaSiOtroPuestoSeAdelanto) {
     EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = 500"), 1);
     EXPECT_EQ(saldoEntrega(1), Money::of("50"));
     EXPECT_EQ(ventanasPago, 0);
+}
+
+// Another workstation compensates receipt `primero` and holds its transaction open; this one
+// then compensates `segundo` (the same receipt, or another of the same owner) from its copy read
+// before: refused at once with the frame's lock message and nothing applied; once the other has
+// committed, it applies only what is still pending and what the balance still holds.
+TEST_F(Acciones, DosPuestosCompensandoAplicanCadaEntregaUnaVez) {
+    struct Caso {
+        int segundo;
+        const char* entrega;
+        const char* pagadoSegundo;   // after both
+        const char* saldo;           // left on account after both
+    } casos[] = {
+        {500, "150", "100", "50"},   // the same receipt: paid once
+        {501, "120", "20", "0"},     // the owner's other receipt: only the 20.00 left
+    };
+    recibo(501, "60");
+    linea(501, 5011, a, 1, "60");
+    commit();
+    Tdm& otro = otroPuesto();
+    for (const Caso& k : casos) {
+        ejecutar("DELETE FROM COMPENSACIONES_DETALLE");
+        ejecutar("DELETE FROM COBRO_BASE");
+        ejecutar("UPDATE VOLUNTA SET AEUROIMPORTE = 0, AEUROPRINCIPAL = 0, AEUROIVA = 0");
+        ejecutar("UPDATE ATRIVAR_GASTOS SET AEUROIMPORTE = 0");
+        ejecutar("DELETE FROM COMPENSACIONES");
+        entrega(1, "2024-02-01", k.entrega);
+        commit();
+        const ReciboActual antiguo = actual(k.segundo);
+        {
+            GuardaSavepoint abierta(otro.transacion);
+            EXPECT_TRUE(CompensarConEntregas(LeerRecibo(500, otro), otro));
+            abierta.confirmar();
+            resp->limpiar();
+            resp->aceptarTodo();
+            EXPECT_FALSE(CompensarConEntregas(antiguo));
+            EXPECT_EQ(resp->numVistos(), 1) << k.segundo;
+            EXPECT_EQ(resp->ultimo().texto, QString::fromUtf8(TextosErrorBD::kBloqueo)) << k.segundo;
+            EXPECT_EQ(resp->ultimo().tipo, tmAtencion);
+            EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE"), 0) << k.segundo;
+            // The procedure itself, from a thread, with the amounts read before: the other
+            // workstation commits as soon as this one has ended or waits inside the payment for
+            // the bank account's lock; it never goes on with what it read before that commit.
+            bool rechazado = false;
+            HiloEnEspera hilo(dm->datos.cadena(), "CUENTA_BLOQUEA", [&] {
+                try {
+                    Procedimiento p(dm->datos, dm->transacion, "EJECUTA_COMPENSACION2");
+                    p.bind("CCODRECAUDACION", k.segundo)
+                        .bind("CODCUENTACOBRO", 7)
+                        .bind("SALDO", M(k.entrega))
+                        .bind("IMPORTE", QVariant::fromValue(antiguo.pendiente()));
+                    p.ejecutar();
+                    dm->transacion.commitRetaining();
+                } catch (const ErrorBD& e) {
+                    rechazado = e.esConflictoBloqueo();
+                    dm->transacion.rollbackRetaining();
+                }
+            });
+            otro.transacion.commitRetaining();
+            hilo.terminar();
+            EXPECT_TRUE(rechazado) << k.segundo;
+        }
+        resp->limpiar();
+        resp->aceptarTodo();
+        Money aplicado;
+        const bool algo = CompensarConEntregas(antiguo, *dm, &aplicado);
+        EXPECT_EQ(algo, k.segundo != 500) << k.segundo;
+        EXPECT_EQ(aplicado, k.segundo == 500 ? Money() : Money::of(k.pagadoSegundo)) << k.segundo;
+        if (!algo) EXPECT_EQ(resp->ultimo().texto, QString::fromUtf8(TextosAcciones::kNadaCompensado));
+        EXPECT_EQ(pagado(500), Money::of("100")) << k.segundo;
+        EXPECT_EQ(pagado(k.segundo), Money::of(k.pagadoSegundo)) << k.segundo;
+        EXPECT_EQ(saldoEntrega(1), Money::of(k.saldo)) << k.segundo;
+        EXPECT_EQ(dinero("SELECT SUM(IMPORTECOMPENSADO) FROM COMPENSACIONES_DETALLE"),
+                  Money::of(k.entrega) - Money::of(k.saldo))
+            << k.segundo;
+        // The loose receipt's compensation with the amounts its caller read before: bounded by
+        // what is left, nothing goes below zero.
+        ejecutar("EXECUTE PROCEDURE EJECUTA_COMPENSACION 501, 7, :p1, 60", {M(k.entrega)});
+        commit();
+        EXPECT_GE(dinero("SELECT MIN(SALDO) FROM COMPENSACIONES"), Money()) << k.segundo;
+        EXPECT_LE(pagado(501), Money::of("60")) << k.segundo;
+        EXPECT_EQ(dinero("SELECT SUM(IMPORTECOMPENSADO) FROM COMPENSACIONES_DETALLE") + saldoEntrega(1),
+                  Money::of(k.entrega))
+            << k.segundo;
+    }
 }
 
 TEST_F(Acciones, UnSaldoMenorQueLaDeudaOfreceElPagoDelResto) {

@@ -101,7 +101,7 @@ QString sqlDetalle() {
     return "SELECT " + c.join(", ") + " FROM LIQUIDACION_DETALLE D WHERE D.CODLIQUIDACION = :CODIGO";
 }
 
-// Incomes are stored as negative amounts: their sum is of their amounts, as the closing takes it.
+// Incomes are summed by their absolute amounts, as the closing takes them (they are positive).
 QString sumaGasIng(const char* tipo) {
     return QString("COALESCE((SELECT SUM(%2) FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K "
                    "ON K.CUENTA = G.CUENTACONTABLE WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = '%1'), 0)")

@@ -1,5 +1,6 @@
 #include "ReglasGastos.h"
 #include "ErrorBD.h"
+#include "FormatoRegion.h"
 #include "PeriodoCerrado.h"
 #include "defines.h"
 #include "moduloDatos.h"
@@ -130,12 +131,60 @@ QString sortear(SentenciasGasto& s, int comunidad, const QString& anio) {
     return NumeroContadorDocumento(p.salida(0).asInt64());
 }
 
+// The bounds of the amount fields, in the dialog's order; nothing when all hold. A modified
+// invoice is held to them only in what changed: an older invoice keeps the amounts it has.
+std::optional<ErrorGasto> fueraDeLimites(const DatosGasto& d, const DatosGasto* antes) {
+    using namespace TextosGastos;
+    using Fallo = std::optional<ErrorGasto>;
+    auto nuevo = [&](Money DatosGasto::*campo) { return !antes || d.*campo != antes->*campo; };
+    auto dinero = [&](Money DatosGasto::*campo, const char* foco) -> Fallo {
+        const QString f = nuevo(campo) ? FormatoRegion::FalloDinero(d.*campo) : QString();
+        return f.isEmpty() ? Fallo() : ErrorGasto(f, tmError, foco);
+    };
+    auto porcentaje = [&](Money DatosGasto::*campo, const char* texto, const char* foco) -> Fallo {
+        return nuevo(campo) && !PorcentajeValido(d.*campo) ? ErrorGasto(texto, tmError, foco) : Fallo();
+    };
+    for (const Fallo& f : {dinero(&DatosGasto::base, FocoGasto::Base),
+                           porcentaje(&DatosGasto::porcentajeIva, kPorcentajeIva, FocoGasto::PorcentajeIva),
+                           porcentaje(&DatosGasto::porcentajeIrpf, kPorcentajeIrpf, FocoGasto::PorcentajeIrpf),
+                           dinero(&DatosGasto::iva, FocoGasto::Iva), dinero(&DatosGasto::irpf, FocoGasto::Irpf),
+                           dinero(&DatosGasto::total, FocoGasto::Total)})
+        if (f) return f;
+    if (!d.fechaAlta.isNull() && EsFechaVacia(d.fechaAlta)) return ErrorGasto(kFechaInvalida, tmError, FocoGasto::Fecha);
+    return Fallo();
+}
+
+// An income is money in: its amounts are kept positive whatever sign they were typed with.
+void importesDeIngreso(DatosGasto& d) {
+    if (d.tipo.trimmed().toUpper() != kTipoIngreso) return;
+    if (d.base.isNegative() || (d.base.isZero() && d.total.isNegative())) {
+        d.base = -d.base;
+        d.iva = -d.iva;
+        d.irpf = -d.irpf;
+        d.total = -d.total;
+    }
+    // A typed total of the other sign than the base: taken positive, the VAT follows it.
+    if (d.total.isNegative()) {
+        d.total = -d.total;
+        d.iva = IvaDesdeTotal(d.total, d.base, d.irpf);
+    }
+}
+
 QVector<ErrorGasto> comprobar(SentenciasGasto& s, const DatosGasto& d) {
     using namespace TextosGastos;
     if (d.tipo.trimmed().isEmpty()) return {ErrorGasto(kSinTipo, tmError, FocoGasto::Tipo)};
     if (d.descripcion.trimmed().isEmpty()) return {ErrorGasto(kSinDescripcion, tmError, FocoGasto::Descripcion)};
     if (d.cuentaContable.trimmed().isEmpty()) return {ErrorGasto(kSinCuenta, tmError, FocoGasto::Cuenta)};
     if (d.base.isZero()) return {ErrorGasto(kSinBase, tmError, FocoGasto::Base)};
+    std::optional<DatosGasto> antes;
+    if (!d.nuevo) {
+        try {
+            antes = LeerGasto(d.codigo, s.m);
+        } catch (const ErrorGasto&) {
+            // Gone meanwhile: the save says so.
+        }
+    }
+    if (const auto fuera = fueraDeLimites(d, antes ? &*antes : nullptr)) return {*fuera};
     if (!d.irpf.isZero() && d.proveedor <= 0)
         return {ErrorGasto(kIrpfSinProveedor, tmError, FocoGasto::Proveedor)};
     QVector<ErrorGasto> fallos;
@@ -161,6 +210,7 @@ int grabar(SentenciasGasto& s, DatosGasto& d, bool periodoHecho) {
     using namespace TextosGastos;
     Tdm& m = s.m;
     if (d.fechaAlta.isNull()) d.fechaAlta = QDate::currentDate();
+    importesDeIngreso(d);
     const auto fallos = comprobar(s, d);
     if (!fallos.isEmpty()) throw fallos.front();
 
@@ -176,7 +226,9 @@ int grabar(SentenciasGasto& s, DatosGasto& d, bool periodoHecho) {
                            antes.cuentaContable != d.cuentaContable.trimmed() || antes.base != d.base ||
                            antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
         if (!pagado.isZero() && fijos) throw ErrorGasto(kImportesPagada, tmAtencion);
-        const bool contables = antes.fechaAlta != d.fechaAlta || antes.cuentaContable != d.cuentaContable.trimmed() ||
+        const int inmueble = d.tipo.trimmed().toUpper() == kTipoGasto ? d.inmueble : 0;
+        const bool contables = antes.tipo != d.tipo.trimmed().toUpper() || antes.inmueble != inmueble ||
+                               antes.fechaAlta != d.fechaAlta || antes.cuentaContable != d.cuentaContable.trimmed() ||
                                antes.base != d.base || antes.iva != d.iva.rounded(4) ||
                                antes.irpf != d.irpf.rounded(4) || antes.total != d.total.rounded(4) ||
                                antes.porcentajeIva != d.porcentajeIva || antes.porcentajeIrpf != d.porcentajeIrpf;
@@ -228,9 +280,16 @@ void grabado(DatosGasto& d, int codigo) {
 
 }  // namespace
 
+bool PorcentajeValido(Money porcentaje) {
+    return porcentaje.raw() % 100 == 0 && !porcentaje.isNegative() && porcentaje <= Money::fromCents(9999);
+}
+
 ImportesGasto CalcularImportesGasto(Money base, Money porcentajeIva, Money porcentajeIrpf) {
     const Money cien = Money::fromUnits(100);
     ImportesGasto r;
+    // Beyond the fields' bounds the products could leave 64 bits.
+    if (base.abs() > FormatoRegion::kDineroMaximo || porcentajeIva.abs() > cien || porcentajeIrpf.abs() > cien)
+        return r;
     r.iva = Redondear(2, base.scaled(porcentajeIva, cien));
     r.irpf = Redondear(2, base.scaled(porcentajeIrpf, cien));
     r.total = base + r.iva - r.irpf;

@@ -28,6 +28,11 @@ inline constexpr const char* kArchivoExiste = "El número de archivo del documen
 inline constexpr const char* kCerrada =
     "La fecha es incorrecta, existe una liquidación de ejercicio \r\ncerrada con fecha posterior.";
 inline constexpr const char* kImportesPagada = "Esta factura ya está pagada, no podrá modificar los importes";
+inline constexpr const char* kFechaInvalida = "Fecha de grabación inválida";
+inline constexpr const char* kPorcentajeIva =
+    "El porcentaje de Iva/Igic debe estar entre 0 y 99,99, con dos decimales como mucho";
+inline constexpr const char* kPorcentajeIrpf =
+    "El porcentaje de Irpf debe estar entre 0 y 99,99, con dos decimales como mucho";
 inline constexpr const char* kOtroPuesto =
     "Otro puesto está trabajando con esta factura en este momento; inténtelo de nuevo cuando termine";
 inline constexpr const char* kNoExiste = "La factura ya no existe: ha sido eliminada en otro puesto";
@@ -67,6 +72,11 @@ inline constexpr const char* Base = "EUROPRINCIPAL";
 inline constexpr const char* Proveedor = "CODPROVEEDOR";
 inline constexpr const char* Numero = "CONTADOR_DOCUMENTO";
 inline constexpr const char* Fecha = "FECHAALTA";
+inline constexpr const char* PorcentajeIva = "PORCENTAJEIVA";
+inline constexpr const char* PorcentajeIrpf = "PORCENTAJEIRPF";
+inline constexpr const char* Iva = "EUROIVA";
+inline constexpr const char* Irpf = "EUROIRPF";
+inline constexpr const char* Total = "EUROIMPORTE";
 }
 
 using ErrorGasto = ErrorContabilidad;
@@ -77,8 +87,11 @@ struct ImportesGasto {
     Money iva, irpf, total;
 };
 // After a key in the base or a percentage: VAT and IRPF amounts are base x % / 100 rounded to
-// the cent (halves away from zero); the total is base + VAT - IRPF.
+// the cent (halves away from zero); the total is base + VAT - IRPF. For a base and percentages
+// within their fields' bounds (FalloDinero, PorcentajeValido); others give nothing (all 0).
 ImportesGasto CalcularImportesGasto(Money base, Money porcentajeIva, Money porcentajeIrpf);
+// A VAT or IRPF percentage as its column holds it (numeric(4,2)): 0 to 99.99, whole hundredths.
+bool PorcentajeValido(Money porcentaje);
 // After a key in the total only the VAT moves: total - base + IRPF.
 Money IvaDesdeTotal(Money total, Money base, Money irpf);
 // Whole cents of the total equal to those of the paid amount (truncated toward zero).
@@ -124,15 +137,20 @@ QString ProponerNumeroArchivo(int comunidad, const QString& anio, Tdm& m = *dm);
 // closed settlement), leaving out the invoice `excepto` and its own copies.
 bool NumeroArchivoUsado(int comunidad, const QString& numero, int excepto = 0, Tdm& m = *dm);
 
-// The checks of the dialog in their order. Steps 1 to 5 stop at the first failure; an account
-// that does not exist is reported and the checks go on with the file number (which is checked
-// for a new invoice, and for a modified one whose number changed). Empty when all pass.
+// The checks of the dialog in their order. Steps 1 to 5 stop at the first failure (after the
+// base, the fields' bounds: the base, the two percentages, VAT, IRPF and total as money is typed
+// (FalloDinero) and the percentages from 0 to 99.99; and a date the program would count as
+// empty); an account that does not exist is reported and the checks go on with the file number
+// (which is checked for a new invoice, and for a modified one whose number changed). Empty when
+// all pass.
 QVector<ErrorGasto> ComprobarGasto(const DatosGasto& d, Tdm& m = *dm);
 
-// Saves one invoice: the checks above (the first failure is thrown), the closed-period guard
-// (a new invoice, or a change of date, amounts, type or account of an invoice, dated on or
-// before the end of the community's last closed settlement, before or after the change, is
-// refused with kCerrada), a paid invoice's fixed fields (kImportesPagada), the file number (a
+// Saves one invoice: an income's amounts made positive (an income is money in: typed negative,
+// base, VAT, IRPF and total change sign; a total still negative is taken positive and the VAT
+// follows it), the checks above (the first failure is thrown), the closed-period guard
+// (a new invoice, or a change of date, amounts, type, account or charged property of an
+// invoice, dated on or before the end of the community's last closed settlement, before or
+// after the change, is refused with kCerrada), a paid invoice's fixed fields (kImportesPagada), the file number (a
 // kept proposal drawn from the counter, a typed one checked again inside the unit) and the
 // insert or update. A number taken meanwhile at another workstation is drawn again when it was
 // a proposal and refused (kArchivoExiste) when typed. One unit; commits unless the caller holds

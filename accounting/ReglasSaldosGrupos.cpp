@@ -1,4 +1,5 @@
 #include "ReglasSaldosGrupos.h"
+#include "FormatoRegion.h"
 #include "umensajes.h"
 
 namespace {
@@ -55,6 +56,8 @@ TotalesSaldos CalcularTotalesSaldos(Tdm& m, int comunidad, const QMap<int, Money
 
 void GrabarSaldosIniciales(Tdm& m, int comunidad, const QMap<int, Money>& pendientes) {
     if (pendientes.isEmpty()) return;
+    for (const Money& saldo : pendientes)
+        if (const QString f = FormatoRegion::FalloDinero(saldo); !f.isEmpty()) throw ErrorContabilidad(f, tmError);
     unidad(m, [&] {
         // Under the closings' lock of the community: a closing committed meanwhile refuses it.
         Procedimiento b(m.datos, m.transacion, "COMUNIDAD_BLOQUEA");

@@ -29,6 +29,18 @@ namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 
 Money leer(const QLineEdit* e) { return FormatoRegion::leerImporte(e->text()).value_or(Money()); }
+// A percentage typed: empty is 0; a text that is no number is kept as no valid percentage, so
+// that the checks refuse it instead of taking it as 0.
+Money leerPorcentaje(const QLineEdit* e) {
+    if (e->text().trimmed().isEmpty()) return Money();
+    return FormatoRegion::leerImporte(e->text()).value_or(Money::fromRaw(-1));
+}
+// The amounts are worked out only from values within the fields' bounds.
+bool calculable(std::initializer_list<Money> importes) {
+    for (const Money& m : importes)
+        if (m.abs() > FormatoRegion::kDineroMaximo) return false;
+    return true;
+}
 void poner(QLineEdit* e, const Money& m) { e->setText(FormatoRegion::textoEdicion(m)); }
 
 
@@ -244,7 +256,10 @@ void TfrmAltaGastos::RecalcularDesdeBase() {
     poner(edTotal, r.total);
 }
 
-void TfrmAltaGastos::RecalcularDesdeTotal() { poner(edIva, IvaDesdeTotal(leer(edTotal), leer(edBase), leer(edIrpf))); }
+void TfrmAltaGastos::RecalcularDesdeTotal() {
+    const Money total = leer(edTotal), base = leer(edBase), irpf = leer(edIrpf);
+    if (calculable({total, base, irpf})) poner(edIva, IvaDesdeTotal(total, base, irpf));
+}
 
 void TfrmAltaGastos::ProponerNumero() {
     if (!Datos.nuevo || Datos.comunidad <= 0) return;
@@ -255,14 +270,14 @@ void TfrmAltaGastos::ProponerNumero() {
 DatosGasto TfrmAltaGastos::recoger() const {
     DatosGasto d = Datos;
     d.tipo = cbTipo->currentText();
-    d.fechaAlta = edFecha->date();
+    d.fechaAlta = static_cast<const CampoFecha*>(edFecha)->fecha();
     d.numFactura = edFactura->text();
     d.descripcion = edDescripcion->text();
     d.proveedor = cbProveedor->currentData().toInt();
     d.cuentaContable = edCuenta->text();
     d.base = leer(edBase);
-    d.porcentajeIva = leer(edPorcentajeIva);
-    d.porcentajeIrpf = leer(edPorcentajeIrpf);
+    d.porcentajeIva = leerPorcentaje(edPorcentajeIva);
+    d.porcentajeIrpf = leerPorcentaje(edPorcentajeIrpf);
     d.iva = leer(edIva);
     d.irpf = leer(edIrpf);
     d.total = leer(edTotal);
@@ -279,13 +294,21 @@ void TfrmAltaGastos::enfocar(const QString& campo) {
     const QHash<QString, QWidget*> controles = {
         {FocoGasto::Tipo, cbTipo},      {FocoGasto::Descripcion, edDescripcion}, {FocoGasto::Cuenta, edCuenta},
         {FocoGasto::Base, edBase},      {FocoGasto::Proveedor, cbProveedor},     {FocoGasto::Numero, edNumero},
-        {FocoGasto::Fecha, edFecha}};
+        {FocoGasto::Fecha, edFecha},    {FocoGasto::PorcentajeIva, edPorcentajeIva},
+        {FocoGasto::PorcentajeIrpf, edPorcentajeIrpf}, {FocoGasto::Iva, edIva}, {FocoGasto::Irpf, edIrpf},
+        {FocoGasto::Total, edTotal}};
     if (QWidget* w = controles.value(campo)) w->setFocus();
 }
 
 bool TfrmAltaGastos::Grabar() {
     edDescripcion->setFocus();
     DatosGasto d = recoger();
+    // The date as its field takes it: an empty field or a text that is no date is refused.
+    if (d.fechaAlta.isNull()) {
+        MostrarMensaje(T(TextosGastos::kFechaInvalida), tmError, bmOk);
+        enfocar(FocoGasto::Fecha);
+        return false;
+    }
     try {
         const auto fallos = ComprobarGasto(d);
         for (const ErrorGasto& e : fallos) {

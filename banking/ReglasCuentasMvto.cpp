@@ -1,7 +1,10 @@
 #include "ReglasCuentasMvto.h"
+#include "FormatoRegion.h"
 #include "Procedimiento.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
+#include "utiles.h"
+#include <algorithm>
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -92,7 +95,9 @@ int CrearSaldoInicial(int cuenta, const QDate& hoy, Tdm& m) {
 }
 
 void ModificarMovimiento(int movimiento, bool importeEditable, const Money& importe, const QDate& fecha, Tdm& m) {
-    if (!fecha.isValid()) throw ErrorCuentas(T(TextosMovimientos::kFechaInvalida), tmError);
+    if (EsFechaVacia(fecha)) throw ErrorCuentas(T(TextosMovimientos::kFechaInvalida), tmError);
+    if (importeEditable)
+        if (const QString f = FormatoRegion::FalloDinero(importe); !f.isEmpty()) throw ErrorCuentas(f, tmError);
     const MovimientoCuenta mv = LeerMovimiento(movimiento, m);
     if (mv.codigo == 0) throw ErrorCuentas(T(TextosMovimientos::kNoRealizado), tmError);
     const bool inicial = Clasificar(mv) == ClaseMovimiento::SaldoInicial;
@@ -170,8 +175,11 @@ void BorrarMovimiento(int movimiento, Tdm& m) {
 
 void ValidarTransferencia(const DatosTransferencia& d) {
     if (d.importe <= Money()) throw ErrorCuentas(T(TextosMovimientos::kSinImporte), tmError);
+    if (d.importe > kImporteMaximoTransferencia) throw ErrorCuentas(T(TextosMovimientos::kMaximoTransferencia), tmError);
+    if (const QString f = FormatoRegion::FalloDinero(d.importe); !f.isEmpty()) throw ErrorCuentas(f, tmError);
     if (d.ordenante == d.destino) throw ErrorCuentas(T(TextosMovimientos::kMismaCuenta), tmError);
     if (d.ordenante <= 0 || d.destino <= 0) throw ErrorCuentas(T(TextosMovimientos::kCuentasNulas), tmError);
+    if (EsFechaVacia(d.fecha)) throw ErrorCuentas(T(TextosMovimientos::kFechaInvalida), tmError);
 }
 
 int RealizarTransferencia(const DatosTransferencia& d, Tdm& m) {
@@ -181,6 +189,11 @@ int RealizarTransferencia(const DatosTransferencia& d, Tdm& m) {
     for (int c : {d.ordenante, d.destino})
         if (ComunidadDeCuenta(c, m) != d.comunidad) throw ErrorCuentas(T(TextosMovimientos::kCuentasNulas), tmError);
     GuardaSavepoint unidad(m.transacion);
+    // Both accounts are locked before either leg, the lower code first: two opposite transfers
+    // at once then queue on the same account instead of each holding one and waiting for the
+    // other's. The legs' own locks are this transaction's already.
+    for (int c : {std::min(d.ordenante, d.destino), std::max(d.ordenante, d.destino)})
+        Ejecutar(m, "CUENTA_BLOQUEA", {{"CODCUENTACLIENTE", c}});
     const int codigo = static_cast<int>(NuevaClave(m.datos, m.transacion, "COD_TRANSFERENCIA"));
     for (auto [tipo, cuenta] : {std::pair{"TRANSFERENCIA-", d.ordenante}, std::pair{"TRANSFERENCIA+", d.destino}}) {
         Procedimiento p(m.datos, m.transacion, "TRANSFERENCIA");

@@ -27,6 +27,8 @@ inline constexpr const char* kEliminarRegistro = "¿Está seguro de eliminar el 
 inline constexpr const char* kEliminarTransferencia = "¿Está seguro de eliminar la transferencia?";
 inline constexpr const char* kEliminarEntrega = "¿Está seguro de eliminar el movimiento seleccionado?";
 inline constexpr const char* kSinImporte = "Debe indicar el importe a transferir";
+inline constexpr const char* kMaximoTransferencia = "El importe a transferir no puede ser mayor de 1.000.000,00";
+inline constexpr const char* kImporteInvalido = "El importe no es válido: escríbalo como un número, con dos decimales como mucho";
 inline constexpr const char* kMismaCuenta = "La cuenta ordenante y destino no pueden ser la misma";
 inline constexpr const char* kCuentasNulas = "La cuenta ordenante y destino no pueden ser nulas";
 inline constexpr const char* kConfirmarTransferencia = "¿Está seguro de realizar la transferencia por importe de ";
@@ -112,8 +114,10 @@ bool ComunidadConCierre(int comunidad, Tdm& m = *dm);
 // community has a closing. Returns the movement's code.
 int CrearSaldoInicial(int cuenta, const QDate& hoy = QDate::currentDate(), Tdm& m = *dm);
 // The date (and, when importeEditable, the amount and the opening entry) of a movement; the
-// account's balances recomputed. The opening balance is refused once the community has a
-// closing, any other movement when its old or new date lies in a closed period.
+// account's balances recomputed. A date the program would count as empty is refused
+// (kFechaInvalida), and an editable amount as money typed is (FalloDinero's text). The opening
+// balance is refused once the community has a closing, any other movement when its old or new
+// date lies in a closed period.
 void ModificarMovimiento(int movimiento, bool importeEditable, const Money& importe, const QDate& fecha,
                          Tdm& m = *dm);
 // Deletes the opening balance (with its entry, then the spread again), a transfer (both legs
@@ -129,7 +133,12 @@ struct DatosTransferencia {
     QDate fecha;
     QString concepto;
 };
-// The checks of "&Realizar Transferencia" in their order (ErrorCuentas, kind error).
+// The largest amount of one transfer.
+inline constexpr Money kImporteMaximoTransferencia = Money::fromUnits(1000000);
+// The checks of "&Realizar Transferencia" in their order (ErrorCuentas, kind error): the amount
+// above 0, at most kImporteMaximoTransferencia (kMaximoTransferencia) and in whole cents
+// (FalloDinero); the two accounts; a date (one the program counts as empty is none).
 void ValidarTransferencia(const DatosTransferencia& d);
-// Both legs under one new transfer code, in one unit. Returns the transfer code.
+// Both legs under one new transfer code, in one unit, both accounts locked first in the order
+// of their codes. Returns the transfer code.
 int RealizarTransferencia(const DatosTransferencia& d, Tdm& m = *dm);

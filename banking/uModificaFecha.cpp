@@ -43,10 +43,20 @@ TfrmModificaFecha::TfrmModificaFecha(int movimiento, bool importeEditable, const
 }
 
 void TfrmModificaFecha::AceptarClick() {
-    const QDate fecha = edFecha->date();
+    const QDate fecha = static_cast<const CampoFecha*>(edFecha)->fecha();
     const std::optional<Money> importe = FormatoRegion::leerImporte(edImporte->text());
-    if (!fecha.isValid() || (editable_ && !importe)) {
+    if (!fecha.isValid()) {
         MostrarMensaje(T(TextosMovimientos::kFechaInvalida), tmError, bmOk);
+        edFecha->setFocus();
+        return;
+    }
+    // The amount takes the checks of money typed: a number, in whole cents, within the bound.
+    const QString fallo = !editable_ ? QString()
+                          : !importe ? T(TextosMovimientos::kImporteInvalido)
+                                     : FormatoRegion::FalloDinero(*importe);
+    if (!fallo.isEmpty()) {
+        MostrarMensaje(fallo, tmError, bmOk);
+        edImporte->setFocus();
         return;
     }
     if (MostrarMensaje(T(TextosMovimientos::kConfirmarGrabar), tmConfirmacion, bmSi | bmNo) != mrSi) return;

@@ -17,7 +17,6 @@
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
-const Money kMaximo = Money::fromUnits(1000000);
 }  // namespace
 
 TfrmTransferencias::TfrmTransferencias(int comunidad, QWidget* parent) : QDialog(parent), comunidad_(comunidad) {
@@ -66,8 +65,7 @@ void TfrmTransferencias::RealizarClick() {
     d.ordenante = cbOrdenante->currentIndex() >= 0 ? cbOrdenante->currentData().toInt() : 0;
     d.destino = cbDestino->currentIndex() >= 0 ? cbDestino->currentData().toInt() : 0;
     d.importe = FormatoRegion::leerImporte(edImporte->text()).value_or(Money());
-    if (d.importe > kMaximo) d.importe = Money();
-    d.fecha = edFecha->date();
+    d.fecha = static_cast<const CampoFecha*>(edFecha)->fecha();
     d.concepto = edConcepto->text().trimmed();
     try {
         ValidarTransferencia(d);

@@ -2,6 +2,7 @@
 // closed periods, payments and their cancellation, on a real database.
 #include "AyudaContabilidad.h"
 #include "ErrorBD.h"
+#include "FormatoRegion.h"
 #include "ReglasCobros.h"
 #include "ReglasGastos.h"
 #include "umensajes.h"
@@ -98,6 +99,17 @@ TEST_F(Gastos, ComprobacionesEnSuOrden) {
     ASSERT_EQ(fallos.size(), 2);
     EXPECT_EQ(fallos[0].campo(), FocoGasto::Cuenta);
     EXPECT_EQ(fallos[1].texto(), T(kArchivoExiste));
+    // An older invoice stored with four decimals keeps its amounts while another field changes;
+    // an amount changed is held to whole cents.
+    ejecutar("UPDATE GASTOSINGRESOS SET EUROIVA = 2.1049, EUROIMPORTE = 12.1049 WHERE CODIGO = 50");
+    DatosGasto v = LeerGasto(50);
+    v.descripcion = "OTRA";
+    EXPECT_TRUE(ComprobarGasto(v).isEmpty());
+    v.total = Money::of("12.1051");
+    const auto cambiado = ComprobarGasto(v);
+    ASSERT_EQ(cambiado.size(), 1);
+    EXPECT_EQ(cambiado.front().texto(), T(FormatoRegion::Textos::kDineroDecimales));
+    EXPECT_EQ(cambiado.front().campo(), FocoGasto::Total);
 }
 
 TEST_F(Gastos, PropuestaDelNumeroDeArchivo) {
@@ -206,17 +218,23 @@ TEST_F(Gastos, PeriodosCerrados) {
     liquidacion(1, QDate(2023, 12, 31), true);
     factura(50, QDate(2023, 6, 1), "10", "23000001");
     factura(51, QDate(2024, 2, 1), "10", "24000001");
+    ejecutar("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'VIVIENDA')");
+    ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA) "
+             "VALUES (60, 1, 1, '1A', 1)");
     commit();
     const QString cerrada = T(TextosGastos::kCerrada);
     // A new invoice dated in the closed period.
     DatosGasto d = nuevo();
     d.fechaAlta = QDate(2023, 12, 31);
     EXPECT_EQ(refusal([&] { GrabarGasto(d); }), cerrada);
-    // Changes of date, amounts or account of a closed invoice, or into the closed period.
+    // Changes of date, amounts, account, type or charged property of a closed invoice, or into
+    // the closed period.
     const std::vector<std::pair<int, std::function<void(DatosGasto&)>>> cambios = {
         {50, [](DatosGasto& x) { x.fechaAlta = QDate(2024, 1, 5); }},
         {50, [](DatosGasto& x) { x.total = Money::of("13"); }},
         {50, [](DatosGasto& x) { x.cuentaContable = "6220000"; }},
+        {50, [](DatosGasto& x) { x.tipo = kTipoIngreso; }},
+        {50, [](DatosGasto& x) { x.inmueble = 60; }},
         {51, [](DatosGasto& x) { x.fechaAlta = QDate(2023, 11, 30); }},
     };
     for (const auto& [codigo, cambio] : cambios) {
@@ -224,6 +242,8 @@ TEST_F(Gastos, PeriodosCerrados) {
         cambio(x);
         EXPECT_EQ(refusal([&] { GrabarGasto(x); }), cerrada) << codigo;
     }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM GASTOSINGRESOS WHERE CODIGO = 50 AND TIPO = 'GASTO' AND CODINMUEBLE IS NULL"),
+              1);
     // Its description and supplier may still change.
     DatosGasto x = LeerGasto(50);
     x.descripcion = "CORREGIDA";

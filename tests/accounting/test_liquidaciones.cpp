@@ -6,6 +6,8 @@
 #include "Esquema.h"
 #include "PeriodoCerrado.h"
 #include "ReglasLiquidaciones.h"
+#include "ReglasCobros.h"
+#include "ReglasGastos.h"
 #include "ReglasSaldosGrupos.h"
 #include "CuandoAbra.h"
 #include "FormatoRegion.h"
@@ -113,6 +115,75 @@ TEST_F(Cierres, LasCifrasYElRepartoCuadranAlCentimo) {
               "CUOTA:185.00/120.00/-65.00 DERRAMA:15.00/0.00/-15.00");
     // The movements counted are recorded under the closing.
     EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTOAUX WHERE CODIGOLIQUIDACION = %1").arg(liq)), 9);
+}
+
+// Incomes are money in. The fixture's incomes are stored negative, as earlier versions stored
+// them (one of 2023 and one of the year, each paid with its negative amount): the database's
+// upgrade turns them positive once and leaves their movements as they were. Incomes typed +300
+// and -50 are stored positive and collected into the account. After the closing, the year's
+// balance less the receipts pending is the sum of the properties' final balances.
+TEST_F(Cierres, LosIngresosSonDineroQueEntraYElCierreCuadra) {
+    // The properties open with what the accounts hold before the year and open in it.
+    for (auto [finca, saldo] : {std::pair{101, "600"}, std::pair{102, "360"}, std::pair{103, "240"}})
+        ejecutar("UPDATE INMUEBLES SET SALDO_INICIAL = :p1 WHERE CODIGO = :p2", {M(saldo), finca});
+    ejercicio();
+    const QString sqlMovimientos = "SELECT LIST(CODIGO || '=' || CAST(IMPORTE AS NUMERIC(18,2)), ' ') FROM "
+                                   "(SELECT CODIGO, IMPORTE FROM COMUN_CUENTASCLIENTEMVTO ORDER BY CODIGO)";
+    const QString movimientos = uno(sqlMovimientos).toString();
+    // The database as an earlier version left it: the upgrade of the incomes still to run.
+    ejecutar("DELETE FROM ESQUEMA_SCRIPTS WHERE SCRIPT = '05_contabilidad/610_ingresos_positivos.sql'");
+    commit();
+    dm->CerrarBasesDatos();
+    dm_ = std::make_unique<Tdm>();
+    dm = dm_.get();
+    dm_->AbrirBasesDatos(carpeta());
+    for (auto [codigo, importe] : {std::pair{1, "1000"}, std::pair{13, "20"}}) {
+        EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = :p1", {codigo}), Money::of(importe));
+        EXPECT_EQ(dinero("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = :p1", {codigo}), Money::of(importe));
+        EXPECT_EQ(dinero("SELECT SUM(EUROIMPORTE) FROM GASTOS_COBRO_BASE WHERE CODIGOGASTO = :p1", {codigo}),
+                  Money::of(importe));
+    }
+    EXPECT_EQ(uno(sqlMovimientos).toString(), movimientos);
+
+    for (auto [codigo, tecleado] : {std::pair{40, "300"}, std::pair{41, "-50"}}) {
+        DatosGasto d;
+        d.codigo = codigo;
+        d.comunidad = 1;
+        d.tipo = kTipoIngreso;
+        d.descripcion = "ALQUILER";
+        d.fechaAlta = QDate(2024, 6, 1);
+        d.cuentaContable = "7590000";
+        d.base = d.total = Money::of(tecleado);
+        d.anio = "24";
+        ASSERT_EQ(GrabarGasto(d), codigo);
+        const Money importe = Money::of(tecleado).abs();
+        EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = :p1", {codigo}), importe);
+        EXPECT_EQ(dinero("SELECT EUROPRINCIPAL FROM GASTOSINGRESOS WHERE CODIGO = :p1", {codigo}), importe);
+        PeticionCobro p;
+        p.gasto = codigo;
+        p.comunidad = 1;
+        p.cuenta = 7;
+        p.fecha = QDate(2024, 6, 15);
+        p.importe = PendienteGasto(codigo);
+        EXPECT_EQ(p.importe, importe);
+        ASSERT_TRUE(DarCobro(p, {}));
+        EXPECT_EQ(dinero("SELECT M.IMPORTE FROM COMUN_CUENTASCLIENTEMVTO M JOIN GASTOS_COBRO_BASE B ON "
+                         "B.CODCOBROBASE = M.CODORIGEN AND M.TIPOMVTO = 'GASTO' WHERE B.CODIGOGASTO = :p1",
+                         {codigo}),
+                  importe)
+            << "money into the account";
+    }
+
+    const int liq = cerrar();
+    const QString det = QString("SELECT %1 FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = ") + QString::number(liq);
+    EXPECT_EQ(dinero(det.arg("X_INGRESOS_COBRADOS")), Money::of("370"));
+    EXPECT_EQ(dinero(det.arg("INGRESOS_IMPORTE")), Money::of("370"));
+    EXPECT_EQ(dinero(det.arg("X_TESORERIA")), Money::of("1579"));
+    const QString cuadro = QString("SELECT SUM(%1) FROM LIQUIDACION_CUADRO WHERE CODIGOLIQUIDACION = ") +
+                           QString::number(liq);
+    EXPECT_EQ(dinero(cuadro.arg("INGESOSEXTRAS")), Money::of("370"));
+    EXPECT_EQ(dinero(det.arg("X_SALDO")) - dinero(det.arg("X_DEUDORES")),
+              dinero(cuadro.arg("SALDOFINALCONENTREGAS")));
 }
 
 TEST_F(Cierres, ComprobacionesYPropuestaDelAlta) {

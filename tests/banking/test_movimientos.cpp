@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
+#include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -381,6 +384,57 @@ TEST_F(Movimientos, DosPuestosEscribiendoEnUnaCuentaDejanCadaSaldoBien) {
     commit();
     EXPECT_EQ(filas(7).size(), 100u);
     saldosCoherentes(7);
+}
+
+// Opposite transfers at once. The first workstation holds the account of the lower code, as it
+// does half-way through its own transfer, while the second starts the transfer the other way;
+// once the second has met that lock (the engine counts the conflict on its connection), the
+// first goes on with its transfer and commits. Both are done, neither waits for the lock's
+// time-out, and each account keeps the right balance.
+TEST_F(Movimientos, TransferenciasOpuestasALaVezNoSeEsperanLaUnaALaOtra) {
+    Tdm& otro = otroPuesto();
+    Tdm* actual = dm;
+    Tdm vigia;
+    dm = actual;
+    vigia.AbrirBasesDatos(carpeta());
+    const QVariant conexion = uno("SELECT CURRENT_CONNECTION FROM RDB$DATABASE", {}, otro);
+    auto conflictos = [&] {
+        vigia.transacion.commit();
+        return uno("SELECT COALESCE(SUM(R.MON$RECORD_CONFLICTS), 0) FROM MON$ATTACHMENTS A JOIN MON$RECORD_STATS R "
+                   "ON R.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = :p1",
+                   {conexion}, vigia)
+            .toLongLong();
+    };
+    const qint64 antes = conflictos();
+    QElapsedTimer reloj;
+    reloj.start();
+    std::optional<GuardaSavepoint> unidad(std::in_place, dm->transacion);
+    proc("CUENTA_BLOQUEA 7");
+    std::atomic<bool> terminada{false};
+    std::string error;
+    std::thread vuelta([&] {
+        try {
+            RealizarTransferencia(DatosTransferencia{1, 8, 7, M2("15"), D(3, 20), "VUELTA"}, otro);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        terminada = true;
+    });
+    while (!terminada && conflictos() == antes) std::this_thread::yield();
+    EXPECT_FALSE(terminada) << error;
+    EXPECT_NO_THROW(RealizarTransferencia(DatosTransferencia{1, 7, 8, M2("40"), D(3, 20), "IDA"}));
+    unidad->confirmar();
+    unidad.reset();
+    commit();
+    vuelta.join();
+    EXPECT_EQ(error, "");
+    EXPECT_LT(reloj.elapsed(), 20000) << "one of them waited for the lock's time-out";
+    commit();
+    EXPECT_EQ(dinero("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), M2("-25"));
+    EXPECT_EQ(dinero("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 8"), M2("25"));
+    EXPECT_EQ(contar("SELECT COUNT(DISTINCT CODTRANSFERENCIA) FROM COMUN_CUENTASCLIENTEMVTO"), 2);
+    saldosCoherentes(7);
+    saldosCoherentes(8);
 }
 
 // An older database (before the movements existed) keeps each account's balance: its typed

@@ -9,7 +9,9 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <libical/ical.h>
+#include <algorithm>
 #include <memory>
+#include <time.h>
 #include <optional>
 #include <stdexcept>
 
@@ -179,8 +181,22 @@ struct ReglaSimple {
 
 // Walks the series' starts from the first one that may end on or after `desde` (from the
 // first of all when invalid); `f` gets (index, start) and returns false to stop.
+// The C library reads the local zone's file again at each conversion while TZ is not set;
+// naming the same file once spares that on the agenda's thousands of local times.
+void ZonaLocalUnaVez() {
+    static const bool hecho = [] {
+        if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists("/etc/localtime")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    (void)hecho;
+}
+
 template <typename F>
 void Recorrer(const Cita& serie, const QDateTime& desde, F f) {
+    ZonaLocalUnaVez();
     const QString regla = ReglaDe(serie.recurrencia);
     if (regla.isEmpty() || !serie.inicio.isValid()) return;
     const bool dia = serie.todoElDia();
@@ -200,16 +216,51 @@ void Recorrer(const Cita& serie, const QDateTime& desde, F f) {
                          [&](int i, const QDate& d) { return f(i, local(d, primero.time())); });
         return;
     }
-    icalerror_clear_errno();
-    const icalrecurrencetype rec = icalrecurrencetype_from_string(regla.toUtf8().constData());
-    if (rec.freq == ICAL_NO_RECURRENCE) return;
-    std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> it(
-        icalrecur_iterator_new(rec, Ical(primero, dia)), icalrecur_iterator_free);
-    if (!it) return;
-    for (int i = 0; i < kMaxOcurrencias; ++i) {
-        const icaltimetype t = icalrecur_iterator_next(it.get());
-        if (icaltime_is_null_time(t)) return;
-        if (!f(i, local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)))) return;
+    // Any other rule is walked by libical from its first start; the starts it gave are kept,
+    // by rule and first start, so that the next range shown does not walk it again.
+    struct Recorrida {
+        QVector<QDateTime> inicios;
+        bool completa = false;
+    };
+    static QHash<QString, Recorrida> recorridas;
+    const QString clave = regla + '|' + primero.toString(Qt::ISODate) + '|' + QString::number(primero.offsetFromUtc()) +
+                          (dia ? "|D" : "") + (zona ? '|' + QString::fromUtf8(zona->id()) : QString());
+    if (recorridas.size() > 4096) recorridas.clear();
+    Recorrida& m = recorridas[clave];
+    // Walks again from the first start, as far as `tope` and a year more.
+    auto alargar = [&](const QDateTime& tope) {
+        icalerror_clear_errno();
+        const icalrecurrencetype rec = icalrecurrencetype_from_string(regla.toUtf8().constData());
+        m.inicios.clear();
+        m.completa = true;
+        if (rec.freq == ICAL_NO_RECURRENCE) return;
+        std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> it(
+            icalrecur_iterator_new(rec, Ical(primero, dia)), icalrecur_iterator_free);
+        if (!it) return;
+        const QDateTime hasta = tope.addYears(1);
+        while (m.inicios.size() < kMaxOcurrencias) {
+            const icaltimetype t = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(t)) return;
+            m.inicios.append(local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)));
+            if (m.inicios.last() > hasta) break;
+        }
+        m.completa = m.inicios.size() >= kMaxOcurrencias;
+    };
+    if (m.inicios.isEmpty() && !m.completa) alargar(desde.isValid() ? desde : primero);
+    // From a day before `desde`, for what started earlier and is still on.
+    qsizetype i = 0;
+    if (desde.isValid()) {
+        const QDateTime antes = desde.addSecs(-qMax<qint64>(0, serie.inicio.secsTo(serie.fin)) - 86400);
+        i = std::lower_bound(m.inicios.begin(), m.inicios.end(), antes) - m.inicios.begin();
+    }
+    for (;; ++i) {
+        if (i >= m.inicios.size()) {
+            if (m.completa || m.inicios.isEmpty()) return;
+            const qsizetype n = m.inicios.size();
+            alargar(m.inicios.last());
+            if (m.inicios.size() <= n) return;
+        }
+        if (!f(int(i), m.inicios[i])) return;
     }
 }
 
@@ -577,11 +628,12 @@ int ExportarCalendario(const QString& fichero, const QVector<Cita>& citasLeidas)
         existente = f.readAll();
     }
     GuardaSavepoint sp(dm->transacion);
-    auto u = dm->NuevaConsulta("update AGENDAX set SYNCIDFIELD = :S where ID = :ID");
+    // The new UIDs go only into rows still as they were read (the whole export stops otherwise).
     for (Cita& c : citas) {
         if (c.tipo == kOcurrenciaCambiada || !c.sincronizacion.isEmpty()) continue;
+        const Cita leida = c;
         c.sincronizacion = QUuid::createUuid().toString(QUuid::WithoutBraces) + "@tornavela";
-        u->bind("S", c.sincronizacion.toUtf8()).bind("ID", c.id).execute();
+        GrabarCita(c, leida);
     }
     const QByteArray ics = EscribirCalendario(citas, existente);
     QSaveFile f(fichero);

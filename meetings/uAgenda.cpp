@@ -266,6 +266,7 @@ void TfrmAgenda::Abrir(bool historico) {
     if (historico) reloj_->stop();
     else reloj_->start();
     abrirAgenda();
+    QTimer::singleShot(0, this, [this] { mostrarHorario(); });   // once the window has its size
     // What is due shows at once (the history hides the reminder window).
     comprobarRecordatorios(QDateTime::currentDateTime());
 }

@@ -365,6 +365,8 @@ TEST_F(Agenda, UnaCitaCambiadaOBorradaEnOtroPuestoNoSePisaYLeidaDeNuevoSeGraba) 
         GrabarCita(Rec::Ignorada(l, debidos[0], {l}), l);
     };
     auto borrar = [](const Cita& l) { BorrarCita(l); };
+    const QString fichero = carpeta() + "/exportada.ics";
+    auto exportar = [&](const Cita& l) { R::ExportarCalendario(fichero, {l}); };
     const struct Caso {
         const char* que;
         bool serie;
@@ -387,6 +389,7 @@ TEST_F(Agenda, UnaCitaCambiadaOBorradaEnOtroPuestoNoSePisaYLeidaDeNuevoSeGraba) 
          "update AGENDAX set RECURRENCEINFO = 'RRULE:FREQ=WEEKLY;COUNT=9' where ID = :ID", "RECURRENCEINFO", borrar, true},
         {"una ocurrencia aparte sobre la serie", true, "update AGENDAX set LOCATION = 'LLAMADA' where ID = :ID", "LOCATION",
          [](const Cita& l) { ComprobarCita(l); }},
+        {"exportación sobre el lugar", false, "update AGENDAX set LOCATION = 'OTRO' where ID = :ID", "LOCATION", exportar},
         {"edición de una cita borrada", false, "delete from AGENDAX where ID = :ID", nullptr, editar},
         {"arrastre de una cita borrada", false, "delete from AGENDAX where ID = :ID", nullptr, arrastrar},
     };

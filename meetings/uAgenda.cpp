@@ -360,7 +360,7 @@ void TfrmAgenda::refrescar(const QSet<int>& ids) {
 
 bool TfrmAgenda::grabarEditada(const Cita& nueva, const Cita& leida) {
     if (historico_) return false;
-    return Proteger([&] {
+    const bool ok = Proteger([&] {
         // An occurrence of a series changed on its own becomes a row of its own.
         if (leida.tipo == kRepetitiva && leida.indice >= 0 && nueva.tipo == kRepetitiva) {
             // Only while the series is still as it was read.
@@ -391,18 +391,18 @@ bool TfrmAgenda::grabarEditada(const Cita& nueva, const Cita& leida) {
         dm->transacion.commitRetaining();
         refrescar({l.id});
     });
+    if (!ok) Proteger([this] { abrirAgenda(); });   // refused: the rows as they are now
+    return ok;
 }
 
 bool TfrmAgenda::moverCita(const Cita& c, const QDateTime& inicio, const QDateTime& fin) {
     if (historico_) return false;
-    const bool ok = grabarEditada(Movida(c, inicio, fin), c);
-    if (!ok) Proteger([this] { abrirAgenda(); });   // the other workstation's row is shown
-    return ok;
+    return grabarEditada(Movida(c, inicio, fin), c);   // refused, the other workstation's row is shown
 }
 
 bool TfrmAgenda::borrarCita(const Cita& c) {
     if (historico_) return false;
-    return Proteger([&] {
+    const bool ok = Proteger([&] {
         if (c.tipo == kRepetitiva && c.indice >= 0) {
             const int r = MostrarMensaje(T("\"") + c.asunto + T("\" ") + X("scxDeleteRecurringEventDescription") + "\n" + X("scxRecurringOnlyThis"),
                                          tmConfirmacion, bmSi | bmNo);
@@ -432,6 +432,8 @@ bool TfrmAgenda::borrarCita(const Cita& c) {
         dm->transacion.commitRetaining();
         refrescar(ids);
     });
+    if (!ok) Proteger([this] { abrirAgenda(); });
+    return ok;
 }
 
 void TfrmAgenda::editarCita(const Cita& ocurrencia, const QString& recurso) {

@@ -181,6 +181,24 @@ struct ReglaSimple {
 
 // Walks the series' starts from the first one that may end on or after `desde` (from the
 // first of all when invalid); `f` gets (index, start) and returns false to stop.
+// The rule and clock of a series' RECURRENCEINFO, read once per text (and weekday of its first
+// start, on which the counted rules depend): the agenda asks them of every series at every
+// range shown. (Its deleted dates are local times, read at each call.)
+struct Analisis {
+    QString regla;
+    std::optional<QTimeZone> zona;
+    std::optional<ReglaSimple> simple;
+};
+Analisis Analizar(const QString& info, const QDate& primero) {
+    static QHash<QString, Analisis> leidas;
+    const QString clave = info + QChar(u'0' + primero.dayOfWeek());
+    if (auto it = leidas.constFind(clave); it != leidas.constEnd()) return *it;
+    if (leidas.size() > 8192) leidas.clear();
+    Analisis a{ReglaDe(info), ZonaDe(info), std::nullopt};
+    if (!a.regla.isEmpty()) a.simple = ReglaSimple::De(a.regla, primero);
+    return leidas.insert(clave, a).value();
+}
+
 // The C library reads the local zone's file again at each conversion while TZ is not set;
 // naming the same file once spares that on the agenda's thousands of local times.
 void ZonaLocalUnaVez() {
@@ -197,17 +215,20 @@ void ZonaLocalUnaVez() {
 template <typename F>
 void Recorrer(const Cita& serie, const QDateTime& desde, F f) {
     ZonaLocalUnaVez();
-    const QString regla = ReglaDe(serie.recurrencia);
-    if (regla.isEmpty() || !serie.inicio.isValid()) return;
+    if (serie.recurrencia.isEmpty() || !serie.inicio.isValid()) return;
     const bool dia = serie.todoElDia();
-    const std::optional<QTimeZone> zona = dia ? std::nullopt : ZonaDe(serie.recurrencia);
+    const std::optional<QTimeZone> zonaLeida = Analizar(serie.recurrencia, serie.inicio.date()).zona;
+    const std::optional<QTimeZone> zona = dia ? std::nullopt : zonaLeida;
     // The series' first start as its own clock reads it.
     const QDateTime primero = zona ? serie.inicio.toTimeZone(*zona) : serie.inicio;
+    const Analisis a = Analizar(serie.recurrencia, primero.date());
+    const QString& regla = a.regla;
+    if (regla.isEmpty()) return;
     auto local = [&](const QDate& d, const QTime& t) {
         if (dia) return QDateTime(d, serie.inicio.time());
         return zona ? Reloj(d, t, &*zona).toLocalTime() : Reloj(d, t);
     };
-    if (const auto simple = ReglaSimple::De(regla, primero.date())) {
+    if (const auto& simple = a.simple) {
         // A day before, for what starts earlier and is still on, and for the zones' hours.
         const qint64 antes = qMax<qint64>(0, serie.inicio.secsTo(serie.fin)) / 86400 + 1;
         const QDate desdeDia =
@@ -223,8 +244,8 @@ void Recorrer(const Cita& serie, const QDateTime& desde, F f) {
         bool completa = false;
     };
     static QHash<QString, Recorrida> recorridas;
-    const QString clave = regla + '|' + primero.toString(Qt::ISODate) + '|' + QString::number(primero.offsetFromUtc()) +
-                          (dia ? "|D" : "") + (zona ? '|' + QString::fromUtf8(zona->id()) : QString());
+    const QString clave = regla + '|' + QString::number(primero.toMSecsSinceEpoch()) + (dia ? "|D" : "") +
+                          (zona ? '|' + QString::fromUtf8(zona->id()) : QString());
     if (recorridas.size() > 4096) recorridas.clear();
     Recorrida& m = recorridas[clave];
     // Walks again from the first start, as far as `tope` and a year more.

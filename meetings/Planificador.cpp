@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -16,7 +17,7 @@ using ReglasCitas::Cita;
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 QString X(const char* id) { return TextosPlanificador::Texto(id); }
-constexpr int kCabecera = 22, kRegla = 52, kFilaMes = 14, kTodoDia = 18;
+constexpr int kCabecera = 22, kRegla = 52, kTodoDia = 18;
 
 QColor ColorCita(const Cita& c) {
     const int l = ReglasCitas::LeyendaDeColor(c.color);
@@ -41,15 +42,37 @@ void TPlanificador::setCitas(const QVector<Cita>& citas) {
     sucio_ = true;
     update();
 }
+void TPlanificador::actualizarCitas(const QSet<int>& ids, const QVector<Cita>& filas) {
+    citas_.removeIf([&](const Cita& c) { return ids.contains(c.id); });
+    citas_ += filas;
+    sucio_ = true;
+    update();
+}
 void TPlanificador::setHorario(const ReglasCitas::Horario& h) {
     horario_ = h;
     sucio_ = true;
+    ajustarAlto();
     update();
 }
 void TPlanificador::setVista(Vista v) {
     vista_ = v;
     sucio_ = true;
+    ajustarAlto();
     update();
+}
+int TPlanificador::filaMes() const { return fontMetrics().height() + 3; }
+int TPlanificador::lineaTexto() const { return fontMetrics().height() + 4; }
+int TPlanificador::altoFila() const { return fontMetrics().height() + 6; }
+void TPlanificador::ajustarAlto() {
+    // The time grid never squeezes a row of the scale below a line of text: it grows, and the
+    // window scrolls it.
+    int alto = 300;
+    if (conRejilla()) {
+        const int escala = qMax(5, horario_.escala);
+        const int filas = (horaFinMin() - horaInicioMin() + escala - 1) / escala;
+        alto = qMax(alto, area().top() + filas * altoFila());
+    }
+    setMinimumHeight(alto);
 }
 void TPlanificador::setFecha(const QDate& d) {
     if (!d.isValid()) return;
@@ -62,6 +85,7 @@ void TPlanificador::setRecursos(const QStringList& r) {
     recursos_ = r;
     pagina_ = 0;
     sucio_ = true;
+    ajustarAlto();
     update();
 }
 void TPlanificador::setRecursosPorPagina(int n) {
@@ -182,6 +206,9 @@ void TPlanificador::maquetar() const {
     const QVector<QDate> ds = dias();
     const QDateTime desde(ds.first(), QTime(0, 0)), hasta(ds.last().addDays(1), QTime(0, 0));
     mostradas_ = RepeticionCitas::Expandir(citas_, desde, hasta);
+    std::stable_sort(mostradas_.begin(), mostradas_.end(), [](const Cita& x, const Cita& y) {
+        return x.inicio != y.inicio ? x.inicio < y.inicio : x.id < y.id;
+    });
     const QStringList rs = recursosVisibles();
     const QRect a = area();
     auto recursoDe = [&](const Cita& c) -> QString {
@@ -232,7 +259,7 @@ void TPlanificador::maquetar() const {
                     }
                 }
                 const double w = anchoColumna(col) / qMax(1, solapadas);
-                const QRect r(int(xColumna(col) + lugar * w) + 1, y0, int(w) - 2, qMax(6, y1 - y0));
+                const QRect r(int(xColumna(col) + lugar * w) + 1, y0, int(w) - 2, qMax(lineaTexto(), y1 - y0));
                 piezas_.append({lista[k], r, rs.value(col / int(ds.size()))});
             }
         }
@@ -250,15 +277,15 @@ void TPlanificador::maquetar() const {
                 const int pos = int(ds.indexOf(d));
                 if (pos < 0) continue;
                 const int fila = semana ? pos : pos / 7, dow = semana ? 0 : pos % 7;
-                int col = dow, top = int(a.top() + fila * alto) + kFilaMes, h = int(alto) - kFilaMes;
+                int col = dow, top = int(a.top() + fila * alto) + filaMes(), h = int(alto) - filaMes();
                 if (!semana && comprimirFinSemanaMes && dow >= 5) {
                     col = 5;
-                    h = int(alto / 2) - kFilaMes;
-                    top = int(a.top() + fila * alto + (dow == 6 ? alto / 2 : 0)) + kFilaMes;
+                    h = int(alto / 2) - filaMes();
+                    top = int(a.top() + fila * alto + (dow == 6 ? alto / 2 : 0)) + filaMes();
                 }
                 const int n = usados[d]++;
-                if ((n + 1) * kFilaMes > h) continue;
-                piezas_.append({i, QRect(int(a.left() + col * ancho) + 2, top + n * kFilaMes, int(ancho) - 4, kFilaMes - 1), QString()});
+                if ((n + 1) * filaMes() > h) continue;
+                piezas_.append({i, QRect(int(a.left() + col * ancho) + 2, top + n * filaMes(), int(ancho) - 4, filaMes() - 1), QString()});
             }
         }
     } else if (vista_ == LineaTiempo) {
@@ -399,7 +426,7 @@ void TPlanificador::pintar(QPainter& p) const {
         for (int m = m0; m < m1; m += escala) {
             const int y = int(a.top() + (m - m0) * alto);
             p.drawLine(a.left(), y, a.right(), y);
-            if ((m % 60 == 0 || mostrarMinutos) && alto * escala >= 10) {
+            if ((m % 60 == 0 || mostrarMinutos) && alto * escala >= fontMetrics().height()) {
                 p.setPen(Qt::black);
                 p.drawText(QRect(0, y, kRegla - 4, int(alto * escala)), Qt::AlignRight | Qt::AlignTop,
                            QTime(m / 60, m % 60).toString(mostrarMinutos ? "hh:mm" : "hh"));
@@ -533,7 +560,7 @@ TPlanificador::Arrastre TPlanificador::arrastre() const {
         r.inicio = c.inicio.addDays(dias);
         r.fin = c.fin.addDays(dias);
         const QRect caja = cajaDia(a);
-        r.rect = QRect(caja.left() + 2, caja.top() + kFilaMes, caja.width() - 4, kFilaMes - 1);
+        r.rect = QRect(caja.left() + 2, caja.top() + filaMes(), caja.width() - 4, filaMes() - 1);
         return r;
     }
     const bool linea = vista_ == LineaTiempo;
@@ -567,7 +594,7 @@ TPlanificador::Arrastre TPlanificador::arrastre() const {
     const int fin = r.fin.date() > r.inicio.date() ? 24 * 60 : r.fin.time().hour() * 60 + r.fin.time().minute();
     const int y0 = ar.top() + int((qBound(m0, ini, m1) - m0) * alto);
     const int y1 = ar.top() + int((qBound(m0, qMax(fin, ini + 15), m1) - m0) * alto);
-    r.rect = QRect(int(xColumna(col)) + 1, y0, int(anchoColumna(col)) - 2, qMax(6, y1 - y0));
+    r.rect = QRect(int(xColumna(col)) + 1, y0, int(anchoColumna(col)) - 2, qMax(lineaTexto(), y1 - y0));
     return r;
 }
 

@@ -4,6 +4,7 @@
 // paints and hit-tests; creating, opening, moving and resizing are asked of its owner by
 // signals (a move never changes the resource).
 #include "ReglasCitas.h"
+#include <QSet>
 #include <QWidget>
 
 class QMenu;
@@ -17,6 +18,8 @@ public:
     explicit TPlanificador(QWidget* parent = nullptr);
 
     void setCitas(const QVector<ReglasCitas::Cita>& citas);
+    // The rows of keys `ids` give way to `filas` (those of them that are still there).
+    void actualizarCitas(const QSet<int>& ids, const QVector<ReglasCitas::Cita>& filas);
     const QVector<ReglasCitas::Cita>& citas() const { return citas_; }
     void setHorario(const ReglasCitas::Horario& h);
     const ReglasCitas::Horario& horario() const { return horario_; }
@@ -98,6 +101,10 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
+    int filaMes() const;      // a line of the day boxes
+    int lineaTexto() const;   // the least height of an appointment of the time grid
+    int altoFila() const;     // the least height of a row of the scale
+    void ajustarAlto();
     QVector<QDate> dias() const;
     QStringList recursosVisibles() const;
     bool conRejilla() const;

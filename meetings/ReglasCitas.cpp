@@ -2,9 +2,11 @@
 #include "TextosPlanificador.h"
 #include "Consulta.h"
 #include "ErrorBD.h"
+#include "GrabacionFila.h"
 #include "Procedimiento.h"
 #include "defines.h"
 #include "moduloDatos.h"
+#include <algorithm>
 
 namespace ReglasCitas {
 
@@ -17,52 +19,102 @@ const char* const kColumnas =
     "ID, PARENTID, TIPE, INICIO, FINISH, OPTIONS, CAPTION, RECURRENCEINDEX, RECURRENCEINFO, RESOURCEID, "
     "LOCATION, MENSAGE, REMINDERDATE, REMINDERMINUTES, STATE, LABELCOLOR, SYNCIDFIELD, CODUSUARIO";
 
+// The columns a save may write, in the order of Valores.
+const QStringList& Campos() {
+    static const QStringList c = {"PARENTID", "TIPE", "INICIO", "FINISH", "OPTIONS", "CAPTION", "RECURRENCEINDEX",
+                                  "RECURRENCEINFO", "RESOURCEID", "LOCATION", "MENSAGE", "REMINDERDATE",
+                                  "REMINDERMINUTES", "STATE", "LABELCOLOR", "SYNCIDFIELD", "CODUSUARIO"};
+    return c;
+}
+
 QVariant Texto(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant Bytes(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s.toUtf8()); }
 QVariant Momento(const QDateTime& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
+// A row of a select of kColumnas: the stored values (kept as read), then the struct from them.
 Cita Leer(const Consulta& q) {
     Cita c;
-    c.id = q["ID"].asInt();
-    c.padre = q["PARENTID"].isNull() ? 0 : q["PARENTID"].asInt();
-    c.tipo = q["TIPE"].isNull() ? kSimple : q["TIPE"].asInt();
-    c.inicio = q["INICIO"].asDateTime();
-    c.fin = q["FINISH"].asDateTime();
-    c.opciones = q["OPTIONS"].isNull() ? kActiva : q["OPTIONS"].asInt();
-    c.asunto = q["CAPTION"].asString();
-    c.indice = q["RECURRENCEINDEX"].isNull() ? -1 : q["RECURRENCEINDEX"].asInt();
-    c.recurrencia = QString::fromUtf8(q["RECURRENCEINFO"].asBlob());
-    c.recurso = QString::fromUtf8(q["RESOURCEID"].asBlob()).trimmed();
-    c.ubicacion = q["LOCATION"].asString();
-    c.mensaje = q["MENSAGE"].asString();
-    c.fechaRecordatorio = q["REMINDERDATE"].isNull() ? QDateTime() : q["REMINDERDATE"].asDateTime();
-    c.minutosRecordatorio = q["REMINDERMINUTES"].isNull() ? 0 : q["REMINDERMINUTES"].asInt();
-    c.estado = q["STATE"].isNull() ? 0 : q["STATE"].asInt();
-    c.color = q["LABELCOLOR"].isNull() ? kSinColor : q["LABELCOLOR"].asDouble();
-    c.sincronizacion = QString::fromUtf8(q["SYNCIDFIELD"].asBlob());
-    c.usuario = q["CODUSUARIO"].asString();
+    c.id = q.campo(0).asInt();
+    QVector<QVariant>& v = c.comoSeLeyo;
+    v.reserve(Campos().size());
+    for (int i = 0; i < Campos().size(); ++i) v.append(q.campo(i + 1).toVariant());
+    auto entero = [&](int i, int nulo) { return v[i].isNull() ? nulo : v[i].toInt(); };
+    auto blob = [&](int i) { return QString::fromUtf8(v[i].toByteArray()); };
+    c.padre = entero(0, 0);
+    c.tipo = entero(1, kSimple);
+    c.inicio = v[2].toDateTime();
+    c.fin = v[3].toDateTime();
+    c.opciones = entero(4, kActiva);
+    c.asunto = v[5].toString();
+    c.indice = entero(6, -1);
+    c.recurrencia = blob(7);
+    c.recurso = blob(8).trimmed();
+    c.ubicacion = v[9].toString();
+    c.mensaje = v[10].toString();
+    c.fechaRecordatorio = v[11].isNull() ? QDateTime() : v[11].toDateTime();
+    c.minutosRecordatorio = entero(12, 0);
+    c.estado = entero(13, 0);
+    c.color = v[14].isNull() ? kSinColor : v[14].toDouble();
+    c.sincronizacion = blob(15);
+    c.usuario = v[16].toString();
     return c;
 }
 
-void Enlazar(Consulta& q, const Cita& c) {
-    q.bind("PARENTID", c.padre > 0 ? QVariant(c.padre) : QVariant())
-        .bind("TIPE", c.tipo)
-        .bind("INICIO", Momento(c.inicio))
-        .bind("FINISH", Momento(c.fin))
-        .bind("OPTIONS", c.opciones)
-        .bind("CAPTION", Texto(c.asunto.left(200)))
-        .bind("RECURRENCEINDEX", c.indice >= 0 ? QVariant(c.indice) : QVariant())
-        .bind("RECURRENCEINFO", Bytes(c.recurrencia))
-        .bind("RESOURCEID", Bytes(c.recurso.trimmed()))
-        .bind("LOCATION", Texto(c.ubicacion.left(200)))
-        .bind("MENSAGE", Texto(c.mensaje.left(3000)))
-        .bind("REMINDERDATE", Momento(c.fechaRecordatorio))
-        .bind("REMINDERMINUTES", c.minutosRecordatorio)
-        .bind("STATE", c.estado)
-        .bind("LABELCOLOR", c.color)
-        .bind("SYNCIDFIELD", Bytes(c.sincronizacion))
-        .bind("CODUSUARIO", Texto(c.usuario.trimmed()));
+// The values an appointment stores, column by column (see Campos).
+QVector<QVariant> Valores(const Cita& c) {
+    return {c.padre > 0 ? QVariant(c.padre) : QVariant(),
+            c.tipo,
+            Momento(c.inicio),
+            Momento(c.fin),
+            c.opciones,
+            Texto(c.asunto.left(200)),
+            c.indice >= 0 ? QVariant(c.indice) : QVariant(),
+            Bytes(c.recurrencia),
+            Bytes(c.recurso.trimmed()),
+            Texto(c.ubicacion.left(200)),
+            Texto(c.mensaje.left(3000)),
+            Momento(c.fechaRecordatorio),
+            c.minutosRecordatorio,
+            c.estado,
+            c.color,
+            Bytes(c.sincronizacion),
+            Texto(c.usuario.trimmed())};
 }
+
+void Enlazar(Consulta& q, const Cita& c) {
+    const QVector<QVariant> v = Valores(c);
+    for (int i = 0; i < Campos().size(); ++i) q.bind(Campos()[i], v[i]);
+}
+
+const char* const kModificacion =
+    "update AGENDAX set PARENTID = :PARENTID, TIPE = :TIPE, INICIO = :INICIO, FINISH = :FINISH, "
+    "OPTIONS = :OPTIONS, CAPTION = :CAPTION, RECURRENCEINDEX = :RECURRENCEINDEX, "
+    "RECURRENCEINFO = :RECURRENCEINFO, RESOURCEID = :RESOURCEID, LOCATION = :LOCATION, MENSAGE = :MENSAGE, "
+    "REMINDERDATE = :REMINDERDATE, REMINDERMINUTES = :REMINDERMINUTES, STATE = :STATE, "
+    "LABELCOLOR = :LABELCOLOR, SYNCIDFIELD = :SYNCIDFIELD, CODUSUARIO = :CODUSUARIO, "
+    "ACTUALSTART = :INICIO, ACTUALFINISH = :FINISH where ID = :ID";
+
+bool Distinto(const QVariant& a, const QVariant& b) {
+    if (a.isNull() != b.isNull()) return true;
+    return !a.isNull() && a != b;
+}
+
+// The row as read (its stored values, or those of the struct for a row not read), and as it
+// would be with what `nueva` changes of `leida`.
+struct Antes {
+    QVector<QVariant> originales, valores;
+    Antes(const Cita& nueva, const Cita& leida) {
+        const QVector<QVariant> antes = Valores(leida), despues = Valores(nueva);
+        originales = leida.comoSeLeyo.size() == antes.size() ? leida.comoSeLeyo : antes;
+        valores = originales;
+        for (int i = 0; i < antes.size(); ++i)
+            if (Distinto(despues[i], antes[i])) valores[i] = despues[i];
+    }
+    FilaGrabada fila() const {
+        static const QStringList columnasPropias;   // each field is the column of its name
+        return FilaGrabada{Campos(), valores, originales, columnasPropias};
+    }
+};
 }  // namespace
 
 bool MismoUsuario(const QString& a, const QString& b) {
@@ -141,6 +193,14 @@ QDateTime FinCitaNueva(const QDateTime& inicio, int duracionCita) {
     return inicio.addSecs(qint64(duracionCita > 0 ? duracionCita : 30) * 60);
 }
 
+Cita Movida(const Cita& c, const QDateTime& inicio, const QDateTime& fin) {
+    Cita n = c;
+    n.inicio = inicio;
+    n.fin = fin;
+    if (n.conRecordatorio()) n.fechaRecordatorio = inicio.addSecs(-qint64(n.minutosRecordatorio) * 60);
+    return n;
+}
+
 QDateTime MomentoRecordatorio(const Cita& c) {
     if (c.fechaRecordatorio.isValid()) return c.fechaRecordatorio;
     return c.inicio.addSecs(-qint64(c.minutosRecordatorio) * 60);
@@ -152,7 +212,7 @@ QString SqlCitas(bool historico, bool verTodas) {
     QString sql = QString("select %1 from %2").arg(kColumnas, Tabla(historico));
     if (!verTodas)
         sql += " where UPPER(TRIM(CODUSUARIO)) = UPPER(TRIM(:USUARIO)) or UPPER(TRIM(CODUSUARIO)) = 'TODOS'";
-    return sql + " order by INICIO, ID";
+    return sql;
 }
 
 QVector<Cita> CargarCitas(bool historico, const QString& usuario, bool verTodas) {
@@ -161,6 +221,8 @@ QVector<Cita> CargarCitas(bool historico, const QString& usuario, bool verTodas)
     q->open();
     QVector<Cita> r;
     while (q->next()) r.append(Leer(*q));
+    // By start then key (sorted here: the engine would sort whole rows).
+    std::sort(r.begin(), r.end(), [](const Cita& a, const Cita& b) { return a.inicio != b.inicio ? a.inicio < b.inicio : a.id < b.id; });
     return r;
 }
 
@@ -182,40 +244,40 @@ int CrearCita(Cita& c, const QString& usuario, const QString& recurso) {
 }
 
 void GrabarCita(const Cita& nueva, const Cita& leida) {
-    // The columns the agenda shows are compared with what this workstation read: a row moved,
-    // edited or deleted elsewhere meanwhile is not overwritten.
-    auto q = dm->NuevaConsulta(
-        "update AGENDAX set PARENTID = :PARENTID, TIPE = :TIPE, INICIO = :INICIO, FINISH = :FINISH, "
-        "OPTIONS = :OPTIONS, CAPTION = :CAPTION, RECURRENCEINDEX = :RECURRENCEINDEX, "
-        "RECURRENCEINFO = :RECURRENCEINFO, RESOURCEID = :RESOURCEID, LOCATION = :LOCATION, MENSAGE = :MENSAGE, "
-        "REMINDERDATE = :REMINDERDATE, REMINDERMINUTES = :REMINDERMINUTES, STATE = :STATE, "
-        "LABELCOLOR = :LABELCOLOR, SYNCIDFIELD = :SYNCIDFIELD, CODUSUARIO = :CODUSUARIO, "
-        "ACTUALSTART = :INICIO, ACTUALFINISH = :FINISH "
-        "where ID = :ID and INICIO is not distinct from :OLD_INICIO and FINISH is not distinct from :OLD_FINISH "
-        "and CAPTION is not distinct from :OLD_CAPTION and OPTIONS is not distinct from :OLD_OPTIONS "
-        "and STATE is not distinct from :OLD_STATE and LOCATION is not distinct from :OLD_LOCATION");
-    Enlazar(*q, nueva);
-    q->bind("ID", leida.id)
-        .bind("OLD_INICIO", Momento(leida.inicio))
-        .bind("OLD_FINISH", Momento(leida.fin))
-        .bind("OLD_CAPTION", Texto(leida.asunto))
-        .bind("OLD_OPTIONS", leida.opciones)
-        .bind("OLD_STATE", leida.estado)
-        .bind("OLD_LOCATION", Texto(leida.ubicacion));
-    q->execute();
-    if (q->filasAfectadas() != 1) throw ErrorBD::cambiadoEnOtroPuesto();
+    const Antes a(nueva, leida);
+    GrabarCambioFila(dm->datos, dm->transacion, TipoCambioFila::Modificacion, kModificacion, a.fila(),
+                     [&](const QString&) { return QVariant(leida.id); });
 }
 
 void BorrarCita(const Cita& leida) {
-    auto q = dm->NuevaConsulta(
-        "delete from AGENDAX where ID = :ID and INICIO is not distinct from :OLD_INICIO "
-        "and FINISH is not distinct from :OLD_FINISH");
-    q->bind("ID", leida.id).bind("OLD_INICIO", Momento(leida.inicio)).bind("OLD_FINISH", Momento(leida.fin));
-    q->execute();
-    if (q->filasAfectadas() != 1) throw ErrorBD::cambiadoEnOtroPuesto();
+    const Antes a(leida, leida);
+    GrabarCambioFila(dm->datos, dm->transacion, TipoCambioFila::Borrado, "delete from AGENDAX where ID = :ID", a.fila(),
+                     [&](const QString&) { return QVariant(leida.id); }, kModificacion);
     // The changed occurrences of a series go with it.
     auto h = dm->NuevaConsulta("delete from AGENDAX where PARENTID = :ID and TIPE = 2");
     h->bind("ID", leida.id).execute();
+}
+
+void ComprobarCita(const Cita& leida) {
+    // The delete's checks on a statement that writes the key over itself: it finds the row only
+    // as it was read, and holds it until the commit.
+    const Antes a(leida, leida);
+    QString sql = SentenciaBorrado("delete from AGENDAX where ID = :ID", kModificacion, a.fila());
+    sql = "update AGENDAX set ID = ID " + sql.mid(sql.indexOf(" where ", 0, Qt::CaseInsensitive) + 1);
+    auto q = dm->NuevaConsulta(sql);
+    for (const QString& n : q->nombresParametros()) {
+        const int i = int(Campos().indexOf(n.mid(4)));
+        q->bind(n, n.startsWith("OLD_") && i >= 0 ? a.originales[i] : QVariant(leida.id));
+    }
+    q->execute();
+    if (q->filasAfectadas() != 1) throw ErrorBD::cambiadoEnOtroPuesto(QString("ninguna fila coincide con la leída"));
+}
+
+std::optional<Cita> LeerCita(int id, bool historico) {
+    auto q = dm->NuevaConsulta(QString("select %1 from %2 where ID = :ID").arg(kColumnas, Tabla(historico)));
+    q->bind("ID", id).open();
+    if (!q->next()) return std::nullopt;
+    return Leer(*q);
 }
 
 std::optional<QString> Rango(const QDate& desde, const QDate& hasta, RangoListado& rango) {

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <optional>
 
@@ -38,6 +39,9 @@ struct Cita {
     double color = kSinColor;
     QString sincronizacion;      // SYNCIDFIELD: UID of the calendar item
     QString usuario;             // CODUSUARIO
+    // The stored columns as this workstation read them (empty for a row not read from the
+    // table): what a save or a delete finds unchanged before it writes.
+    QVector<QVariant> comoSeLeyo;
 
     bool todoElDia() const { return opciones & kTodoElDia; }
     bool conRecordatorio() const { return opciones & kConRecordatorio; }
@@ -83,6 +87,8 @@ QStringList Estados();
 // ---- the end of a new appointment and reminders
 
 QDateTime FinCitaNueva(const QDateTime& inicio, int duracionCita);
+// The appointment moved (or stretched) to new times; a reminder moves with its start.
+Cita Movida(const Cita& c, const QDateTime& inicio, const QDateTime& fin);
 // The moment the reminder is due: REMINDERDATE, or the start less the lead time.
 QDateTime MomentoRecordatorio(const Cita& c);
 // (Which reminders are due, and what dismissing and snoozing leave: ReglasRecordatorios.)
@@ -98,10 +104,16 @@ QVector<Cita> CargarCitas(bool historico, const QString& usuario, bool verTodas)
 // A new row keyed by CODAGENDA, filed under `recurso` (the column it was made in), or the
 // trimmed user when none; RESOURCEID the same. Returns the key and sets c.id / c.usuario.
 int CrearCita(Cita& c, const QString& usuario, const QString& recurso = {});
-// Writes `nueva` over the row as `leida` had it; when another workstation changed or deleted
-// the row meanwhile, ErrorBD(esCambiadoEnOtroPuesto) and nothing is written.
+// Writes what `nueva` changes of `leida` (nothing when it changes nothing), while the row
+// still holds every stored column as `leida` was read; when another workstation changed or
+// deleted the row meanwhile, ErrorBD(esCambiadoEnOtroPuesto) and nothing is written.
 void GrabarCita(const Cita& nueva, const Cita& leida);
+// Deletes the row (and the changed occurrences of a series) on the same check.
 void BorrarCita(const Cita& leida);
+// The same check, without writing: the row stays as read (and locked) until the commit.
+void ComprobarCita(const Cita& leida);
+// The row of that key as it is now; nullopt when it is gone.
+std::optional<Cita> LeerCita(int id, bool historico = false);
 
 // ---- listing
 

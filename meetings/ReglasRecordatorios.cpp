@@ -37,6 +37,10 @@ QString Recordatorio::clave() const {
 QVector<Recordatorio> Debidos(const QVector<Cita>& filas, const QDateTime& ahora, bool historico) {
     QVector<Recordatorio> r;
     if (historico) return r;
+    // The changed occurrences, once: each series looks among these, not among every row.
+    QVector<Cita> cambiadas;
+    for (const Cita& c : filas)
+        if (c.tipo == kOcurrenciaCambiada) cambiadas.append(c);
     for (const Cita& c : filas) {
         if (!c.conRecordatorio() || !c.inicio.isValid()) continue;
         if (c.tipo != kRepetitiva) {
@@ -47,7 +51,7 @@ QVector<Recordatorio> Debidos(const QVector<Cita>& filas, const QDateTime& ahora
         const QDateTime aviso = c.fechaRecordatorio.isValid() ? c.fechaRecordatorio : PrimerAviso(c);
         if (!aviso.isValid() || aviso > ahora) continue;
         // The latest occurrence whose reminder has come, among those not ended a day ago.
-        const QVector<Cita> os = Propias(c, filas, ahora.addDays(-1), ahora.addSecs(Antelacion(c) + 1));
+        const QVector<Cita> os = Propias(c, cambiadas, ahora.addDays(-1), ahora.addSecs(Antelacion(c) + 1));
         for (int i = int(os.size()) - 1; i >= 0; --i) {
             const Cita& o = os[i];
             if (o.inicio.addSecs(-Antelacion(c)) > ahora || !Vigente(o, ahora)) continue;

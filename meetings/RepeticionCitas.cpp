@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimeZone>
 #include <QUuid>
 #include <libical/ical.h>
+#include <algorithm>
 #include <memory>
+#include <time.h>
+#include <optional>
 #include <stdexcept>
 
 namespace RepeticionCitas {
@@ -34,6 +38,15 @@ icaltimetype Ical(const QDateTime& d, bool fecha = false) {
     return t;
 }
 
+// A wall-clock moment of a day in local time (or in `zona`): one that the clock skips in
+// spring is as far past midnight as it says (02:30 becomes 03:30), as calendars place it.
+QDateTime Reloj(const QDate& d, const QTime& t, const QTimeZone* zona = nullptr) {
+    const QDateTime r = zona ? QDateTime(d, t, *zona) : QDateTime(d, t);
+    if (r.isValid() && r.date() == d && r.time() == t) return r;
+    const QDateTime medianoche = zona ? QDateTime(d, QTime(0, 0), *zona) : QDateTime(d, QTime(0, 0));
+    return medianoche.addSecs(QTime(0, 0).secsTo(t));
+}
+
 QDateTime Qt6(icaltimetype t) {
     if (icaltime_is_null_time(t)) return {};
     if (!icaltime_is_date(t) && (icaltime_is_utc(t) || t.zone)) {
@@ -41,7 +54,7 @@ QDateTime Qt6(icaltimetype t) {
         return QDateTime(QDate(u.year, u.month, u.day), QTime(u.hour, u.minute, u.second), QTimeZone::utc())
             .toLocalTime();
     }
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    return Reloj(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
 }
 
 QString ReglaDe(const QString& info) {
@@ -51,6 +64,20 @@ QString ReglaDe(const QString& info) {
         if (!s.contains(':') && s.contains('=')) return s;   // a bare rule
     }
     return {};
+}
+
+// The time zone a series repeats in (its "TZID:" line, as an imported event gave it); none:
+// the local time.
+std::optional<QTimeZone> ZonaDe(const QString& info) {
+    for (const QString& l : info.split('\n', Qt::SkipEmptyParts)) {
+        const QString s = l.trimmed();
+        if (!s.startsWith("TZID:", Qt::CaseInsensitive)) continue;
+        const QByteArray id = s.mid(5).trimmed().toUtf8();
+        if (id == "UTC" || id == "Z") return QTimeZone::utc();
+        QTimeZone z(id);
+        if (z.isValid()) return z;
+    }
+    return std::nullopt;
 }
 
 QVector<QDateTime> Excepciones(const QString& info) {
@@ -64,23 +91,197 @@ QVector<QDateTime> Excepciones(const QString& info) {
     return r;
 }
 
-// Walks the series' starts; `f` gets (index, start) and returns false to stop.
+// A daily or weekly rule of plain days, whose occurrences are counted without walking them:
+// FREQ, INTERVAL, COUNT, UNTIL, BYDAY of days without a place, WKST Monday (any with
+// INTERVAL 1), and a first start on one of its days.
+struct ReglaSimple {
+    bool semanal = false;
+    int intervalo = 1;
+    QVector<int> dias;          // Qt::DayOfWeek, ascending
+    int veces = -1;             // COUNT
+    QDateTime hasta;            // UNTIL as a wall clock
+    bool hastaDia = false;      // UNTIL a date: that whole day
+
+    static std::optional<ReglaSimple> De(const QString& regla, const QDate& primero) {
+        static const char* const codigos[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+        ReglaSimple r;
+        QString freq, wkst;
+        for (const QString& p : regla.split(';', Qt::SkipEmptyParts)) {
+            const QString k = p.section('=', 0, 0).trimmed().toUpper(), v = p.section('=', 1).trimmed().toUpper();
+            bool ok = true;
+            if (k == "FREQ") freq = v;
+            else if (k == "INTERVAL") r.intervalo = v.toInt(&ok);
+            else if (k == "COUNT") r.veces = v.toInt(&ok);
+            else if (k == "WKST") wkst = v;
+            else if (k == "UNTIL") {
+                const QDate d = QDate::fromString(v.left(8), "yyyyMMdd");
+                ok = d.isValid();
+                r.hastaDia = v.size() == 8;
+                r.hasta = QDateTime(d, r.hastaDia ? QTime(23, 59, 59) : QTime::fromString(v.mid(9, 6), "hhmmss"));
+                ok = ok && r.hasta.time().isValid();
+            } else if (k == "BYDAY") {
+                for (const QString& d : v.split(',', Qt::SkipEmptyParts)) {
+                    int n = 0;
+                    while (n < 7 && d != codigos[n]) ++n;
+                    if (n == 7) return std::nullopt;   // a day with a place
+                    if (!r.dias.contains(n + 1)) r.dias << n + 1;
+                }
+            } else {
+                return std::nullopt;
+            }
+            if (!ok) return std::nullopt;
+        }
+        if (r.intervalo < 1 || (freq != "DAILY" && freq != "WEEKLY")) return std::nullopt;
+        r.semanal = freq == "WEEKLY";
+        if (!r.semanal && !r.dias.isEmpty()) return std::nullopt;
+        if (!wkst.isEmpty() && wkst != "MO" && r.intervalo > 1) return std::nullopt;
+        if (r.semanal && r.dias.isEmpty()) r.dias << primero.dayOfWeek();
+        std::sort(r.dias.begin(), r.dias.end());
+        if (r.semanal && !r.dias.contains(primero.dayOfWeek())) return std::nullopt;
+        return r;
+    }
+
+    // Calls f(index, date) from the first occurrence on or after `desde` (a date), in order,
+    // until f returns false or the rule ends; `reloj` gives the wall clock of a date.
+    template <typename F>
+    void Recorrer(const QDate& primero, const QDate& desde, const QTime& hora, F f) const {
+        auto dentro = [&](int i, const QDate& d) {
+            if (i >= kMaxOcurrencias || (veces >= 0 && i >= veces)) return false;
+            return !hasta.isValid() || d < hasta.date() || (d == hasta.date() && hora <= hasta.time());
+        };
+        if (!semanal) {
+            qint64 k = desde > primero ? (primero.daysTo(desde) + intervalo - 1) / intervalo : 0;
+            for (;; ++k) {
+                const QDate d = primero.addDays(k * intervalo);
+                if (!dentro(int(k), d) || !f(int(k), d)) return;
+            }
+        }
+        const QDate lunes = primero.addDays(1 - primero.dayOfWeek());
+        const int k = int(dias.size());
+        int primeros = 0;   // occurrences of the first week
+        for (int d : dias) primeros += d >= primero.dayOfWeek();
+        qint64 semana = desde > lunes ? lunes.daysTo(desde) / 7 : 0;
+        semana = semana / intervalo * intervalo;
+        for (;; semana += intervalo) {
+            const qint64 bloque = semana / intervalo;   // whole periods since the first week
+            int i = bloque == 0 ? 0 : int(primeros + (bloque - 1) * k);
+            for (int dia : dias) {
+                const QDate d = lunes.addDays(semana * 7 + dia - 1);
+                if (d < primero) continue;
+                if (d >= desde) {
+                    if (!dentro(i, d) || !f(i, d)) return;
+                } else if (!dentro(i, d)) {
+                    return;
+                }
+                ++i;
+            }
+        }
+    }
+};
+
+// Walks the series' starts from the first one that may end on or after `desde` (from the
+// first of all when invalid); `f` gets (index, start) and returns false to stop.
+// The rule and clock of a series' RECURRENCEINFO, read once per text (and weekday of its first
+// start, on which the counted rules depend): the agenda asks them of every series at every
+// range shown. (Its deleted dates are local times, read at each call.)
+struct Analisis {
+    QString regla;
+    std::optional<QTimeZone> zona;
+    std::optional<ReglaSimple> simple;
+};
+Analisis Analizar(const QString& info, const QDate& primero) {
+    static QHash<QString, Analisis> leidas;
+    const QString clave = info + QChar(u'0' + primero.dayOfWeek());
+    if (auto it = leidas.constFind(clave); it != leidas.constEnd()) return *it;
+    if (leidas.size() > 8192) leidas.clear();
+    Analisis a{ReglaDe(info), ZonaDe(info), std::nullopt};
+    if (!a.regla.isEmpty()) a.simple = ReglaSimple::De(a.regla, primero);
+    return leidas.insert(clave, a).value();
+}
+
+// The C library reads the local zone's file again at each conversion while TZ is not set;
+// naming the same file once spares that on the agenda's thousands of local times.
+void ZonaLocalUnaVez() {
+    static const bool hecho = [] {
+        if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists("/etc/localtime")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    (void)hecho;
+}
+
 template <typename F>
-void Recorrer(const Cita& serie, F f) {
-    const QString regla = ReglaDe(serie.recurrencia);
-    if (regla.isEmpty() || !serie.inicio.isValid()) return;
-    icalerror_clear_errno();
-    const icalrecurrencetype rec = icalrecurrencetype_from_string(regla.toUtf8().constData());
-    if (rec.freq == ICAL_NO_RECURRENCE) return;
-    std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> it(
-        icalrecur_iterator_new(rec, Ical(serie.inicio, serie.todoElDia())), icalrecur_iterator_free);
-    if (!it) return;
-    for (int i = 0; i < kMaxOcurrencias; ++i) {
-        const icaltimetype t = icalrecur_iterator_next(it.get());
-        if (icaltime_is_null_time(t)) return;
-        QDateTime d = Qt6(t);
-        if (serie.todoElDia()) d.setTime(serie.inicio.time());
-        if (!f(i, d)) return;
+void Recorrer(const Cita& serie, const QDateTime& desde, F f) {
+    ZonaLocalUnaVez();
+    if (serie.recurrencia.isEmpty() || !serie.inicio.isValid()) return;
+    const bool dia = serie.todoElDia();
+    const std::optional<QTimeZone> zonaLeida = Analizar(serie.recurrencia, serie.inicio.date()).zona;
+    const std::optional<QTimeZone> zona = dia ? std::nullopt : zonaLeida;
+    // The series' first start as its own clock reads it.
+    const QDateTime primero = zona ? serie.inicio.toTimeZone(*zona) : serie.inicio;
+    const Analisis a = Analizar(serie.recurrencia, primero.date());
+    const QString& regla = a.regla;
+    if (regla.isEmpty()) return;
+    auto local = [&](const QDate& d, const QTime& t) {
+        if (dia) return QDateTime(d, serie.inicio.time());
+        return zona ? Reloj(d, t, &*zona).toLocalTime() : Reloj(d, t);
+    };
+    if (const auto& simple = a.simple) {
+        // A day before, for what starts earlier and is still on, and for the zones' hours.
+        const qint64 antes = qMax<qint64>(0, serie.inicio.secsTo(serie.fin)) / 86400 + 1;
+        const QDate desdeDia =
+            !desde.isValid() ? QDate() : (zona ? desde.toTimeZone(*zona) : desde.toLocalTime()).date().addDays(-antes);
+        simple->Recorrer(primero.date(), desdeDia.isValid() ? desdeDia : primero.date(), primero.time(),
+                         [&](int i, const QDate& d) { return f(i, local(d, primero.time())); });
+        return;
+    }
+    // Any other rule is walked by libical from its first start; the starts it gave are kept,
+    // by rule and first start, so that the next range shown does not walk it again.
+    struct Recorrida {
+        QVector<QDateTime> inicios;
+        bool completa = false;
+    };
+    static QHash<QString, Recorrida> recorridas;
+    const QString clave = regla + '|' + QString::number(primero.toMSecsSinceEpoch()) + (dia ? "|D" : "") +
+                          (zona ? '|' + QString::fromUtf8(zona->id()) : QString());
+    if (recorridas.size() > 4096) recorridas.clear();
+    Recorrida& m = recorridas[clave];
+    // Walks again from the first start, as far as `tope` and a year more.
+    auto alargar = [&](const QDateTime& tope) {
+        icalerror_clear_errno();
+        const icalrecurrencetype rec = icalrecurrencetype_from_string(regla.toUtf8().constData());
+        m.inicios.clear();
+        m.completa = true;
+        if (rec.freq == ICAL_NO_RECURRENCE) return;
+        std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> it(
+            icalrecur_iterator_new(rec, Ical(primero, dia)), icalrecur_iterator_free);
+        if (!it) return;
+        const QDateTime hasta = tope.addYears(1);
+        while (m.inicios.size() < kMaxOcurrencias) {
+            const icaltimetype t = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(t)) return;
+            m.inicios.append(local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)));
+            if (m.inicios.last() > hasta) break;
+        }
+        m.completa = m.inicios.size() >= kMaxOcurrencias;
+    };
+    if (m.inicios.isEmpty() && !m.completa) alargar(desde.isValid() ? desde : primero);
+    // From a day before `desde`, for what started earlier and is still on.
+    qsizetype i = 0;
+    if (desde.isValid()) {
+        const QDateTime antes = desde.addSecs(-qMax<qint64>(0, serie.inicio.secsTo(serie.fin)) - 86400);
+        i = std::lower_bound(m.inicios.begin(), m.inicios.end(), antes) - m.inicios.begin();
+    }
+    for (;; ++i) {
+        if (i >= m.inicios.size()) {
+            if (m.completa || m.inicios.isEmpty()) return;
+            const qsizetype n = m.inicios.size();
+            alargar(m.inicios.last());
+            if (m.inicios.size() <= n) return;
+        }
+        if (!f(int(i), m.inicios[i])) return;
     }
 }
 
@@ -113,8 +314,16 @@ icalcomponent* Evento(const Cita& c, const QString& uid, const QDateTime& idRepe
     icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_current_time_with_zone(
                                        icaltimezone_get_utc_timezone())));
     const bool dia = c.todoElDia();
-    icalcomponent_set_dtstart(ev, Ical(c.inicio, dia));
-    icalcomponent_set_dtend(ev, Ical(dia && c.fin.time() != QTime(0, 0) ? c.fin.addDays(1) : c.fin, dia));
+    // A series that repeats on UTC is written in UTC, so that it keeps its clock elsewhere too.
+    const bool utc = !dia && c.tipo == kRepetitiva && ZonaDe(c.recurrencia) == QTimeZone::utc();
+    auto momento = [&](const QDateTime& d) {
+        if (!utc) return Ical(d, dia);
+        icaltimetype t = Ical(d.toUTC());
+        t.zone = icaltimezone_get_utc_timezone();
+        return t;
+    };
+    icalcomponent_set_dtstart(ev, momento(c.inicio));
+    icalcomponent_set_dtend(ev, momento(dia && c.fin.time() != QTime(0, 0) ? c.fin.addDays(1) : c.fin));
     if (!c.asunto.isEmpty()) icalcomponent_set_summary(ev, c.asunto.toUtf8().constData());
     if (!c.ubicacion.isEmpty()) icalcomponent_set_location(ev, c.ubicacion.toUtf8().constData());
     if (!c.mensaje.isEmpty()) icalcomponent_set_description(ev, c.mensaje.toUtf8().constData());
@@ -124,7 +333,7 @@ icalcomponent* Evento(const Cita& c, const QString& uid, const QDateTime& idRepe
         if (!regla.isEmpty())
             icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(regla.toUtf8().constData())));
         for (const QDateTime& x : Excepciones(c.recurrencia))
-            icalcomponent_add_property(ev, icalproperty_new_exdate(Ical(x, dia)));
+            icalcomponent_add_property(ev, icalproperty_new_exdate(momento(x)));
     }
     if (c.estado == 0) icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     icalcomponent_add_property(ev, PropiedadX("X-TORNAVELA-ESTADO", QString::number(c.estado)));
@@ -149,7 +358,8 @@ void PonerRegla(Cita& serie, const QString& regla) {
     QStringList l;
     l << "RRULE:" + regla.trimmed();
     for (const QString& s : serie.recurrencia.split('\n', Qt::SkipEmptyParts))
-        if (s.trimmed().startsWith("EXDATE", Qt::CaseInsensitive)) l << s.trimmed();
+        if (s.trimmed().startsWith("EXDATE", Qt::CaseInsensitive) || s.trimmed().startsWith("TZID:", Qt::CaseInsensitive))
+            l << s.trimmed();
     serie.recurrencia = l.join('\n');
 }
 
@@ -174,8 +384,13 @@ QString Descripcion(const Cita& serie) {
     // libical numbers the days from Sunday (1) to Saturday (7).
     static const char* const dias[] = {"scxSunday", "scxMonday", "scxTuesday", "scxWednesday", "scxThursday", "scxFriday", "scxSaturday"};
     static const char* const lugares[] = {"scxLast", "", "scxFirst", "scxSecond", "scxThird", "scxFourth"};
+    auto lista = [&](QStringList l) {
+        const QString ultimo = l.takeLast();
+        return l.isEmpty() ? ultimo : l.join(", ") + X("scxDescAnd") + ultimo;
+    };
     QStringList d;
     bool conLugar = false;
+    QSet<int> semana;   // the plain days
     for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
         const int dia = int(icalrecurrencetype_day_day_of_week(r.by_day[i]));
         const int lugar = icalrecurrencetype_day_position(r.by_day[i]);
@@ -185,12 +400,43 @@ QString Descripcion(const Cita& serie) {
             conLugar = true;
         } else {
             d << X(dias[dia - 1]);
+            semana.insert(dia);
         }
     }
-    if (!d.isEmpty()) {
-        const QString ultimo = d.takeLast();
-        t += X(conLugar ? "scxDescOnTheDay" : "scxDescOnDays").replace("%s", d.isEmpty() ? ultimo : d.join(", ") + X("scxDescAnd") + ultimo);
+    QStringList posiciones;   // BYSETPOS: the place among the days the rest of the rule gives
+    for (int i = 0; i < ICAL_BY_SETPOS_SIZE && r.by_set_pos[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int p = r.by_set_pos[i];
+        if (p < -1 || p == 0 || p > 4) return regla;   // a place the agenda has no word for
+        posiciones << X(lugares[p + 1]);
     }
+    if (!posiciones.isEmpty() && !d.isEmpty() && !conLugar) {
+        // "el último día laborable": the kind of day the listed days make.
+        const QSet<int> laborables{2, 3, 4, 5, 6}, finde{1, 7};
+        const QString clase = semana.size() == 7 ? X("scxDay")
+                              : semana == laborables ? X("scxWeekday")
+                              : semana == finde      ? X("scxWeekendDay")
+                                                     : QString();
+        QStringList l;
+        for (const QString& p : posiciones) l << p + ' ' + (clase.isEmpty() ? lista(d) : clase);
+        t += X("scxDescOnTheDay").replace("%s", lista(l));
+    } else if (!posiciones.isEmpty()) {
+        return regla;
+    } else if (!d.isEmpty()) {
+        t += X(conLugar ? "scxDescOnTheDay" : "scxDescOnDays").replace("%s", lista(d));
+    }
+    QStringList diasMes;
+    for (int i = 0; i < ICAL_BY_MONTHDAY_SIZE && r.by_month_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int n = r.by_month_day[i];
+        if (n < -1) return regla;   // counted from the end: no words for it
+        diasMes << (n == -1 ? X("scxLast") : QString::number(n));
+    }
+    if (!diasMes.isEmpty()) t += X("scxDescOnMonthDay").replace("%s", lista(diasMes));
+    QStringList meses;
+    static const char* const nombresMes[] = {"scxJanuary", "scxFebruary", "scxMarch",     "scxApril",   "scxMay",      "scxJune",
+                                             "scxJuly",    "scxAugust",   "scxSeptember", "scxOctober", "scxNovember", "scxDecember"};
+    for (int i = 0; i < ICAL_BY_MONTH_SIZE && r.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        if (const int m = icalrecurrencetype_month_month(r.by_month[i]); m >= 1 && m <= 12) meses << X(nombresMes[m - 1]);
+    if (!meses.isEmpty()) t += X("scxDescInMonths").replace("%s", lista(meses));
     if (r.count > 0) t += X("scxDescTimes").replace("%d", QString::number(r.count));
     else if (!icaltime_is_null_time(r.until))
         t += X("scxDescUntil").replace("%s", QDate(r.until.year, r.until.month, r.until.day).toString("dd/MM/yyyy"));
@@ -208,17 +454,17 @@ QVector<Cita> Ocurrencias(const Cita& serie, const QVector<Cita>& cambiadas, con
                           const QDateTime& hasta) {
     QVector<Cita> r;
     const QVector<QDateTime> borradas = Excepciones(serie.recurrencia);
-    QHash<int, const Cita*> cambio;
+    QSet<int> cambio;
+    // A changed occurrence shows at its own time, wherever its place in the series lies.
     for (const Cita& c : cambiadas)
-        if (c.padre == serie.id && c.indice >= 0) cambio.insert(c.indice, &c);
-    const qint64 duracion = serie.inicio.secsTo(serie.fin);
-    Recorrer(serie, [&](int i, const QDateTime& d) {
-        if (cambio.contains(i)) {
-            const Cita& c = *cambio.value(i);
+        if (c.padre == serie.id && c.indice >= 0) {
+            cambio.insert(c.indice);
             if (c.inicio < hasta && c.fin > desde) r.append(c);
-            return d < hasta.addDays(366);   // a moved occurrence may lie far from its place
         }
+    const qint64 duracion = serie.inicio.secsTo(serie.fin);
+    Recorrer(serie, desde, [&](int i, const QDateTime& d) {
         if (d >= hasta) return false;
+        if (cambio.contains(i)) return true;
         const QDateTime fin = d.addSecs(duracion);
         if (!borradas.contains(d) && (fin > desde || (duracion == 0 && d >= desde))) {
             Cita o = serie;
@@ -235,7 +481,7 @@ QVector<Cita> Ocurrencias(const Cita& serie, const QVector<Cita>& cambiadas, con
 
 QDateTime InicioOcurrencia(const Cita& serie, int indice) {
     QDateTime r;
-    Recorrer(serie, [&](int i, const QDateTime& d) {
+    Recorrer(serie, {}, [&](int i, const QDateTime& d) {
         if (i == indice) r = d;
         return i < indice;
     });
@@ -244,7 +490,7 @@ QDateTime InicioOcurrencia(const Cita& serie, int indice) {
 
 int IndiceOcurrencia(const Cita& serie, const QDateTime& inicio) {
     int r = -1;
-    Recorrer(serie, [&](int i, const QDateTime& d) {
+    Recorrer(serie, inicio, [&](int i, const QDateTime& d) {
         if (d == inicio) r = i;
         return r < 0 && d < inicio;
     });
@@ -312,6 +558,15 @@ QVector<ItemCalendario> LeerCalendario(const QByteArray& ics, QString* error) {
              p = icalcomponent_get_next_property(ev, ICAL_EXDATE_PROPERTY)) {
             const QDateTime x = Qt6(icalproperty_get_exdate(p));
             rec << "EXDATE:" + QString::fromLatin1(icaltime_as_ical_string(Ical(x, icaltime_is_date(ini))));
+        }
+        // A series given in UTC or in a zone repeats on that clock, not on the local one.
+        if (!rec.isEmpty() && !icaltime_is_date(ini)) {
+            if (icaltime_is_utc(ini)) rec << "TZID:UTC";
+            else if (ini.zone) {
+                const char* id = icaltimezone_get_location(const_cast<icaltimezone*>(ini.zone));
+                if (!id) id = icaltimezone_get_tzid(const_cast<icaltimezone*>(ini.zone));
+                if (id && QTimeZone(QByteArray(id)).isValid()) rec << "TZID:" + QString::fromUtf8(id);
+            }
         }
         if (!rec.isEmpty()) {
             c.tipo = kRepetitiva;
@@ -394,11 +649,12 @@ int ExportarCalendario(const QString& fichero, const QVector<Cita>& citasLeidas)
         existente = f.readAll();
     }
     GuardaSavepoint sp(dm->transacion);
-    auto u = dm->NuevaConsulta("update AGENDAX set SYNCIDFIELD = :S where ID = :ID");
+    // The new UIDs go only into rows still as they were read (the whole export stops otherwise).
     for (Cita& c : citas) {
         if (c.tipo == kOcurrenciaCambiada || !c.sincronizacion.isEmpty()) continue;
+        const Cita leida = c;
         c.sincronizacion = QUuid::createUuid().toString(QUuid::WithoutBraces) + "@tornavela";
-        u->bind("S", c.sincronizacion.toUtf8()).bind("ID", c.id).execute();
+        GrabarCita(c, leida);
     }
     const QByteArray ics = EscribirCalendario(citas, existente);
     QSaveFile f(fichero);

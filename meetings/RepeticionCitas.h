@@ -45,7 +45,7 @@ QVector<ItemCalendario> LeerCalendario(const QByteArray& ics, QString* error = n
 QByteArray EscribirCalendario(const QVector<Cita>& citas, const QByteArray& existente = {});
 
 // Against the live table, all or nothing, then commit-retaining. Export gives each row without
-// a UID a new one (stored in SYNCIDFIELD); import updates the row whose SYNCIDFIELD is the
+// a UID a new one (stored in SYNCIDFIELD while the row is as it was read, see GrabarCita); import updates the row whose SYNCIDFIELD is the
 // event's UID or adds a row filed under `usuario`; rows not in the file are never deleted.
 // Both return how many events they wrote.
 int ExportarCalendario(const QString& fichero, const QVector<Cita>& citas);

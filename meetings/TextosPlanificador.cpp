@@ -323,6 +323,8 @@ const Fila kTextos[] = {
     {"scxDescTimes", ", %d veces"},
     {"scxDescUntil", ", hasta el %s"},
     {"scxDescAnd", " y "},
+    {"scxDescOnMonthDay", ", el día %s"},
+    {"scxDescInMonths", ", en %s"},
 
     // the holiday editor
     {"scxHolidaysEditorCaption", "Editor de festivos"},

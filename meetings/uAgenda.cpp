@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,9 +67,9 @@ TfrmAgenda::TfrmAgenda(QWidget* parent) : QWidget(parent) {
         izquierda->addWidget(navegador[i]);
         connect(navegador[i], &QCalendarWidget::clicked, this, [this](const QDate& d) { planificador->setFecha(d); });
     }
-    connect(navegador[0], &QCalendarWidget::currentPageChanged, this, [this](int y, int m) {
-        for (int i = 1; i < 3; ++i) navegador[i]->setCurrentPage(QDate(y, m, 1).addMonths(i).year(), QDate(y, m, 1).addMonths(i).month());
-    });
+    // Three months running: the second and third follow the first.
+    connect(navegador[0], &QCalendarWidget::currentPageChanged, this, [this](int y, int m) { paginasNavegador(QDate(y, m, 1)); });
+    paginasNavegador(QDate::currentDate());
     auto* recursos = new QHBoxLayout;
     bRecursoAnterior = new QPushButton("<", this);
     bRecursoSiguiente = new QPushButton(">", this);
@@ -82,9 +84,15 @@ TfrmAgenda::TfrmAgenda(QWidget* parent) : QWidget(parent) {
     izquierda->addLayout(recursos);
     izquierda->addStretch();
 
+    // The time grid may be taller than the window: it scrolls.
+    desplazamiento = new QScrollArea(this);
+    desplazamiento->setObjectName("desplazamientoAgenda");
+    desplazamiento->setWidgetResizable(true);
+    desplazamiento->setFrameShape(QFrame::NoFrame);
+    desplazamiento->setWidget(planificador);
     auto* cuerpo = new QHBoxLayout;
     cuerpo->addLayout(izquierda);
-    cuerpo->addWidget(planificador, 1);
+    cuerpo->addWidget(desplazamiento, 1);
     auto* l = new QVBoxLayout(this);
     l->addWidget(barra);
     l->addLayout(cuerpo, 1);
@@ -258,6 +266,7 @@ void TfrmAgenda::Abrir(bool historico) {
     if (historico) reloj_->stop();
     else reloj_->start();
     abrirAgenda();
+    QTimer::singleShot(0, this, [this] { mostrarHorario(); });   // once the window has its size
     // What is due shows at once (the history hides the reminder window).
     comprobarRecordatorios(QDateTime::currentDateTime());
 }
@@ -298,14 +307,33 @@ void TfrmAgenda::verVista(TPlanificador::Vista v) {
     if (v == TPlanificador::TrabajoSemanal) ancla = QDate::currentDate();
     planificador->setVista(v);
     planificador->setFecha(ancla);
+    mostrarHorario();
 }
 
 void TfrmAgenda::irAFecha(const QDate& d) { planificador->setFecha(d); }
 
+void TfrmAgenda::paginasNavegador(const QDate& primero) {
+    for (int i = 0; i < 3; ++i) {
+        const QDate m = primero.addMonths(i);
+        navegador[i]->setCurrentPage(m.year(), m.month());
+    }
+}
+
 void TfrmAgenda::sincronizarNavegador() {
+    // A calendar turns to its selected date's month: each selects the date, then shows its own.
     const QDate d = planificador->fecha();
-    navegador[0]->setCurrentPage(d.year(), d.month());
+    const QDate primero(navegador[0]->yearShown(), navegador[0]->monthShown(), 1);
+    const QDate mes(d.year(), d.month(), 1);
+    const bool visible = mes >= primero && mes <= primero.addMonths(2);
     for (int i = 0; i < 3; ++i) navegador[i]->setSelectedDate(d);
+    paginasNavegador(visible ? primero : mes);
+}
+
+void TfrmAgenda::mostrarHorario() {
+    // The grid opens at the working time.
+    if (!desplazamiento->verticalScrollBar()->isVisible() && planificador->height() <= desplazamiento->viewport()->height()) return;
+    const int y = planificador->puntoDe(QDateTime(planificador->fecha(), planificador->horario().inicio)).y();
+    desplazamiento->verticalScrollBar()->setValue(qMax(0, y - 40));
 }
 
 bool TfrmAgenda::crearCita(Cita c, const QString& recurso) {
@@ -313,15 +341,30 @@ bool TfrmAgenda::crearCita(Cita c, const QString& recurso) {
     return Proteger([&] {
         CrearCita(c, UsuarioActual, planificador->recursos().isEmpty() ? QString() : recurso);
         dm->transacion.commitRetaining();
-        abrirAgenda();
+        refrescar({c.id});
     });
+}
+
+Cita TfrmAgenda::filaDe(int id) const {
+    for (const Cita& s : planificador->citas())
+        if (s.id == id) return s;
+    return {};
+}
+
+void TfrmAgenda::refrescar(const QSet<int>& ids) {
+    QVector<Cita> filas;
+    for (int id : ids)
+        if (auto c = LeerCita(id, historico_)) filas.append(*c);
+    planificador->actualizarCitas(ids, filas);
 }
 
 bool TfrmAgenda::grabarEditada(const Cita& nueva, const Cita& leida) {
     if (historico_) return false;
-    return Proteger([&] {
+    const bool ok = Proteger([&] {
         // An occurrence of a series changed on its own becomes a row of its own.
         if (leida.tipo == kRepetitiva && leida.indice >= 0 && nueva.tipo == kRepetitiva) {
+            // Only while the series is still as it was read.
+            ComprobarCita(filaDe(leida.id));
             Cita o = nueva;
             o.tipo = kOcurrenciaCambiada;
             o.recurrencia.clear();
@@ -329,62 +372,68 @@ bool TfrmAgenda::grabarEditada(const Cita& nueva, const Cita& leida) {
             o.indice = leida.indice;
             CrearCita(o, UsuarioActual, leida.recurso.isEmpty() ? leida.usuario : leida.recurso);
             o.usuario = leida.usuario;
-        } else {
-            Cita n = nueva;
-            Cita l = leida;
-            // The series itself keeps its first start when only an occurrence was shown.
-            if (leida.tipo == kRepetitiva && leida.indice > 0) {
-                for (const Cita& s : planificador->citas())
-                    if (s.id == leida.id) l = s;
-                n.inicio = l.inicio.addSecs(leida.inicio.secsTo(nueva.inicio));
-                n.fin = l.fin.addSecs(leida.fin.secsTo(nueva.fin));
-            }
-            GrabarCita(n, l);
+            dm->transacion.commitRetaining();
+            refrescar({o.id});
+            return;
         }
+        Cita n = nueva;
+        Cita l = leida;
+        // The series itself keeps its first start when only an occurrence was shown, and is
+        // checked as its row was read.
+        if (leida.tipo == kRepetitiva && leida.indice >= 0) {
+            l = filaDe(leida.id);
+            n.inicio = l.inicio.addSecs(leida.inicio.secsTo(nueva.inicio));
+            n.fin = l.fin.addSecs(leida.fin.secsTo(nueva.fin));
+            n.indice = l.indice;
+            if (nueva.fechaRecordatorio == leida.fechaRecordatorio) n.fechaRecordatorio = l.fechaRecordatorio;
+        }
+        GrabarCita(n, l);
         dm->transacion.commitRetaining();
-        abrirAgenda();
+        refrescar({l.id});
     });
+    if (!ok) Proteger([this] { abrirAgenda(); });   // refused: the rows as they are now
+    return ok;
 }
 
 bool TfrmAgenda::moverCita(const Cita& c, const QDateTime& inicio, const QDateTime& fin) {
     if (historico_) return false;
-    Cita n = c;
-    n.inicio = inicio;
-    n.fin = fin;
-    if (n.conRecordatorio()) n.fechaRecordatorio = inicio.addSecs(-qint64(n.minutosRecordatorio) * 60);
-    const bool ok = grabarEditada(n, c);
-    if (!ok) Proteger([this] { abrirAgenda(); });   // the other workstation's row is shown
-    return ok;
+    return grabarEditada(Movida(c, inicio, fin), c);   // refused, the other workstation's row is shown
 }
 
 bool TfrmAgenda::borrarCita(const Cita& c) {
     if (historico_) return false;
-    return Proteger([&] {
+    const bool ok = Proteger([&] {
         if (c.tipo == kRepetitiva && c.indice >= 0) {
             const int r = MostrarMensaje(T("\"") + c.asunto + T("\" ") + X("scxDeleteRecurringEventDescription") + "\n" + X("scxRecurringOnlyThis"),
                                          tmConfirmacion, bmSi | bmNo);
+            const Cita serie = filaDe(c.id);
             if (r == mrSi) {
-                Cita serie;
-                for (const Cita& s : planificador->citas())
-                    if (s.id == c.id) serie = s;
                 Cita n = serie;
                 RepeticionCitas::BorrarOcurrencia(n, c.indice);
                 GrabarCita(n, serie);
                 dm->transacion.commitRetaining();
-                abrirAgenda();
+                refrescar({serie.id});
                 return;
             }
-            for (const Cita& s : planificador->citas())
-                if (s.id == c.id) {
-                    BorrarCita(s);
-                    break;
-                }
-        } else {
-            BorrarCita(c);
+            // The series goes with its changed occurrences.
+            QSet<int> ids{serie.id};
+            for (const Cita& o : planificador->citas())
+                if (o.tipo == kOcurrenciaCambiada && o.padre == serie.id) ids.insert(o.id);
+            BorrarCita(serie);
+            dm->transacion.commitRetaining();
+            refrescar(ids);
+            return;
         }
+        QSet<int> ids{c.id};
+        if (c.tipo == kRepetitiva)
+            for (const Cita& o : planificador->citas())
+                if (o.tipo == kOcurrenciaCambiada && o.padre == c.id) ids.insert(o.id);
+        BorrarCita(c);
         dm->transacion.commitRetaining();
-        abrirAgenda();
+        refrescar(ids);
     });
+    if (!ok) Proteger([this] { abrirAgenda(); });
+    return ok;
 }
 
 void TfrmAgenda::editarCita(const Cita& ocurrencia, const QString& recurso) {
@@ -477,7 +526,8 @@ TfrmRecordatorios* TfrmAgenda::ventanaRecordatorios() {
 void TfrmAgenda::tratarRecordatorios(const QVector<ReglasRecordatorios::Recordatorio>& lista, int aplazarMinutos) {
     if (historico_) return;
     const QVector<Cita> filas = planificador->citas();
-    Proteger([&] {
+    QSet<int> ids;
+    const bool hecho = Proteger([&] {
         GuardaSavepoint unidad(dm->transacion);
         for (const auto& r : lista)
             for (const Cita& fila : filas)
@@ -485,13 +535,18 @@ void TfrmAgenda::tratarRecordatorios(const QVector<ReglasRecordatorios::Recordat
                     GrabarCita(aplazarMinutos > 0 ? ReglasRecordatorios::Aplazada(fila, ahoraRecordatorios_, aplazarMinutos)
                                                   : ReglasRecordatorios::Ignorada(fila, r, filas),
                                fila);
+                    ids.insert(fila.id);
                     break;
                 }
         unidad.confirmar();
         dm->transacion.commitRetaining();
     });
-    // Whatever the outcome, the rows as they are now and what is still due.
-    Proteger([this] { abrirAgenda(); });
+    // The rows as they are now (all of them when another workstation got there first) and
+    // what is still due.
+    Proteger([&] {
+        if (hecho) refrescar(ids);
+        else abrirAgenda();
+    });
     comprobarRecordatorios(ahoraRecordatorios_);
 }
 

@@ -14,6 +14,7 @@ class QCalendarWidget;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class TfrmRecordatorios;
 class QToolButton;
@@ -51,6 +52,7 @@ public:
     TfrmRecordatorios* ventanaRecordatorios();
 
     TPlanificador* planificador = nullptr;
+    QScrollArea* desplazamiento = nullptr;   // holds the scheduler
     QCalendarWidget* navegador[3] = {};
     QAction *aVerAgendas, *aImprimir, *aDiario, *aTrabajoSemanal, *aSemana, *aMes, *aMostrarTiempo, *aAnual, *aIrFecha,
         *aSalir, *aCargarIcs, *aExportarIcs, *aEditorLineas;
@@ -66,6 +68,14 @@ public slots:
 private:
     void construirMenus(QWidget* barra);
     void sincronizarNavegador();
+    // The navigator's three months from `primero`'s.
+    void paginasNavegador(const QDate& primero);
+    // Scrolls the time grid to the working time.
+    void mostrarHorario();
+    // The loaded row of a key (a series' own row), empty when none.
+    ReglasCitas::Cita filaDe(int id) const;
+    // Reads again only the rows of these keys (those gone leave the agenda).
+    void refrescar(const QSet<int>& ids);
     void editarRecursos();
 
     bool historico_ = false;

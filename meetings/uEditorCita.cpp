@@ -116,6 +116,8 @@ TdlgRepeticion::TdlgRepeticion(const QString& regla, const QDate& inicio, QWidge
         cbFin->setCurrentIndex(2);
         deHasta->setDate(QDate::fromString(partes.value("UNTIL").left(8), "yyyyMMdd"));
     }
+    original_ = regla.trimmed();
+    inicial_ = mostrada();
     auto* bb = BotonesOkCancelar(*this);
     QPushButton* quitar = bb->addButton(X("scxRemoveRecur"), QDialogButtonBox::DestructiveRole);
     connect(quitar, &QPushButton::clicked, this, [this] {
@@ -129,6 +131,22 @@ TdlgRepeticion::TdlgRepeticion(const QString& regla, const QDate& inicio, QWidge
 
 QString TdlgRepeticion::regla() const {
     if (quitada_) return {};
+    const QString r = mostrada();
+    if (r == inicial_ && !original_.isEmpty()) return original_;
+    QStringList partes = r.split(';');
+    const QString freq = cbFrecuencia->currentData().toString();
+    bool misma = false;
+    QStringList resto;
+    for (const QString& p : original_.split(';', Qt::SkipEmptyParts)) {
+        const QString k = p.section('=', 0, 0).trimmed().toUpper();
+        if (k == "FREQ") misma = p.section('=', 1).trimmed().compare(freq, Qt::CaseInsensitive) == 0;
+        else if (k != "INTERVAL" && k != "COUNT" && k != "UNTIL" && !(k == "BYDAY" && freq == "WEEKLY")) resto << p.trimmed();
+    }
+    if (misma) partes += resto;
+    return partes.join(';');
+}
+
+QString TdlgRepeticion::mostrada() const {
     QStringList r{"FREQ=" + cbFrecuencia->currentData().toString()};
     if (spIntervalo->value() > 1) r << QString("INTERVAL=%1").arg(spIntervalo->value());
     if (cbFin->currentIndex() == 1) r << QString("COUNT=%1").arg(spVeces->value());
@@ -305,6 +323,7 @@ void TdlgCita::buscarHoraLibre() {
 void TdlgCita::editarRepeticion() {
     TdlgRepeticion d(RepeticionCitas::Regla(c_), deInicio->date(), this);
     if (d.exec() != QDialog::Accepted) return;
+    if (!d.quitada() && c_.tipo == kRepetitiva && d.regla() == RepeticionCitas::Regla(c_)) return;   // as it was
     if (d.quitada()) {
         c_.tipo = kSimple;
         c_.recurrencia.clear();

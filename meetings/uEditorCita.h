@@ -31,7 +31,9 @@ class TdlgRepeticion : public QDialog {
     Q_OBJECT
 public:
     explicit TdlgRepeticion(const QString& regla, const QDate& inicio, QWidget* parent = nullptr);
-    QString regla() const;   // empty: no recurrence
+    // Empty: no recurrence. The rule as it came while nothing shown was changed; otherwise
+    // what is shown, with the parts the dialog does not show kept while the frequency is the same.
+    QString regla() const;
     bool quitada() const { return quitada_; }
 
     QComboBox* cbFrecuencia;
@@ -42,6 +44,8 @@ public:
     QDateTimeEdit* deHasta;
 
 private:
+    QString mostrada() const;   // the rule the controls show
+    QString original_, inicial_;
     bool quitada_ = false;
 };
 

@@ -310,8 +310,7 @@ bool TfrmGestiones::Grabar() {
     Datos = d;
     QDir().mkpath(CarpetaGestion(d.comunidad, d.codigo));
     modificado_ = false;
-    mostrar();
-    if (!EsFechaVacia(d.preAviso) && d.preAviso.isValid()) setWindowTitle(CaptionAviso(edComunidad->text()));
+    mostrar();   // the window keeps its own title; the warning's text is the agenda row's
     return true;
 }
 

@@ -12,6 +12,9 @@
 #include "defines.h"
 #include "moduloDatos.h"
 #include <QFile>
+#include <functional>
+#include <optional>
+#include <time.h>
 
 using namespace ReglasCitas;
 namespace R = RepeticionCitas;
@@ -20,6 +23,20 @@ namespace Rec = ReglasRecordatorios;
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 QDateTime Dt(const char* s) { return QDateTime::fromString(QString::fromLatin1(s), "yyyy-MM-dd hh:mm"); }
+
+// The local clock of Madrid while it lives (the clock goes forward on 29/03/2026 at 02:00).
+struct HoraDeMadrid {
+    QByteArray antes = qgetenv("TZ");
+    HoraDeMadrid() {
+        qputenv("TZ", "Europe/Madrid");
+        tzset();
+    }
+    ~HoraDeMadrid() {
+        if (antes.isEmpty()) qunsetenv("TZ");
+        else qputenv("TZ", antes);
+        tzset();
+    }
+};
 
 class Agenda : public BdPrueba {
 protected:
@@ -331,6 +348,135 @@ TEST_F(Agenda, DosPuestosMoviendoLaMismaCitaElSegundoRecibeElAviso) {
     EXPECT_NO_THROW(GrabarCita(movida, otraVez));
 }
 
+TEST_F(Agenda, UnaCitaCambiadaOBorradaEnOtroPuestoNoSePisaYLeidaDeNuevoSeGraba) {
+    // Each save or delete of the agenda over a row read before another workstation changed a
+    // column of it (or deleted it): refused, the other's row kept whole; read again, it goes.
+    const QDateTime ahora = Dt("2025-03-04 09:50");
+    auto editar = [](const Cita& l) {
+        Cita n = l;
+        n.asunto = "cambiada aquí";
+        GrabarCita(n, l);
+    };
+    auto arrastrar = [](const Cita& l) { GrabarCita(Movida(l, l.inicio.addSecs(3600), l.fin.addSecs(3600)), l); };
+    auto recordar = [&](const Cita& l) { GrabarCita(Rec::Aplazada(l, ahora, 10), l); };
+    auto ignorar = [&](const Cita& l) {
+        const QVector<Rec::Recordatorio> debidos = Rec::Debidos({l}, ahora, false);
+        ASSERT_EQ(debidos.size(), 1);
+        GrabarCita(Rec::Ignorada(l, debidos[0], {l}), l);
+    };
+    auto borrar = [](const Cita& l) { BorrarCita(l); };
+    const QString fichero = carpeta() + "/exportada.ics";
+    auto exportar = [&](const Cita& l) { R::ExportarCalendario(fichero, {l}); };
+    const struct Caso {
+        const char* que;
+        bool serie;
+        const char* otro;      // what the other workstation did, on :ID
+        const char* columna;   // the column it changed
+        std::function<void(const Cita&)> accion;
+        bool borra = false;
+    } casos[] = {
+        {"edición sobre el mensaje", false, "update AGENDAX set MENSAGE = 'del otro puesto' where ID = :ID", "MENSAGE", editar},
+        {"edición sobre la regla", true, "update AGENDAX set RECURRENCEINFO = 'RRULE:FREQ=DAILY;COUNT=3' where ID = :ID",
+         "RECURRENCEINFO", editar},
+        {"arrastre sobre la leyenda", false, "update AGENDAX set LABELCOLOR = 8421504 where ID = :ID", "LABELCOLOR", arrastrar},
+        {"arrastre sobre el usuario", false, "update AGENDAX set CODUSUARIO = 'TODOS' where ID = :ID", "CODUSUARIO", arrastrar},
+        {"recordar sobre el recurso", false, "update AGENDAX set RESOURCEID = 'PEDRO' where ID = :ID", "RESOURCEID", recordar},
+        {"recordar sobre las notas", false, "update AGENDAX set MENSAGE = 'otra nota' where ID = :ID", "MENSAGE", recordar},
+        {"ignorar sobre la antelación", false, "update AGENDAX set REMINDERMINUTES = 30 where ID = :ID", "REMINDERMINUTES", ignorar},
+        {"ignorar una serie sobre su estado", true, "update AGENDAX set STATE = 0 where ID = :ID", "STATE", ignorar},
+        {"borrado sobre las notas", false, "update AGENDAX set MENSAGE = 'no la borres' where ID = :ID", "MENSAGE", borrar, true},
+        {"borrado de una serie sobre la regla", true,
+         "update AGENDAX set RECURRENCEINFO = 'RRULE:FREQ=WEEKLY;COUNT=9' where ID = :ID", "RECURRENCEINFO", borrar, true},
+        {"una ocurrencia aparte sobre la serie", true, "update AGENDAX set LOCATION = 'LLAMADA' where ID = :ID", "LOCATION",
+         [](const Cita& l) { ComprobarCita(l); }},
+        {"exportación sobre el lugar", false, "update AGENDAX set LOCATION = 'OTRO' where ID = :ID", "LOCATION", exportar},
+        {"edición de una cita borrada", false, "delete from AGENDAX where ID = :ID", nullptr, editar},
+        {"arrastre de una cita borrada", false, "delete from AGENDAX where ID = :ID", nullptr, arrastrar},
+    };
+    Tdm& otro = otroPuesto();
+    auto columna = [&](int id, const char* col) {
+        auto q = dm->NuevaConsulta(QString("select %1 from AGENDAX where ID = :ID").arg(col));
+        q->bind("ID", id);
+        return q->abrirPrimera() ? q->campo(0).toVariant() : QVariant();
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        dm->NuevaConsulta("delete from AGENDAX")->execute();
+        Cita c;
+        c.inicio = Dt("2025-03-04 10:00");
+        c.fin = Dt("2025-03-04 10:30");
+        c.asunto = "revisión";
+        c.mensaje = "nota";
+        c.ubicacion = "VISITA";
+        c.opciones = kActiva | kConRecordatorio;
+        c.fechaRecordatorio = Dt("2025-03-04 09:45");
+        c.color = Leyendas()[2].color;
+        if (k.serie) {
+            c.tipo = kRepetitiva;
+            R::PonerRegla(c, "FREQ=WEEKLY;COUNT=5");
+        }
+        CrearCita(c, "ana");
+        commit();
+        const Cita leida = *LeerCita(c.id);
+
+        Consulta cambio(otro.datos, otro.transacion, T(k.otro));
+        cambio.bind("ID", c.id).execute();
+        otro.transacion.commitRetaining();
+        commit();
+        const std::optional<Cita> suya = LeerCita(c.id);
+
+        try {
+            k.accion(leida);
+            ADD_FAILURE() << "la copia antigua se grabó";
+        } catch (const ErrorBD& e) {
+            EXPECT_TRUE(e.esCambiadoEnOtroPuesto());
+            EXPECT_EQ(e.explicacion(), T(TextosErrorBD::kCambiadoEnOtroPuesto));
+        }
+        commit();
+        const std::optional<Cita> tras = LeerCita(c.id);
+        ASSERT_EQ(tras.has_value(), suya.has_value());
+        if (!suya) {
+            EXPECT_EQ(valor("select count(*) from AGENDAX").toInt(), 0);   // nothing made again
+            continue;
+        }
+        EXPECT_EQ(tras->comoSeLeyo, suya->comoSeLeyo);   // nothing written
+
+        // Read again, it goes through, and the other's change stays.
+        EXPECT_NO_THROW(k.accion(*suya));
+        commit();
+        const std::optional<Cita> luego = LeerCita(c.id);
+        if (k.borra) {
+            EXPECT_FALSE(luego.has_value());
+            continue;
+        }
+        ASSERT_TRUE(luego.has_value());
+        const QVariant suyo = [&] {
+            Consulta q(otro.datos, otro.transacion, QString("select %1 from AGENDAX where ID = :ID").arg(k.columna));
+            q.bind("ID", c.id);
+            return q.abrirPrimera() ? q.campo(0).toVariant() : QVariant();
+        }();
+        EXPECT_EQ(columna(c.id, k.columna), suyo);
+    }
+}
+
+TEST_F(Agenda, UnArrastreSoloEscribeLoQueCambia) {
+    // Empty notes and place as another module stores them ('' rather than NULL) stay as they are.
+    const int id = fila("ana", "2025-03-04 10:00", "revisión");
+    auto vaciar = dm->NuevaConsulta("update AGENDAX set MENSAGE = '', LOCATION = '' where ID = :ID");
+    vaciar->bind("ID", id).execute();
+    commit();
+    const Cita leida = *LeerCita(id);
+    GrabarCita(Movida(leida, leida.inicio.addSecs(1800), leida.fin.addSecs(1800)), leida);
+    commit();
+    const Cita movida = *LeerCita(id);
+    EXPECT_EQ(movida.inicio, Dt("2025-03-04 10:30"));
+    EXPECT_EQ(valor("select count(*) from AGENDAX where MENSAGE = '' and LOCATION = '' and ACTUALSTART = INICIO").toInt(), 1);
+    // A save that changes nothing writes nothing.
+    EXPECT_NO_THROW(GrabarCita(movida, movida));
+    commit();
+    EXPECT_EQ(LeerCita(id)->comoSeLeyo, movida.comoSeLeyo);
+}
+
 // ---------------------------------------------------------------- recurrences
 
 TEST(RepeticionAgenda, LasReglasDelEstandarDanSusFechas) {
@@ -421,6 +567,13 @@ TEST(RepeticionAgenda, LaReglaSeDescribeConLasPalabrasDeLaAgenda) {
         {"FREQ=MONTHLY;COUNT=10;BYDAY=1FR", "Todos los meses, el primer Viernes, 10 veces"},
         {"FREQ=MONTHLY;INTERVAL=2;COUNT=10;BYDAY=1SU,-1SU", "Cada 2 meses, el primer Domingo y último Domingo, 10 veces"},
         {"FREQ=YEARLY;INTERVAL=3;COUNT=10;BYYEARDAY=1,100,200", "Cada 3 años, 10 veces"},
+        // the last working day of the month, as calendars write it
+        {"FREQ=MONTHLY;COUNT=6;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", "Todos los meses, el último día laborable, 6 veces"},
+        {"FREQ=MONTHLY;BYDAY=SA,SU;BYSETPOS=1", "Todos los meses, el primer día de fin de semana"},
+        {"FREQ=MONTHLY;BYDAY=-1FR", "Todos los meses, el último Viernes"},
+        {"FREQ=MONTHLY;BYMONTHDAY=1,15", "Todos los meses, el día 1 y 15"},
+        {"FREQ=MONTHLY;BYMONTHDAY=-1", "Todos los meses, el día último"},
+        {"FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=19", "Todos los años, el día 19, en Marzo"},
     };
     for (const auto& c : casos) {
         Cita s;
@@ -429,6 +582,107 @@ TEST(RepeticionAgenda, LaReglaSeDescribeConLasPalabrasDeLaAgenda) {
         if (*c.regla) R::PonerRegla(s, T(c.regla));
         EXPECT_EQ(R::Descripcion(s), T(c.texto)) << c.regla;
     }
+}
+
+TEST(RepeticionAgenda, LasReglasDiariasYSemanalesDanLoMismoQueElCalendarioDesdeCualquierFecha) {
+    // The daily and weekly rules are counted without walking them; with a part that changes
+    // nothing (BYMINUTE=0 at a whole hour) the same rule is walked by libical from its start.
+    const struct {
+        const char* regla;
+        const char* inicio;
+    } casos[] = {
+        {"FREQ=WEEKLY", "2019-11-13 09:00"},
+        {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", "2019-11-13 09:00"},
+        {"FREQ=WEEKLY;INTERVAL=3;BYDAY=SU,TU;COUNT=40", "2023-01-01 18:00"},
+        {"FREQ=WEEKLY;BYDAY=TH,SU;UNTIL=20240315", "2023-06-01 08:00"},
+        {"FREQ=WEEKLY;INTERVAL=2;WKST=SU;BYDAY=TU,TH", "2024-02-06 12:00"},
+        {"FREQ=DAILY;INTERVAL=3;UNTIL=20250601T090000", "2024-12-30 09:00"},
+        {"FREQ=DAILY", "2020-02-28 23:00"},
+    };
+    const char* const ventanas[][2] = {{"2019-11-01 00:00", "2019-12-01 00:00"}, {"2023-12-25 00:00", "2024-01-08 00:00"},
+                                       {"2024-03-01 00:00", "2024-04-01 00:00"}, {"2025-05-20 00:00", "2025-06-10 00:00"},
+                                       {"2026-12-28 00:00", "2027-01-04 00:00"}};
+    auto fechas = [](const char* regla, const char* inicio, const char* desde, const char* hasta) {
+        Cita s;
+        s.id = 1;
+        s.tipo = kRepetitiva;
+        s.inicio = Dt(inicio);
+        s.fin = s.inicio.addSecs(5400);
+        R::PonerRegla(s, T(regla));
+        QStringList r;
+        for (const Cita& o : R::Ocurrencias(s, {}, Dt(desde), Dt(hasta)))
+            r << QString::number(o.indice) + " " + o.inicio.toString("yyyy-MM-dd hh:mm");
+        return r;
+    };
+    for (const auto& c : casos)
+        for (const auto& v : ventanas) {
+            SCOPED_TRACE(std::string(c.regla) + " " + v[0]);
+            const QString recorrida = T(c.regla) + ";BYMINUTE=0";
+            EXPECT_EQ(fechas(c.regla, c.inicio, v[0], v[1]), fechas(recorrida.toUtf8().constData(), c.inicio, v[0], v[1]));
+        }
+}
+
+TEST(RepeticionAgenda, LaOcurrenciaEnLaHoraQueElRelojSaltaPasaALaHoraSiguiente) {
+    HoraDeMadrid madrid;
+    const struct {
+        const char* regla;
+        const char* inicio;
+        QStringList horas;
+    } casos[] = {
+        {"FREQ=DAILY;COUNT=4", "2026-03-27 02:30", {"27/03 02:30", "28/03 02:30", "29/03 03:30", "30/03 02:30"}},
+        {"FREQ=WEEKLY;BYDAY=SU;COUNT=2", "2026-03-22 02:00", {"22/03 02:00", "29/03 03:00"}},
+        {"FREQ=MONTHLY;BYMONTHDAY=29;COUNT=3", "2026-01-29 02:30", {"29/01 02:30", "29/03 03:30", "29/04 02:30"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.regla);
+        Cita s;
+        s.id = 1;
+        s.tipo = kRepetitiva;
+        s.inicio = Dt(c.inicio);
+        s.fin = s.inicio.addSecs(1800);
+        R::PonerRegla(s, T(c.regla));
+        QStringList h;
+        for (const Cita& o : R::Ocurrencias(s, {}, Dt("2026-01-01 00:00"), Dt("2026-06-01 00:00"))) {
+            h << o.inicio.toString("dd/MM hh:mm");
+            EXPECT_EQ(o.inicio.secsTo(o.fin), 1800);
+        }
+        EXPECT_EQ(h, c.horas);
+    }
+}
+
+TEST_F(Agenda, UnaSerieDadaEnUtcSigueSuHoraTrasElCambioDeHora) {
+    HoraDeMadrid madrid;
+    const QString fichero = carpeta() + "/utc.ics";
+    {
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//ES\r\nBEGIN:VEVENT\r\nUID:utc-1\r\n"
+                "DTSTAMP:20260101T000000Z\r\nDTSTART:20260316T090000Z\r\nDTEND:20260316T100000Z\r\n"
+                "RRULE:FREQ=WEEKLY;COUNT=3\r\nEXDATE:20260323T090000Z\r\nSUMMARY:Llamada\r\nEND:VEVENT\r\n"
+                "BEGIN:VEVENT\r\nUID:local-1\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260316T090000\r\n"
+                "DTEND:20260316T093000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Local\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    ASSERT_EQ(R::CargarCalendario(fichero, "ana"), 2);
+    auto horas = [&] {
+        QStringList r;
+        for (const Cita& o : R::Expandir(CargarCitas(false, "ana", false), Dt("2026-03-01 00:00"), Dt("2026-05-01 00:00")))
+            r << o.inicio.toString("dd/MM hh:mm") + "-" + o.fin.toString("hh:mm") + " " + o.asunto;
+        r.sort();
+        return r;
+    };
+    // 09:00 UTC is 10:00 in winter and 11:00 in summer; the floating one keeps its 09:00.
+    const QStringList esperadas = {"16/03 09:00-09:30 Local", "16/03 10:00-11:00 Llamada", "23/03 09:00-09:30 Local",
+                                   "30/03 09:00-09:30 Local", "30/03 11:00-12:00 Llamada"};
+    EXPECT_EQ(horas(), esperadas);
+    // Written to a calendar file and read back, it is the same series.
+    const QString salida = carpeta() + "/salida.ics";
+    R::ExportarCalendario(salida, CargarCitas(false, "ana", false));
+    QFile f(salida);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("DTSTART:20260316T090000Z"));
+    dm->NuevaConsulta("delete from AGENDAX")->execute();
+    ASSERT_EQ(R::CargarCalendario(salida, "ana"), 2);
+    EXPECT_EQ(horas(), esperadas);
 }
 
 TEST_F(Agenda, UnaSerieSemanalConUnaBorradaYUnaCambiadaSobreviveAlCalendario) {

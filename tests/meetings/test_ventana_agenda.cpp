@@ -17,6 +17,10 @@
 #include "uRecordatorios.h"
 #include "umensajes.h"
 #include <QAction>
+#include <QCalendarWidget>
+#include <QImage>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QDateEdit>
@@ -669,5 +673,102 @@ TEST_F(VentanaAgenda, EnLaLineaDeTiempoSeArrastraPorLasHorasDentroDeLaFilaDelUsu
     EXPECT_EQ(p->arrastre().fin, Dt("2025-03-05 13:00"));
     QTest::mouseRelease(p, Qt::LeftButton, {}, borde + QPoint(paso, 0));
     EXPECT_EQ(valor(QString("select FINISH from AGENDAX where ID = %1").arg(id)).toDateTime(), Dt("2025-03-05 13:00"));
+    w->close();
+}
+
+TEST_F(VentanaAgenda, LaRepeticionDeUnaSerieImportadaConservaLaReglaQueNoSeCambia) {
+    // Rules of other calendars, with parts the dialog does not show: OK keeps them as they came;
+    // a change of what it shows keeps the rest while the frequency stays.
+    const struct {
+        const char* regla;
+        const char* veces;   // typed into "Terminar después de"; null: OK at once
+        const char* queda;
+    } casos[] = {
+        {"FREQ=MONTHLY;BYDAY=-1FR", nullptr, "FREQ=MONTHLY;BYDAY=-1FR"},
+        {"FREQ=MONTHLY;BYMONTHDAY=15;COUNT=12", nullptr, "FREQ=MONTHLY;BYMONTHDAY=15;COUNT=12"},
+        {"FREQ=MONTHLY;COUNT=6;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", nullptr, "FREQ=MONTHLY;COUNT=6;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1"},
+        {"FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=19", nullptr, "FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=19"},
+        {"FREQ=WEEKLY;WKST=SU;BYDAY=TU,TH", nullptr, "FREQ=WEEKLY;WKST=SU;BYDAY=TU,TH"},
+        {"FREQ=MONTHLY;COUNT=6;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", "3", "FREQ=MONTHLY;COUNT=3;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1"},
+        {"FREQ=MONTHLY;BYMONTHDAY=15;COUNT=12", "4", "FREQ=MONTHLY;COUNT=4;BYMONTHDAY=15"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.regla) + (k.veces ? " y veces" : ""));
+        Cita c;
+        c.id = 5;
+        c.tipo = kRepetitiva;
+        c.inicio = Dt("2026-01-30 10:00");
+        c.fin = Dt("2026-01-30 11:00");
+        c.recurrencia = "RRULE:" + T(k.regla) + "\nEXDATE:20260227T100000\nTZID:UTC";
+        TdlgCita d(c, Horario{}, false);
+        d.show();
+        const QString descripcion = RepeticionCitas::Descripcion(c);
+        EXPECT_EQ(d.findChild<QLabel*>("lbRepeticion")->text(), descripcion);
+        const char* veces = k.veces;
+        CuandoAbra<TdlgRepeticion>([veces](TdlgRepeticion* r) {
+            if (veces) {
+                r->spVeces->setFocus();
+                QTest::keyClick(r->spVeces, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(r->spVeces, veces);
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : r, Qt::Key_Return);
+        });
+        d.bRepeticion->setFocus();
+        QTest::keyClick(d.bRepeticion, Qt::Key_Space);
+        EXPECT_EQ(RepeticionCitas::Regla(d.cita()), T(k.queda));
+        if (!veces) {
+            EXPECT_EQ(d.cita().recurrencia, c.recurrencia);   // the deleted date and the clock too
+            EXPECT_FALSE(d.modificada());
+        } else {
+            EXPECT_TRUE(d.cita().recurrencia.endsWith("\nEXDATE:20260227T100000\nTZID:UTC"));
+            Respondedor r;
+            r.responder(mrNo);   // "Desea grabar los cambios?" on leaving
+            d.close();
+        }
+        d.close();
+    }
+}
+
+TEST_F(VentanaAgenda, ElNavegadorMuestraTresMesesSeguidosYElDiaSusHorasConCitasLegibles) {
+    const int id = fila("ana", "2025-03-04 10:00", "revisión de la caldera con el presidente");
+    TfrmAgenda* w = abrir(false);
+    auto meses = [&] {
+        QStringList r;
+        for (QCalendarWidget* n : w->navegador) r << QString("%1/%2").arg(n->monthShown()).arg(n->yearShown());
+        return r;
+    };
+    EXPECT_EQ(meses(), (QStringList{"3/2025", "4/2025", "5/2025"}));
+    w->irAFecha(QDate(2025, 5, 20));   // shown already: the months stay
+    EXPECT_EQ(meses(), (QStringList{"3/2025", "4/2025", "5/2025"}));
+    EXPECT_EQ(w->navegador[2]->selectedDate(), QDate(2025, 5, 20));
+    w->irAFecha(QDate(2025, 11, 2));
+    EXPECT_EQ(meses(), (QStringList{"11/2025", "12/2025", "1/2026"}));
+    w->irAFecha(QDate(2025, 3, 4));
+
+    TPlanificador* p = w->planificador;
+    const int linea = p->fontMetrics().height();
+    struct {
+        TPlanificador::Vista vista;
+        int lineas;   // the appointment of an hour holds at least this many lines of text
+    } vistas[] = {{TPlanificador::Diaria, 2}, {TPlanificador::Semanal, 2}, {TPlanificador::Mensual, 1}};
+    for (const auto& v : vistas) {
+        SCOPED_TRACE(int(v.vista));
+        w->verVista(v.vista);
+        QApplication::processEvents();
+        EXPECT_GE(p->rectDe(id).height(), v.lineas * linea);
+    }
+    // The day view's ruler: every half hour a row of a line at least, its hour written beside it.
+    w->verVista(TPlanificador::Diaria);
+    QApplication::processEvents();
+    const int y10 = p->rectDe(id).top();
+    EXPECT_GE(p->rectDe(id).height(), 2 * linea);
+    QImage img(p->size(), QImage::Format_RGB32);
+    p->pintarEn(img);
+    int oscuros = 0;
+    for (int y = y10; y < y10 + linea; ++y)
+        for (int x = 0; x < 48; ++x) oscuros += qGray(img.pixel(x, y)) < 100;
+    EXPECT_GT(oscuros, 0) << "no hour beside 10:00";
+    // The window shows the working time without scrolling by hand.
+    EXPECT_TRUE(w->desplazamiento->viewport()->rect().contains(p->mapTo(w->desplazamiento->viewport(), QPoint(60, y10))));
     w->close();
 }

@@ -63,7 +63,9 @@ TEST_F(VentanaGestiones, GrabarConfirmadoEscribeElAvisoYRechazadoNoEscribeNada) 
     EXPECT_EQ(w->Datos.codigo, 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM AGENDAX WHERE CODCOMUNIDAD = 7 AND COD_GESTION = 1"), 1);
     EXPECT_EQ(valor("SELECT USUARIO FROM GESTIONES WHERE CODCOMUNIDAD = 7").toString(), "ANA");
-    EXPECT_EQ(w->windowTitle(), T("GESTIÓN a punto de vencer, ROSALEDA"));
+    EXPECT_EQ(valor("SELECT CAPTION FROM AGENDAX WHERE CODCOMUNIDAD = 7 AND COD_GESTION = 1").toString(),
+              T("GESTIÓN a punto de vencer, ROSALEDA"));
+    EXPECT_EQ(w->windowTitle(), "Fichero de Gestiones ( 7 - ROSALEDA )");   // the window's own title stays
     EXPECT_TRUE(QDir(CarpetaGestion(7, 1)).exists());
     EXPECT_TRUE(QDir(CarpetaDocumentos + "/ARCHIVOS/GESTIONES/0007-0001").exists());
 

@@ -60,7 +60,7 @@ TfrmAltaHonorarios::TfrmAltaHonorarios(QWidget* parent) : QDialog(parent) {
     datos->addRow(T("Concepto"), edConcepto);
     edIva = new QLineEdit(this);
     edIrpf = new QLineEdit(this);
-    const PorcentajesHonorarios p = LeerPorcentajesHonorarios(CarpetaPrograma);
+    const PorcentajesHonorarios p = LeerPorcentajesHonorarios(CarpetaPropiaLeida(kFicheroHonorarios));
     edIva->setText(p.iva);
     edIrpf->setText(p.irpf);
     datos->addRow(T("% IVA"), edIva);
@@ -172,7 +172,7 @@ bool TfrmAltaHonorarios::Iniciar() {
     const bool hecho = EjecutarConEsperaHonorarios(
         [&] {
             ComprobarGeneracion(d);
-            GuardarPorcentajesHonorarios(CarpetaPrograma, {edIva->text(), edIrpf->text()});
+            GuardarPorcentajesHonorarios(CarpetaPropia(), {edIva->text(), edIrpf->text()});
             return true;
         },
         [&](const AvanceHonorarios& avance) { GenerarHonorarios(d, *dm, avance); });

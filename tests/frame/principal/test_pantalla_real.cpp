@@ -64,6 +64,7 @@ TEST_F(PantallaRealHijo, VentanasEnterasTrasEntrarConContrasena) {
     CrearUsuario("ana", "a1");
     Tmainform f;
     CuandoAbra<TfrmEntrada>([](TfrmEntrada* e) {
+        EsperarGestor(1500);   // the user takes a while to type
         e->edUsuario->setText("ana");
         e->edContrasena->setText("a1");
         e->bAceptar->click();

@@ -1,4 +1,5 @@
 #include "uModSepa.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "ReglasDomiciliados.h"
 #include "ErrorBD.h"
@@ -92,8 +93,7 @@ TfrmModificaFechas::TfrmModificaFechas(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Modifica la Fecha");
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    edFechaCargo = new QLineEdit(this);
-    edFechaCargo->setInputMask("99/99/9999");
+    edFechaCargo = new CampoFecha(this);
     f->addRow("Fecha Cargo", edFechaCargo);
     v->addLayout(f);
     auto* h = new QHBoxLayout;
@@ -106,16 +106,15 @@ TfrmModificaFechas::TfrmModificaFechas(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmModificaFechas::AceptarClick() {
-    const QString texto = edFechaCargo->text();
-    const std::optional<QDate> fecha = FormatoRegion::leerFecha(texto);
-    if (!EsFecha(texto) || !fecha || !fecha->isValid()) {
+    const QDate fecha = edFechaCargo->fecha();
+    if (!fecha.isValid()) {
         MostrarMensaje(QString::fromUtf8(kFechaInvalida), tmError, bmOk);
         edFechaCargo->setFocus();
         return;
     }
     if (MostrarMensaje(QString::fromUtf8(kConfirmarFecha), tmConfirmacion, bmSi | bmNo) != mrSi) return;
     try {
-        CambiarFechaCargo(remesa, *fecha);
+        CambiarFechaCargo(remesa, fecha);
     } catch (const ErrorDomiciliados& e) {
         MostrarMensaje(e.texto(), e.tipo(), bmOk);
         return;
@@ -127,8 +126,7 @@ void TfrmModificaFechas::AceptarClick() {
 void ModificarFechaCargo(int remesa, const QDate&, const QDate& cargo) {
     TfrmModificaFechas f;
     f.remesa = remesa;
-    f.edFechaCargo->setText(FormatoRegion::fecha(cargo));
+    f.edFechaCargo->setFecha(cargo);
     f.edFechaCargo->setFocus();
-    f.edFechaCargo->selectAll();
     f.exec();
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDialog>
 
+class CampoFecha;
 class QLineEdit;
 class QPushButton;
 
@@ -27,7 +28,7 @@ class TfrmModificaFechas : public QDialog {
 public:
     explicit TfrmModificaFechas(QWidget* parent = nullptr);
     int remesa = 0;
-    QLineEdit* edFechaCargo;
+    CampoFecha* edFechaCargo;
     QPushButton *btnAceptar, *btnCancelar;
     void AceptarClick();
 };

@@ -348,9 +348,7 @@ void AbrirListadoComunidades() {
         return;
     }
     if (QMdiArea* area = AreaMdi()) {
-        QMdiSubWindow* s = area->addSubWindow(w);
-        s->setAttribute(Qt::WA_DeleteOnClose);
-        s->showMaximized();
+        AnadirVentanaMdi(area, w)->showMaximized();
     } else {
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->showMaximized();

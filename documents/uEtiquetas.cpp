@@ -99,8 +99,12 @@ void marcarRejilla(QTableWidget* grid, bool marcar) {
 
 bool ImprimirEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas, int formato, QWidget* parent) {
     if (formato < 0 || formato >= int(std::size(kFormatosEtiquetas))) formato = 0;
-    const bool propias = origen == OrigenEtiquetas::Propietarios || formato != 0;
-    TfrmImprimir imp(propias ? CarpetaBase : QString());
+    // The owners' sheets and the other formats have no Catalan copy: they are the Spanish
+    // installation's (the office's own in the data folder first, as every template).
+    const bool castellanas = origen == OrigenEtiquetas::Propietarios || formato != 0;
+    const QDir programa(CarpetaPrograma);
+    const bool catalan = programa.dirName().compare("cat", Qt::CaseInsensitive) == 0;
+    TfrmImprimir imp(castellanas && catalan ? QDir::cleanPath(programa.absoluteFilePath("..")) : QString());
     imp.Publicar("fsEtiquetas", TablaEtiquetas(filas, origen == OrigenEtiquetas::Propietarios));
     return imp.Mostrar(kFormatosEtiquetas[formato].plantilla, parent);
 }

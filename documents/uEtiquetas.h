@@ -114,9 +114,9 @@ public:
 };
 
 // The sheet of format `formato` (a position of kFormatosEtiquetas) over the addresses, in the
-// preview. The owners' sheets come from the installation's own templates (CarpetaBase); the
-// suppliers' and communities' first one from CarpetaPrograma, the Catalan copy when Catalan is
-// chosen. False (the user told why) when the template cannot be laid out.
+// preview. The owners' sheets and the other formats are the Spanish ones; the suppliers' and
+// communities' first one is the Catalan copy when Catalan is chosen. Each is looked for in the
+// data folder's "informes" first (the office's own), then beside the program. False (the user told why) when the template cannot be laid out.
 bool ImprimirEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas, int formato,
                        QWidget* parent = nullptr);
 

@@ -32,7 +32,9 @@
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
-QString ficheroFirma() { return QDir(CarpetaPrograma).filePath(kFicheroFirma); }
+// The signature is the office's own: written in the data folder, read from there or from
+// where an earlier version kept it.
+QString ficheroFirma() { return FicheroPropio(kFicheroFirma); }
 }  // namespace
 
 TfrmComponerCorreo::TfrmComponerCorreo(QWidget* parent) : QDialog(parent) {
@@ -148,10 +150,11 @@ void TfrmComponerCorreo::cargarCuentas() {
 }
 
 void TfrmComponerCorreo::cargarFirma() {
-    QFile f(ficheroFirma());
+    const QString fichero = FicheroPropioLeido(kFicheroFirma);
+    QFile f(fichero);
     if (!f.open(QIODevice::ReadOnly)) return;
     // Its pictures are found beside it.
-    editor->document()->setBaseUrl(QUrl::fromLocalFile(QDir(CarpetaPrograma).absolutePath() + '/'));
+    editor->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(fichero).absolutePath() + '/'));
     editor->setHtml(QString::fromUtf8(f.readAll()));
 }
 
@@ -224,7 +227,7 @@ bool TfrmComponerCorreo::prepararEnvio(bool& escritorio, CuentaMail& cuenta) {
 }
 
 MensajeCorreo TfrmComponerCorreo::mensajeDelCuerpo() {
-    const QString html = QDir(CarpetaPrograma).filePath(kFicheroMailHtml);
+    const QString html = FicheroPropio(kFicheroMailHtml);
     // The body as written, even when the program folder does not let mail.html be kept.
     const CuerpoCorreo c = CuerpoDeHtml(GuardarCuerpoHtml(*editor->document(), html),
                                         QFileInfo(html).absoluteDir().filePath(kCarpetaMailFiles), editor->toPlainText());

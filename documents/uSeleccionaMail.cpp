@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString ficheroEleccion() { return QDir(CarpetaPrograma).filePath(kFicheroEleccionCorreo); }
+QString ficheroEleccion() { return FicheroPropio(kFicheroEleccionCorreo); }
 }
 
 TfrmSeleccionaMail::TfrmSeleccionaMail(QWidget* parent) : QDialog(parent) {
@@ -33,7 +33,7 @@ TfrmSeleccionaMail::TfrmSeleccionaMail(QWidget* parent) : QDialog(parent) {
     connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(botones);
-    QSettings s(ficheroEleccion(), QSettings::IniFormat);
+    QSettings s(FicheroPropioLeido(kFicheroEleccionCorreo), QSettings::IniFormat);
     (s.value("escritorio", false).toBool() ? rbEscritorio : rbPropio)->setChecked(true);
 }
 

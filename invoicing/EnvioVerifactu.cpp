@@ -60,7 +60,8 @@ QString NombreCertificadoP12(const QString& fichero, const QString& clave) {
 
 namespace {
 QStringList LineasCertificado(const QString& carpeta) {
-    QFile f(RutaCertificadoVerifactu(carpeta));
+    // The installation's own file, or the one an earlier version kept beside the program.
+    QFile f(carpeta.isEmpty() ? FicheroPropioLeido(kFicheroCertificado) : RutaCertificadoVerifactu(carpeta));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
     return QString::fromUtf8(f.readAll()).split('\n');
 }

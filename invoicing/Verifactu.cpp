@@ -23,7 +23,7 @@ std::optional<CertificadoCliente> CertificadoVerifactu() {
     } catch (const ErrorClaveCorreo&) {
         return std::nullopt;
     }
-    return LeerCertificadoVerifactu(CarpetaBase, llave);
+    return LeerCertificadoVerifactu({}, llave);
 }
 
 QString DameCertificado() {

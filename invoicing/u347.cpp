@@ -157,7 +157,7 @@ Tfrmalta347::Tfrmalta347(int comunidad, const QString& nombre, const QString& ni
     seEjercicio->setRange(1900, 9999);
     seEjercicio->setValue(QDate::currentDate().year() - 1);
     f->addRow("Ejercicio", seEjercicio);
-    const Contacto347 c = LeerContacto347(CarpetaPrograma);
+    const Contacto347 c = LeerContacto347(CarpetaPropiaLeida(Textos347::kFichero));
     edPersona = new QLineEdit(c.persona, this);
     edPersona->setMaxLength(40);
     f->addRow("Nombre de la persona", edPersona);
@@ -188,7 +188,7 @@ bool Tfrmalta347::Alta() {
     a.telefono = edTelefono->text();
     a.telematica = cbSoporte->currentIndex() == 0;
     if (!ProtegerAccion([&] { creada_ = AltaDeclaracion347(a); })) return false;
-    GuardarContacto347(CarpetaPrograma, {a.persona.trimmed(), a.telefono.trimmed()});
+    GuardarContacto347(CarpetaPropia(), {a.persona.trimmed(), a.telefono.trimmed()});
     accept();
     return true;
 }

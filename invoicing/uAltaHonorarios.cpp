@@ -54,7 +54,7 @@ TfrmAltaHonorarios::TfrmAltaHonorarios(QWidget* parent) : QDialog(parent) {
     datos->addRow(T("Concepto"), edConcepto);
     edIva = new QLineEdit(this);
     edIrpf = new QLineEdit(this);
-    const PorcentajesHonorarios p = LeerPorcentajesHonorarios(CarpetaPrograma);
+    const PorcentajesHonorarios p = LeerPorcentajesHonorarios(CarpetaPropiaLeida(kFicheroHonorarios));
     edIva->setText(p.iva);
     edIrpf->setText(p.irpf);
     datos->addRow(T("% IVA"), edIva);
@@ -167,7 +167,7 @@ bool TfrmAltaHonorarios::Iniciar() {
             ComprobarGeneracion(d);
             d.porcentajeIva = PorcentajeHonorario(edIva->text(), kCampoIva);
             d.porcentajeIrpf = PorcentajeHonorario(edIrpf->text(), kCampoIrpf);
-            GuardarPorcentajesHonorarios(CarpetaPrograma, {edIva->text(), edIrpf->text()});
+            GuardarPorcentajesHonorarios(CarpetaPropia(), {edIva->text(), edIrpf->text()});
             return true;
         },
         [&](const AvanceHonorarios& avance) {

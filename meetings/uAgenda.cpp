@@ -41,8 +41,8 @@ namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
 QString X(const char* id) { return TextosPlanificador::Texto(id); }
 
-// The marker files of the resource view, in the program's folder.
-QString Marcador(const char* nombre) { return QDir(CarpetaPrograma).filePath(QString::fromLatin1(nombre)); }
+// The marker files of the resource view, in the data folder.
+QString Marcador(const char* nombre) { return FicheroPropio(QString::fromLatin1(nombre)); }
 }  // namespace
 
 TfrmAgenda::TfrmAgenda(QWidget* parent) : QWidget(parent) {

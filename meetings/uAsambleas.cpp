@@ -599,13 +599,13 @@ QVector<DatasetEditable*> TfrmAsambleas::DatasetsAlCerrar() const {
 }
 
 void AbrirAsambleaVentana(int codigo, int comunidad) {
-    QDir().mkpath(QDir(CarpetaPrograma).filePath("TEMP"));
+    QDir().mkpath(FicheroPropio("TEMP"));
     auto* w = new TfrmAsambleas;
     TfrmEditorRegistros::AbrirModal(w, [&] { w->AbrirAsamblea(comunidad, codigo); });
 }
 
 int NuevaAsambleaDe(int comunidad) {
-    QDir().mkpath(QDir(CarpetaPrograma).filePath("TEMP"));
+    QDir().mkpath(FicheroPropio("TEMP"));
     auto* w = new TfrmAsambleas;
     int codigo = 0;
     QObject::connect(w, &TfrmEditorRegistros::cerrada, [&codigo, w] {

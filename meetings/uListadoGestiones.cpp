@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QValueAxis>
@@ -116,7 +115,7 @@ void cargarLista(QComboBox* cb, const char* sql, bool todas) {
 }  // namespace
 
 QString TfrmListadoGestiones::FicheroAjustes() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("gestiones2.ini");
+    return FicheroPropio("gestiones2.ini");
 }
 
 TfrmListadoGestiones::TfrmListadoGestiones(QWidget* parent) : QWidget(parent) {

@@ -1,4 +1,5 @@
 #include "uAltaRemesa.h"
+#include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "FormatoRegion.h"
 #include "moduloDatos.h"
@@ -25,9 +26,9 @@ TfrmAltaRemesaBase::TfrmAltaRemesaBase(QWidget* parent) : TfrmHijo2A(parent) {
     lbCabecera->setFont(f);
     Cuerpo->addWidget(lbCabecera);
     auto* form = new QFormLayout;
-    edFechaEmision = new QLineEdit(FormatoRegion::fecha(QDate::currentDate()), this);
+    edFechaEmision = new CampoFecha(QDate::currentDate(), this);
     edFechaEmision->setObjectName("edFechaEmision");
-    edFechaCargo = new QLineEdit(FormatoRegion::fecha(QDate::currentDate()), this);
+    edFechaCargo = new CampoFecha(QDate::currentDate(), this);
     edFechaCargo->setObjectName("edFechaCargo");
     edTexto = new QLineEdit(this);
     edTexto->setObjectName("edTexto");
@@ -86,12 +87,17 @@ int TfrmAltaRemesaBase::Marcadas() const {
     return n;
 }
 
-QDate TfrmAltaRemesaBase::FechaEmision() const { return FormatoRegion::leerFecha(edFechaEmision->text()).value_or(QDate()); }
-QDate TfrmAltaRemesaBase::FechaCargo() const { return FormatoRegion::leerFecha(edFechaCargo->text()).value_or(QDate()); }
+QDate TfrmAltaRemesaBase::FechaEmision() const { return edFechaEmision->fecha(); }
+QDate TfrmAltaRemesaBase::FechaCargo() const { return edFechaCargo->fecha(); }
+
+QString TfrmAltaRemesaBase::TextoFecha(const CampoFecha* ed) {
+    const QDate d = ed->fecha();
+    return d.isValid() ? FormatoRegion::fecha(d) : QString();
+}
 
 void TfrmAltaRemesaBase::CompletarFechas() {
-    for (QLineEdit* ed : {edFechaEmision, edFechaCargo})
-        if (ed->text().trimmed().isEmpty()) ed->setText(FormatoRegion::fecha(QDate::currentDate()));
+    for (CampoFecha* ed : {edFechaEmision, edFechaCargo})
+        if (!ed->fecha().isValid()) ed->setFecha(QDate::currentDate());
 }
 
 bool TfrmAltaRemesaBase::MostrarFallo(const FalloRemesa& f) {
@@ -147,7 +153,7 @@ TfrmAltaRemesa::TfrmAltaRemesa(int comunidad, QWidget* parent) : TfrmAltaRemesaB
 }
 
 bool TfrmAltaRemesa::validar() {
-    return MostrarFallo(ValidarRemesa(edTexto->text(), edFechaCargo->text(), edFechaEmision->text(), cCodcomunidad,
+    return MostrarFallo(ValidarRemesa(edTexto->text(), TextoFecha(edFechaCargo), TextoFecha(edFechaEmision), cCodcomunidad,
                                       Marcadas(), false));
 }
 
@@ -192,7 +198,7 @@ TfrmAltaRemesa2::TfrmAltaRemesa2(QWidget* parent) : TfrmAltaRemesaBase(parent) {
 }
 
 bool TfrmAltaRemesa2::validar() {
-    if (!MostrarFallo(ValidarRemesa(edTexto->text(), edFechaCargo->text(), edFechaEmision->text(), 0, Marcadas(), true)))
+    if (!MostrarFallo(ValidarRemesa(edTexto->text(), TextoFecha(edFechaCargo), TextoFecha(edFechaEmision), 0, Marcadas(), true)))
         return false;
     // The closed-period and collecting-account checks, community by community: those refused
     // are listed first, and the user goes on without them or stays in the dialog.

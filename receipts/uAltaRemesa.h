@@ -8,6 +8,7 @@
 #include <QDate>
 #include <vector>
 
+class CampoFecha;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,8 +25,8 @@ public:
 
     QLabel* lbCabecera = nullptr;
     QLineEdit* edTexto = nullptr;
-    QLineEdit* edFechaEmision = nullptr;
-    QLineEdit* edFechaCargo = nullptr;
+    CampoFecha* edFechaEmision = nullptr;
+    CampoFecha* edFechaCargo = nullptr;
     QCheckBox* chkPagoAutomatico = nullptr;   // "Dar como cobrados los recibos de caja"
     QCheckBox* chkSoloConsumos = nullptr;     // "Generar solo los recibos de los consumos"
     QRadioButton* rbMarcar = nullptr;
@@ -44,6 +45,8 @@ protected:
     void AnadirFila(int codigo, const QStringList& columnas, bool marca);
     // Empty dates become today (before the checks).
     void CompletarFechas();
+    // A field's date as the checks read it, empty when the field is.
+    static QString TextoFecha(const CampoFecha* ed);
     // Shows the check's failure and focuses its field; true when it passed.
     bool MostrarFallo(const FalloRemesa& f);
 };

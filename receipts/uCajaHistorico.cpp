@@ -226,7 +226,7 @@ void AbrirCajaHistorico() {
         return;
     }
     if (nueva && area) {
-        area->addSubWindow(w)->setAttribute(Qt::WA_DeleteOnClose);
+        AnadirVentanaMdi(area, w);
     }
     w->show();
     w->raise();

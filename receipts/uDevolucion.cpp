@@ -1,4 +1,5 @@
 #include "uDevolucion.h"
+#include "CampoFecha.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "ReglasCobros.h"
@@ -12,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +23,7 @@
 TfrmDevolucion::TfrmDevolucion(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(TextosCobros::kTituloDevolucion));
     setModal(true);
-    edtFecha = new QLineEdit(this);
+    edtFecha = new CampoFecha(this);
     edtMotivo = new QLineEdit(this);
     edtMotivo->setMaxLength(45);
     edtCuenta = new QLineEdit(this);
@@ -33,7 +35,7 @@ TfrmDevolucion::TfrmDevolucion(QWidget* parent) : QDialog(parent) {
     edtDescripcion->setMaxLength(40);
     auto* btnDocumento = new QPushButton("Alta de documento predefinido", this);
     edtFactura = new QLineEdit(this);
-    edtFechaAlta = new QLineEdit(this);
+    edtFechaAlta = new CampoFecha(this);
     cmbPropiedad = new QComboBox(this);
     btnAceptar = new QPushButton("&Aceptar", this);
     btnCancelar = new QPushButton("&Cancelar", this);
@@ -74,13 +76,8 @@ TfrmDevolucion::TfrmDevolucion(QWidget* parent) : QDialog(parent) {
     edtCuenta->installEventFilter(this);
     CambiarGasto(false);
     connect(chkGasto, &QCheckBox::toggled, this, &TfrmDevolucion::CambiarGasto);
-    connect(edtFecha, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (chkGasto->isChecked()) edtFechaAlta->setText(t);
-    });
-    // A date that is not one is refused on leaving the field.
-    connect(edtFechaAlta, &QLineEdit::editingFinished, this, [this] {
-        if (!edtFechaAlta->isEnabled() || FormatoRegion::leerFecha(edtFechaAlta->text())) return;
-        MostrarMensaje(TextosCobros::kFechaAltaInvalida, tmError, bmOk);
+    connect(edtFecha, &QDateEdit::dateChanged, this, [this] {
+        if (chkGasto->isChecked()) edtFechaAlta->setFecha(edtFecha->fecha());
     });
     connect(btnDocumento, &QPushButton::clicked, this, [this] {
         QString d;
@@ -118,7 +115,7 @@ void TfrmDevolucion::CambiarGasto(bool activo) {
     cmbPropiedad->clear();
     edtDescripcion->clear();
     edtFactura->clear();
-    edtFechaAlta->clear();
+    edtFechaAlta->vaciar();
     if (activo) {
         auto q = dm->NuevaConsulta("SELECT DISTINCT I.CODIGO, I.DEPARTAMENTO FROM INMUEBLES I JOIN ATRIVAR_R R "
                                    "ON R.CODINMUEBLE = I.CODIGO WHERE R.CODRECAUDACION = :R AND I.CODCOMUNIDAD = :C "
@@ -127,7 +124,7 @@ void TfrmDevolucion::CambiarGasto(bool activo) {
         q->open();
         while (q->next()) cmbPropiedad->addItem(q->campo(1).asString(), q->campo(0).asInt());
         cmbPropiedad->setCurrentIndex(cmbPropiedad->count() - 1);
-        edtFechaAlta->setText(FormatoRegion::fecha(QDate::currentDate()));
+        edtFechaAlta->setFecha(QDate::currentDate());
     }
     for (QWidget* w : std::initializer_list<QWidget*>{edtDescripcion, edtFactura, edtFechaAlta, cmbPropiedad})
         w->setEnabled(activo);
@@ -139,14 +136,14 @@ void TfrmDevolucion::Aceptar() {
     d.comunidad = cCodcomunidad;
     d.cuentaCobro = cCodcuentacobro;
     d.fechaEmision = fechaemision;
-    d.fechaTexto = edtFecha->text();
+    d.fechaTexto = edtFecha->fecha().isValid() ? FormatoRegion::fecha(edtFecha->fecha()) : QString();
     d.motivo = edtMotivo->text();
     d.cuentaContable = edtCuenta->text();
     d.importe = FormatoRegion::leerImporte(edtImporte->text()).value_or(Money());
     d.grabarGasto = chkGasto->isChecked();
     d.descripcion = edtDescripcion->text();
     d.factura = edtFactura->text();
-    d.fechaAlta = FormatoRegion::leerFecha(edtFechaAlta->text()).value_or(QDate());
+    d.fechaAlta = edtFechaAlta->fecha();
     d.propiedad = cmbPropiedad->currentData().toInt();
     try {
         ValidarDevolucion(d);
@@ -176,14 +173,13 @@ ResultadoDevolucion PedirDevolucion(int recibo, int comunidad, int cuentaCobro, 
     f.cCodcomunidad = comunidad;
     f.cCodcuentacobro = cuentaCobro;
     f.fechaemision = fechaEmision;
-    f.edtFecha->setText(FormatoRegion::fecha(QDate::currentDate()));
+    f.edtFecha->setFecha(QDate::currentDate());
     f.edtFecha->setFocus();
-    f.edtFecha->selectAll();
     f.exec();
     ResultadoDevolucion r;
     r.aceptado = f.lAcepta;
     if (r.aceptado) {
-        r.fecha = FormatoRegion::leerFecha(f.edtFecha->text()).value_or(QDate());
+        r.fecha = f.edtFecha->fecha();
         r.motivo = f.edtMotivo->text();
     }
     return r;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDialog>
 
+class CampoFecha;
 class QLineEdit;
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ public:
     bool lAcepta = false;
     int GastoGrabado = 0;
 
-    QLineEdit* edtFecha;
+    CampoFecha* edtFecha;
     QLineEdit* edtMotivo;
     QLineEdit* edtCuenta;
     QPushButton* btnCuenta;
@@ -28,7 +29,7 @@ public:
     QCheckBox* chkGasto;
     QLineEdit* edtDescripcion;
     QLineEdit* edtFactura;
-    QLineEdit* edtFechaAlta;
+    CampoFecha* edtFechaAlta;
     QComboBox* cmbPropiedad;
     QPushButton* btnAceptar;
     QPushButton* btnCancelar;

@@ -13,7 +13,7 @@ TfrmSeleccionaLiquidacion::TfrmSeleccionaLiquidacion(QWidget* parent) : QDialog(
     auto* ok = new QPushButton("&Ok", this);
     auto* v = new QVBoxLayout(this);
     for (QWidget* w : std::initializer_list<QWidget*>{rb1, rb2, rb3, ok}) v->addWidget(w);
-    const int m = LeerModeloLiquidacion(CarpetaPrograma);
+    const int m = LeerModeloLiquidacion(CarpetaPropiaLeida(TextosRecibo::kFicheroModelo));
     (m == 3 ? rb3 : m == 2 ? rb2 : rb1)->setChecked(true);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -22,7 +22,7 @@ TfrmSeleccionaLiquidacion::TfrmSeleccionaLiquidacion(QWidget* parent) : QDialog(
 int TfrmSeleccionaLiquidacion::Modelo() const { return rb1->isChecked() ? 1 : rb2->isChecked() ? 2 : 3; }
 
 void TfrmSeleccionaLiquidacion::done(int r) {
-    GuardarModeloLiquidacion(CarpetaPrograma, Modelo());
+    GuardarModeloLiquidacion(CarpetaPropia(), Modelo());
     QDialog::done(r);
 }
 

@@ -1,5 +1,6 @@
 #include "AjusteVentanas.h"
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QHeaderView>
 #include <QIcon>
@@ -167,6 +168,22 @@ void Encajar(QWidget* w, const QRect& libre) {
     w->move(r.topLeft());
 }
 
+void MantenerEntera(QWidget* w, const QRect& libre) {
+    if (!w || !w->isWindow() || !w->isVisible() || w->isMaximized() || w->isFullScreen() || libre.isEmpty()) return;
+    QRect f = w->frameGeometry();
+    if (libre.contains(f)) return;
+    const QSize marco = f.size() - w->size();
+    const QSize cabe = (libre.size() - marco).expandedTo(QSize(1, 1));
+    if (w->width() > cabe.width() || w->height() > cabe.height()) {
+        w->resize(w->size().boundedTo(cabe).expandedTo(w->minimumSize()));
+        f = QRect(f.topLeft(), w->size() + marco);
+    }
+    // When it still cannot fit, its title bar stays on the screen, where it can be dragged.
+    const int x = std::max(libre.left(), std::min(f.left(), libre.right() + 1 - f.width()));
+    const int y = std::max(libre.top(), std::min(f.top(), libre.bottom() + 1 - f.height()));
+    if (x != f.left() || y != f.top()) w->move(x, y);
+}
+
 QList<QAction*> AccionesDesbordadas(QToolBar* barra) {
     QList<QAction*> r;
     for (QAction* a : barra->actions()) {
@@ -262,7 +279,12 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        if (!o->isWidgetType()) return false;
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && static_cast<QWidget*>(o)->isWindow()) {
+            vigilarMarco(static_cast<QWidget*>(o));
+            return false;
+        }
+        if (e->type() != QEvent::Show) return false;
         auto* w = static_cast<QWidget*>(o);
         if (auto* g = qobject_cast<QTableView*>(w)) AjusteColumnas::De(g);
         if (auto* b = qobject_cast<QToolBar*>(w)) MenuDesbordado(b);
@@ -270,15 +292,34 @@ protected:
             encajarEnMdi(s);
             return false;
         }
-        if (!w->isWindow() || w->property("tv_encajada").toBool() || qobject_cast<QMainWindow*>(w)) return false;
+        if (!w->isWindow() || w->property("tv_encajada").toBool()) return false;
         const Qt::WindowType tipo = w->windowType();
         if (tipo != Qt::Window && tipo != Qt::Dialog && tipo != Qt::Sheet) return false;
         w->setProperty("tv_encajada", true);
-        Encajar(w, AreaLibre(w));
+        if (!qobject_cast<QMainWindow*>(w)) Encajar(w, AreaLibre(w));
+        // The frame is the window manager's: it arrives after the show, and the window is
+        // kept whole on the screen as it does (and once more, for a manager that is late).
+        w->setProperty("tv_mostrada", QDateTime::currentMSecsSinceEpoch());
+        QPointer<QWidget> p(w);
+        for (int ms : {0, 250})
+            QTimer::singleShot(ms, w, [p] {
+                if (p) MantenerEntera(p, AreaLibre(p));
+            });
         return false;
     }
 
 private:
+    // The window manager's first placing of a window just shown (its frame, its moves to make
+    // room for it), never the user's later moves.
+    static void vigilarMarco(QWidget* w) {
+        const QVariant v = w->property("tv_mostrada");
+        if (!v.isValid() || QDateTime::currentMSecsSinceEpoch() - v.toLongLong() > 1000) return;
+        if (w->property("tv_manteniendo").toBool()) return;
+        w->setProperty("tv_manteniendo", true);
+        MantenerEntera(w, AreaLibre(w));
+        w->setProperty("tv_manteniendo", false);
+    }
+
     // A module window inside the main window: no larger than the area, and inside it.
     static void encajarEnMdi(QMdiSubWindow* s) {
         QMdiArea* a = s->mdiArea();

@@ -47,6 +47,10 @@ QRect AreaLibre(const QWidget* w);
 // content goes into a scroll area of the window; then the window is made no larger than the
 // area and centred in it.
 void Encajar(QWidget* w, const QRect& libre);
+// Once the window manager has put its frame on a shown top-level window: the window, title bar
+// included, made no larger than `libre` and moved inside it (a maximised or full-screen window is
+// left as it is). Before the frame is known this only keeps the window itself inside.
+void MantenerEntera(QWidget* w, const QRect& libre);
 // The items of a tool bar that do not fit on it (what its "»" button lists), in the bar's order.
 QList<QAction*> AccionesDesbordadas(QToolBar* barra);
 // Makes the "»" button of a tool bar outside a main window open a menu of those items (Qt's

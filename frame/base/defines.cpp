@@ -204,6 +204,19 @@ QString InicializarDefines(const QString& ejecutable) {
     return {};
 }
 
+QString CarpetaPropia() { return CarpetaBase.isEmpty() ? CarpetaPrograma : CarpetaBase; }
+
+QString FicheroPropio(const QString& nombre) { return QDir(CarpetaPropia()).filePath(nombre); }
+
+QString FicheroPropioLeido(const QString& nombre) {
+    const QString propio = FicheroPropio(nombre);
+    if (QFileInfo::exists(propio) || CarpetaPrograma.isEmpty()) return propio;
+    const QString antiguo = QDir(CarpetaPrograma).filePath(nombre);
+    return QFileInfo(antiguo).isFile() ? antiguo : propio;
+}
+
+QString CarpetaPropiaLeida(const QString& nombre) { return QFileInfo(FicheroPropioLeido(nombre)).absolutePath(); }
+
 QString EscritorioActual() {
     // The Wayland display when there is one, else the X display without its screen number
     // (":0" and ":0.0" are one desktop); a session without either counts as one desktop.

@@ -116,6 +116,20 @@ QString LeerCarpetaRed(const QString& carpetaBase);
 // callers never log or show them.
 QString LeerAjusteInstalacion(const QString& carpetaBase, const QString& nombre);
 
+// The folder where the program writes its own settings and generated files (the ".ini"
+// files of its windows, markers, mail attachments, work folders): the data folder
+// CarpetaBase, which TORNAVELA_HOME names, never the executable's folder, which may be
+// read-only and serves every installation of the machine. CarpetaPrograma while CarpetaBase
+// is not set.
+QString CarpetaPropia();
+// A file of that name in CarpetaPropia().
+QString FicheroPropio(const QString& nombre);
+// The same file for reading: FicheroPropio(nombre), or, while that does not exist yet, the
+// copy an earlier version wrote beside the program (CarpetaPrograma) when there is one.
+QString FicheroPropioLeido(const QString& nombre);
+// The folder of FicheroPropioLeido(nombre), for the rules that take a folder.
+QString CarpetaPropiaLeida(const QString& nombre);
+
 // The desktop this process shows on: the Wayland or X display it was started for.
 QString EscritorioActual();
 

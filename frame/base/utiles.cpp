@@ -321,6 +321,17 @@ QMdiSubWindow* subventana(const QString& nombre) {
 void RegistrarAreaMdi(QMdiArea* area) { gAreaMdi = area; }
 QMdiArea* AreaMdi() { return gAreaMdi.data(); }
 
+QMdiSubWindow* AnadirVentanaMdi(QMdiArea* area, QWidget* w) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The window is freed once it has closed; its frame follows from the event loop, which
+    // drops the call when the frame itself is already going (closed from its own title bar).
+    QObject::connect(w, &QObject::destroyed, sub,
+                     [sub] { QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection); });
+    return sub;
+}
+
 bool FormularioAbierto(const QString& nombre) { return subventana(nombre) != nullptr; }
 
 QWidget* VentanaAbierta(const QString& nombre) {
@@ -372,7 +383,7 @@ void BorrarCarpeta(const QString& carpeta, bool recursivo) {
 }
 
 void BorrarMailFiles() {
-    const QDir dir(QDir(CarpetaPrograma).filePath("mail_files"));
+    const QDir dir(FicheroPropio("mail_files"));
     if (!dir.exists()) return;
     for (const QFileInfo& e : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
         // Hidden files (entryInfoList leaves them out without QDir::Hidden) and read-only

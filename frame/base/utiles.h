@@ -18,6 +18,7 @@
 #include <QString>
 
 class QMdiArea;
+class QMdiSubWindow;
 class Tdm;
 class QWidget;
 
@@ -135,6 +136,9 @@ void CorregirDepartamentos();
 // The main window registers its MDI area at start (nullptr when it goes).
 void RegistrarAreaMdi(QMdiArea* area);
 QMdiArea* AreaMdi();
+// Puts a window in the work area as a child whose frame goes with it: both are freed when
+// closed, and the window closing itself (its own "Cerrar" or "Salir") closes the frame too.
+QMdiSubWindow* AnadirVentanaMdi(QMdiArea* area, QWidget* w);
 // True when an MDI child of the main window has exactly that object name (case-sensitive).
 bool FormularioAbierto(const QString& nombre);
 // The window of that object name: an MDI child first, else a visible top-level window.

@@ -52,17 +52,36 @@ QString TfrmImprimir::ResolverPlantilla(const QString& carpetaInformes, const QS
     return {};
 }
 
-void TfrmImprimir::CargarPlantilla(const QString& nombre) {
-    plantilla_.reset();
-    QString ruta = ResolverPlantilla(CarpetaInformes(), nombre);
+QStringList TfrmImprimir::CarpetasInformes() const {
     // The Catalan installation keeps its own copies in "cat/informes"; a listing that has no
     // Catalan copy prints from the Spanish folder beside it rather than not at all.
     const QDir programa(carpeta_.isEmpty() ? CarpetaPrograma : carpeta_);
-    if (ruta.isEmpty() && programa.dirName().compare("cat", Qt::CaseInsensitive) == 0)
-        ruta = ResolverPlantilla(QDir(programa.absoluteFilePath("..")).filePath("informes"), nombre);
-    if (ruta.isEmpty())
-        throw ErrorInforme(QString("No se encuentra la plantilla de informe \"%1\" en la carpeta \"%2\"")
-                               .arg(nombreBase(nombre), QDir::toNativeSeparators(CarpetaInformes())));
+    const bool catalan = programa.dirName().compare("cat", Qt::CaseInsensitive) == 0;
+    const QString raizPrograma = QDir::cleanPath(catalan ? programa.absoluteFilePath("..") : programa.absolutePath());
+    QStringList propias, instaladas;
+    if (!CarpetaBase.isEmpty() && QDir::cleanPath(QDir(CarpetaBase).absolutePath()) != raizPrograma) {
+        const QDir datos(CarpetaBase);
+        if (catalan) propias << QDir(datos.filePath("cat")).filePath("informes");
+        propias << datos.filePath("informes");
+    }
+    instaladas << CarpetaInformes();
+    if (catalan) instaladas << QDir(raizPrograma).filePath("informes");
+    if (catalan && !propias.isEmpty()) return {propias[0], instaladas[0], propias[1], instaladas[1]};
+    return propias + instaladas;
+}
+
+void TfrmImprimir::CargarPlantilla(const QString& nombre) {
+    plantilla_.reset();
+    const QStringList carpetas = CarpetasInformes();
+    QString ruta;
+    for (const QString& c : carpetas)
+        if (ruta.isEmpty()) ruta = ResolverPlantilla(c, nombre);
+    if (ruta.isEmpty()) {
+        QStringList nombres;
+        for (const QString& c : carpetas) nombres << "\"" + QDir::toNativeSeparators(c) + "\"";
+        throw ErrorInforme(QString("No se encuentra la plantilla de informe \"%1\" en la carpeta %2")
+                               .arg(nombreBase(nombre), nombres.join(" ni en ")));
+    }
     plantilla_ = std::make_shared<const Plantilla>(Plantilla::leer(ruta));
 }
 

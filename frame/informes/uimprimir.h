@@ -1,8 +1,8 @@
 #pragma once
 // The report carrier: one per printout. The calling window publishes its datasets, names a
 // template, and shows, prints or exports it; the carrier adds the firm's dataset
-// (fsEmpresa, also as dsEmpresa) and finds the template in the "informes" folder of
-// CarpetaPrograma (which already points at the Catalan copy when Catalan is chosen).
+// (fsEmpresa, also as dsEmpresa) and finds the template by CarpetasInformes(): the office's
+// own templates in the data folder first, then those installed beside the program.
 #include "FuenteInforme.h"
 #include "InformePreparado.h"
 #include "MotorInforme.h"
@@ -29,7 +29,14 @@ public:
     // A report variable the template prints by its name ([textolistado], [fechadesde] ...).
     void setVariable(const QString& nombre, const QVariant& valor) { Datos.setVariable(nombre, valor); }
 
+    // The program's "informes" folder (CarpetaPrograma's, already the Catalan copy when
+    // Catalan is chosen).
     QString CarpetaInformes() const;
+    // Where a template is looked for, in order: the "informes" folder of the data folder
+    // (CarpetaBase, which TORNAVELA_HOME names: an office's own templates, its "cat" copy
+    // first for Catalan), then the program's (Catalan, then the Spanish one beside it). The
+    // data folder counts only when it is not the program's own folder.
+    QStringList CarpetasInformes() const;
     // The file of a template: the name as the Parts write it ("conta_cuentas",
     // "\informes\conta_cuentas.fr3", "ReciboSimple") matched without regard to case against
     // the ".xml" files of the folder. Empty when there is none.

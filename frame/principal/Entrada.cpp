@@ -40,13 +40,11 @@ QWidget* TraerAlFrente(const QString& nombre) {
 
 void MostrarVentanaModulo(QWidget* w, const QString& nombre) {
     if (!nombre.isEmpty()) w->setObjectName(nombre);
-    w->setAttribute(Qt::WA_DeleteOnClose);
     if (QMdiArea* area = AreaMdi()) {
-        QMdiSubWindow* sub = area->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
+        AnadirVentanaMdi(area, w)->showMaximized();
         return;
     }
+    w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
 }
 }

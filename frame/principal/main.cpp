@@ -388,8 +388,11 @@ void Tmainform::FormShow() {
         Principal::AbrirPuertoFirewall(21, "i3");
         mostrarUsuario();
         fondo_ = MostrarFondo(areaMdi);
-        if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+        // The whole work area. A shown window is maximised by the window manager: a geometry
+        // set over it would be the window's without its frame and push its foot (the status
+        // bar) below the screen.
         if (isVisible()) showMaximized();
+        else if (QScreen* s = screen()) setGeometry(s->availableGeometry());
         ActualizarCinta();
         QCoreApplication::processEvents();
         ProgramaIniciado = 1;
@@ -568,9 +571,7 @@ void Tmainform::AbrirManual() {
     vista->setPageMode(QPdfView::PageMode::MultiPage);
     vista->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     vista->setDocument(doc);
-    QMdiSubWindow* s = areaMdi->addSubWindow(ventana.release());
-    s->setAttribute(Qt::WA_DeleteOnClose);
-    s->showMaximized();
+    AnadirVentanaMdi(areaMdi, ventana.release())->showMaximized();
 }
 
 void Tmainform::NombreOrdenador() {

@@ -155,6 +155,12 @@ void CampoFecha::keyPressEvent(QKeyEvent* e) {
         if (tecleando_ || !vacia()) editar({}, e->key() == Qt::Key_Backspace ? -1 : 1);
         return e->accept();
     }
+    if (e->matches(QKeySequence::SelectAll)) {
+        // The whole text, typed or shown, so that what is typed next replaces it.
+        const QSignalBlocker b(lineEdit());
+        lineEdit()->selectAll();
+        return e->accept();
+    }
     if (e->matches(QKeySequence::Paste)) {
         QString pegado;
         for (QChar c : QApplication::clipboard()->text().trimmed())
@@ -220,6 +226,17 @@ void CampoFecha::focusOutEvent(QFocusEvent* e) {
     // A popup (the calendar, a message) takes the focus only for a while: the typing goes on.
     if (e->reason() != Qt::PopupFocusReason) aceptarTecleo();
     QDateEdit::focusOutEvent(e);
+}
+
+bool CampoFecha::focusNextPrevChild(bool siguiente) {
+    if (!aceptarTecleo()) {
+        // The message took the focus for a while; the field keeps it, its text selected.
+        setFocus(Qt::OtherFocusReason);
+        const QSignalBlocker b(lineEdit());
+        lineEdit()->selectAll();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(siguiente);
 }
 
 void CampoFecha::mousePressEvent(QMouseEvent* e) {

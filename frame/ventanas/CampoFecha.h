@@ -45,6 +45,10 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // Tab and Shift+Tab leave the field (the date edit's own stepping between its sections
+    // does not apply to a date typed as text): what is typed is taken first, and an
+    // impossible date keeps the focus here.
+    bool focusNextPrevChild(bool siguiente) override;
 
 private:
     // Replaces the selection (or inserts at the cursor) with `texto`; `borrar` -1/+1 erases

@@ -86,7 +86,7 @@ TEST_F(VentanasBancos, RemesaMarcasFechaFicheroYPagos) {
     // The charge date from the batch window, on the batch and every receipt.
     CuandoAbra<TfrmModificaFechas>([](TfrmModificaFechas* d) {
         EXPECT_EQ(d->edFechaCargo->text(), "05/03/2024");
-        d->edFechaCargo->setText("12/03/2024");
+        d->edFechaCargo->setFecha(QDate(2024, 3, 12));
         d->btnAceptar->click();
     });
     r.responder(mrSi).responder(mrOk);
@@ -320,7 +320,7 @@ TEST_F(VentanasBancos, FechaDeCargoDesdeLaVentanaDeRemesas) {
     w.AbrirListas();
     ASSERT_TRUE(w.btnModificarFecha->isEnabled());
     CuandoAbra<TfrmModificaFechas>([](TfrmModificaFechas* d) {
-        d->edFechaCargo->setText("20/03/2024");
+        d->edFechaCargo->setFecha(QDate(2024, 3, 20));
         d->btnAceptar->click();
     });
     r.responder(mrSi).responder(mrOk);
@@ -329,7 +329,8 @@ TEST_F(VentanasBancos, FechaDeCargoDesdeLaVentanaDeRemesas) {
     EXPECT_EQ(uno("SELECT FECHACARGO FROM REMESAS").toDate(), QDate(2024, 3, 20));
     // A date that is not one is refused and the dialog stays.
     CuandoAbra<TfrmModificaFechas>([](TfrmModificaFechas* d) {
-        d->edFechaCargo->setText("31/02/2024");
+        d->edFechaCargo->selectAll();
+        QTest::keyClicks(d->edFechaCargo, "31/02/2024");
         d->btnAceptar->click();
         EXPECT_TRUE(d->isVisible());
         d->btnCancelar->click();

@@ -685,26 +685,26 @@ TEST_F(Cobros, VentanaDeEntregasACuentaDeLaAltaAlBorrado) {
 TEST_F(Cobros, VentanaDeDevolucionRechazaYGrabaLosGastos) {
     // The refusal, then "no" to paying the expense at once (its payment is the payment window's).
     resp->responder(mrOk).responder(mrOk).responder(mrNo);
-    // A date before the receipt's issue is refused and the window stays open; so is an expense
-    // date that is not one (never taken as today); then accepted.
+    // A date before the receipt's issue is refused and the window stays open; so is an empty
+    // expense date (never taken as today); then accepted.
     int intentos = 0;
     CuandoAbra<TfrmDevolucion>([&](TfrmDevolucion* f) {
-        f->edtFecha->setText("29/02/2024");
+        f->edtFecha->setFecha(QDate(2024, 2, 29));
         f->edtMotivo->setText("SIN FONDOS");
         f->btnAceptar->click();
         ++intentos;
         EXPECT_TRUE(f->isVisible());
-        f->edtFecha->setText("10/03/2024");
+        f->edtFecha->setFecha(QDate(2024, 3, 10));
         f->edtCuenta->setText("6260000");
         QTest::keyClicks(f->edtImporte, "3.5");
         f->chkGasto->setChecked(true);
         EXPECT_EQ(f->edtFechaAlta->text(), FormatoRegion::fecha(QDate::currentDate()));
         f->edtDescripcion->setText("GASTOS DEVOLUCION BANCO");
-        f->edtFechaAlta->setText("31/02/2023");
+        f->edtFechaAlta->vaciar();
         f->btnAceptar->click();
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(resp->ultimo().texto, QString::fromUtf8(TextosCobros::kFechaAltaInvalida));
-        f->edtFechaAlta->setText("10/03/2024");
+        f->edtFechaAlta->setFecha(QDate(2024, 3, 10));
         f->btnAceptar->click();
     });
     const QString pais = RegionEmpresa.Pais;

@@ -2,6 +2,7 @@
 #include "../frame/ventanas/AyudaVentanas.h"
 #include "AyudaRemesas.h"
 #include "Respondedor.h"
+#include "CampoFecha.h"
 #include "uAltaRemesa.h"
 #include "uRemesa.h"
 #include "FormatoRegion.h"
@@ -32,8 +33,8 @@ protected:
     static void grabarAlAbrir(const QString& emision = "10/03/2025", std::function<void(TfrmAltaRemesa*)> antes = {}) {
         CuandoAbra<TfrmAltaRemesa>([emision, antes](TfrmAltaRemesa* d) {
             d->edTexto->setText("marzo");
-            d->edFechaEmision->setText(emision);
-            d->edFechaCargo->setText("");
+            d->edFechaEmision->setFecha(FormatoRegion::leerFecha(emision).value_or(QDate()));
+            d->edFechaCargo->vaciar();
             if (antes) antes(d);
             d->btnAceptar->click();
         });
@@ -49,8 +50,8 @@ TEST_F(VentanaRemesas, DialogoDeUnaComunidadDevuelveLaSeleccionYLaCuenta) {
         EXPECT_EQ(d->cbCuentas->currentIndex(), 0);
         EXPECT_EQ(d->edFechaEmision->text(), FormatoRegion::fecha(QDate::currentDate()));
         d->edTexto->setText("abril");
-        d->edFechaEmision->clear();   // empty: today
-        d->edFechaCargo->clear();
+        d->edFechaEmision->vaciar();   // empty: today
+        d->edFechaCargo->vaciar();
         for (int fila = 0; fila < d->grLista->rowCount(); ++fila)
             if (d->CodigoFila(fila) == f.A) d->grLista->item(fila, 0)->setCheckState(Qt::Unchecked);
         d->btnAceptar->click();
@@ -72,8 +73,8 @@ TEST_F(VentanaRemesas, DialogoDeUnaComunidadRechazaUnaEmisionEnEjercicioCerrado)
     r.responder(mrOk);
     CuandoAbra<TfrmAltaRemesa>([](TfrmAltaRemesa* d) {
         d->edTexto->setText("marzo");
-        d->edFechaEmision->setText("31/03/2025");
-        d->edFechaCargo->setText("31/03/2025");
+        d->edFechaEmision->setFecha(QDate(2025, 3, 31));
+        d->edFechaCargo->setFecha(QDate(2025, 3, 31));
         d->btnAceptar->click();
         EXPECT_TRUE(d->isVisible());   // stays open on the issue date
         d->btnCerrar->click();
@@ -166,8 +167,8 @@ TEST_F(VentanaRemesas, VariasComunidadesConUnaRechazadaPorSuCierre) {
     r.responder(mrOk).responder(mrSi);
     CuandoAbra<TfrmAltaRemesa2>([](TfrmAltaRemesa2* d) {
         d->edTexto->setText("marzo");
-        d->edFechaEmision->setText("15/03/2025");
-        d->edFechaCargo->setText("20/03/2025");
+        d->edFechaEmision->setFecha(QDate(2025, 3, 15));
+        d->edFechaCargo->setFecha(QDate(2025, 3, 20));
         d->rbMarcar->click();
         d->btnAceptar->click();
     });

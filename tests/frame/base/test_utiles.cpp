@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <set>
@@ -380,6 +382,53 @@ TEST(Utiles, VentanasPorNombre) {
 
     RegistrarAreaMdi(nullptr);
     EXPECT_FALSE(FormularioAbierto("frmCobros"));
+}
+
+// A module window in the work area takes its frame with it however it closes: its own button
+// (which closes only the window), the frame's close, or not at all when the window refuses.
+class VentanaQueSePuedeNegar : public QWidget {
+public:
+    bool negar = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (negar) e->ignore();
+        else QWidget::closeEvent(e);
+    }
+};
+
+TEST(Utiles, LaVentanaCerradaSeLlevaSuMarco) {
+    QMdiArea area;
+    area.show();
+    auto esperar = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    auto* propia = new VentanaQueSePuedeNegar;
+    AnadirVentanaMdi(&area, propia)->show();
+    auto* otra = new VentanaQueSePuedeNegar;
+    QMdiSubWindow* marco = AnadirVentanaMdi(&area, otra);
+    marco->show();
+    ASSERT_EQ(area.subWindowList().size(), 2);
+
+    propia->negar = true;
+    EXPECT_FALSE(propia->close());
+    esperar();
+    EXPECT_EQ(area.subWindowList().size(), 2);   // refused: window and frame stay
+
+    propia->negar = false;
+    EXPECT_TRUE(propia->close());   // its "Cerrar"
+    esperar();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(area.subWindowList().front(), marco);
+
+    QPointer<VentanaQueSePuedeNegar> vigilada(otra);
+    EXPECT_TRUE(marco->close());   // the frame's own close
+    esperar();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(vigilada.isNull());
 }
 
 TEST(Utiles, NombreDelEquipo) {

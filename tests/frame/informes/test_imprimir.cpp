@@ -6,6 +6,7 @@
 #include "FormatoRegion.h"
 #include "CuandoAbra.h"
 #include "Respondedor.h"
+#include "ErrorInforme.h"
 #include "VistaPrevia.h"
 #include "defines.h"
 #include "uimprimir.h"
@@ -208,4 +209,95 @@ TEST_F(Imprimir, ConTornavelaHomeSinPlantillasImprimeConLasDelPrograma) {
     const QString pdf = carpeta() + "/cuentas.pdf";
     ASSERT_TRUE(imp.ExportarPDF("\\informes\\conta_cuentas.fr3", pdf));
     EXPECT_TRUE(textoPdf(pdf).contains("Clientes"));
+}
+
+namespace {
+// The data folder (TORNAVELA_HOME) and the program's folder of one installation, for the life
+// of the object.
+class Carpetas {
+public:
+    Carpetas(const QString& datos, const QString& programa) : base_(CarpetaBase), programa_(CarpetaPrograma) {
+        CarpetaBase = datos;
+        CarpetaPrograma = programa;
+    }
+    ~Carpetas() {
+        CarpetaBase = base_;
+        CarpetaPrograma = programa_;
+    }
+
+private:
+    QString base_, programa_;
+};
+
+QByteArray plantillaConTitulo(const char* titulo) {
+    return QByteArray("<informe titulo=\"") + titulo +
+           "\"><pagina tamano=\"A4\" orientacion=\"vertical\" margenes=\"10 10 10 10\"/></informe>";
+}
+}  // namespace
+
+// Every template the program carries is found when the data folder is elsewhere and holds
+// none; the program's folder is only read.
+TEST_F(Imprimir, ConOtraCarpetaDeDatosSeEncuentranTodasLasPlantillasDelPrograma) {
+    QTemporaryDir datos;
+    const QString programa = QString(TV_SOURCE_DIR) + "/resources";
+    const Carpetas c(datos.path(), programa);
+    const QStringList plantillas = QDir(programa + "/informes").entryList({"*.xml"}, QDir::Files);
+    ASSERT_GT(plantillas.size(), 20);
+    for (const QString& p : plantillas) {
+        TfrmImprimir imp;
+        EXPECT_NO_THROW(imp.CargarPlantilla(QFileInfo(p).completeBaseName().toUpper())) << p.toStdString();
+    }
+    for (const char* catalana : {"ReciboSimple", "Etiquetas7x2"}) {
+        const Carpetas cat(datos.path(), programa + "/cat");
+        TfrmImprimir imp;
+        EXPECT_NO_THROW(imp.CargarPlantilla(catalana)) << catalana;
+    }
+    EXPECT_TRUE(QDir(datos.path()).isEmpty());
+}
+
+// An office's own template in its data folder comes before the program's of the same name,
+// for Spanish and for Catalan (its Catalan copy first); a missing one names every folder.
+TEST_F(Imprimir, LasPlantillasPropiasDeLaCarpetaDeDatosVanPrimero) {
+    QTemporaryDir datos;
+    const QString programa = carpeta() + "/programa";
+    for (const QString& d : {programa + "/informes", programa + "/cat/informes", datos.path() + "/informes",
+                             datos.path() + "/cat/informes"})
+        ASSERT_TRUE(QDir().mkpath(d));
+    auto poner = [](const QString& fichero, const char* titulo) {
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plantillaConTitulo(titulo));
+    };
+    poner(programa + "/informes/carta.xml", "PROGRAMA");
+    poner(programa + "/cat/informes/carta.xml", "PROGRAMA CAT");
+    poner(programa + "/informes/sobre.xml", "SOBRE PROGRAMA");
+    auto titulo = [](const QString& nombre) {
+        TfrmImprimir imp;
+        imp.CargarPlantilla(nombre);
+        return imp.plantilla()->titulo;
+    };
+    {
+        const Carpetas c(datos.path(), programa);
+        EXPECT_EQ(titulo("CARTA"), "PROGRAMA");
+        poner(datos.path() + "/informes/Carta.xml", "OFICINA");
+        EXPECT_EQ(titulo("carta"), "OFICINA");
+        EXPECT_EQ(titulo("sobre"), "SOBRE PROGRAMA");
+        TfrmImprimir imp;
+        try {
+            imp.CargarPlantilla("nada");
+            ADD_FAILURE() << "a missing template must be refused";
+        } catch (const ErrorInforme& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QString("No se encuentra la plantilla de informe \"nada\" en la carpeta \"%1\" ni en \"%2\"")
+                          .arg(QDir::toNativeSeparators(datos.path() + "/informes"),
+                               QDir::toNativeSeparators(programa + "/informes")));
+        }
+    }
+    {
+        const Carpetas c(datos.path(), programa + "/cat");
+        EXPECT_EQ(titulo("carta"), "PROGRAMA CAT");   // the program's Catalan copy before the office's Spanish one
+        poner(datos.path() + "/cat/informes/carta.xml", "OFICINA CAT");
+        EXPECT_EQ(titulo("carta"), "OFICINA CAT");
+        EXPECT_EQ(titulo("sobre"), "SOBRE PROGRAMA");
+    }
 }

@@ -56,7 +56,7 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget* parent) : TwndMantenimiento2SQLN(paren
 
     // The accounts are kept in their own window: only browsing, search, print and close here.
     for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3, dxBarLargeButton7, dxBarLargeButton8})
-        b->hide();
+        setSiempre(b, false);
     btnAlta2->setToolTip("Crear el saldo inicial de la cuenta");
     Rebind(btnAlta2, this, [this] { CrearSaldoInicial(); });
     Rebind(btnModi2, this, [this] { ModificarMovimiento(); });

@@ -236,7 +236,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget* parent) : TwndMantenimientoSQL(par
     layoutPrincipal->addWidget(Panel2);
     Panel2->hide();
 
-    for (QToolButton* b : {dxBarLargeButton2, dxBarLargeButton6, dxBarLargeButton8}) b->hide();
+    for (QToolButton* b : {dxBarLargeButton2, dxBarLargeButton6, dxBarLargeButton8}) setSiempre(b, false);
     pmImprimir = new QMenu(this);
     QMap<QString, QMenu*> submenus;
     const bool porMeses = EstructuraAdmiteMeses();

@@ -127,7 +127,7 @@ QVector<ExtractoCsb43> LeerCsb43(const QByteArray& entrada) {
             mv.numdoc = campo(l, 43, 52).trimmed();
             mv.referencia1 = campo(l, 53, 64).trimmed();
             mv.referencia2 = campo(l, 65, 80).trimmed();
-            mv.descripcion = campo(l, 53, 68).trimmed();
+            mv.descripcion = campo(l, 53, 68);   // as it stands, unless a record 23 follows
             c.ultimo22 = l.numero;
             anterior = nullptr;
             if (mv.operacion.isValid()) {
@@ -167,6 +167,8 @@ QVector<ExtractoCsb43> LeerCsb43(const QByteArray& entrada) {
     }
     // A last statement with movements after the last totals record was cut short.
     if (hay33 && c.ultimo22 > c.ultimo33) throw error(QString(kCortado).arg(c.ultimo22));
+    // A whole file ends with its record 88: without it later statements may be missing.
+    if (!lineas.last().texto.startsWith("88")) throw error(QString(kSinFin).arg(lineas.last().numero));
     return r;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Norm 43 account statements: reading a file (Windows-1252, or UTF-8 after a byte-order mark;
 // 80-column records, shorter lines padded with blanks), checking the whole file (digits,
-// dates, the totals record 33 of each statement and the end record 88 when present, a cut last
-// statement) before anything is stored, importing the statements of known accounts in one unit
+// dates, the totals record 33 of each statement, the end record 88 that must close it, a cut
+// last statement) before anything is stored, importing the statements of known accounts in one unit
 // (a statement already imported is not stored again), deleting one, and the concept texts.
 #include "ErrorRegla.h"
 #include "Money.h"
@@ -31,6 +31,8 @@ inline constexpr const char* kFinMal =
     "Línea %1: el registro 88 indica %2 registros y el fichero tiene %3; no se ha importado nada";
 inline constexpr const char* kCortado =
     "Línea %1: el fichero está cortado: el último extracto no tiene su registro de totales 33; no se ha importado nada";
+inline constexpr const char* kSinFin =
+    "Línea %1: el fichero está cortado: no termina con su registro de fin 88; no se ha importado nada";
 inline constexpr const char* kComplementoSuelto =
     "Línea %1: un registro 23 sin movimiento 22 delante; no se ha importado nada";
 inline constexpr const char* kDuplicado =

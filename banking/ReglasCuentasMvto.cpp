@@ -207,17 +207,11 @@ int RealizarTransferencia(const DatosTransferencia& d, Tdm& m) {
 }
 
 QVector<QPointF> PuntosSaldo(int cuenta, int maximo, Tdm& m) {
-    Consulta q(m.datos, m.transacion,
-               "SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :C "
-               "ORDER BY CODCUENTACLIENTE, FECHAMVTO, CODIGO");
-    q.bind("C", cuenta);
-    QVector<double> v;
-    for (q.open(); q.next();) v.push_back(q.campo(0).asMoney().toDouble());
+    // Thinned by the engine along the account's index: only the points drawn are sent.
+    Consulta q(m.datos, m.transacion, "SELECT POSICION, SALDO FROM MVTO_PUNTOS_SALDO(:C, :M)");
+    q.bind("C", cuenta).bind("M", maximo);
     QVector<QPointF> r;
-    if (v.isEmpty()) return r;
-    const int paso = maximo > 0 && v.size() > maximo ? (v.size() + maximo - 1) / maximo : 1;
-    for (int i = 0; i < v.size(); i += paso) r.push_back(QPointF(i, v[i]));
-    if (r.back().x() != v.size() - 1) r.push_back(QPointF(v.size() - 1, v.back()));
+    for (q.open(); q.next();) r.push_back(QPointF(q.campo(0).asInt(), q.campo(1).asMoney().toDouble()));
     return r;
 }
 

@@ -231,6 +231,30 @@ std::optional<QString> ComprobarBicBancos(const PeticionSepa& p, Tdm& m) {
     return std::nullopt;
 }
 
+std::optional<QString> BancoSinBic(const Sepa::DocumentoSepa& d) {
+    for (const Sepa::BloqueSepa& b : d.bloques)
+        if (!b.transacciones.empty() && b.bicAcreedor.trimmed().isEmpty()) return b.bancoAcreedor;
+    for (const Sepa::BloqueSepa& b : d.bloques)
+        for (const Sepa::TransaccionSepa& t : b.transacciones)
+            if (t.bic.trimmed().isEmpty()) return t.banco;
+    return std::nullopt;
+}
+
+bool MandatoVacio(const QString& referencia) {
+    for (const QChar c : referencia)
+        if (c != '0' && !c.isSpace()) return false;
+    return true;
+}
+
+void ComprobarDocumentoSepa(const Sepa::DocumentoSepa& d) {
+    if (const std::optional<QString> banco = BancoSinBic(d)) throw ErrorDomiciliados(TextoBancoSinBic(*banco), tmAtencion);
+    for (const Sepa::BloqueSepa& b : d.bloques)
+        for (const Sepa::TransaccionSepa& t : b.transacciones)
+            if (MandatoVacio(t.refMandato))
+                throw ErrorDomiciliados(QString(kSinMandato).arg(t.propiedad, t.nombre.trimmed(), b.nombreAcreedor),
+                                        tmAtencion);
+}
+
 Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
     const int comunidad = comunidadDe(p, m);
     const Remesa remesa = p.variante == VarianteSepa::DevueltosComunidad ? Remesa{} : leerRemesa(p.remesa, m);
@@ -256,6 +280,7 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
         b.nombreAcreedor = com.nombre;
         b.ibanAcreedor = c.texto();
         b.bicAcreedor = bic(c.banco);
+        b.bancoAcreedor = c.banco.trimmed();
         b.idAcreedor = DameIdentificadorAcreedor(c.sufijo, com.nif);
         return b;
     };
@@ -264,7 +289,7 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
                "SELECT V.CODRECAUDACION, COALESCE(V.CODCUENTACOBRO, 0), V.APEYNOM, V.IBAN, V.BANCO, V.SUCURSAL, "
                "V.CUENTA1, V.CUENTA2, V.CUENTA3, V.DIR, V.DIRNUM, V.CODPOSTAL, V.POBLACION, V.PROVINCIA, "
                "ROUND(COALESCE(V.EUROIMPORTE, 0) - COALESCE(V.AEUROIMPORTE, 0), 2), V.REFRECIBO, V.REFDOMICI, "
-               "V.DCREFDOMI FROM VOLUNTA V WHERE " +
+               "V.DCREFDOMI, V.DEPARTAMENTO FROM VOLUNTA V WHERE " +
                    f.condicion + " ORDER BY 2, V.APEYNOM, V.DEPARTAMENTO");
     f.aplicar(q);
     q.open();
@@ -276,7 +301,8 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
         t.nombre = q.campo(2).asString();
         t.iban = q.campo(3).asString().trimmed() + q.campo(4).asString().trimmed() + q.campo(5).asString().trimmed() +
                  q.campo(6).asString().trimmed() + q.campo(7).asString().trimmed() + q.campo(8).asString().trimmed();
-        t.bic = bic(q.campo(4).asString());
+        t.banco = q.campo(4).asString().trimmed();
+        t.bic = bic(t.banco);
         t.direccion = q.campo(9).asString();
         t.numero = q.campo(10).asString();
         t.codigoPostal = q.campo(11).asString();
@@ -286,6 +312,8 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
         t.referencia = q.campo(15).asString();
         const QString ref = q.campo(16).asString();
         t.mandato = ref + q.campo(17).asString();
+        t.refMandato = ref;
+        t.propiedad = q.campo(18).asString().trimmed();
         t.fechaMandato = FechaMandatoSepa(mandatos.value(ref));
         t.ustrd = Sepa::TextoUstrd(p.concepto, propiedades.value(t.recibo), p.moneda, p.decimal);
         if (remesaComunidad)
@@ -402,6 +430,7 @@ QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const 
     const Sepa::DocumentoSepa d = CargarDocumentoSepa(p, m);
     const int n = d.numTransacciones();
     if (n == 0) throw ErrorDomiciliados(kSinTransacciones, tmInformacion);
+    ComprobarDocumentoSepa(d);
 
     if (devueltos) {
         const QDate cobro = p.variante == VarianteSepa::DevueltosComunidad ? p.hoy.addDays(1) : leerRemesa(p.remesa, m).cargo;
@@ -546,7 +575,7 @@ void GrabarPresentador(int comunidad, const DatosPresentador& d, Tdm& m) {
                "UPDATE COMUNIDAD SET PRESENTADOR_NIF = :NIF, PRESENTADOR_NOMBRE = :NOMBRE, PRESENTADOR_BANCO = :BANCO, "
                "PRESENTADOR_SUCURSAL = :SUCURSAL, PRESENTADOR_SUFIJO = :SUFIJO WHERE CODIGO = :C");
     u.bind("NIF", d.nif.trimmed().toUpper())
-        .bind("NOMBRE", d.nombre.trimmed().toUpper())
+        .bind("NOMBRE", d.nombre.trimmed())   // the name as typed: only the tax id is in capitals
         .bind("BANCO", d.banco.trimmed())
         .bind("SUCURSAL", d.sucursal.trimmed())
         .bind("SUFIJO", d.sufijo.trimmed())

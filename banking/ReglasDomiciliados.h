@@ -38,6 +38,9 @@ inline constexpr const char* kPagado = "Este recibo está pagado, no se a enviar
 inline constexpr const char* kOtroPuesto =
     "Otro puesto de trabajo está trabajando con estos recibos en este momento. Espere unos segundos y "
     "vuelva a intentarlo.";
+inline constexpr const char* kSinMandato =
+    "No se ha generado el fichero: el recibo de la propiedad %1 de %2 (%3) no tiene referencia de mandato. "
+    "Grabe la cuenta de domiciliación de la propiedad para que reciba su referencia y vuelva a generarlo.";
 inline constexpr const char* kCancelado = "Se ha cancelado la generación del fichero: no se ha grabado nada.";
 // Charge date dialog.
 inline constexpr const char* kFechaInvalida = "Fecha de grabación inválida";
@@ -84,6 +87,16 @@ std::optional<QString> ComprobarBicBancos(const PeticionSepa& p, Tdm& m = *dm);
 QString TextoBancoSinBic(const QString& banco);
 // The chosen name with ".xml" appended unless it already ends so (in any case).
 QString NombreFicheroSepa(const QString& elegido);
+
+// The first bank without BIC of a document: a creditor's account first, then the debtors' in
+// file order; nothing when every BIC is there.
+std::optional<QString> BancoSinBic(const Sepa::DocumentoSepa& d);
+// True when a direct-debit reference is empty or only zeros: no mandate to write.
+bool MandatoVacio(const QString& referencia);
+// What the bank would refuse, checked on the whole document before anything is written or
+// recorded: a bank without BIC (its warning) and a debit without mandate reference (kSinMandato
+// naming the property, the owner and the community), as ErrorDomiciliados.
+void ComprobarDocumentoSepa(const Sepa::DocumentoSepa& d);
 
 // The document as it would be written now: presenter, blocks and their transactions with the
 // remittance information.

@@ -200,13 +200,13 @@ void ActualizarRemesa(int codigo, const DatosPresentador& d, Tdm& m) {
     m.transacion.commitRetainingFueraDeUnidad();
 }
 
-QString GenerarFicheroAgrupado(int codigo, const QString& concepto, const QString& elegido, Tdm& m) {
+Sepa::DocumentoSepa CargarDocumentoAgrupado(int codigo, const QString& concepto, Tdm& m) {
     Consulta g = consulta(m, "SELECT FECHACARGO, PRESENTADOR_NIF, PRESENTADOR_NOMBRE, PRESENTADOR_SUFIJO "
                              "FROM REMESAS_BANCARIAS WHERE CODIGO = :C");
     g.bind("C", codigo);
-    if (!g.abrirPrimera()) throw ErrorDomiciliados(kSinTransacciones, tmInformacion);
-    const QDate cargo = g.campo(0).isNull() ? QDate::currentDate() : g.campo(0).asDate();
     Sepa::DocumentoSepa d;
+    if (!g.abrirPrimera()) return d;
+    const QDate cargo = g.campo(0).isNull() ? QDate::currentDate() : g.campo(0).asDate();
     d.idMensaje = DameIdMensajeSepa();
     d.hoy = QDate::currentDate();
     d.nombrePresentador = g.campo(2).asString().trimmed();
@@ -250,7 +250,15 @@ QString GenerarFicheroAgrupado(int codigo, const QString& concepto, const QStrin
                 d.bloques.push_back(std::move(b));
         }
     }
+    return d;
+}
+
+std::optional<QString> ComprobarBicAgrupada(int codigo, Tdm& m) { return BancoSinBic(CargarDocumentoAgrupado(codigo, {}, m)); }
+
+QString GenerarFicheroAgrupado(int codigo, const QString& concepto, const QString& elegido, Tdm& m) {
+    const Sepa::DocumentoSepa d = CargarDocumentoAgrupado(codigo, concepto, m);
     if (d.numTransacciones() == 0) throw ErrorDomiciliados(kSinTransacciones, tmInformacion);
+    ComprobarDocumentoSepa(d);
 
     const QString destino = NombreFicheroSepa(elegido);
     const QFileInfo info(destino);

@@ -78,4 +78,11 @@ void ActualizarRemesa(int codigo, const DatosPresentador& d, Tdm& m = *dm);
 // community collecting account (that community as creditor) with the receipts carrying the
 // group's code and pending in whole cents, collection date the group's FECHACARGO. Records no
 // collection. kSinTransacciones when nothing is pending. Returns the file's name.
+// Refused before anything is written, as every SEPA file: a bank without BIC, a debit without
+// mandate reference (ComprobarDocumentoSepa).
 QString GenerarFicheroAgrupado(int codigo, const QString& concepto, const QString& elegido, Tdm& m = *dm);
+// The group's document as the file would carry it (empty when the group is not there).
+Sepa::DocumentoSepa CargarDocumentoAgrupado(int codigo, const QString& concepto, Tdm& m = *dm);
+// The first bank of the group's file without BIC (the communities' collecting accounts first,
+// then the debtors'); nothing when all have one.
+std::optional<QString> ComprobarBicAgrupada(int codigo, Tdm& m = *dm);

@@ -1,4 +1,5 @@
 #include "ReglasSepa.h"
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -324,9 +325,9 @@ void transaccion(Lineas& l, const TransaccionSepa& t) {
     l.cerrar("DrctDbtTxInf");
 }
 
-void bloque(Lineas& l, const DocumentoSepa& d, const BloqueSepa& b) {
+void bloque(Lineas& l, const BloqueSepa& b, const QString& id) {
     l.abrir("PmtInf");
-    l.valor("PmtInfId", d.hoy.toString("yyyyMMdd") + b.cuentaCorta);
+    l.valor("PmtInfId", id);
     l.valor("PmtMtd", "DD");
     l.valor("BtchBookg", "true");
     l.valor("NbOfTxs", QString::number(b.transacciones.size()));
@@ -371,6 +372,24 @@ void bloque(Lineas& l, const DocumentoSepa& d, const BloqueSepa& b) {
 
 }  // namespace
 
+std::vector<QString> IdentificadoresBloques(const DocumentoSepa& d) {
+    std::vector<QString> r;
+    QSet<QString> usados;
+    int posicion = 0;
+    for (const BloqueSepa& b : d.bloques) {
+        if (b.transacciones.empty()) {
+            r.emplace_back();
+            continue;
+        }
+        ++posicion;
+        QString id = d.hoy.toString("yyyyMMdd") + b.cuentaCorta;
+        if (usados.contains(id)) id += "-" + QString::number(posicion);
+        usados.insert(id);
+        r.push_back(id);
+    }
+    return r;
+}
+
 QByteArray EscribirDocumentoSepa(const DocumentoSepa& d) {
     Lineas l(4000 + 2600 * qsizetype(d.numTransacciones()));
     l.linea("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
@@ -388,8 +407,9 @@ QByteArray EscribirDocumentoSepa(const DocumentoSepa& d) {
     cerrarIdPrivado(l);
     l.cerrar("InitgPty");
     l.cerrar("GrpHdr");
-    for (const BloqueSepa& b : d.bloques)
-        if (!b.transacciones.empty()) bloque(l, d, b);
+    const std::vector<QString> ids = IdentificadoresBloques(d);
+    for (size_t i = 0; i < d.bloques.size(); ++i)
+        if (!d.bloques[i].transacciones.empty()) bloque(l, d.bloques[i], ids[i]);
     l.cerrar("CstmrDrctDbtInitn");
     l.cerrar("Document");
     return CodificarWindows1252(l.texto());

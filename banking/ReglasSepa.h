@@ -67,7 +67,10 @@ struct TransaccionSepa {
     QString referencia;         // REFRECIBO: EndToEndId and the debtor's id
     Money importe;              // written and collected rounded to cents
     QString mandato;            // REFDOMICI + DCREFDOMI
+    QString refMandato;         // REFDOMICI alone, as stored (not written)
     QDate fechaMandato;
+    QString banco;              // the debtor's bank code whose BIC is written (not written)
+    QString propiedad;          // DEPARTAMENTO, to name the receipt (not written)
     QString bic;
     QString nombre;
     QString iban;               // account text
@@ -81,6 +84,7 @@ struct BloqueSepa {
     QString nombreAcreedor;
     QString ibanAcreedor;
     QString bicAcreedor;
+    QString bancoAcreedor;      // the bank code of that BIC (not written)
     QString idAcreedor;
     std::vector<TransaccionSepa> transacciones;
     Money suma() const;
@@ -95,6 +99,11 @@ struct DocumentoSepa {
     int numTransacciones() const;
     Money suma() const;
 };
+
+// The identifier of each block in order: the date of the file and the block's stored account
+// number; a block whose identifier an earlier block of the file already has (two accounts of
+// different banks or communities with the same number) takes "-" and its position in the file.
+std::vector<QString> IdentificadoresBloques(const DocumentoSepa& d);
 
 // The document as the writer lays it out: one element per line, CR LF line ends, values
 // normalised and escaped, in Windows-1252. A block without transactions is left out (the

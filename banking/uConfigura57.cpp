@@ -1,5 +1,6 @@
 #include "uConfigura57.h"
 #include "ComunVentanas.h"
+#include "EditorRegistros.h"
 #include "ReglasDomiciliaciones.h"
 #include "defines.h"
 #include "umensajes.h"
@@ -90,6 +91,13 @@ bool TfrmConfigura57::Grabar() {
 void TfrmConfigura57::Cancelar() {
     if (MostrarMensaje(T("¿Está seguro de cancelar los cambios?"), tmConfirmacion, bmSi | bmNo) != mrSi) return;
     Proteger([&] { Abrir(codcomunidad); });
+}
+
+void TfrmConfigura57::reject() {
+    if (btnGrabar->isEnabled() &&
+        MostrarMensaje(T(TextosEditor::kPendientes), tmConfirmacion, bmSi | bmNo) != mrSi)
+        return;
+    QDialog::reject();
 }
 
 void AbrirConfiguraCSB57() {

@@ -21,6 +21,9 @@ public:
     // Pads the suffix, asks, saves. True when saved.
     bool Grabar();
     void Cancelar();
+    // Closing (Esc, "Cerrar", the window's own button) with changes not saved asks, as the
+    // record editors do, whether to drop them; No keeps the window open.
+    void reject() override;
 
 private:
     void fijarEdicion(bool si);

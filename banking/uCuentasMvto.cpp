@@ -56,7 +56,7 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget* parent) : TwndMantenimiento2SQLN(paren
 
     // The accounts are kept in their own window: only browsing, search, print and close here.
     for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3, dxBarLargeButton7, dxBarLargeButton8})
-        b->hide();
+        setSiempre(b, false);
     btnAlta2->setToolTip("Crear el saldo inicial de la cuenta");
     Rebind(btnAlta2, this, [this] { CrearSaldoInicial(); });
     Rebind(btnModi2, this, [this] { ModificarMovimiento(); });
@@ -85,7 +85,7 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget* parent) : TwndMantenimiento2SQLN(paren
     modificarMovimiento = [](int mv, int cuenta, bool editable, const Money& importe, const QDate& fecha) {
         Entradas::ModificarMovimientoCuenta(mv, cuenta, editable, importe, fecha);
     };
-    connect(qryDatos, &DatosLista::filaCambiada, this, [this] { DibujarGrafico(); });
+    connect(qryDatos, &DatosLista::filaCambiada, this, [this] { DibujarGrafico(true); });
 }
 
 void TfrmCuentasMvto::AbrirListas(int comunidad) {
@@ -105,7 +105,7 @@ void TfrmCuentasMvto::AbrirListas(int comunidad) {
         q.bind("C", comunidad);
         if (q.abrirPrimera()) qryDatos->localizar(q.campo(0).asInt());
     }
-    DibujarGrafico();
+    DibujarGrafico(true);
 }
 
 int TfrmCuentasMvto::CuentaActual() const {
@@ -116,8 +116,10 @@ int TfrmCuentasMvto::MovimientoActual() const {
     return qryDatos2->activo() && qryDatos2->fila() >= 0 ? qryDatos2->valor("CODIGO").toInt() : 0;
 }
 
-void TfrmCuentasMvto::DibujarGrafico() {
+void TfrmCuentasMvto::DibujarGrafico(bool soloSiCambia) {
     const int cuenta = CuentaActual();
+    if (soloSiCambia && cuenta == cuentaDibujada_) return;
+    cuentaDibujada_ = cuenta;
     QVector<QPointF> puntos;
     if (cuenta > 0) Proteger([&] { puntos = PuntosSaldo(cuenta); });
     serie->replace(puntos);

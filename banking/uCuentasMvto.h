@@ -32,13 +32,18 @@ public:
     void ImprimirCaja();
     // Re-opens the movements and the accounts (keeping the row) and redraws the chart.
     void Refrescar();
-    void DibujarGrafico();
+    // The chart of the current account's balances; with soloSiCambia, only when another account
+    // became current since it was last drawn (opening the lists moves the row more than once).
+    void DibujarGrafico(bool soloSiCambia = false);
 
     // The date dialog; tests may replace it (movement, account, amount editable, amount, date).
     std::function<void(int, int, bool, const Money&, const QDate&)> modificarMovimiento;
 
 protected:
     bool FormKeyDown(QKeyEvent* e) override;
+
+private:
+    int cuentaDibujada_ = -1;
 };
 
 // The entry: modal, on CodigoComunidadActual's first account when set.

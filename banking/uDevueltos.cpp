@@ -38,7 +38,7 @@ TfrmReenvioDevueltos::TfrmReenvioDevueltos(bool deRemesa, const char* tituloImpo
     layoutPrincipal->addWidget(grVolunta, 1);
     connect(rbMarcar, &QRadioButton::clicked, this, [this] { grVolunta->marcarTodos(true); });
     connect(rbDesmarcar, &QRadioButton::clicked, this, [this] { grVolunta->marcarTodos(false); });
-    for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3, dxBarLargeButton8}) b->hide();
+    for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3, dxBarLargeButton8}) setSiempre(b, false);
     btnGenerarFichero = BotonBarra(dxBarManager1, "Generar fichero");
     connect(btnGenerarFichero, &QToolButton::clicked, this, [this] { GenerarFichero(); });
     Rebind(dxBarLargeButton7, this, [this] { CambiarComunidad(); });

@@ -60,6 +60,10 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget* parent) : TwndMantenimientoSQL(parent) {
                                  this);
     grVolunta->setObjectName("grVolunta");
     layoutPrincipal->addWidget(grVolunta, 1);
+    lbTotales = new QLabel(this);
+    lbTotales->setObjectName("lbTotales");
+    lbTotales->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layoutPrincipal->addWidget(lbTotales);
     grVolunta->alMarcar = [this](int fila, bool marca) {
         const int recibo = grVolunta->recibo(fila);
         bool enviado = true;
@@ -72,7 +76,7 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget* parent) : TwndMantenimientoSQL(parent) {
     connect(qryDatos, &DatosLista::filaCambiada, this, [this] { Proteger([&] { LeerRecibos(); }); });
     connect(qryDatos, &DatosLista::abierta, this, [this] { Proteger([&] { LeerRecibos(); }); });
 
-    for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3}) b->hide();
+    for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3}) setSiempre(b, false);
     btnModificarFecha = BotonBarra(dxBarManager1, "Modificar fecha");
     btnGenerarFichero = BotonBarra(dxBarManager1, "Generar fichero");
     connect(btnModificarFecha, &QToolButton::clicked, this, [this] { ModificarFecha(); });
@@ -110,6 +114,9 @@ void TfrmDiscoDomi::LeerRecibos(const QString& orden) {
     q.open();
     grVolunta->cargar(q, true);
     grVolunta->mostrarEnviar(RemesaAplicada());
+    lbTotales->setText(QString("Importe: %1    Cobrado: %2")
+                           .arg(FormatoRegion::importe(grVolunta->total("EUROIMPORTE")),
+                                FormatoRegion::importe(grVolunta->total("AEUROIMPORTE"))));
 }
 
 void TfrmDiscoDomi::CambiarComunidad() {

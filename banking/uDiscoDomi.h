@@ -5,6 +5,7 @@
 #include "MantenimientoSQL.h"
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -17,6 +18,7 @@ public:
     explicit TfrmDiscoDomi(QWidget* parent = nullptr);
     int codcomunidad = 0;
     TablaRecibos* grVolunta = nullptr;
+    QLabel* lbTotales = nullptr;   // the receipts' footer: "Importe" and "Cobrado" summed
     QToolButton* btnModificarFecha = nullptr;
     QToolButton* btnGenerarFichero = nullptr;
     QMenu* pmImprimir = nullptr;

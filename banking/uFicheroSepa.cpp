@@ -18,15 +18,18 @@ std::function<QString(QWidget*)> ElegirFicheroSepa = [](QWidget* parent) {
     return QFileDialog::getSaveFileName(parent, QString(), QString(), "Fichero XML (*.xml)");
 };
 
+bool AvisarBancoSinBic(const std::optional<QString>& banco) {
+    if (!banco) return false;
+    MostrarMensaje(TextoBancoSinBic(*banco), tmAtencion, bmOk);
+    if (Entradas::BuscarBancoSucursal.disponible()) Entradas::BuscarBancoSucursal(*banco, QString());
+    return true;
+}
+
 bool EjecutarFicheroSepa(PeticionSepa p, QWidget* parent) {
     if (p.moneda.isEmpty()) p.moneda = RegionEmpresa.Moneda;
     p.decimal = FormatoRegion::actual().decimal;
     try {
-        if (const std::optional<QString> banco = ComprobarBicBancos(p)) {
-            MostrarMensaje(TextoBancoSinBic(*banco), tmAtencion, bmOk);
-            if (Entradas::BuscarBancoSucursal.disponible()) Entradas::BuscarBancoSucursal(*banco, QString());
-            return false;
-        }
+        if (AvisarBancoSinBic(ComprobarBicBancos(p))) return false;
         const QString elegido = ElegirFicheroSepa(parent);
         if (elegido.isEmpty()) return false;
         std::unique_ptr<TfrmProceso> espera;

@@ -64,8 +64,8 @@ TfrmRemesasBancarias::TfrmRemesasBancarias(QWidget* parent) : TwndMantenimiento2
                       "V.AEUROIMPORTE, C.NIF FROM VOLUNTA V JOIN COMUNIDAD C ON C.CODIGO = V.CODCOMUNIDAD "
                       "WHERE V.CODREMESA_BANCARIA = :CODIGO ORDER BY V.CODCOMUNIDAD, V.DEPARTAMENTO");
     qryDatos2->setCampoClave("CODRECAUDACION");
-    dxBarLargeButton2->hide();
-    dxBarLargeButton7->hide();
+    setSiempre(dxBarLargeButton2, false);
+    setSiempre(dxBarLargeButton7, false);
     btnAlta2->hide();
     btnModi2->hide();
     btnBorrar2->hide();
@@ -149,6 +149,8 @@ void TfrmRemesasBancarias::GenerarFichero() {
     bool aceptado = false;
     const QString concepto = AbrirPresentadorSepa(g, qryDatos->valor("FECHAEMISION").toDate(), aceptado);
     if (!aceptado) return;
+    std::optional<QString> sinBic;
+    if (!intentar([&] { sinBic = ComprobarBicAgrupada(g); }) || AvisarBancoSinBic(sinBic)) return;
     const QString elegido = ElegirFicheroSepa(this);
     if (elegido.isEmpty()) return;
     QString hecho;

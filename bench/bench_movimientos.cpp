@@ -1,7 +1,7 @@
-// An account of 100,000 movements: the movements window's lower list up to its first block
-// (and the whole window with its chart, for comparison), a movement dated before all of them
-// with the recomputation of every running balance, and one bare UPDATE writing the same
-// 100,000 balances, measured in the same run.
+// An account of 100,000 movements: the movements window's lower list up to its first block,
+// the chart's thinned points against reading every balance, the whole window with its chart,
+// a movement dated before all of them with the recomputation of every running balance, and
+// one bare UPDATE writing the same 100,000 balances, measured in the same run.
 #include "FalloRapido.h"
 #include "BdPrueba.h"
 #include "DatosLista.h"
@@ -78,6 +78,32 @@ void BM_PrimeraPantallaMovimientos(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PrimeraPantallaMovimientos)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(20));
+
+// The chart's points alone: the 2,000 balances drawn, thinned by the engine.
+void BM_PuntosGrafico(benchmark::State& st) {
+    entorno();
+    for (auto _ : st)
+        protegido(st, [&] {
+            if (PuntosSaldo(1).size() < 2) st.SkipWithError("no points");
+        });
+}
+BENCHMARK(BM_PuntosGrafico)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(10));
+
+// The yardstick of the chart: reading all 100,000 balances in the chart's order, as the chart
+// did before thinning them in the engine.
+void BM_TodosLosSaldos(benchmark::State& st) {
+    entorno();
+    for (auto _ : st)
+        protegido(st, [&] {
+            Consulta q(dm->datos, dm->transacion,
+                       "SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1 "
+                       "ORDER BY CODCUENTACLIENTE, FECHAMVTO, CODIGO");
+            double s = 0;
+            for (q.open(); q.next();) s += q.campo(0).asMoney().toDouble();
+            benchmark::DoNotOptimize(s);
+        });
+}
+BENCHMARK(BM_TodosLosSaldos)->Unit(benchmark::kMillisecond)->Iterations(fallo_rapido::Veces(5));
 
 // The whole window on the account: both lists and the chart of its 100,000 balances.
 void BM_VentanaConGrafico(benchmark::State& st) {

@@ -87,7 +87,7 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     // Keys typed before the copy of the ledger is in are answered off the user's thread.
     qryDatos->setBusquedaEnFondo(true);
     FormTipo = ftMantenimiento;
-    btnModi->setVisible(false);
+    setSiempre(btnModi, false);
 
     lbTitulo = new QLabel(this);
     layoutPrincipal->insertWidget(0, lbTitulo);

@@ -102,7 +102,7 @@ TfrmRemesa::TfrmRemesa(bool todasComunidades, int comunidad, QWidget* parent)
     connect(btnCancelarProceso, &QPushButton::clicked, this, [this] { cancelar_ = true; });
 
     // The bar: "Pagos" is not part of this window; "Modificar fecha" and the mail menu are.
-    dxBarLargeButton8->hide();
+    setSiempre(dxBarLargeButton8, false);
     btnModificarFecha = new QToolButton(dxBarManager1);
     btnModificarFecha->setObjectName("btnModificarFecha");
     btnModificarFecha->setText("Modificar fecha");
@@ -114,7 +114,7 @@ TfrmRemesa::TfrmRemesa(bool todasComunidades, int comunidad, QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         dxBarManager1->insertWidget(dxBarManager1->actions().last(), b);
     }
-    dxBarLargeButton7->setVisible(!todas);
+    setSiempre(dxBarLargeButton7, !todas);
     // Each stays disabled until the module that does it is there.
     dxBarLargeButton2->setEnabled(Entradas::AbrirModificaRemesa.disponible());
     btnModificarFecha->setEnabled(Entradas::ModificarFechaCargo.disponible());

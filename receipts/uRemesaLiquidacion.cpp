@@ -68,7 +68,7 @@ TfrmRemesaLiqui::TfrmRemesaLiqui(QWidget* parent) : TwndMantenimientoSQL(parent)
     };
     connect(qryDatos, &DatosLista::filaCambiada, this, recibos);
     connect(qryDatos, &DatosLista::abierta, this, recibos);
-    for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3, dxBarLargeButton8}) b->hide();
+    for (QToolButton* b : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3, dxBarLargeButton8}) setSiempre(b, false);
     pmImprimir = new QMenu(this);
     pmImprimir->addAction("Imprimir todas las liquidaciones", this, [this] { ImprimirTodas(); });
     pmImprimir->addAction("Imprimir solo las que no tienen cuenta para enviar por mail", this,

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 
 PrevisionTeclas::PrevisionTeclas(QWidget* ventana, std::function<bool(QKeyEvent*)> manejador)
     : QObject(ventana), ventana_(ventana), manejador_(std::move(manejador)) {
@@ -299,6 +300,21 @@ QIcon dibujar(Dibujo d) {
 }
 
 }  // namespace
+
+QAction* AccionEnBarra(const QToolBar* barra, const QWidget* boton) {
+    for (QAction* a : barra->actions())
+        if (barra->widgetForAction(a) == boton) return a;
+    return nullptr;
+}
+
+void MostrarEnBarra(QToolBar* barra, QWidget* boton, bool mostrar) {
+    if (QAction* a = AccionEnBarra(barra, boton)) a->setVisible(mostrar);
+}
+
+bool MostradoEnBarra(const QToolBar* barra, const QWidget* boton) {
+    const QAction* a = AccionEnBarra(barra, boton);
+    return a && a->isVisible();
+}
 
 QIcon IconoBarra(const QString& texto) {
     static const QHash<QString, QStyle::StandardPixmap> estandar = {

@@ -105,6 +105,15 @@ bool Proteger(const std::function<void()>& accion);
 // Which of the registered panels (tag) holds the widget; 0 for none.
 int PanelDe(QWidget* w, const QVector<QPair<QWidget*, int>>& paneles);
 
+// A button placed in a bar shows or hides through the bar's action for it: the widget's own
+// hide() is undone by the bar. Shown is "in the bar and its action visible" (a button the bar
+// folds away for want of room still counts as shown).
+class QToolBar;
+class QAction;
+QAction* AccionEnBarra(const QToolBar* barra, const QWidget* boton);
+void MostrarEnBarra(QToolBar* barra, QWidget* boton, bool mostrar);
+bool MostradoEnBarra(const QToolBar* barra, const QWidget* boton);
+
 class QIcon;
 // The image of a bar button by its caption ("Nuevo", "Borrar", "Imprimir"...): the style's
 // own icons, or one drawn here where the style has none. A caption without one gets none.

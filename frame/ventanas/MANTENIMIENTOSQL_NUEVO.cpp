@@ -146,20 +146,11 @@ bool TwndMANTENIMIENTOSQL_NUEVO::FormKeyDown(QKeyEvent* e) {
     }
 }
 
-QAction* TwndMANTENIMIENTOSQL_NUEVO::accionDe(const QToolButton* b) const {
-    for (QAction* a : menuBar1->actions())
-        if (menuBar1->widgetForAction(a) == b) return a;
-    return nullptr;
-}
+QAction* TwndMANTENIMIENTOSQL_NUEVO::accionDe(const QToolButton* b) const { return AccionEnBarra(menuBar1, b); }
 
-bool TwndMANTENIMIENTOSQL_NUEVO::Siempre(const QToolButton* b) const {
-    const QAction* a = accionDe(b);
-    return a && a->isVisible();
-}
+bool TwndMANTENIMIENTOSQL_NUEVO::Siempre(const QToolButton* b) const { return MostradoEnBarra(menuBar1, b); }
 
-void TwndMANTENIMIENTOSQL_NUEVO::setSiempre(QToolButton* b, bool siempre) {
-    if (QAction* a = accionDe(b)) a->setVisible(siempre);
-}
+void TwndMANTENIMIENTOSQL_NUEVO::setSiempre(QToolButton* b, bool siempre) { MostrarEnBarra(menuBar1, b, siempre); }
 
 void TwndMANTENIMIENTOSQL_NUEVO::done(int r) {
     TListaBaseSQL::done(r);

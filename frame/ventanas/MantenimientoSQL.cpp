@@ -56,6 +56,16 @@ void TwndMantenimientoSQL::Rebind(QToolButton* b, QObject* ctx, std::function<vo
     QObject::connect(b, &QToolButton::clicked, ctx, [f = std::move(f)] { f(); });
 }
 
+bool TwndMantenimientoSQL::Siempre(const QToolButton* b) const { return MostradoEnBarra(dxBarManager1, b); }
+
+void TwndMantenimientoSQL::setSiempre(QToolButton* b, bool siempre) { MostrarEnBarra(dxBarManager1, b, siempre); }
+
+bool TwndMantenimientoSQL::pulsar(QToolButton* b) {
+    if (!b->isEnabled() || !Siempre(b)) return false;
+    b->click();
+    return true;
+}
+
 void TwndMantenimientoSQL::btnAltaClick() {
     if (!dxBarLargeButton1->isEnabled()) return;
     btnAClick(grTabla, TFormAltaModi, [this] { grabarLista(); });
@@ -107,20 +117,14 @@ void TwndMantenimientoSQL::dxBarLargeButton6Click() {
     }
 }
 
-void TwndMantenimientoSQL::grTablaDblClick() { dxBarLargeButton2->click(); }
+void TwndMantenimientoSQL::grTablaDblClick() { pulsar(dxBarLargeButton2); }
 
 bool TwndMantenimientoSQL::FormKeyDown(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Escape: close(); return true;
-    case Qt::Key_F2:
-        if (Foco == 1 && dxBarLargeButton1->isEnabled()) { dxBarLargeButton1->click(); return true; }
-        return false;
-    case Qt::Key_F3:
-        if (Foco == 1 && dxBarLargeButton2->isEnabled()) { dxBarLargeButton2->click(); return true; }
-        return false;
-    case Qt::Key_F10:
-        if (Foco == 1 && dxBarLargeButton3->isEnabled()) { dxBarLargeButton3->click(); return true; }
-        return false;
+    case Qt::Key_F2: return Foco == 1 && pulsar(dxBarLargeButton1);
+    case Qt::Key_F3: return Foco == 1 && pulsar(dxBarLargeButton2);
+    case Qt::Key_F10: return Foco == 1 && pulsar(dxBarLargeButton3);
     default: return false;
     }
 }

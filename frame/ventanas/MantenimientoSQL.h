@@ -37,8 +37,15 @@ public:
     // Replaces what a button does.
     static void Rebind(QToolButton* b, QObject* ctx, std::function<void()> f);
 
+    // A button of the bar shown or left out; a button left out is not drawn and neither its
+    // key nor a double click presses it.
+    bool Siempre(const QToolButton* b) const;
+    void setSiempre(QToolButton* b, bool siempre);
+
 protected:
     bool FormKeyDown(QKeyEvent* e) override;
+    // Presses the button when it is shown and enabled; false when it is not.
+    bool pulsar(QToolButton* b);
     // Delete of the current row with apply and commit; the message of a refusal.
     void borrarConfirmado();
     // What "Nuevo" and "Modificar" write once the dialog has closed: the cached updates of

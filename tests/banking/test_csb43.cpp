@@ -40,20 +40,20 @@ QString r88(int n) { return "88" + QString(18, '9') + N(n, 6) + QString(54, ' ')
 // one; closing 1,066.55 credit. Statement B of an unknown account. Statement C (account 72,
 // dated in 2099): opening 50.00 debit, a credit of 999,999,999,999.99; closing
 // 999,999,999,949.99 credit.
-QStringList lineas(bool con33y88 = true) {
+QStringList lineas(bool con33 = true, bool con88 = true) {
     QStringList l{r11("2100", "0418", "0200051332", "240301", "240331", '2', 100000, T("COMUNIDAD PEÑA ÁLAMO")),
                   r22("240305", '1', 12345, "03", T("RECIBO AGUA"), T("FACTURA 77")),
                   r23(T("PAGO   DE  AGUA  ÑANDÚ") + QString(20, ' ') + "MARZO"),
                   r23("SEGUNDO COMPLEMENTO"),
                   r22("000000", '1', 1000),
                   r22("240320", '2', 20000, "04", "TRANSFER", "VECINO 3")};
-    if (con33y88) l << r33("2100", "0418", "0200051332", 2, 13345, 1, 20000, '2', 106655);
+    if (con33) l << r33("2100", "0418", "0200051332", 2, 13345, 1, 20000, '2', 106655);
     l << r11("9999", "0001", "0000000001", "240301", "240331", '2', 0, "OTRA") << r22("240302", '2', 500);
-    if (con33y88) l << r33("9999", "0001", "0000000001", 0, 0, 1, 500, '2', 500);
+    if (con33) l << r33("9999", "0001", "0000000001", 0, 0, 1, 500, '2', 500);
     l << r11("0049", "0813", "0123456789", "990101", "990131", '1', 5000, "C")
       << r22("990115", '2', 99999999999999LL, "99");
-    if (con33y88) l << r33("0049", "0813", "0123456789", 0, 0, 1, 99999999999999LL, '2', 99999999994999LL);
-    if (con33y88) l << r88(int(l.size()));
+    if (con33) l << r33("0049", "0813", "0123456789", 0, 0, 1, 99999999999999LL, '2', 99999999994999LL);
+    if (con88) l << r88(int(l.size()));
     return l;
 }
 QByteArray bytes(const QStringList& l, bool bom = false) {
@@ -62,10 +62,10 @@ QByteArray bytes(const QStringList& l, bool bom = false) {
 }
 }  // namespace
 
-TEST(LecturaCsb43, ConYSinMarcaDeOrdenYSin33Ni88) {
+TEST(LecturaCsb43, ConYSinMarcaDeOrdenYSin33) {
     for (const auto& [bom, totales] : std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {false, false}}) {
         SCOPED_TRACE(QString("bom %1 totales %2").arg(bom).arg(totales).toStdString());
-        const auto e = LeerCsb43(bytes(lineas(totales), bom));
+        const auto e = LeerCsb43(bytes(lineas(totales, true), bom));
         ASSERT_EQ(e.size(), 3);
         EXPECT_EQ(e[0].banco + e[0].sucursal + e[0].cuenta, "210004180200051332");
         EXPECT_EQ(e[0].inicio, QDate(2024, 3, 1));
@@ -87,6 +87,19 @@ TEST(LecturaCsb43, ConYSinMarcaDeOrdenYSin33Ni88) {
     }
 }
 
+// Without a record 23 the description is the 16 characters from position 53 as they stand,
+// leading blanks included; a short line is padded with blanks and still read.
+TEST(LecturaCsb43, DescripcionSinRegistro23TalCual) {
+    const QStringList l{r11("2100", "0418", "0200051332", "240301", "240331", '2', 0, "C"),
+                        r22("240305", '2', 700, "02", "  CUOTA", "MAYO"), r22("240306", '2', 300).left(56),
+                        r33("2100", "0418", "0200051332", 0, 0, 2, 1000, '2', 1000), r88(4)};
+    const auto e = LeerCsb43(bytes(l));
+    ASSERT_EQ(e.size(), 1);
+    ASSERT_EQ(e[0].movimientos.size(), 2);
+    EXPECT_EQ(e[0].movimientos[0].descripcion, "  CUOTA     MAYO");
+    EXPECT_EQ(e[0].movimientos[1].descripcion, "REF1            ");
+}
+
 TEST(LecturaCsb43, UnFicheroQueNoCuadraNoSeLee) {
     const QStringList bien = lineas();
     auto cambiar = [&](int i, const QString& linea) {
@@ -96,6 +109,7 @@ TEST(LecturaCsb43, UnFicheroQueNoCuadraNoSeLee) {
     };
     QStringList cortado = bien;
     cortado.removeLast();   // 88
+    const QStringList sin88 = cortado;
     cortado.removeLast();   // the last statement's 33
     struct Caso {
         QStringList l;
@@ -106,6 +120,9 @@ TEST(LecturaCsb43, UnFicheroQueNoCuadraNoSeLee) {
         {cambiar(6, r33("2100", "0418", "0200051333", 2, 13345, 1, 20000, '2', 106655)), "Línea 7: los totales"},
         {cambiar(13, r88(12)), "Línea 14: el registro 88 indica 12"},
         {cortado, "Línea 12: el fichero está cortado"},
+        {sin88, "Línea 13: el fichero está cortado: no termina con su registro de fin 88"},
+        {bien.mid(0, 7), "Línea 7: el fichero está cortado: no termina con su registro de fin 88"},   // after a 33
+        {lineas(false, false), "Línea 10: el fichero está cortado: no termina con su registro de fin 88"},
         {cambiar(1, r22("240305", '1', 12345).replace(30, 1, "x")), "Línea 2: las posiciones 29 a 42"},
         {cambiar(5, r22("241305", '2', 20000)), "Línea 6: la fecha \"241305\""},
         {cambiar(1, bien[1].left(35)), "Línea 2: las posiciones 29 a 42"},   // ends mid-record
@@ -231,4 +248,17 @@ TEST_F(Csb43, VentanaImportaAvisaYElimina) {
     w.Importar(f);
     EXPECT_EQ(resp.ultimo().texto, T(kNoFormato));
     EXPECT_EQ(w.qryCabecera->numFilas(), 1);
+    // A file cut after a statement's totals (no record 88) is refused whole: not even the
+    // first statement, of a known account, is stored.
+    BorrarExtractoCsb43(valor("SELECT MIN(CODIGO) FROM CSB43_CABECERA").toInt());
+    {
+        QFile q(f);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        q.write(bytes(lineas().mid(0, 7)));
+    }
+    resp.responder(mrOk);
+    w.Importar(f);
+    EXPECT_EQ(resp.ultimo().texto, T(kSinFin).arg(7));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_CABECERA").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_DETALLE").toInt(), 0);
 }

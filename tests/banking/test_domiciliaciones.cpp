@@ -2,6 +2,7 @@
 // statistics and listings; and the community's CSB57 settings.
 #include "AyudaBancos.h"
 #include "ReglasDomiciliaciones.h"
+#include "ReglasDomiciliados.h"
 #include "iban.h"
 
 using namespace TextosDomiciliaciones;
@@ -141,4 +142,65 @@ TEST_F(Domiciliaciones, Csb57SufijoYFilaQueFalta) {
     EXPECT_EQ(d.sufijo, "012");
     EXPECT_EQ(d.plazo, 15);
     EXPECT_EQ(uno("SELECT COUNT(*) FROM CSB57").toInt(), 1);
+}
+
+// A property given a direct-debit account without a mandate reference gets one from REFDOMICI,
+// by the direct-debit window's save and by any other save of the property; its pending
+// receipts without reference take it (a tenant's as the issue writes it, by 10000), while a
+// paid one, one with its own reference and one of another property keep theirs.
+TEST_F(Domiciliaciones, PropiedadConCuentaRecibeSuReferenciaYSusRecibosPendientes) {
+    const std::pair<const char*, std::function<void(int)>> caminos[] = {
+        {"ventana de domiciliaciones",
+         [](int inmueble) {
+             Domiciliacion d = LeerDomiciliacion(inmueble);
+             d.propietario = kBuena;
+             GrabarDomiciliacion(ValidarDomiciliacion(d, true).fila);
+         }},
+        {"otra grabación de la propiedad",
+         [this](int inmueble) {
+             ejecutar("UPDATE INMUEBLES SET INQ_BANCO = '2100' WHERE CODIGO = :p1", {inmueble});
+         }},
+    };
+    int inmueble = 20;
+    for (const auto& [camino, dar] : caminos) {
+        SCOPED_TRACE(camino);
+        ++inmueble;
+        propiedad(inmueble, 0);
+        ejecutar("UPDATE INMUEBLES SET INQ_APEYNOM = 'INQUILINA' WHERE CODIGO = :p1", {inmueble});
+        const int base = inmueble * 10;
+        struct Previsto {
+            Recibo r;
+            int inmueble;
+            const char* referencia;   // "=" the property's, "*" the tenant's, else as stored
+        } recibos[] = {
+            {{.codigo = base + 1, .refdomici = ""}, inmueble, "="},
+            {{.codigo = base + 2, .nombre = "INQUILINA", .refdomici = "00000000000"}, inmueble, "*"},
+            {{.codigo = base + 3, .cobrado = "50", .refdomici = ""}, inmueble, ""},
+            {{.codigo = base + 4, .refdomici = "77"}, inmueble, "77"},
+            {{.codigo = base + 5, .refdomici = ""}, 900, ""},
+        };
+        for (Previsto& p : recibos) {
+            recibo(p.r);
+            linea(p.r.codigo, p.inmueble, "50");
+        }
+        EXPECT_FALSE(uno("SELECT REFDOMICI FROM INMUEBLES WHERE CODIGO = :p1", {inmueble}).isValid());
+        dar(inmueble);
+        const QString ref = uno("SELECT TRIM(REFDOMICI) FROM INMUEBLES WHERE CODIGO = :p1", {inmueble}).toString();
+        ASSERT_FALSE(MandatoVacio(ref)) << ref.toStdString();
+        for (const Previsto& p : recibos) {
+            const QString esperado = QString(p.referencia) == "="   ? ref
+                                     : QString(p.referencia) == "*" ? QString::number(ref.toLongLong() * 10000).rightJustified(11, '0')
+                                                                    : QString(p.referencia);
+            EXPECT_EQ(uno("SELECT COALESCE(TRIM(REFDOMICI), '') FROM VOLUNTA WHERE CODRECAUDACION = :p1", {p.r.codigo})
+                          .toString(),
+                      esperado)
+                << p.r.codigo;
+        }
+        // Saved again without its reference (a window that read the row before): it keeps it.
+        ejecutar("UPDATE INMUEBLES SET REFDOMICI = NULL WHERE CODIGO = :p1", {inmueble});
+        EXPECT_EQ(uno("SELECT TRIM(REFDOMICI) FROM INMUEBLES WHERE CODIGO = :p1", {inmueble}).toString(), ref);
+    }
+    // Two properties never share a new reference.
+    EXPECT_NE(uno("SELECT REFDOMICI FROM INMUEBLES WHERE CODIGO = 21").toString(),
+              uno("SELECT REFDOMICI FROM INMUEBLES WHERE CODIGO = 22").toString());
 }

@@ -567,6 +567,47 @@ TEST_F(Domiciliados, FechaDeCargoMarcasYPresentador) {
     GrabarPresentador(kComunidad, {" b11 ", "otro nombre", "", "", "002"});
     d = LeerPresentador(kComunidad);
     EXPECT_EQ(d.nif, "B11");
-    EXPECT_EQ(d.nombre, "OTRO NOMBRE");
+    EXPECT_EQ(d.nombre, "otro nombre");   // as typed
     EXPECT_EQ(d.sufijo, "002");
+}
+
+// A debit without mandate reference (none, only zeros, a tenant's receipt of a property that
+// has none) is refused before anything is written, on the batch and on the re-presented
+// receipts: no file, no collection, no history line; the message names the property and whom
+// the receipt is for.
+TEST_F(Domiciliados, SinReferenciaDeMandatoNoSeEscribeNiSeMarcaNada) {
+    struct Caso {
+        const char* caso;
+        VarianteSepa variante;
+        Recibo malo;
+    } casos[] = {
+        {"remesa sin referencia", VarianteSepa::Remesa, {.codigo = 2, .departamento = "PISO 3C", .refdomici = ""}},
+        {"remesa con ceros", VarianteSepa::Remesa, {.codigo = 2, .departamento = "PISO 3C", .refdomici = "00000000000"}},
+        {"inquilino de una propiedad sin referencia", VarianteSepa::Remesa,
+         {.codigo = 2, .nombre = "INQUILINO DEL 3C", .departamento = "PISO 3C", .refdomici = ""}},
+        {"devueltos de la comunidad", VarianteSepa::DevueltosComunidad,
+         {.codigo = 2, .departamento = "PISO 3C", .refdomici = "", .devuelto = "S"}},
+        {"devueltos de la remesa", VarianteSepa::DevueltosRemesa,
+         {.codigo = 2, .departamento = "PISO 3C", .refdomici = " ", .devuelto = "S"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ejecutar("DELETE FROM VOLUNTA");
+        recibo({.codigo = 1, .nombre = "ANA", .devuelto = "S"});
+        recibo(c.malo);
+        commit();
+        PeticionSepa p = peticion(c.variante);
+        p.marcados = p.listados = {1, 2};
+        try {
+            generar(p);
+            ADD_FAILURE() << "escrito";
+        } catch (const ErrorDomiciliados& e) {
+            EXPECT_EQ(e.texto(), QString(kSinMandato).arg("PISO 3C", c.malo.nombre, "C.P. CALLE MAYOR 5"));
+            EXPECT_EQ(e.tipo(), tmAtencion);
+        }
+        EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("remesa.xml")));
+        EXPECT_TRUE(QDir(carpeta()).entryList({"*.tmp", ".*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(cobros(), 0);
+        EXPECT_EQ(historias(), 0);
+    }
 }

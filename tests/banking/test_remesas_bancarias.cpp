@@ -2,8 +2,10 @@
 // branch or all in one, "Pagos" collecting exactly the grouped receipts, the closed-period
 // refusal, two workstations grouping at once, the grouped SEPA file and the deletions.
 #include "AyudaBancos.h"
+#include "CuandoAbra.h"
 #include "ReglasRemesasBancarias.h"
 #include "Respondedor.h"
+#include "uFicheroSepa.h"
 #include "uRemesasBancarias.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -221,8 +223,86 @@ TEST_F(RemesasBancarias, FicheroAgrupadoValidoConUnBloquePorCuenta) {
     EXPECT_EQ(todos(v, "CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/PmtId/EndToEndId"),
               (QStringList{"0000000001", "0000000002", "0000000011", "0000000021"}));
     EXPECT_EQ(todos(v, "CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/InstdAmt"), (QStringList{"50.00", "30.00", "50.00", "50.00"}));
+    // Communities 7 and 9 have accounts with the same ten-digit number: each block keeps its
+    // own identifier within the file.
+    const QString dia = QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_EQ(todos(v, "CstmrDrctDbtInitn/PmtInf/PmtInfId"),
+              (QStringList{dia + "0200051332", dia + "0200051332-2", dia + "0200051332-3"}));
     // The file records no collection.
     EXPECT_EQ(valor("SELECT COUNT(*) FROM COBRO_BASE").toInt(), 0);
+}
+
+// What the bank would refuse is never written on the grouped road either: a debtor's or a
+// creditor's bank without BIC (the warning of the community's file), a debit without mandate
+// reference (naming the property, the owner and the community).
+TEST_F(RemesasBancarias, FicheroAgrupadoQueElBancoRechazariaNoSeEscribe) {
+    const int g = CrearRemesaBancaria(alta(false)).codigos.first();
+    ActualizarRemesa(g, {"B98765432", "GESTORA", "", "", "002"});
+    struct Caso {
+        const char* caso;
+        const char* estropear;
+        const char* arreglar;
+        QString texto;
+        const char* sinBic;
+    } casos[] = {
+        {"banco del deudor sin BIC", "UPDATE VOLUNTA SET BANCO = '9999' WHERE CODRECAUDACION = 11",
+         "UPDATE VOLUNTA SET BANCO = '2100' WHERE CODRECAUDACION = 11", TextoBancoSinBic("9999"), "9999"},
+        {"banco del acreedor sin BIC", "UPDATE COMUN_CUENTASCLIENTE SET BANCO = '9999' WHERE CODIGO = 81",
+         "UPDATE COMUN_CUENTASCLIENTE SET BANCO = '0049' WHERE CODIGO = 81", TextoBancoSinBic("9999"), "9999"},
+        {"sin referencia de mandato", "UPDATE VOLUNTA SET REFDOMICI = NULL WHERE CODRECAUDACION = 21",
+         "UPDATE VOLUNTA SET REFDOMICI = '00000000001' WHERE CODRECAUDACION = 21",
+         QString(TextosDomiciliados::kSinMandato).arg("PISO 1A", "GARCIA PEREZ JUAN", "C.P. ALAMEDA 3"), nullptr},
+        {"referencia de ceros", "UPDATE VOLUNTA SET REFDOMICI = '0000' WHERE CODRECAUDACION = 1",
+         "UPDATE VOLUNTA SET REFDOMICI = '00000000001' WHERE CODRECAUDACION = 1",
+         QString(TextosDomiciliados::kSinMandato).arg("PISO 1A", "GARCIA PEREZ JUAN", "C.P. CALLE MAYOR 5"), nullptr},
+    };
+    const QString f = carpeta() + "/agrupada.xml";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ejecutar(c.estropear);
+        commit();
+        const std::optional<QString> banco = ComprobarBicAgrupada(g);
+        EXPECT_EQ(banco.value_or("-"), c.sinBic ? QString(c.sinBic) : QString("-"));
+        try {
+            GenerarFicheroAgrupado(g, "CUOTA", f);
+            ADD_FAILURE() << "escrito";
+        } catch (const ErrorDomiciliados& e) {
+            EXPECT_EQ(e.texto(), c.texto);
+        }
+        EXPECT_FALSE(QFile::exists(f));
+        ejecutar(c.arreglar);
+        commit();
+    }
+    EXPECT_EQ(erroresXsd(GenerarFicheroAgrupado(g, "CUOTA", f)), "");
+}
+
+// The window: a bank without BIC gives the warning before the file is asked for.
+TEST_F(RemesasBancarias, VentanaAvisaDelBancoSinBicAntesDePedirElFichero) {
+    CrearRemesaBancaria(alta(false));
+    ejecutar("UPDATE COMUN_CUENTASCLIENTE SET BANCO = '9999' WHERE CODIGO = 91");
+    commit();
+    Respondedor resp;
+    TfrmRemesasBancarias w;
+    w.AbrirListas();
+    bool pedido = false;
+    const auto anterior = ElegirFicheroSepa;
+    ElegirFicheroSepa = [&](QWidget*) {
+        pedido = true;
+        return QString();
+    };
+    CuandoAbra<TfrmPresentadorSepa>([](TfrmPresentadorSepa* d) {
+        d->edCif->setText("B98765432");
+        d->edNombre->setText("GESTORA");
+        d->edSufijo->setText("002");
+        d->btnAceptar->click();
+    });
+    resp.responder(mrOk);
+    w.btnGenerar->click();
+    ElegirFicheroSepa = anterior;
+    ASSERT_EQ(resp.numVistos(), 1);
+    EXPECT_TRUE(resp.vio("No ha definido el Swift/Bic del banco 9999"));
+    EXPECT_EQ(resp.ultimo().tipo, int(tmAtencion));
+    EXPECT_FALSE(pedido);
 }
 
 TEST_F(RemesasBancarias, BorrarRemesasSinUsoYGruposConRecibos) {

@@ -2,17 +2,24 @@
 // date, file and "Pagos"; the returned-receipt windows; the properties' accounts window; the
 // CSB57 settings and the listing dialog. Every message is answered by the responder.
 #include "AyudaBancos.h"
+#include "BarraVisible.h"
 #include "CuandoAbra.h"
+#include "EditorRegistros.h"
 #include "ReglasDomiciliados.h"
 #include "ReglasDomiciliaciones.h"
 #include "Respondedor.h"
 #include "defines.h"
 #include "uConfigura57.h"
+#include "uControlCaja.h"
+#include "uCuentasMvto.h"
 #include "uDevueltos.h"
 #include "uDiscoDevolucion.h"
 #include "uDiscoDomi.h"
 #include "entradas_bancos.h"
+#include "uLiquidaciones.h"
 #include "uRemesa.h"
+#include "uRemesaLiquidacion.h"
+#include "uRemesasBancarias.h"
 #include "uDomiciliaciones.h"
 #include "uFicheroSepa.h"
 #include "uModSepa.h"
@@ -21,6 +28,7 @@
 #include "umensajes.h"
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +89,7 @@ TEST_F(VentanasBancos, RemesaMarcasFechaFicheroYPagos) {
     w.show();
     ASSERT_EQ(w.RemesaActual(), kRemesa);
     ASSERT_EQ(w.grVolunta->numRecibos(), 2);   // the receipt without bank is not listed
+    EXPECT_EQ(w.lbTotales->text(), "Importe: 80,00    Cobrado: 30,00");
     EXPECT_TRUE(w.grVolunta->isColumnHidden(w.grVolunta->columnCount() - 1));   // not applied yet
 
     // The charge date from the batch window, on the batch and every receipt.
@@ -310,6 +319,41 @@ TEST_F(VentanasBancos, Csb57YListadoDeDomiciliados) {
     EXPECT_EQ(informes.size(), 1u);
 }
 
+// Closing the CSB57 window with changes not saved asks the record editors' question, by Esc
+// and by the window's own close: No keeps it open with the change, Yes drops the change.
+TEST_F(VentanasBancos, Csb57CerrarConCambiosPregunta) {
+    const std::pair<const char*, std::function<void(TfrmConfigura57&)>> maneras[] = {
+        {"Esc", [](TfrmConfigura57& w) { QTest::keyClick(w.edBancos, Qt::Key_Escape); }},
+        {"cierre de la ventana", [](TfrmConfigura57& w) { w.close(); }},
+    };
+    for (const auto& [manera, cerrar] : maneras) {
+        SCOPED_TRACE(manera);
+        Respondedor r;
+        TfrmConfigura57 w;
+        w.Abrir(kComunidad);
+        w.show();
+        QTest::keyClicks(w.edBancos, "caixa");
+        r.responder(mrNo);
+        cerrar(w);
+        ASSERT_EQ(r.numVistos(), 1);
+        EXPECT_EQ(r.ultimo().texto, T(TextosEditor::kPendientes).remove("\r\n"));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.edBancos->text(), "CAIXA");
+        r.responder(mrSi);
+        cerrar(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(uno("SELECT 1 FROM CSB57 WHERE BANCOS = 'CAIXA'").isValid());
+    }
+    // Without changes it closes without a word.
+    Respondedor r;
+    TfrmConfigura57 w;
+    w.Abrir(kComunidad);
+    w.show();
+    QTest::keyClick(w.edBancos, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(r.numVistos(), 0);
+}
+
 TEST_F(VentanasBancos, FechaDeCargoDesdeLaVentanaDeRemesas) {
     recibo({.codigo = 1, .importe = "50"});
     recibo({.codigo = 2, .importe = "30", .banco = ""});
@@ -354,4 +398,76 @@ TEST_F(VentanasBancos, RemesaSoloConCuentasExtranjerasSeListaSinRecibos) {
     commit();
     w.AbrirComunidad(kComunidad);
     EXPECT_EQ(w.RemesaActual(), 0);
+}
+
+// Each window's bar shows only its own buttons once it is on the screen, and the keys and the
+// double click of the buttons it leaves out press nothing.
+TEST_F(VentanasBancos, CadaVentanaMuestraSoloSusBotonesYLasTeclasDeLosOcultosNoHacenNada) {
+    recibo({.codigo = 1, .importe = "50", .devuelto = "S"});
+    ejecutar("INSERT INTO REMESAS_BANCARIAS (CODIGO, TEXTO, FECHACARGO, FECHAEMISION, APLICADO_DOMI, BANCO) "
+             "VALUES (1, 'AGRUPADA', DATE '2024-03-05', DATE '2024-03-01', 'N', '2100-0418')");
+    commit();
+    struct Abierta {
+        std::unique_ptr<QWidget> ventana;
+        QToolBar* barra;
+        QAbstractItemView* rejilla;
+    };
+    auto base = [](auto* w) { return Abierta{std::unique_ptr<QWidget>(w), w->dxBarManager1, w->grTabla}; };
+    const QStringList comun = {"Anterior", "Siguiente", "Buscar"};
+    struct Caso {
+        const char* ventana;
+        std::function<Abierta()> abrir;
+        QStringList barra;
+        QList<Qt::Key> teclas;   // those of the buttons left out
+        bool dobleClic;          // "Modificar" left out
+    } casos[] = {
+        {"TfrmDiscoDomi", [&] { auto* w = new TfrmDiscoDomi; w->AbrirComunidad(kComunidad); return base(w); },
+         comun + QStringList{"Cambiar comunidad", "Pagos", "Imprimir", "Cerrar", "Modificar fecha", "Generar fichero"},
+         {Qt::Key_F2, Qt::Key_F3, Qt::Key_F10}, true},
+        {"TfrmDevueltos", [&] { auto* w = new TfrmDevueltos; w->AbrirComunidad(kComunidad); return base(w); },
+         comun + QStringList{"Cambiar comunidad", "Imprimir", "Cerrar", "Generar fichero"},
+         {Qt::Key_F2, Qt::Key_F3, Qt::Key_F10}, true},
+        {"TfrmDiscoDevolucion", [&] { auto* w = new TfrmDiscoDevolucion; w->AbrirComunidad(kComunidad); return base(w); },
+         comun + QStringList{"Cambiar comunidad", "Imprimir", "Cerrar", "Generar fichero", "Modificar fecha"},
+         {Qt::Key_F2, Qt::Key_F3, Qt::Key_F10}, true},
+        {"TfrmRemesasBancarias", [&] { auto* w = new TfrmRemesasBancarias; w->AbrirListas(); return base(w); },
+         QStringList{"Nuevo", "Borrar"} + comun + QStringList{"Pagos", "Imprimir", "Generar fichero", "Cerrar"},
+         {Qt::Key_F3}, true},
+        {"TfrmCuentasMvto", [&] { auto* w = new TfrmCuentasMvto; w->AbrirListas(kComunidad); return base(w); },
+         comun + QStringList{"Imprimir", "Cerrar"}, {Qt::Key_F2, Qt::Key_F3, Qt::Key_F10}, true},
+        {"TfrmRemesa de todas", [&] { auto* w = new TfrmRemesa(true, 0); w->AbrirListas(); return base(w); },
+         QStringList{"Nuevo", "Modificar", "Borrar"} + comun +
+             QStringList{"Imprimir", "Modificar fecha", "Enviar recibos por mail", "Cerrar"},
+         {}, false},
+        {"TfrmRemesaLiqui", [&] { auto* w = new TfrmRemesaLiqui; w->AbrirComunidad(kComunidad); return base(w); },
+         comun + QStringList{"Cambiar comunidad", "Imprimir", "Cerrar"}, {Qt::Key_F2, Qt::Key_F3, Qt::Key_F10}, true},
+        {"TfrmLiquidaciones", [&] { auto* w = new TfrmLiquidaciones; w->AbrirComunidad(kComunidad); return base(w); },
+         QStringList{"Nuevo", "Borrar", "Anterior", "Siguiente", "Cambiar comunidad", "Imprimir", "Cerrar"},
+         {Qt::Key_F3}, true},
+        {"TfrmControlCaja", [&] {
+             auto* w = new TfrmControlCaja;
+             w->AbrirComunidad(kComunidad);
+             return Abierta{std::unique_ptr<QWidget>(w), w->menuBar1, w->grTabla};
+         },
+         {}, {Qt::Key_F3}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        Respondedor r;
+        Abierta a = c.abrir();
+        a.ventana->show();
+        QApplication::processEvents();
+        const QStringList barra = TextosDeBarra(a.barra);
+        if (c.barra.isEmpty())
+            EXPECT_FALSE(barra.contains("Modificar")) << barra.join(", ").toStdString();
+        else
+            EXPECT_EQ(barra, c.barra);
+        for (QAction* accion : a.barra->actions()) {
+            if (QWidget* b = a.barra->widgetForAction(accion); b && !accion->isVisible()) {
+                EXPECT_FALSE(b->isVisible()) << accion->text().toStdString();
+            }
+        }
+        EXPECT_EQ(PulsadosOcultos(a.barra, a.rejilla, c.teclas, c.dobleClic), 0);
+        EXPECT_EQ(r.numVistos(), 0) << (r.numVistos() ? r.ultimo().texto.toStdString() : "");
+    }
 }

@@ -341,3 +341,42 @@ TEST_F(ListadosCuentas, LasVentanasImprimenYRecalculan) {
 }
 
 }  // namespace
+
+namespace {
+// The chart's points of an account of 45 movements given out of date order: every P-th
+// balance in date order (P the count over the points allowed, rounded up) and the last one,
+// against the balances read whole.
+TEST_F(VentanasMovimientos, PuntosDelGraficoAclaradosEnOrdenDeFecha) {
+    for (int i = 0; i < 45; ++i)
+        movimiento(7, i % 3 ? "COBRO" : "GASTO", i % 3 ? "10" : "-4", QDate(2024, 1, 1).addDays((i * 7) % 45));
+    commit();
+    QVector<double> saldos;
+    {
+        Consulta q(dm->datos, dm->transacion,
+                   "SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 7 "
+                   "ORDER BY FECHAMVTO, CODIGO");
+        for (q.open(); q.next();) saldos << q.campo(0).asMoney().toDouble();
+    }
+    ASSERT_EQ(saldos.size(), 45);
+    struct Caso {
+        int maximo;
+        QList<int> posiciones;
+    } casos[] = {
+        {0, {}},    // every movement
+        {45, {}},
+        {10, {0, 5, 10, 15, 20, 25, 30, 35, 40, 44}},
+        {9, {0, 5, 10, 15, 20, 25, 30, 35, 40, 44}},
+        {2, {0, 23, 44}},
+        {1, {0, 44}},
+    };
+    for (Caso& c : casos) {
+        SCOPED_TRACE(c.maximo);
+        if (c.posiciones.isEmpty())
+            for (int i = 0; i < 45; ++i) c.posiciones << i;
+        QVector<QPointF> esperados;
+        for (int i : c.posiciones) esperados << QPointF(i, saldos[i]);
+        EXPECT_EQ(PuntosSaldo(7, c.maximo), esperados);
+    }
+    EXPECT_TRUE(PuntosSaldo(20).isEmpty());   // no movements
+}
+}  // namespace

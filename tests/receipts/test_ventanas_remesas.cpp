@@ -162,7 +162,7 @@ TEST_F(VentanaRemesas, VariasComunidadesConUnaRechazadaPorSuCierre) {
     commit();
     TfrmRemesa w(true, 0);
     w.AbrirListas();
-    EXPECT_TRUE(w.dxBarLargeButton7->isHidden());
+    EXPECT_FALSE(w.Siempre(w.dxBarLargeButton7));
     Respondedor r;
     r.responder(mrOk).responder(mrSi);
     CuandoAbra<TfrmAltaRemesa2>([](TfrmAltaRemesa2* d) {

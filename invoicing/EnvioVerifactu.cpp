@@ -118,7 +118,7 @@ QString MotivoCertificadoVerifactu(const QString& carpeta, const QByteArray& lla
     const QString fichero = l.value(0).trimmed();
     const QString esperado = QString(l.value(1)).remove("CN = ").trimmed();
     QString clave;
-    if (l.size() < 3 || fichero.isEmpty() || esperado.isEmpty()) return QString::fromUtf8(TextosEnvioVerifactu::kCertificado);
+    if (l.size() < 3 || fichero.isEmpty()) return QString::fromUtf8(TextosEnvioVerifactu::kCertificado);
     try {
         clave = DescifrarClaveCorreo(l[2].trimmed(), llave);
     } catch (const ErrorClaveCorreo&) {
@@ -132,6 +132,7 @@ QString MotivoCertificadoVerifactu(const QString& carpeta, const QByteArray& lla
     case EstadoP12::ClaveErronea: return QString::fromUtf8(TextosEnvioVerifactu::kCertificadoClave);
     case EstadoP12::Abierto: break;
     }
+    if (esperado.isEmpty()) return QString::fromUtf8(TextosEnvioVerifactu::kCertificado);
     if (nombre != esperado) return QString::fromUtf8(TextosEnvioVerifactu::kCertificadoOtroTitular).arg(nombre, esperado);
     return {};
 }

@@ -1,4 +1,5 @@
 #include "ReglasDevoluciones.h"
+#include "TextosSistema.h"
 #include "ErrorBD.h"
 #include "PeriodoCerrado.h"
 #include "Procedimiento.h"
@@ -99,7 +100,7 @@ FicheroDevoluciones LeerDevoluciones(const QByteArray& entrada) {
             }
         }
     }
-    if (x.hasError()) throw malFormado(x.lineNumber(), x.errorString());
+    if (x.hasError()) throw malFormado(x.lineNumber(), TextoErrorXml(x));
     for (const Leida& l : leidas) {
         TransaccionDevuelta t;
         t.referencia = l.referencia;
@@ -117,7 +118,7 @@ FicheroDevoluciones LeerDevoluciones(const QByteArray& entrada) {
 FicheroDevoluciones LeerFicheroDevoluciones(const QString& fichero) {
     QFile q(fichero);
     if (!q.open(QIODevice::ReadOnly))
-        throw ErrorDevoluciones(QString(kNoSeLee).arg(fichero, q.errorString()), tmError);
+        throw ErrorDevoluciones(QString(kNoSeLee).arg(fichero, TextoErrorFichero(q)), tmError);
     FicheroDevoluciones f = LeerDevoluciones(q.readAll());
     f.nombre = QFileInfo(fichero).fileName();
     return f;

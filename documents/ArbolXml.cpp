@@ -1,4 +1,5 @@
 #include "ArbolXml.h"
+#include "TextosSistema.h"
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <stdexcept>
@@ -130,7 +131,7 @@ std::unique_ptr<NodoXml> LeerXml(const QByteArray& xml) {
             break;
         }
     }
-    if (r.hasError()) throw std::runtime_error(r.errorString().toStdString());
+    if (r.hasError()) throw std::runtime_error(TextoErrorXml(r).toStdString());
     return doc;
 }
 

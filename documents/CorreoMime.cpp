@@ -1,4 +1,5 @@
 #include "CorreoMime.h"
+#include "TextosSistema.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -24,7 +25,7 @@ bool esAsciiImprimible(const QString& t) {
 QByteArray leer(const QString& fichero) {
     QFile f(fichero);
     if (!f.open(QIODevice::ReadOnly))
-        throw ErrorMensajeCorreo(QString::fromUtf8("No se puede leer el fichero %1: %2").arg(fichero, f.errorString()));
+        throw ErrorMensajeCorreo(QString::fromUtf8("No se puede leer el fichero %1: %2").arg(fichero, TextoErrorFichero(f)));
     return f.readAll();
 }
 

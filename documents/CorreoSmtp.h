@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct ServidorSmtp {
     QString host;
@@ -26,14 +27,23 @@ ServidorSmtp ServidorDeTexto(const QString& servidorSal);
 QString RaicesCorreoInstalacion();
 
 struct ResultadoSmtp {
-    bool ok = false;
+    bool ok = false;   // the server took the message for at least one recipient
     // The failure was before the message could be given (connection, TLS, log-in): the
     // window shows it once in a box, the status lines follow.
     bool falloConexion = false;
-    QString error;   // the client's message (never the password)
+    // What happened, in Spanish, with the server's own reply after it when there is one, as
+    // "... (respuesta del servidor: 554 5.7.1 ...)"; never the password.
+    QString error;
+    // The recipients the server refused while it took the message for the others.
+    struct Rechazo {
+        QString direccion, respuesta;
+    };
+    QVector<Rechazo> rechazados;
 };
 
 // Sends one message to the recipients (MAIL FROM `remitente`, RCPT TO each) on a connection
-// of its own, closed at the end. Bounded in time (connection 30 s, whole send 10 min).
+// of its own, closed at the end; a recipient the server refuses does not stop the message
+// for the others (it is listed in `rechazados`). Bounded in time (connection 30 s, whole
+// send 10 min).
 ResultadoSmtp EnviarSmtp(const ServidorSmtp& s, const QString& remitente, const QStringList& destinatarios,
                          const QByteArray& mensaje);

@@ -52,7 +52,8 @@ QString ejecutarConversion(const QStringList& ficheros, const QString& filtro, c
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(Programa(), args);
     if (!p.waitForStarted(30000))
-        throw ErrorPlantilla("No se ha podido iniciar LibreOffice (" + Programa() + "): " + p.errorString());
+        throw ErrorPlantilla("No se ha podido iniciar LibreOffice (" + Programa() +
+                             "): no está instalado o no se puede ejecutar [" + p.errorString() + "]");
     QElapsedTimer reloj;
     reloj.start();
     QByteArray salida;

@@ -1,4 +1,5 @@
 #include "PdfJpeg.h"
+#include "TextosSistema.h"
 #include <QBuffer>
 #include <QImageWriter>
 #include <QFile>
@@ -50,7 +51,7 @@ void EscribirPdfJpeg(const QVector<QImage>& paginas, int calidad, const QString&
     // on it longer than on its compression.)
     const QString parcial = fichero + ".parcial";
     QFile f(parcial);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw ErrorPdfJpeg(f.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw ErrorPdfJpeg(TextoErrorFichero(f));
     struct Borrar {
         QFile& f;
         bool hecho = false;
@@ -60,7 +61,7 @@ void EscribirPdfJpeg(const QVector<QImage>& paginas, int calidad, const QString&
     } borrar{f};
     qint64 escritos = 0;
     auto escribir = [&](const QByteArray& b) {
-        if (f.write(b) != b.size()) throw ErrorPdfJpeg(f.errorString());
+        if (f.write(b) != b.size()) throw ErrorPdfJpeg(TextoErrorFichero(f));
         escritos += b.size();
     };
     escribir("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -103,7 +104,7 @@ void EscribirPdfJpeg(const QVector<QImage>& paginas, int calidad, const QString&
             QByteArray::number(xref) + "\n%%EOF\n";
     escribir(cola);
     f.close();
-    if (f.error() != QFileDevice::NoError) throw ErrorPdfJpeg(f.errorString());
+    if (f.error() != QFileDevice::NoError) throw ErrorPdfJpeg(TextoErrorFichero(f));
     // rename() puts the new file in place of an older one in one step.
     if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(fichero).constData()) != 0)
         throw ErrorPdfJpeg(QString::fromLocal8Bit(std::strerror(errno)));

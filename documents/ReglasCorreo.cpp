@@ -101,6 +101,19 @@ Direcciones DividirDirecciones(const QString& texto) {
     return r;
 }
 
+QString TextoParaDirecciones(const QStringList& direcciones, bool quitarComillas) {
+    QStringList items;
+    for (const QString& d : direcciones) {
+        bool citar = d.isEmpty();
+        for (const QChar ch : d)
+            if (ch.unicode() <= ' ' || ch == '"' || ch == ',') citar = true;
+        items << (citar ? '"' + QString(d).replace("\"", "\"\"") + '"' : d);
+    }
+    QString t = items.join(',').replace(',', ';');
+    if (quitarComillas) t.remove('"');
+    return t.trimmed();
+}
+
 QStringList DestinatariosPara(const QString& texto) {
     QStringList l;
     for (const QString& item : texto.split(';')) {
@@ -244,6 +257,11 @@ bool EntregarCorreoEscritorio(const QStringList& para, const QString& asunto, co
 EnvioCorreos::EnvioCorreos(bool escritorio, CuentaMail cuenta, Linea linea, Linea errorConexion)
     : escritorio_(escritorio), cuenta_(std::move(cuenta)), linea_(std::move(linea)), errorConexion_(std::move(errorConexion)) {}
 
+QString EnvioCorreos::textoContador() const {
+    return escritorio_ ? T(TextosCorreo::kContadorEntregados) + QString::number(entregados_)
+                       : T(TextosCorreo::kContadorEnviados) + QString::number(enviados_);
+}
+
 bool EnvioCorreos::enviar(const QString& destinatarios, MensajeCorreo m) {
     const Direcciones d = DividirDirecciones(destinatarios);
     for (const QString& mala : d.invalidas) linea_(mala + T(TextosCorreo::kNoValida));
@@ -256,7 +274,7 @@ bool EnvioCorreos::enviar(const QString& destinatarios, MensajeCorreo m) {
             return false;
         }
         linea_(quien + T(TextosCorreo::kEntregado));
-        ++enviados_;
+        ++entregados_;
         return true;
     }
     m.nombreRemitente = cuenta_.nombre;
@@ -275,7 +293,12 @@ bool EnvioCorreos::enviar(const QString& destinatarios, MensajeCorreo m) {
     s.raicesExtra = RaicesCorreoInstalacion();
     const ResultadoSmtp r = EnviarSmtp(s, cuenta_.mail, d.validas, bytes);
     if (r.ok) {
-        linea_(quien + T(TextosCorreo::kEnvioCorrecto));
+        // The message went to the recipients the server took; each refused one is listed.
+        QStringList aceptados = d.validas;
+        for (const auto& x : r.rechazados)
+            aceptados.removeIf([&x](const QString& a) { return a.compare(x.direccion, Qt::CaseInsensitive) == 0; });
+        linea_(aceptados.join(';') + T(TextosCorreo::kEnvioCorrecto));
+        for (const auto& x : r.rechazados) linea_(x.direccion + T(TextosCorreo::kDestinatarioRechazado) + x.respuesta);
         ++enviados_;
         return true;
     }

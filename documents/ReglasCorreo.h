@@ -25,6 +25,11 @@ inline constexpr const char* kFaltaAsunto = "Debe indicar el asunto";
 inline constexpr const char* kErrorConexion = "Error al conectar con servidor SMTP: ";
 inline constexpr const char* kEnvioCorrecto = "=> Envío correcto ";
 inline constexpr const char* kEntregado = " --> entregado al programa de correo del escritorio";
+inline constexpr const char* kDestinatarioRechazado = "=> El servidor de correo ha rechazado este destinatario: ";
+// The counter of a sending: messages sent over SMTP, or handed to the desktop's mail program
+// (which sends them, or not, when the user says so).
+inline constexpr const char* kContadorEnviados = "Correos enviados: ";
+inline constexpr const char* kContadorEntregados = "Correos entregados al programa de correo: ";
 inline constexpr const char* kNoValida = "=> dirección no válida";
 inline constexpr const char* kIniciando = "Iniciando envío...";
 inline constexpr const char* kFinalizada = "Sesión finalizada";
@@ -83,6 +88,12 @@ struct Direcciones {
 Direcciones DividirDirecciones(const QString& texto);
 // The compose window's "Para": one message per item cut at ";" (trimmed, blanks skipped).
 QStringList DestinatariosPara(const QString& texto);
+// The "Para" text that the owners' (`quitarComillas`) or the suppliers' addresses give: joined
+// as a comma text (an item with a blank, a comma or a double quote goes in double quotes, its
+// quotes doubled), every "," then ";", the owners' double quotes removed, trimmed.
+//   {"ana@x.es", "luis perez@x.es"} -> owners: ana@x.es;luis perez@x.es
+//                                      suppliers: ana@x.es;"luis perez@x.es"
+QString TextoParaDirecciones(const QStringList& direcciones, bool quitarComillas);
 
 // The pictures of a saved body, line by line: in a line holding "mail_files/", the text
 // after its first occurrence up to the next double quote; a line without that quote gives
@@ -140,7 +151,10 @@ public:
     // the subject, body, pictures and files; its sender and recipients are set here. True
     // when it was sent (or handed to the desktop).
     bool enviar(const QString& destinatarios, MensajeCorreo m);
-    int enviados() const { return enviados_; }
+    int enviados() const { return enviados_; }       // taken by the SMTP server
+    int entregados() const { return entregados_; }   // handed to the desktop's mail program
+    // "Correos enviados: n", or on the desktop road "Correos entregados al programa de correo: n".
+    QString textoContador() const;
     bool escritorio() const { return escritorio_; }
 
 private:
@@ -149,4 +163,5 @@ private:
     Linea linea_, errorConexion_;
     bool avisado_ = false;
     int enviados_ = 0;
+    int entregados_ = 0;
 };

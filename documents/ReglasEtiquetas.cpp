@@ -1,4 +1,5 @@
 #include "ReglasEtiquetas.h"
+#include "TextosSistema.h"
 #include "moduloDatos.h"
 #include "utiles.h"
 #include "FuenteInforme.h"
@@ -16,14 +17,14 @@ ResultadoFichero escribir(const QString& fichero, const QList<QByteArray>& linea
     ResultadoFichero r;
     QSaveFile f(fichero);
     if (!f.open(QIODevice::WriteOnly)) {
-        r.error = "No se puede escribir el fichero " + fichero + ": " + f.errorString();
+        r.error = "No se puede escribir el fichero " + fichero + ": " + TextoErrorFichero(f);
         return r;
     }
     QByteArray todo;
     for (const QByteArray& l : lineas) todo += l + "\r\n";
     if (f.write(todo) != todo.size()) f.cancelWriting();
     if (!f.commit()) {
-        r.error = "No se puede escribir el fichero " + fichero + ": " + f.errorString();
+        r.error = "No se puede escribir el fichero " + fichero + ": " + TextoErrorFichero(f);
         return r;
     }
     r.escrito = true;
@@ -124,9 +125,42 @@ QStringList CamposIdentificacion(const DireccionEtiqueta& d) {
             R(d.pob, 50), R(d.provincia, 50), R(d.pais.trimmed().left(2), 2), " ", " ", "E"};
 }
 
+QString CaracteresSin1252(const QString& texto) {
+    QString r;
+    for (const QChar c : texto) {
+        bool ok = true;
+        A1252(QString(c), &ok);
+        if (!ok && !r.contains(c)) r += c;
+    }
+    return r;
+}
+
+namespace {
+// "Los datos de NAME (code) tienen caracteres que el fichero no admite: И В".
+QString avisoCaracteres(const char* quien, const DireccionEtiqueta& d, const QString& texto) {
+    QStringList c;
+    for (const QChar ch : CaracteresSin1252(texto)) c << QString(ch);
+    return QString::fromUtf8("Los datos %1 %2 (%3) tienen caracteres que el fichero no admite: %4")
+        .arg(QString::fromUtf8(quien), d.apeynom.trimmed())
+        .arg(d.codigo)
+        .arg(c.join(' '));
+}
+}  // namespace
+
 ResultadoFichero MontarTXT(const QString& fichero, const QList<DireccionEtiqueta>& filas, bool conPais) {
     QList<QByteArray> l{QByteArray(kCabeceraEtiquetas)};
-    for (const DireccionEtiqueta& d : filas) l << A1252(LineaEtiqueta(d, conPais));
+    QStringList malos;
+    for (const DireccionEtiqueta& d : filas) {
+        const QString linea = LineaEtiqueta(d, conPais);
+        bool ok = true;
+        l << A1252(linea, &ok);
+        if (!ok) malos << avisoCaracteres("de", d, linea);
+    }
+    if (!malos.isEmpty()) {
+        ResultadoFichero r;
+        r.error = QString::fromUtf8("No se ha generado el fichero de etiquetas:\n") + malos.join('\n');
+        return r;
+    }
     return escribir(fichero, l, int(filas.size()));
 }
 
@@ -139,9 +173,7 @@ ResultadoFichero FicheroCorreos(const QString& fichero, const QList<DireccionEti
         l << A1252(c.join('\t'), &ok);
         if (!ok) {
             ResultadoFichero r;
-            r.error = QString::fromUtf8("Los datos del propietario %1 (%2) tienen caracteres que el fichero no admite")
-                          .arg(filas[i].apeynom.trimmed())
-                          .arg(filas[i].codigo);
+            r.error = avisoCaracteres("del propietario", filas[i], c.join('\t'));
             return r;
         }
     }

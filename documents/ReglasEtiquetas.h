@@ -18,6 +18,8 @@ struct DireccionEtiqueta {
 // The text in Windows-1252. A character the code page cannot hold becomes "?" or, with `ok`,
 // sets *ok to false.
 QByteArray A1252(const QString& texto, bool* ok = nullptr);
+// The characters of the text that Windows-1252 cannot hold, each once, in order.
+QString CaracteresSin1252(const QString& texto);
 
 inline constexpr const char* kCabeceraEtiquetas = "APEYNOM\tCP\tDIR\tDIRLETRA\tDIRNUM\tDIRPISO\tDIRSIGLA\tPAIS\tPOB\tPROVINCIA";
 // One label line, cleaned. `conPais`: the owners' window, where a country other than

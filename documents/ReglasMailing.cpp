@@ -118,7 +118,7 @@ void EscribirMarcas(const QList<QPair<int, bool>>& marcas) {
     for (const auto& m : marcas) q->bind("M", QString(m.second ? "S" : "N")).bind("C", m.first).execute();
 }
 
-QList<int> CreaFiltroEnvios(int comunidad, FiltroEnvios f) {
+QList<int> CreaFiltroEnvios(int comunidad, FiltroEnvios f, bool marcarLista) {
     QString cond = "C.CODCOMUNIDAD = :COM";
     QString lista = "SELECT C.CODIGO FROM CLIENTES C WHERE ";
     switch (f) {
@@ -140,7 +140,13 @@ QList<int> CreaFiltroEnvios(int comunidad, FiltroEnvios f) {
     }
     const QString orden = f == FiltroEnvios::Domiciliados ? " ORDER BY C.APEYNOM, C.CODIGO, I.CODIGO"
                                                           : " ORDER BY C.APEYNOM, C.CODIGO";
-    return marcar(comunidad, cond, {}, lista + (f == FiltroEnvios::Domiciliados ? QString("C.CODCOMUNIDAD = :COM") : cond) + orden);
+    const QString sql = lista + (f == FiltroEnvios::Domiciliados ? QString("C.CODCOMUNIDAD = :COM") : cond) + orden;
+    if (marcarLista) return marcar(comunidad, cond, {}, sql);
+    QList<int> r;
+    auto q = dm->NuevaConsulta(sql);
+    q->bind("COM", comunidad).open();
+    while (q->next()) r << q->campo(0).asInt();
+    return r;
 }
 
 QStringList MovilesMarcados(int comunidad) {

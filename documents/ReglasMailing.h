@@ -38,7 +38,8 @@ void EscribirMarcas(const QList<QPair<int, bool>>& marcas);
 
 enum class FiltroEnvios { Todos, Domiciliados, Deudas, Devueltos };
 // The owners listed (an owner with several direct-debited properties once per property), by
-// name; the community's marks are cleared and the listed ones marked, one unit committed.
-QList<int> CreaFiltroEnvios(int comunidad, FiltroEnvios f);
+// name; with `marcarLista` the community's marks are cleared and the listed ones marked, one
+// unit committed (without it nothing is written).
+QList<int> CreaFiltroEnvios(int comunidad, FiltroEnvios f, bool marcarLista = true);
 // The stored mobiles (FAX) of the community's marked owners whose text is not blank, by name.
 QStringList MovilesMarcados(int comunidad);

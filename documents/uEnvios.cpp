@@ -2,6 +2,8 @@
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
+#include "uBuscaComu.h"
+#include "uBuscaContri.h"
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -9,6 +11,7 @@
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -40,6 +43,23 @@ TfrmEnvios::TfrmEnvios(QWidget* parent) : QDialog(parent) {
     btnEnviar = new QPushButton("Enviar SMS", this);
     g->addWidget(btnDesmarcar, 0, 1);
     g->addWidget(btnEnviar, 1, 1);
+    auto boton = [&](QPushButton*& b, const char* nombre, const char* texto, int fila, int col) {
+        b = new QPushButton(T(texto), this);
+        b->setObjectName(nombre);
+        b->setAutoDefault(false);
+        g->addWidget(b, fila, col);
+    };
+    boton(btnCambiarComunidad, "btnCambiarComunidad", "Cambiar comunidad", 2, 1);
+    boton(btnLocalizar, "btnLocalizar", "Localiza un propietario", 3, 1);
+    boton(btnAnterior, "btnAnterior", "Anterior", 0, 2);
+    boton(btnSiguiente, "btnSiguiente", "Siguiente", 1, 2);
+    boton(btnCerrar, "btnCerrar", "Cerrar", 3, 2);
+    connect(btnCambiarComunidad, &QPushButton::clicked, this, &TfrmEnvios::CambiarComunidad);
+    connect(btnLocalizar, &QPushButton::clicked, this, &TfrmEnvios::LocalizarPropietario);
+    connect(btnAnterior, &QPushButton::clicked, this, [this] { Mover(-1); });
+    connect(btnSiguiente, &QPushButton::clicked, this, [this] { Mover(1); });
+    connect(btnCerrar, &QPushButton::clicked, this, &QDialog::reject);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(btnDesmarcar, &QPushButton::clicked, this, &TfrmEnvios::Desmarcar);
     connect(btnEnviar, &QPushButton::clicked, this, [this] { EnviarSMS(); });
     elegirFichero = [this] {
@@ -61,12 +81,16 @@ void TfrmEnvios::casilla(QCheckBox* c) {
     creafiltro();
 }
 
-void TfrmEnvios::creafiltro() {
-    const FiltroEnvios f = chkDomiciliados->isChecked() ? FiltroEnvios::Domiciliados
-                           : chkDeudas->isChecked()     ? FiltroEnvios::Deudas
-                           : chkDevueltos->isChecked()  ? FiltroEnvios::Devueltos
-                                                        : FiltroEnvios::Todos;
-    const QList<int> codigos = CreaFiltroEnvios(comunidad_, f);
+FiltroEnvios TfrmEnvios::filtro() const {
+    return chkDomiciliados->isChecked() ? FiltroEnvios::Domiciliados
+           : chkDeudas->isChecked()     ? FiltroEnvios::Deudas
+           : chkDevueltos->isChecked()  ? FiltroEnvios::Devueltos
+                                        : FiltroEnvios::Todos;
+}
+
+void TfrmEnvios::creafiltro() { listar(CreaFiltroEnvios(comunidad_, filtro())); }
+
+void TfrmEnvios::listar(const QList<int>& codigos) {
     grid->setRowCount(0);
     auto q = dm->NuevaConsulta("SELECT CODIGOCLIENTE, APEYNOM, FAX, MARCA FROM CLIENTES WHERE CODIGO = :C");
     for (int c : codigos) {
@@ -84,6 +108,36 @@ void TfrmEnvios::creafiltro() {
         grid->setItem(r, 3, new QTableWidgetItem(q->campo("FAX").asString()));
         q->close();
     }
+    if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
+}
+
+void TfrmEnvios::CambiarComunidad() {
+    QString campo = "CODIGO";
+    bool aceptado = false;
+    BuscarComunidad(campo, aceptado);
+    if (!aceptado) return;
+    comunidad_ = campo.trimmed().toInt();
+    setWindowTitle(T("Envío masivo de SMS Comunidad ") + NombreComunidadActual.trimmed());
+    listar(CreaFiltroEnvios(comunidad_, filtro(), false));
+}
+
+void TfrmEnvios::LocalizarPropietario() {
+    QString campo = "CODIGO";
+    bool aceptado = false;
+    TfrmBuscaContri::DameCampo(campo, comunidad_, aceptado);
+    if (!aceptado) return;
+    const int codigo = campo.trimmed().toInt();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->data(Qt::UserRole).toInt() == codigo) {
+            grid->setCurrentCell(r, grid->currentColumn() < 0 ? 0 : grid->currentColumn());
+            return;
+        }
+}
+
+void TfrmEnvios::Mover(int paso) {
+    if (grid->rowCount() == 0) return;
+    const int r = std::clamp(grid->currentRow() + paso, 0, grid->rowCount() - 1);
+    grid->setCurrentCell(r, grid->currentColumn() < 0 ? 0 : grid->currentColumn());
 }
 
 void TfrmEnvios::Desmarcar() {

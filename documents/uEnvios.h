@@ -22,10 +22,23 @@ public:
     QCheckBox* chkDevueltos = nullptr;
     QPushButton* btnDesmarcar = nullptr;
     QPushButton* btnEnviar = nullptr;
+    QPushButton* btnCambiarComunidad = nullptr;   // "Cambiar comunidad"
+    QPushButton* btnLocalizar = nullptr;          // "Localiza un propietario"
+    QPushButton* btnAnterior = nullptr;
+    QPushButton* btnSiguiente = nullptr;
+    QPushButton* btnCerrar = nullptr;
     // The file the numbers go to (a save dialog unless a test puts its own); empty: none.
     std::function<QString()> elegirFichero;
 
     void abrirComunidad(int comunidad, const QString& nombre);
+    // The community picker; on acceptance the list is opened again for the one chosen with
+    // the box ticked now (the marks are recomputed at the next box change).
+    void CambiarComunidad();
+    // The owner picker over the community; on acceptance the list goes to that owner.
+    void LocalizarPropietario();
+    // The row before / after the current one.
+    void Mover(int paso);
+    int comunidad() const { return comunidad_; }
     void creafiltro();
     void Desmarcar();
     // The numbers handed over; empty when nothing was written.
@@ -33,6 +46,8 @@ public:
 
 private:
     void casilla(QCheckBox* c);
+    void listar(const QList<int>& codigos);
+    FiltroEnvios filtro() const;
     int comunidad_ = 0;
 };
 

@@ -253,11 +253,11 @@ void TfrmComponerCorreo::enviarEnSerie(bool escritorio, const CuentaMail& cuenta
         escritorio, cuenta, [registro](const QString& l) { if (registro) registro->linea(l); },
         [](const QString& m) { MostrarMensaje(m, tmError, bmOk); });
     const MensajeCorreo base = mensajeDelCuerpo();
-    contador->setText("Correos enviados: 0");
+    contador->setText(envio.textoContador());
     for (int i = 0; i < n; ++i) {
         if (!registro || pararEnvio()) break;
         uno(envio, i, base);
-        contador->setText("Correos enviados: " + QString::number(envio.enviados()));
+        contador->setText(envio.textoContador());
     }
     if (registro) registro->terminar();
 }
@@ -273,17 +273,16 @@ TfrmMail::TfrmMail(QWidget* parent) : TfrmComponerCorreo(parent) {
     // The owners' and suppliers' address windows give the addresses.
     btnPropietarios = new QAction("Propietarios", this);
     btnPropietarios->setObjectName("btnPropietarios");
-    auto anadir = [this](void (*seleccionar)(QStringList&)) {
+    // The addresses chosen replace "Para" (none chosen leave it empty).
+    auto poner = [this](void (*seleccionar)(QStringList&), bool quitarComillas) {
         QStringList l;
         seleccionar(l);
-        if (l.isEmpty()) return;
-        const QString antes = edDestinatario->text().trimmed();
-        edDestinatario->setText((antes.isEmpty() ? QString() : antes + ";") + l.join(';'));
+        edDestinatario->setText(TextoParaDirecciones(l, quitarComillas));
     };
-    connect(btnPropietarios, &QAction::triggered, this, [anadir] { anadir(&SeleccionarMailsPropietarios); });
+    connect(btnPropietarios, &QAction::triggered, this, [poner] { poner(&SeleccionarMailsPropietarios, true); });
     btnProveedores = new QAction("Proveedores", this);
     btnProveedores->setObjectName("btnProveedores");
-    connect(btnProveedores, &QAction::triggered, this, [anadir] { anadir(&SeleccionarMailsProveedores); });
+    connect(btnProveedores, &QAction::triggered, this, [poner] { poner(&SeleccionarMailsProveedores, false); });
     barra->insertAction(btnConfigurar, btnPropietarios);
     barra->insertAction(btnConfigurar, btnProveedores);
     connect(btnEnviar, &QAction::triggered, this, &TfrmMail::Enviar);

@@ -1,4 +1,5 @@
 #include "EnvioVerifactu.h"
+#include <QRegularExpression>
 #include "ClaveCorreo.h"
 #include "Consulta.h"
 #include "ErrorBD.h"
@@ -28,19 +29,25 @@ QString RutaResultadoVerifactu(const QString& carpeta) {
     return QDir(carpeta.isEmpty() ? CarpetaBase : carpeta).filePath(kFicheroResultado);
 }
 
-QString NombreCertificadoP12(const QString& fichero, const QString& clave) {
+namespace {
+enum class EstadoP12 { Ilegible, NoEsP12, ClaveErronea, Abierto };
+
+EstadoP12 AbrirP12(const QString& fichero, const QString& clave, QString& nombre) {
     QFile f(fichero);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) return EstadoP12::Ilegible;
     const QByteArray datos = f.readAll();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(datos.constData());
     PKCS12* p12 = d2i_PKCS12(nullptr, &p, long(datos.size()));
-    if (!p12) return {};
+    if (!p12) {
+        ERR_clear_error();
+        return EstadoP12::NoEsP12;
+    }
     EVP_PKEY* llave = nullptr;
     X509* cert = nullptr;
     STACK_OF(X509)* cadena = nullptr;
     const QByteArray c = clave.toUtf8();
-    QString nombre;
-    if (PKCS12_parse(p12, c.constData(), &llave, &cert, &cadena) == 1 && cert && llave) {
+    const bool abierto = PKCS12_parse(p12, c.constData(), &llave, &cert, &cadena) == 1 && cert && llave;
+    if (abierto) {
         X509_NAME* sujeto = X509_get_subject_name(cert);
         const int i = X509_NAME_get_index_by_NID(sujeto, NID_commonName, -1);
         if (i >= 0) {
@@ -55,6 +62,13 @@ QString NombreCertificadoP12(const QString& fichero, const QString& clave) {
     sk_X509_pop_free(cadena, X509_free);
     PKCS12_free(p12);
     ERR_clear_error();
+    return abierto ? EstadoP12::Abierto : EstadoP12::ClaveErronea;
+}
+}  // namespace
+
+QString NombreCertificadoP12(const QString& fichero, const QString& clave) {
+    QString nombre;
+    AbrirP12(fichero, clave, nombre);
     return nombre;
 }
 
@@ -98,6 +112,30 @@ std::optional<CertificadoCliente> LeerCertificadoVerifactu(const QString& carpet
     }
     if (NombreCertificadoP12(c.fichero, c.clave) != c.nombre) return std::nullopt;
     return c;
+}
+
+QString MotivoCertificadoVerifactu(const QString& carpeta, const QByteArray& llave) {
+    const QStringList l = LineasCertificado(carpeta);
+    const QString fichero = l.value(0).trimmed();
+    const QString esperado = QString(l.value(1)).remove("CN = ").trimmed();
+    QString clave;
+    if (l.size() < 3 || fichero.isEmpty()) return QString::fromUtf8(TextosEnvioVerifactu::kCertificado);
+    try {
+        clave = DescifrarClaveCorreo(l[2].trimmed(), llave);
+    } catch (const ErrorClaveCorreo&) {
+        // Kept under another office key: the passphrase cannot be read here.
+        return QString::fromUtf8(TextosEnvioVerifactu::kCertificadoClaveIlegible);
+    }
+    QString nombre;
+    switch (AbrirP12(fichero, clave, nombre)) {
+    case EstadoP12::Ilegible: return QString::fromUtf8(TextosEnvioVerifactu::kCertificadoNoSeLee).arg(fichero);
+    case EstadoP12::NoEsP12: return QString::fromUtf8(TextosEnvioVerifactu::kCertificadoNoP12).arg(fichero);
+    case EstadoP12::ClaveErronea: return QString::fromUtf8(TextosEnvioVerifactu::kCertificadoClave);
+    case EstadoP12::Abierto: break;
+    }
+    if (esperado.isEmpty()) return QString::fromUtf8(TextosEnvioVerifactu::kCertificado);
+    if (nombre != esperado) return QString::fromUtf8(TextosEnvioVerifactu::kCertificadoOtroTitular).arg(nombre, esperado);
+    return {};
 }
 
 namespace {
@@ -156,6 +194,39 @@ CURLcode PonerConfianza(CURL*, void* ctx, void* extra) {
 
 }  // namespace
 
+QString TextoFalloPost(int codigo, const QString& detalle) {
+    const char* t = nullptr;
+    switch (CURLcode(codigo)) {
+    case CURLE_COULDNT_RESOLVE_HOST: t = "no se encuentra el servidor"; break;
+    case CURLE_COULDNT_CONNECT: t = "no se ha podido conectar con el servidor"; break;
+    case CURLE_OPERATION_TIMEDOUT: t = "el servidor no ha respondido a tiempo"; break;
+    case CURLE_GOT_NOTHING: t = "el servidor ha cerrado la conexión sin responder"; break;
+    case CURLE_SSL_CONNECT_ERROR: t = "no se ha podido establecer la conexión segura"; break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: t = "el certificado del servidor no es de confianza"; break;
+    case CURLE_SSL_CERTPROBLEM: t = "no se ha podido usar el certificado digital"; break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: t = "se ha cortado la comunicación con el servidor"; break;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: t = "la dirección del servicio no es válida"; break;
+    default: t = "error de comunicación con el servidor"; break;
+    }
+    QString r = QString::fromUtf8(t);
+    if (!detalle.trimmed().isEmpty()) r += " [" + detalle.trimmed() + "]";
+    return r;
+}
+
+QString TextoRespuestaError(const QString& cuerpo) {
+    if (!cuerpo.contains(QRegularExpression("<\\s*(html|body|!doctype)", QRegularExpression::CaseInsensitiveOption)))
+        return cuerpo;
+    QString t = cuerpo;
+    t.remove(QRegularExpression("<(script|style)[^>]*>.*?</\\1\\s*>",
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
+    t.replace(QRegularExpression("<[^>]*>"), " ");
+    t.replace("&nbsp;", " ").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    return ": " + t.simplified();
+}
+
 RespuestaHttp PostSoap(const OpcionesPost& o, const QByteArray& cuerpo) {
     IniciarCurl();
     RespuestaHttp r;
@@ -201,7 +272,7 @@ RespuestaHttp PostSoap(const OpcionesPost& o, const QByteArray& cuerpo) {
         r.contesto = true;
         r.estado = int(estado);
     } else {
-        r.error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(res));
+        r.error = TextoFalloPost(res, QString::fromUtf8(error[0] ? error : curl_easy_strerror(res)));
         r.cuerpo.clear();
         // Bytes of the request written to the server (its header, its body): it may hold it.
         // Unless the server answered with a TLS alert: that is the connection itself refused
@@ -402,7 +473,7 @@ ResultadoEnvio Postear(BaseDatos& db, Transaccion& tr, const ContextoEnvio& ctx,
     GuardarResultado(ctx.carpeta, h.cuerpo);
     r.respuesta = LeerRespuestaAeat(h.cuerpo);
     if (h.estado != 200) {
-        r.error = T::kErrorHacienda + r.respuesta.texto;
+        r.error = T::kErrorHacienda + TextoRespuestaError(r.respuesta.texto);
         return r;
     }
     r.respondido = true;

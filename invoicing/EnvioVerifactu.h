@@ -10,6 +10,18 @@
 
 namespace TextosEnvioVerifactu {
 inline constexpr const char* kCertificado = "Debe seleccionar previamente el certificado digital";
+inline constexpr const char* kCertificadoNoSeLee =
+    "No se puede leer el fichero del certificado digital %1: vuelva a seleccionar el certificado";
+inline constexpr const char* kCertificadoNoP12 =
+    "El fichero %1 no es un certificado digital PKCS#12: vuelva a seleccionar el certificado";
+inline constexpr const char* kCertificadoClave =
+    "La contraseña guardada del certificado digital no es la suya: vuelva a seleccionar el certificado con su "
+    "contraseña";
+inline constexpr const char* kCertificadoClaveIlegible =
+    "La contraseña guardada del certificado digital no se puede leer con la clave de esta oficina: vuelva a "
+    "seleccionar el certificado con su contraseña";
+inline constexpr const char* kCertificadoOtroTitular =
+    "El certificado digital %1 ya no es el que se seleccionó (%2): vuelva a seleccionar el certificado";
 inline constexpr const char* kErrorXml = "Error al cargar la factura XML.";
 inline constexpr const char* kFalloConexion = "Fallo al conectar con HACIENDA . ";
 inline constexpr const char* kCertificadoIncorrecto =
@@ -55,6 +67,15 @@ QString NombreEnFicheroCertificado(const QString& carpeta);
 // The certificate of verifactum.ini when it is usable: the file opens with the passphrase and
 // its certificate's common name is line 2's name. Nothing otherwise.
 std::optional<CertificadoCliente> LeerCertificadoVerifactu(const QString& carpeta, const QByteArray& llave);
+// Why LeerCertificadoVerifactu gives nothing, for the user: none chosen (kCertificado), its
+// file unreadable or not PKCS#12, the passphrase kept not opening it, or another holder.
+QString MotivoCertificadoVerifactu(const QString& carpeta, const QByteArray& llave);
+
+// A post that got no answer, in Spanish: what happened, then libcurl's own words in brackets.
+QString TextoFalloPost(int codigoCurl, const QString& detalle);
+// The text of an answer with an error status: an HTML page loses its markup (": " + its text);
+// anything else is given as it is.
+QString TextoRespuestaError(const QString& cuerpo);
 
 // One HTTPS post.
 struct OpcionesPost {

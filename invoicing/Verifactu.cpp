@@ -26,10 +26,21 @@ std::optional<CertificadoCliente> CertificadoVerifactu() {
     return LeerCertificadoVerifactu({}, llave);
 }
 
+// Why the certificate cannot be used, said to the user.
+static void AvisarCertificado() {
+    QString motivo = QString::fromUtf8(T::kCertificado);
+    try {
+        if (const QString m = MotivoCertificadoVerifactu(CarpetaBase, LlaveInstalacion({}, false)); !m.isEmpty())
+            motivo = m;
+    } catch (const ErrorClaveCorreo&) {
+    }
+    MostrarMensaje(motivo, tmInformacion, bmOk);
+}
+
 QString DameCertificado() {
     const auto c = CertificadoVerifactu();
     if (!c) {
-        MostrarMensaje(T::kCertificado, tmInformacion, bmOk);
+        AvisarCertificado();
         return {};
     }
     return c->nombre;
@@ -101,7 +112,7 @@ bool PrepararEnvio(ContextoEnvio& ctx) {
     ctx.sistema = s;
     const auto c = CertificadoVerifactu();
     if (!c) {
-        MostrarMensaje(T::kCertificado, tmInformacion, bmOk);
+        AvisarCertificado();
         return false;
     }
     ctx.post.url = s.link_verifactu;

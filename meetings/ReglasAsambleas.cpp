@@ -68,52 +68,11 @@ Resultados ResultadosVotacion(int codComunidad, int codAsamblea, int codVotacion
 }
 
 void RefrescarAsistentes(int codComunidad, int codAsamblea, bool marcarDeudores) {
-    struct Fila {
-        int cliente;
-        QString departamentos;
-        QVariant codInmueble;
-        bool deuda = false;
-    };
-    QVector<Fila> filas;
-    {
-        auto q = dm->NuevaConsulta("select CODCLIENTE from ASAMBLEA_ASISTENCIAS where CODASAMBLEA = :CODASAMBLEA "
-                                   "order by CODCLIENTE");
-        q->bind("CODASAMBLEA", codAsamblea);
-        q->open();
-        while (q->next()) filas.append({q->campo(0).asInt(), {}, {}});
-    }
-    auto inm = dm->NuevaConsulta(
-        "select I.CODIGOFINCA, I.DEPARTAMENTO, "
-        "(select count(*) from ASAMBLEA_PENDIENTES P where P.CODCOMUNIDAD = I.CODCOMUNIDAD "
-        " and P.CODASAMBLEA = :CODASAMBLEA and P.CODINMUEBLE = I.CODIGO) "
-        "from INMUEBLES I where I.CODCOMUNIDAD = :CODCOMUNIDAD and I.CODCLIENTE = :CODCLIENTE "
-        "order by I.CODIGOFINCA");
-    for (Fila& f : filas) {
-        inm->bind("CODASAMBLEA", codAsamblea).bind("CODCOMUNIDAD", codComunidad).bind("CODCLIENTE", f.cliente);
-        inm->open();
-        QStringList partes;
-        while (inm->next()) {
-            const QString dep = inm->campo(1).asString().trimmed();
-            if (!dep.isEmpty()) {
-                if (partes.isEmpty() && !inm->campo(0).isNull()) f.codInmueble = inm->campo(0).asInt();
-                partes.append(dep);
-            }
-            if (inm->campo(2).asInt() > 0) f.deuda = true;
-        }
-        inm->close();
-        f.departamentos = partes.join(',').left(900);
-    }
+    (void)codComunidad;  // the meeting's own community is the one read
     GuardaSavepoint sp(dm->transacion);
-    auto u = dm->NuevaConsulta("update ASAMBLEA_ASISTENCIAS set DEPARTAMENTOS = :DEPARTAMENTOS, "
-                               "CODINMUEBLE = :CODINMUEBLE, DEUDA = :DEUDA "
-                               "where CODASAMBLEA = :CODASAMBLEA and CODCLIENTE = :CODCLIENTE");
-    for (const Fila& f : filas) {
-        u->bind("DEPARTAMENTOS", f.departamentos.isEmpty() ? QVariant() : QVariant(f.departamentos));
-        u->bind("CODINMUEBLE", f.codInmueble);
-        u->bind("DEUDA", marcarDeudores && f.deuda ? QVariant(QString("*")) : QVariant());
-        u->bind("CODASAMBLEA", codAsamblea).bind("CODCLIENTE", f.cliente);
-        u->execute();
-    }
+    auto p = dm->NuevoProcedimiento("ASAMBLEA_PROPIEDADES");
+    p->bind("CODASAMBLEA", codAsamblea).bind("MARCAR_DEUDORES", QString(marcarDeudores ? "S" : "N"));
+    p->ejecutar();
     sp.confirmar();
     dm->transacion.commitRetainingFueraDeUnidad();
 }

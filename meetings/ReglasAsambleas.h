@@ -53,9 +53,10 @@ Resultados CalcularResultados(int s, int n, int a, Money cs, Money cn, Money ca)
 // rows' coefficients). A failed query throws: the caller shows it.
 Resultados ResultadosVotacion(int codComunidad, int codAsamblea, int codVotacion);
 
-// DEPARTAMENTOS and CODINMUEBLE of every attendance row from the owner's properties, and the
-// debt marker "*" (only with `marcarDeudores`) for an owner with a property among this
-// meeting's debtors. One unit, one commit.
+// DEPARTAMENTOS, CODINMUEBLE and COEFICIENTE (the sum of the properties listed) of every
+// attendance row from the owner's properties, the same properties and coefficient on the
+// owner's vote rows, and the debt marker "*" (only with `marcarDeudores`) for an owner with a
+// property among this meeting's debtors (ASAMBLEA_PROPIEDADES). One unit, one commit.
 void RefrescarAsistentes(int codComunidad, int codAsamblea, bool marcarDeudores);
 // RELLENA_ASAMPEND for the meeting at the date, committed.
 void RellenarPendientes(int codComunidad, int codAsamblea, const QDate& fecha);

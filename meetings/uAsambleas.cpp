@@ -3,6 +3,7 @@
 #include "ComunVentanas.h"
 #include "DatasetEditable.h"
 #include "EditorNotas.h"
+#include "EnlaceCampos.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "ModeloDataset.h"
@@ -35,8 +36,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QEvent>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -204,15 +208,18 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     dsDatos->fecha(edDeudores, "FECHA_DEUDORES");
     auto* grOnline = new QGroupBox("Votaciones online Zaguara", cab);
     auto* lo = new QHBoxLayout(grOnline);
+    // The online vote is the owners' portal's: shown here, never edited (not bound, so
+    // nothing typed reaches the row; a new meeting is stored with "N").
     chkOnline = new QCheckBox("Activar votacion online", grOnline);
     chkOnline->setObjectName("chkOnline");
-    dsDatos->casilla(chkOnline, "ACTIVAR_VOTOONLINE");
     chkOnline->setEnabled(false);
     edCierre = new CampoFecha(grOnline);
     edCierre->setObjectName("edCierre");
     dsDatos->fecha(edCierre, "FECHACIERREONLINE");
     lo->addWidget(chkOnline);
-    lo->addWidget(new QLabel(T("Fecha cierre votación"), grOnline));
+    auto* lbCierre = new QLabel(T("Fecha cierre votación"), grOnline);
+    lbCierre->setEnabled(false);
+    lo->addWidget(lbCierre);
     lo->addWidget(edCierre);
     f->addRow(T("Código"), edCodigo);
     f->addRow("Fecha", edFecha);
@@ -282,7 +289,9 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     btnTodosNo = Boton(grTodos, "No", "btnTodosNo");
     lt->addWidget(btnTodosSi);
     lt->addWidget(btnTodosNo);
+    navAsistentes = crearNavegador(tsAsis, "navAsistentes", *qryAsistentes);
     lAsis->addWidget(gridAsistentes, 1);
+    lAsis->addWidget(navAsistentes.barra);
     lAsis->addWidget(grTodos);
     paginas->addTab(tsAsis, "Asistentes");
 
@@ -293,6 +302,28 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
     qryVotos->setCampoClave("CODVOTO");
     auto* tsRes = new QWidget(paginas);
     auto* lRes = new QVBoxLayout(tsRes);
+    // The agenda item whose votes are shown: its navigator, code, wording and resolution text.
+    auto* filaPunto = new QHBoxLayout;
+    navPuntos = crearNavegador(tsRes, "navPuntos", *qryPuntos);
+    edPuntoCodigo = new QLineEdit(tsRes);
+    edPuntoCodigo->setObjectName("edPuntoCodigo");
+    edPuntoCodigo->setReadOnly(true);
+    edPuntoCodigo->setMaximumWidth(60);
+    edPuntoNombre = new QLineEdit(tsRes);
+    edPuntoNombre->setObjectName("edPuntoNombre");
+    edPuntoNombre->setReadOnly(true);
+    filaPunto->addWidget(navPuntos.barra);
+    filaPunto->addWidget(edPuntoCodigo);
+    filaPunto->addWidget(edPuntoNombre, 1);
+    lRes->addLayout(filaPunto);
+    edPuntoTexto = new QPlainTextEdit(tsRes);
+    edPuntoTexto->setObjectName("edPuntoTexto");
+    edPuntoTexto->setTabChangesFocus(true);
+    edPuntoTexto->setMaximumHeight(90);
+    (new EnlaceCampos(*qryPuntos, this))->memo(edPuntoTexto, "TEXTO");
+    // The text typed is stored when the editor is left, as an edit of the grids is.
+    edPuntoTexto->installEventFilter(this);
+    lRes->addWidget(edPuntoTexto);
     gridVotos = Rejilla(tsRes, "gridVotos");
     auto* mv = new ModeloDataset(*qryVotos, gridVotos);
     mv->agregarColumna("DEPARTAMENTO", "Propiedad", ModeloDataset::Tipo::Texto, true);
@@ -360,6 +391,7 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
         if (paginas->widget(i) == tsOrden) qryVotos->close();
     });
     connect(qryPuntos, &DatasetEditable::filaCambiada, this, [this, tsRes] {
+        mostrarPunto();
         if (paginas->currentWidget() == tsRes) AbrirVotos();
     });
     connect(qryDatos, &DatasetEditable::filaCambiada, this, &TfrmAsambleas::AbrirAsistentes);
@@ -368,7 +400,14 @@ TfrmAsambleas::TfrmAsambleas(QWidget* parent) : TfrmHijoM(parent) {
         if (EnEdicion() && !qryDatos->valor("FECHA_DEUDORES").toDate().isValid() && edFecha->fecha().isValid())
             qryDatos->setValor("FECHA_DEUDORES", edFecha->fecha());
     });
-    connect(chkOnline, &QCheckBox::toggled, edCierre, &QWidget::setEnabled);
+    auto mostrarOnline = [this] {
+        const bool si = qryDatos->activo() && !qryDatos->vacio() && qryDatos->valor("ACTIVAR_VOTOONLINE").toString() == "S";
+        chkOnline->setChecked(si);
+        edCierre->setEnabled(si);
+    };
+    for (auto senal : {&DatasetEditable::datosCambiados, &DatasetEditable::estadoCambiado})
+        connect(qryDatos, senal, this, mostrarOnline);
+    connect(qryDatos, &DatasetEditable::filaCambiada, this, mostrarOnline);
 }
 
 int TfrmAsambleas::codigoActual() const {
@@ -395,6 +434,8 @@ void TfrmAsambleas::AbrirAsamblea(int comunidad, int codigo) {
         TfrmHijoM::bInsertClick();
         edFecha->setFocus();
     }
+    chkOnline->setChecked(qryDatos->activo() && !qryDatos->vacio() &&
+                          qryDatos->valor("ACTIVAR_VOTOONLINE").toString() == "S");
     edCierre->setEnabled(chkOnline->isChecked());
     AbrirAsistentes();
 }
@@ -463,6 +504,44 @@ void TfrmAsambleas::AbrirVotos() {
     qryVotos->bind("CODASAMBLEA", codigoActual());
     qryVotos->bind("CODVOTACION", qryPuntos->activo() && !qryPuntos->vacio() ? qryPuntos->valor("CODVOTACION") : 0);
     qryVotos->open();
+}
+
+TfrmAsambleas::Navegador TfrmAsambleas::crearNavegador(QWidget* padre, const char* nombre, DatasetEditable& ds) {
+    Navegador n;
+    n.barra = new QWidget(padre);
+    n.barra->setObjectName(nombre);
+    auto* l = new QHBoxLayout(n.barra);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto boton = [&](QToolButton*& b, const char* sufijo, const char* texto, const char* ayuda, auto mover) {
+        b = new QToolButton(n.barra);
+        b->setObjectName(QString(nombre) + sufijo);
+        b->setText(QString::fromUtf8(texto));
+        b->setToolTip(T(ayuda));
+        l->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, &ds, mover] {
+            // A row being edited (the item's text) is stored before moving.
+            GrabarEdicionRejilla(ds);
+            if (ds.activo() && !ds.vacio()) mover(ds);
+        });
+    };
+    boton(n.primero, "Primero", "|◀", "Primero", [](DatasetEditable& d) { d.primero(); });
+    boton(n.anterior, "Anterior", "◀", "Anterior", [](DatasetEditable& d) { d.anterior(); });
+    boton(n.siguiente, "Siguiente", "▶", "Siguiente", [](DatasetEditable& d) { d.siguiente(); });
+    boton(n.ultimo, "Ultimo", "▶|", "Último", [](DatasetEditable& d) { d.ultimo(); });
+    l->addStretch();
+    return n;
+}
+
+void TfrmAsambleas::mostrarPunto() {
+    const bool hay = qryPuntos->activo() && !qryPuntos->vacio();
+    edPuntoCodigo->setText(hay ? qryPuntos->valor("CODVOTACION").toString() : QString());
+    edPuntoNombre->setText(hay ? qryPuntos->valor("NOMBRE").toString() : QString());
+    edPuntoNombre->setCursorPosition(0);
+}
+
+bool TfrmAsambleas::eventFilter(QObject* o, QEvent* e) {
+    if (o == edPuntoTexto && e->type() == QEvent::FocusOut) GrabarEdicionRejilla(*qryPuntos);
+    return TfrmHijoM::eventFilter(o, e);
 }
 
 void TfrmAsambleas::GrabarEdicionRejilla(DatasetEditable& ds) {

@@ -12,7 +12,9 @@ class QMenu;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QTabWidget;
 class QTableView;
 
@@ -62,6 +64,16 @@ public:
     QPushButton *btnNuevo = nullptr, *btnEditar = nullptr, *btnEliminar = nullptr;
     EditorNotas* edConv = nullptr;
     QTableView* gridAsistentes = nullptr;
+    // A navigator's buttons: first, previous, next, last.
+    struct Navegador {
+        QWidget* barra = nullptr;
+        QToolButton *primero = nullptr, *anterior = nullptr, *siguiente = nullptr, *ultimo = nullptr;
+    };
+    Navegador navAsistentes;   // over the attendance rows
+    Navegador navPuntos;       // over the agenda items, on the results tab
+    QLineEdit* edPuntoCodigo = nullptr;    // the current item's code and wording, read only
+    QLineEdit* edPuntoNombre = nullptr;
+    QPlainTextEdit* edPuntoTexto = nullptr;   // its resolution text (TEXTO)
     QPushButton *btnTodosSi = nullptr, *btnTodosNo = nullptr;
     QTableView* gridVotos = nullptr;
     QPushButton *btnVotoSi = nullptr, *btnVotoNo = nullptr, *btnVotoAbs = nullptr, *btnVotoNoVota = nullptr;
@@ -87,6 +99,9 @@ private:
     void AbrirVotos();
     void GenerarDocumento(bool convocatoria);
     void GrabarEdicionRejilla(DatasetEditable& ds);
+    Navegador crearNavegador(QWidget* padre, const char* nombre, DatasetEditable& ds);
+    void mostrarPunto();
+    bool eventFilter(QObject* o, QEvent* e) override;
     int comunidad_ = 0;
     bool marcarDeudores_ = false;
 };

@@ -39,13 +39,13 @@ void darCobroRecibo(Tdm& m, int recibo, const QDate& fecha, const Money& importe
 }
 
 // Locks the row (no wait): another workstation holding it is a refusal, not a database error.
-void bloquear(Tdm& m, const QString& sql, int codigo) {
+void bloquear(Tdm& m, const QString& sql, int codigo, const char* ocupado = TextosCobros::kOtroPuesto) {
     try {
         Consulta q = consulta(m, sql);
         q.bind("C", codigo);
         q.abrirPrimera();
     } catch (const ErrorBD& e) {
-        if (e.esConflictoBloqueo()) throw ErrorCobro(TextosCobros::kOtroPuesto, tmAtencion);
+        if (e.esConflictoBloqueo()) throw ErrorCobro(ocupado, tmAtencion);
         throw;
     }
 }
@@ -105,7 +105,8 @@ bool DarCobro(const PeticionCobro& p, const AtenderExceso& exceso, Tdm& m) {
     // Again inside the unit, under the community's lock: a closing that ran meanwhile wins.
     if (periodoCerrado(m, p.comunidad, p.fecha)) throw ErrorCobro(TextosCobros::kCerrada, tmError, FocoCobro::Fecha);
     if (p.gasto > 0) {
-        bloquear(m, "SELECT CODIGO FROM GASTOSINGRESOS WHERE CODIGO = :C WITH LOCK", p.gasto);
+        bloquear(m, "SELECT CODIGO FROM GASTOSINGRESOS WHERE CODIGO = :C WITH LOCK", p.gasto,
+                 TextosCobros::kOtroPuestoGasto);
         comprobarImporteGasto(p.importe, PendienteGasto(p.gasto, m));
         Procedimiento d(m.datos, m.transacion, "DARCOBROGASTO");
         d.bind("CODGASTO", p.gasto)

@@ -30,6 +30,8 @@ inline constexpr const char* kYaPagado = "El recibo ya está pagado: no tiene im
 inline constexpr const char* kGastoPagado = "El gasto ya está pagado: no tiene importe pendiente";
 inline constexpr const char* kOtroPuesto =
     "Otro puesto está cobrando este recibo en este momento; inténtelo de nuevo cuando termine";
+inline constexpr const char* kOtroPuestoGasto =
+    "Otro puesto está pagando esta factura en este momento; inténtelo de nuevo cuando termine";
 inline constexpr const char* kFechaInvalida = "Fecha de grabación inválida";
 inline constexpr const char* kFechaAltaInvalida = "Fecha invalida, pulsa escape para deshacer los cambios";
 inline constexpr const char* kCobroManual = "Cobro manual";

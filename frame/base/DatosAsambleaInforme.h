@@ -21,7 +21,9 @@ extern TDatosAsambleaInforme DatosAsambleaInforme;
 // The master query of a meeting's notice (`convocatoria`) or minutes: one row per owner of the
 // meeting's community that `propietarios` (a condition on CLIENTES C, its values as named
 // parameters) selects, by name, with the meeting (:CODASAMBLEA), its community and the
-// community's collecting account (blank when the community has none). Both name the community
+// community's collecting account (blank when the community has none) and its president
+// (PRESIDENTE and PRESIDENTE_NOMBRE the name, PRESIDENTE_NIF the tax id; null without one, so
+// the president's tags print nothing). Both name the community
 // NOMBRECOMUNIDAD; the minutes also NOMBRE, which a tag outside a repeat block reads as the
 // agenda item's own NOMBRE.
 QString SqlMaestraAsamblea(bool convocatoria, const QString& propietarios);

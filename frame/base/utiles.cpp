@@ -1,4 +1,5 @@
 #include "utiles.h"
+#include "TextosSistema.h"
 #include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "defines.h"
@@ -397,7 +398,7 @@ namespace {
 void abrirOFallar(QFile& f) {
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QString("No se puede abrir el fichero %1: %2")
-                                     .arg(f.fileName(), f.errorString()).toStdString());
+                                     .arg(f.fileName(), TextoErrorFichero(f)).toStdString());
 }
 }
 

@@ -1,8 +1,14 @@
 #include "ErrorBD.h"
 #include <ibase.h>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
+// A text longer than its field, when the server says the length the field admits (%1).
+constexpr const char* kDemasiadoLargoHasta =
+    "Uno de los datos es más largo de lo que admite su campo, que admite como mucho %1 caracteres. "
+    "Acórtelo y vuelva a intentarlo.";
+
 // A code of our own for a row that changed elsewhere; outside the server's range.
 constexpr intptr_t kCodigoCambiado = -335999001;
 
@@ -54,6 +60,13 @@ ErrorBD ErrorBD::delServidor(const QString& texto, std::vector<intptr_t> codigos
     else if (larga(codigos)) e = TextosErrorBD::kDemasiadoLargo;
     else if (desborda(codigos)) e = TextosErrorBD::kDesbordamiento;
     if (!e) return ErrorBD(texto, std::move(codigos), sqlcode);
+    if (e == TextosErrorBD::kDemasiadoLargo) {
+        // "string right truncation / expected length 20, actual 25": the length admitted.
+        static const QRegularExpression largo("expected length (\\d+)");
+        if (const auto m = largo.match(texto); m.hasMatch())
+            return ErrorBD(QString::fromUtf8(kDemasiadoLargoHasta).arg(m.captured(1)), std::move(codigos),
+                           sqlcode, texto);
+    }
     return ErrorBD(QString::fromUtf8(e), std::move(codigos), sqlcode, texto);
 }
 

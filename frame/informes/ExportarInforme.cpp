@@ -1,4 +1,5 @@
 #include "ExportarInforme.h"
+#include "TextosSistema.h"
 #include "ErrorInforme.h"
 #include "FormatoInforme.h"
 #include "Money.h"
@@ -28,9 +29,9 @@ namespace {
 
 void escribirTexto(const QString& fichero, const QByteArray& datos) {
     QSaveFile f(fichero);
-    if (!f.open(QIODevice::WriteOnly)) fallo(fichero, f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) fallo(fichero, TextoErrorFichero(f));
     f.write(datos);
-    if (!f.commit()) fallo(fichero, f.errorString());
+    if (!f.commit()) fallo(fichero, TextoErrorFichero(f));
 }
 
 QString csvCampo(const QString& s) {
@@ -168,7 +169,7 @@ namespace ExportarInforme {
 void pdf(const InformePreparado& inf, const QString& fichero, int resolucion) {
     if (inf.paginas.isEmpty()) fallo(fichero, "el informe no tiene páginas");
     QSaveFile f(fichero);
-    if (!f.open(QIODevice::WriteOnly)) fallo(fichero, f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) fallo(fichero, TextoErrorFichero(f));
     {
         QPdfWriter w(&f);
         w.setResolution(resolucion);
@@ -190,7 +191,7 @@ void pdf(const InformePreparado& inf, const QString& fichero, int resolucion) {
         }
         p.end();
     }
-    if (!f.commit()) fallo(fichero, f.errorString());
+    if (!f.commit()) fallo(fichero, TextoErrorFichero(f));
 }
 
 void imprimir(const InformePreparado& inf, QPrinter& impresora, int desde, int hasta) {

@@ -449,7 +449,7 @@ TEST_F(Gastos, DosPuestosPagandoALaVezNoPaganDosVeces) {
             DarCobro(p, nullptr, otro);
             ADD_FAILURE() << "paid twice";
         } catch (const ErrorCobro& e) {
-            EXPECT_EQ(e.texto(), T(TextosCobros::kOtroPuesto));
+            EXPECT_EQ(e.texto(), T(TextosCobros::kOtroPuestoGasto));   // the invoice, not a receipt
         }
         abierta.confirmar();
     }

@@ -111,7 +111,9 @@ const std::vector<CasoInforme> kCasos = {
       "Recibos pendientes 80,00", "Pagos pendientes 40,00", "SALDO TOTAL EJERCICIO 1.269,00", "PRINCIPAL 1.029,00",
       "SEGUNDA 20,00", "CAJA 180,00"},
      // Total cuotas as the window shows it (the income counted by its amount).
-     {"Recibos: Total cuotas 430,00", "Gastos: Total gastos 181,00", "Gastos: Gastos pendientes 40,00", "1.269,00"}},
+     // 1.200 at the start (with the cash box opened in the year) + 230 + 20 - 181 = 1.269.
+     {"Recibos: Total cuotas 230,00", "Saldo inicial 1.200,00", "Gastos: Total gastos 181,00",
+      "Gastos: Gastos pendientes 40,00", "1.269,00"}},
     {I::DetalleEjercicio, "liquidaciondetalle", "liquidaciondetalleX",
      {"Total gastos pagados 141,00", "Total ingresos extras cobrados 20,00", "Tesorería al cierre 1.229,00"},
      {"Total gastos 181,00", "Total ingresos extras 20,00"}},

@@ -34,23 +34,22 @@ TEST_F(Cierres, LasCifrasYElRepartoCuadranAlCentimo) {
     const struct {
         const char *columna, *esperado;
     } cifras[] = {
-        {"X_TESORERIA_ANT", "1000"},        {"X_TESORERIA", "1229"},           {"X_TOTAL_RECIBOS_EMITIDOS", "200"},
-        {"X_TOTAL_RECIBOS_COBRADOS", "180"}, {"X_INGRESOS_COBRADOS", "20"},     {"X_GASTOS_PAGADOS", "141"},
+        // 1,000.00 before 2024 and the cash box opened in June with 200.00.
+        {"X_TESORERIA_ANT", "1200"},        {"X_TESORERIA", "1229"},           {"X_TOTAL_RECIBOS_EMITIDOS", "200"},
+        // 180.00 collected, 60.00 of it returned by the bank, 30.00 paid on account.
+        {"X_TOTAL_RECIBOS_COBRADOS", "150"}, {"X_INGRESOS_COBRADOS", "20"},     {"X_GASTOS_PAGADOS", "141"},
         {"X_DEUDORES", "80"},               {"X_INGRE_EXTRAS_PEND", "0"},      {"X_ACREEDORES", "40"},
         {"X_SALDO", "1269"},                {"RECIBOS_IMPORTE", "200"},        {"RECIBOS_PENDIENTE", "80"},
         {"PAGOS_IMPORTE", "181"},           {"PAGOS_PAGADOS", "141"},          {"PAGOS_PENDIENTES", "40"},
-        {"INGRESOS_IMPORTE", "20"},         {"INGRESOS_COBRADOS", "20"},       {"SALDO_INICIAL2", "1000"},
+        {"INGRESOS_IMPORTE", "20"},         {"INGRESOS_COBRADOS", "20"},       {"SALDO_INICIAL2", "1200"},
         {"ENTREGAS_PENDIENTES", "30"},      {"SALDO", "1239"},                 {"X_DETALLE_BANCOS1S", "1029"},
         {"X_DETALLE_BANCOS2S", "20"},       {"X_DETALLE_BANCOS3S", "180"},     {"X_DETALLE_BANCOS4S", "0"},
     };
     for (const auto& c : cifras) EXPECT_EQ(dinero(det.arg(c.columna)), Money::of(c.esperado)) << c.columna;
     EXPECT_EQ(uno(det.arg("X_DETALLE_BANCOS1")).toString(), "PRINCIPAL");
-    // Treasury before + collections - returns + incomes + on account + openings - expenses.
-    const QString mv = "SELECT COALESCE(SUM(M.IMPORTE), 0) FROM COMUN_CUENTASCLIENTEMVTO M WHERE M.TIPOMVTO = '%1' "
-                       "AND M.FECHAMVTO BETWEEN DATE '2024-01-01' AND DATE '2024-12-31'";
+    // The window's lines add up to its treasury: before + owners' money + incomes - expenses.
     EXPECT_EQ(dinero(det.arg("X_TESORERIA_ANT")) + dinero(det.arg("X_TOTAL_RECIBOS_COBRADOS")) +
-                  dinero(mv.arg("ANULACION")) + dinero(det.arg("X_INGRESOS_COBRADOS")) + dinero(mv.arg("ENTREGA")) +
-                  dinero(mv.arg("SALDO INICIAL")) - dinero(det.arg("X_GASTOS_PAGADOS")),
+                  dinero(det.arg("X_INGRESOS_COBRADOS")) - dinero(det.arg("X_GASTOS_PAGADOS")),
               dinero(det.arg("X_TESORERIA")));
 
     const struct {
@@ -337,7 +336,7 @@ TEST_F(Cierres, DosPuestosCierranYCobranALaVez) {
         t.join();
         EXPECT_EQ(dinero(QString("SELECT X_TOTAL_RECIBOS_COBRADOS FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1")
                              .arg(liq)),
-                  Money::of("240"));
+                  Money::of("210"));
         EXPECT_EQ(dinero(QString("SELECT X_DEUDORES FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(liq)),
                   Money::of("20"));
     }
@@ -414,6 +413,14 @@ TEST_F(VentanaCierres, NuevoCierraElEjercicioYBorrarSoloLaUltima) {
     EXPECT_EQ(w.cifras["X_TESORERIA"]->text(), FormatoRegion::importe(Money::of("1229")));
     EXPECT_EQ(w.cifras["X_TESORERIA#2"]->text(), FormatoRegion::importe(Money::of("1229")));
     EXPECT_EQ(w.Cifra("Saldo"), Money::of("1269"));
+    // The lines shown add up to the treasury shown: 1.200 + 150 + 20 - 141 = 1.229.
+    const struct {
+        const char* columna;
+        const char* importe;
+    } lineas[] = {{"X_TESORERIA_ANT", "1200"}, {"X_TOTAL_RECIBOS_COBRADOS", "150"}, {"X_INGRESOS_COBRADOS", "20"},
+                  {"X_GASTOS_PAGADOS", "141"}};
+    for (const auto& l : lineas)
+        EXPECT_EQ(w.cifras[l.columna]->text(), FormatoRegion::importe(Money::of(l.importe))) << l.columna;
 
     // The next one starts the day after, fixed.
     nuevo(w, {2025, 12, 31}, &inicio, &editable);
@@ -428,10 +435,11 @@ TEST_F(VentanaCierres, NuevoCierraElEjercicioYBorrarSoloLaUltima) {
     w.qryDatos->irA(1);
     EXPECT_TRUE(w.Panel2->isVisible());
     EXPECT_FALSE(w.Panel3->isVisible());
-    EXPECT_EQ(w.Cifra("InicioCalculado"), Money::of("1000"));
+    // The opening takes the cash box opened in the year, as the treasury before does.
+    EXPECT_EQ(w.Cifra("InicioCalculado"), Money::of("1200"));
     // Total cuotas: balance - opening - incomes + expenses, the income (stored as -20) counted
-    // by its amount as the closing counts it: 269 - 20 + 181.
-    EXPECT_EQ(w.Cifra("TotalRecibos"), Money::of("430"));
+    // by its amount as the closing counts it: 69 - 20 + 181 (the 200 issued and 30 on account).
+    EXPECT_EQ(w.Cifra("TotalRecibos"), Money::of("230"));
     w.qryDatos->irA(0);
     EXPECT_TRUE(w.Panel3->isVisible());
 

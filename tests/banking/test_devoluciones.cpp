@@ -98,13 +98,16 @@ TEST(LecturaDevoluciones, FechasPorTransaccionDeGrupoONinguna) {
 
 TEST(LecturaDevoluciones, FicheroCortadoOMalFormadoNombraLaLinea) {
     const QByteArray bueno = fichero(nullptr, "2024-03-10", nullptr);
+    // The XML reader's reason is said in Spanish, its own words in brackets after it.
     struct Caso {
         QByteArray bytes;
         const char* linea;
+        const char* motivo;
     } casos[] = {
-        {bueno.left(bueno.indexOf("<TxInfAndSts>", bueno.indexOf("0000000002"))), "(línea "},   // cut
-        {QByteArray(bueno).replace("</StsId>", "</Sts>"), "(línea 10)"},
-        {QByteArray(bueno).replace("2024-03-10", "2024-13-10"), "(línea 13)"},
+        {bueno.left(bueno.indexOf("<TxInfAndSts>", bueno.indexOf("0000000002"))), "(línea ",
+         "): el texto XML está cortado antes de su final ["},   // cut
+        {QByteArray(bueno).replace("</StsId>", "</Sts>"), "(línea 10)", "): el texto no es un XML bien formado ["},
+        {QByteArray(bueno).replace("2024-03-10", "2024-13-10"), "(línea 13)", "fecha de devolución no válida"},
     };
     for (const Caso& c : casos) {
         try {
@@ -112,6 +115,7 @@ TEST(LecturaDevoluciones, FicheroCortadoOMalFormadoNombraLaLinea) {
             ADD_FAILURE() << "sin error";
         } catch (const ErrorDevoluciones& e) {
             EXPECT_TRUE(e.texto().contains(T(c.linea))) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(T(c.motivo))) << e.texto().toStdString();
         }
     }
     // A "2119" file holds nothing to apply.

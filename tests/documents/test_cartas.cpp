@@ -259,7 +259,8 @@ TEST_F(Cartas, ElDocumentoEntregadoAlEscritorioSigueTrasCerrarLaVentana) {
             e->accept();
         });
         w.Enviar();
-        EXPECT_EQ(w.lbEnviados->text(), "Correos enviados: 1");
+        // Handed over, not sent: the desktop program sends it when the user says so.
+        EXPECT_EQ(w.lbEnviados->text(), "Correos entregados al programa de correo: 1");
     }
     ASSERT_EQ(entregas.size(), 1);
     const int i = entregas[0].indexOf("--attach");
@@ -556,6 +557,33 @@ TEST_F(Mailing, MensajesCortosCasillasYNumeros) {
     EXPECT_EQ(f.readAll(), QByteArray("600111222\r\n600333444\r\n"));
     EXPECT_TRUE(resp->vio(U8("Se han guardado 2 números")));
     EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14, 18}));
+
+    // Moving in the list, finding an owner, and another community with the box ticked now.
+    w.show();
+    auto actual = [&] { return w.grid->item(w.grid->currentRow(), 0)->data(Qt::UserRole).toInt(); };
+    EXPECT_EQ(actual(), 10);
+    w.btnSiguiente->click();
+    w.btnSiguiente->click();
+    EXPECT_EQ(actual(), 14);
+    w.btnAnterior->click();
+    EXPECT_EQ(actual(), 11);
+    CuandoAbra<TfrmBuscaContri>([](TfrmBuscaContri* b) {
+        QTest::keyClicks(b->edBuscar, "HUGO");
+        b->FlatButton1->click();
+    });
+    w.btnLocalizar->click();
+    EXPECT_EQ(actual(), 18);
+    CuandoAbra<TfrmBuscaComu>([](TfrmBuscaComu* b) {
+        QTest::keyClicks(b->edBuscar, "LUNA");
+        b->FlatButton1->click();
+    });
+    w.btnCambiarComunidad->click();
+    EXPECT_EQ(w.comunidad(), 2);
+    EXPECT_TRUE(w.windowTitle().startsWith(U8("Envío masivo de SMS Comunidad "))) << w.windowTitle().toStdString();
+    EXPECT_EQ(listados(), (QList<int>{12}));
+    EXPECT_EQ(marcados(1), (QList<int>{10, 11, 14, 18})) << "the marks wait for the next box";
+    w.btnCerrar->click();
+    EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace
@@ -622,7 +650,7 @@ TEST_F(Mailing, EtiquetasFiltroMarcasFicherosYCorreos) {
     EXPECT_TRUE(lineas[0].contains("ALBA RUIZ"));
     EXPECT_TRUE(resp->vio("El fichero ha sido generado correctamente"));
 
-    // The mail window's "Propietarios": the ticked owners' addresses.
+    // The mail window's "Propietarios": the ticked owners' addresses replace what "Para" held.
     TfrmMail m;
     m.edDestinatario->setText("otro@ejemplo.es");
     CuandoAbra<TfrmEtiquetas>([](TfrmEtiquetas* e) {
@@ -634,7 +662,11 @@ TEST_F(Mailing, EtiquetasFiltroMarcasFicherosYCorreos) {
     });
     ASSERT_TRUE(m.btnPropietarios->isEnabled());
     m.btnPropietarios->trigger();
-    EXPECT_EQ(m.edDestinatario->text(), "otro@ejemplo.es;alba@ejemplo.es;bruno@ejemplo.es;hugo@ejemplo.es");
+    EXPECT_EQ(m.edDestinatario->text(), "alba@ejemplo.es;bruno@ejemplo.es;hugo@ejemplo.es");
+    // Closing the picker without loading any leaves "Para" empty.
+    CuandoAbra<TfrmEtiquetas>([](TfrmEtiquetas* e) { e->close(); });
+    m.btnPropietarios->trigger();
+    EXPECT_EQ(m.edDestinatario->text(), "");
 }
 
 }  // namespace

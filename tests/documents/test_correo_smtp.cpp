@@ -192,6 +192,72 @@ TEST_F(CorreoSmtp, ClaveErroneaSeAvisaUnaVezSinMostrarla) {
     EXPECT_FALSE((r.cajas + r.lineas).join(' ').contains("otraClaveMala"));
 }
 
+// What the server refuses reaches the office in Spanish with the server's own reply; a refused
+// recipient leaves the message for the others.
+TEST_F(CorreoSmtp, RechazosEnCastellanoConLaRespuestaDelServidor) {
+    const struct {
+        const char* nombre;
+        ServidorCorreo::Opciones opciones;
+        const char* clave;
+        bool enviado;
+        QStringList recibidos;     // the envelope's recipients of the message taken
+        QStringList lineas;        // the status lines, each as it starts
+        const char* caja;          // the box's start, or nothing
+        const char* respuesta;     // the server's reply quoted, or nothing
+    } casos[] = {
+        {"destinatario rechazado", {true, "usuario", "secreto", true, {"nadie@ejemplo.es"}, {}}, "secreto", true,
+         {"ana@ejemplo.es"},
+         {U8("ana@ejemplo.es=> Envío correcto"),
+          U8("nadie@ejemplo.es=> El servidor de correo ha rechazado este destinatario: 550 5.1.1")},
+         nullptr, "buzon inexistente"},
+        {"todos rechazados", {true, "usuario", "secreto", true, {"ana@ejemplo.es", "nadie@ejemplo.es"}, {}}, "secreto",
+         false, {}, {U8("ana@ejemplo.es;nadie@ejemplo.es=> El servidor de correo ha rechazado todos los destinatarios "
+                        "(respuesta del servidor: 550 5.1.1")},
+         nullptr, "buzon inexistente"},
+        {"mensaje rechazado 554", {true, "usuario", "secreto", true, {}, "Contenido no admitido por la politica"},
+         "secreto", false, {},
+         {U8("ana@ejemplo.es;nadie@ejemplo.es=> El servidor de correo ha rechazado el mensaje (respuesta del "
+             "servidor: 554 5.7.1 Contenido no admitido por la politica)")},
+         nullptr, "Contenido no admitido"},
+        {"clave erronea", {}, "otraClaveMala", false, {},
+         {U8("ana@ejemplo.es;nadie@ejemplo.es=> El servidor de correo ha rechazado el usuario o la contraseña "
+             "(respuesta del servidor: 535")},
+         "Error al conectar con servidor SMTP: El servidor de correo ha rechazado el usuario o la contraseña", "535"},
+        {"sin starttls", {false, "usuario", "secreto", true, {}, {}}, "secreto", false, {},
+         {U8("ana@ejemplo.es;nadie@ejemplo.es=> El servidor de correo localhost:")},
+         "Error al conectar con servidor SMTP: El servidor de correo localhost:", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorCorreo s(c.opciones);
+        ASSERT_TRUE(s.listo());
+        Registro r;
+        EnvioCorreos envio(false, cuenta(s, "localhost", c.clave), r.linea(), r.caja());
+        EXPECT_EQ(envio.enviar("ana@ejemplo.es;nadie@ejemplo.es", mensaje()), c.enviado);
+        const auto m = s.mensajes(c.recibidos.isEmpty() ? 0 : 1, c.recibidos.isEmpty() ? 300 : 5000);
+        ASSERT_EQ(m.size(), c.recibidos.isEmpty() ? 0 : 1);
+        if (!m.isEmpty()) {
+            EXPECT_EQ(rcpts(m[0]), c.recibidos);
+        }
+        ASSERT_EQ(r.lineas.size(), c.lineas.size()) << r.lineas.join('\n').toStdString();
+        for (int i = 0; i < c.lineas.size(); ++i)
+            EXPECT_TRUE(r.lineas[i].startsWith(c.lineas[i])) << r.lineas[i].toStdString();
+        if (c.respuesta) {
+            EXPECT_TRUE(r.lineas.join(' ').contains(U8(c.respuesta))) << r.lineas.join('\n').toStdString();
+        }
+        if (c.caja) {
+            ASSERT_EQ(r.cajas.size(), 1);
+            EXPECT_TRUE(r.cajas[0].startsWith(U8(c.caja))) << r.cajas[0].toStdString();
+        } else {
+            EXPECT_TRUE(r.cajas.isEmpty()) << r.cajas.join('\n').toStdString();
+        }
+        // libcurl's English never ends a line, nor does the password appear.
+        for (const char* ingles : {"Weird server reply", "Login denied", "Failed sending", "STARTTLS not supported",
+                                   "RCPT failed", "otraClaveMala"})
+            EXPECT_FALSE((r.lineas + r.cajas).join(' ').contains(ingles)) << ingles;
+    }
+}
+
 TEST(ServidorSmtpDeTexto, PuertoTrasElHost) {
     EXPECT_EQ(ServidorDeTexto("smtp.x.es").puerto, 587);
     EXPECT_EQ(ServidorDeTexto(" smtp.x.es:2525 ").puerto, 2525);
@@ -199,4 +265,22 @@ TEST(ServidorSmtpDeTexto, PuertoTrasElHost) {
     EXPECT_EQ(ServidorDeTexto("smtp.x.es:abc").puerto, 587);
     EXPECT_EQ(ServidorDeTexto("[::1]:25").host, "::1");
     EXPECT_EQ(ServidorDeTexto("[::1]:25").puerto, 25);
+}
+
+TEST(TextoParaDirecciones, PropietariosSinComillasYProveedoresConEllas) {
+    const struct {
+        QStringList direcciones;
+        bool quitarComillas;
+        const char* esperado;
+    } casos[] = {
+        {{"ana@x.es", "luis@x.es"}, true, "ana@x.es;luis@x.es"},
+        {{"ana@x.es", "luis perez@x.es"}, true, "ana@x.es;luis perez@x.es"},
+        {{"ana@x.es", "luis perez@x.es"}, false, "ana@x.es;\"luis perez@x.es\""},
+        {{"a,b@x.es"}, false, "\"a;b@x.es\""},
+        {{}, true, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.direcciones.join('|').toStdString());
+        EXPECT_EQ(TextoParaDirecciones(c.direcciones, c.quitarComillas), QString(c.esperado));
+    }
 }

@@ -254,7 +254,8 @@ TEST_F(EnvioRecibos, PorElEscritorioCadaReciboConSuPdfYLasDosDirecciones) {
             e->accept();
         });
         w.Enviar();
-        EXPECT_EQ(w.lbEnviados->text(), "Correos enviados: 2");
+        // Handed to the desktop's program, which sends them when the user says so.
+        EXPECT_EQ(w.lbEnviados->text(), "Correos entregados al programa de correo: 2");
     }
     ASSERT_EQ(entregas.size(), 2);
     const QStringList& bea = entregas[1];

@@ -5,6 +5,7 @@
 #include "MotorInforme.h"
 #include "Plantilla.h"
 #include <QDir>
+#include <functional>
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,15 +73,15 @@ TEST(FicherosEtiquetas, CodigoDeVia) {
 TEST(FicherosEtiquetas, FicheroEtiquetasEnWindows1252ConCrLf) {
     QTemporaryDir dir;
     const QString f = dir.filePath("ETIQUETAS.txt");
-    DireccionEtiqueta ruso = ana();
-    ruso.apeynom = U8("ИВАН Ñ");
-    const ResultadoFichero r = MontarTXT(f, {ana(), ruso}, true);
+    DireccionEtiqueta ivan = ana();
+    ivan.apeynom = U8("IVÁN Ñ Œ");
+    const ResultadoFichero r = MontarTXT(f, {ana(), ivan}, true);
     ASSERT_TRUE(r.escrito) << r.error.toStdString();
     EXPECT_EQ(r.lineas, 2);
     const QByteArray esperado =
         QByteArray(kCabeceraEtiquetas) + "\r\n" +
         "ANA RUIZ\t\tSAN VICENTE\xB7MARTIR \tB\t12\t3\tCL\tESPA\xD1" "A\t46001 VALENCIA\tVALENCIA\r\n" +
-        "???? \xD1\t\tSAN VICENTE\xB7MARTIR \tB\t12\t3\tCL\tESPA\xD1" "A\t46001 VALENCIA\tVALENCIA\r\n";
+        "IV\xC1N \xD1 \x8C\t\tSAN VICENTE\xB7MARTIR \tB\t12\t3\tCL\tESPA\xD1" "A\t46001 VALENCIA\tVALENCIA\r\n";
     EXPECT_EQ(leer(f), esperado);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ETIQUETAS.txt"});
 }
@@ -138,19 +139,36 @@ TEST(FicherosEtiquetas, FicheroDeIdentificacionEnSuOrden) {
 
 TEST(FicherosEtiquetas, UnNombreQueElCodigoNoAdmiteParaElFicheroYLoNombra) {
     QTemporaryDir dir;
-    const QString f = dir.filePath("certificadas.txt");
-    QFile previo(f);
-    ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
-    previo.write("anterior");
-    previo.close();
     DireccionEtiqueta ruso = ana();
     ruso.codigo = 7;
     ruso.apeynom = U8("ИВАН ПЕТРОВ");
-    const ResultadoFichero r = FicheroCorreos(f, {ana(), ruso}, false, true);
-    EXPECT_FALSE(r.escrito);
-    EXPECT_TRUE(r.error.contains(U8("ИВАН ПЕТРОВ"))) << r.error.toStdString();
-    EXPECT_TRUE(r.error.contains("7"));
-    EXPECT_EQ(leer(f), "anterior") << "no half file";
+    DireccionEtiqueta polaco = ana();
+    polaco.codigo = 9;
+    polaco.dir = U8("ŁÓDZKA ŁĄKA");
+    // Every file refuses the owners whose data it cannot hold, naming them and the characters.
+    const struct {
+        const char* fichero;
+        std::function<ResultadoFichero(const QString&)> escribir;
+        QStringList partes;
+    } casos[] = {
+        {"certificadas.txt", [&](const QString& f) { return FicheroCorreos(f, {ana(), ruso}, false, true); },
+         {U8("ИВАН ПЕТРОВ (7)"), U8("no admite: И В А Н П Е Т Р О")}},
+        {"ETIQUETAS.txt", [&](const QString& f) { return MontarTXT(f, {ana(), ruso, polaco}, true); },
+         {U8("ИВАН ПЕТРОВ (7)"), U8("И В А Н П Е Т Р О"), U8("ANA RUIZ (9)"), U8("no admite: Ł Ą")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fichero);
+        const QString f = dir.filePath(c.fichero);
+        QFile previo(f);
+        ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
+        previo.write("anterior");
+        previo.close();
+        const ResultadoFichero r = c.escribir(f);
+        EXPECT_FALSE(r.escrito);
+        for (const QString& p : c.partes) EXPECT_TRUE(r.error.contains(p)) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains("ANA RUIZ (1)")) << "the owner whose data fit is not named";
+        EXPECT_EQ(leer(f), "anterior") << "no half file";
+    }
     // A folder that cannot be written: told, nothing claimed.
     const ResultadoFichero x = MontarTXT("/proc/no/ETIQUETAS.txt", {ana()}, true);
     EXPECT_FALSE(x.escrito);

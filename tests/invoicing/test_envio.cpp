@@ -74,10 +74,12 @@ TEST_F(Envio, CadaRespuestaDejaSuEstado) {
         {"duplicado", "duplicado", 0, false, nullptr, true, "Registro de facturacion duplicado"},
         {"fallo", nullptr, 0, false, nullptr, true, "Codigo[4102].El XML no cumple el esquema"},
         {"4112", nullptr, 0, false, T::kCertificadoIncorrecto, false, nullptr},
-        {"html500", nullptr, 0, false, "Hacienda ha devuelto el siguiente error<html><body><h1>Error interno", false,
-         nullptr},
-        // The request left and no answer came: the record is kept, its invoice held.
-        {"silencio", TextosVerifactu::kEstadoSinRespuesta, 0, false, T::kFalloConexion, false, nullptr},
+        // An HTML page's text without its markup.
+        {"html500", nullptr, 0, false, "Hacienda ha devuelto el siguiente error: Error interno", false, nullptr},
+        // The request left and no answer came: the record is kept, its invoice held; what
+        // happened in Spanish first.
+        {"silencio", TextosVerifactu::kEstadoSinRespuesta, 0, false, "Fallo al conectar con HACIENDA . el servidor ",
+         false, nullptr},
     };
     int cod = 0;
     VigilaEstado v;
@@ -99,6 +101,7 @@ TEST_F(Envio, CadaRespuestaDejaSuEstado) {
         if (c.mensaje) {
             ASSERT_EQ(resp.numVistos(), 1);
             EXPECT_TRUE(resp.ultimo().texto.startsWith(QString::fromUtf8(c.mensaje))) << resp.ultimo().texto.toStdString();
+            EXPECT_FALSE(resp.ultimo().texto.contains("<h1>")) << resp.ultimo().texto.toStdString();
             EXPECT_EQ(resp.ultimo().tipo, tmError);
         } else {
             EXPECT_EQ(resp.numVistos(), 0);
@@ -209,11 +212,14 @@ TEST_F(Envio, FallosQueNoEnvianNada) {
         const char* mensaje;
     } casos[] = {
         {"sin fichero", [&] { QFile::remove(ini); }, 1, T::kCertificado},
+        // Each reason said as it is.
         {"fichero que falta", [&] { GrabarCertificadoVerifactu(CarpetaBase, servidor_->dir() + "/no.p12", kClaveP12, llave_); }, 1,
-         T::kCertificado},
-        {"otra clave", [&] { GrabarCertificadoVerifactu(CarpetaBase, servidor_->p12(), "mala", llave_); }, 1, T::kCertificado},
-        {"otro nombre", otroNombre, 1, T::kCertificado},
-        {"otra llave de oficina", [&] { qputenv(kVariableClaveCorreo, QByteArray(32, 'x').toBase64()); }, 1, T::kCertificado},
+         "No se puede leer el fichero del certificado digital "},
+        {"otra clave", [&] { GrabarCertificadoVerifactu(CarpetaBase, servidor_->p12(), "mala", llave_); }, 1,
+         T::kCertificadoClave},
+        {"otro nombre", otroNombre, 1, "El certificado digital "},
+        {"otra llave de oficina", [&] { qputenv(kVariableClaveCorreo, QByteArray(32, 'x').toBase64()); }, 1,
+         T::kCertificadoClaveIlegible},
         {"falta un ajuste", [&] { EscribirAjustes("verifactu_link"); }, 1, "Falta el ajuste de instalación \"verifactu_link\""},
         {"comunidad borrada", [] {}, 2, TextosVerifactu::kComunidadNoExiste},
         // The server's certificate is checked: without its authority the connection is refused

@@ -24,6 +24,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTest>
 
 using namespace ReglasAsambleas;
@@ -244,6 +247,11 @@ TEST_F(Asambleas, ResultadosDeUnaConsultaFallidaLleganAlLlamador) {
     const int p = NuevoPunto(1, a, "CUENTAS", "");
     // A column the query reads is gone: the error reaches the caller, never a silent 0.
     dm->datos.ejecutarDirecto("DROP TRIGGER TR_ASAMBLEA_VOTACIONES_VOTOS", dm->transacion.handle());
+    // The procedures that write the vote rows are emptied, so that the column can go.
+    dm->datos.ejecutarDirecto("ALTER PROCEDURE ASAMBLEA_ALTA_PROPIETARIO (CODCLIENTE INTEGER) AS BEGIN END",
+                              dm->transacion.handle());
+    dm->datos.ejecutarDirecto("ALTER PROCEDURE ASAMBLEA_PROPIEDADES (CODASAMBLEA INTEGER, MARCAR_DEUDORES VARCHAR(1)) "
+                              "AS BEGIN END", dm->transacion.handle());
     commit();
     dm->datos.ejecutarDirecto("ALTER TABLE ASAMBLEA_VOTOS ALTER COLUMN COEFICIENTE TO COEF_OTRA",
                               dm->transacion.handle());
@@ -275,6 +283,61 @@ TEST_F(Asambleas, RefrescarAsistentesPropiedadesYMarcaDeDeudaDeEstaAsamblea) {
     }
     EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM ASAMBLEA_ASISTENCIAS WHERE CODASAMBLEA = %1 "
                              "AND DEPARTAMENTOS IS NULL").arg(a)), 1);
+}
+
+// An owner who joins after the meeting and its items were stored has its rows like the others;
+// after a property changes hands the refresh moves its coefficient, on the attendance and the
+// votes, so the results by coefficient follow.
+TEST_F(Asambleas, PropietarioNuevoYPropiedadVendidaEnLosResultados) {
+    const int a = NuevaAsamblea();
+    const int p = NuevoPunto(1, a, "CUENTAS", "");
+    NuevoPunto(1, a, "OBRAS", "");
+    Propietario(14, 1, "DANI");
+    Propietario(22, 2, "OTRO");   // of another community: no rows here
+    Ejecutar("UPDATE INMUEBLES SET CODCLIENTE = 14 WHERE CODIGO = 101");   // ANA sells 1A to DANI
+    commit();
+    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM ASAMBLEA_ASISTENCIAS WHERE CODASAMBLEA = %1").arg(a)), 4);
+    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM ASAMBLEA_VOTOS WHERE CODASAMBLEA = %1 AND CODCLIENTE = 14 "
+                             "AND VOTO = '-'").arg(a)), 2);
+    EXPECT_EQ(Contar(QString("SELECT COUNT(*) FROM ASAMBLEA_ASISTENCIAS WHERE CODCLIENTE = 22")), 0);
+
+    RefrescarAsistentes(1, a, false);
+    const QString filas = QString("SELECT LIST(T, '|') FROM (SELECT CODCLIENTE || ':' || COALESCE(%1, '') || ':' || "
+                                  "CAST(COEFICIENTE AS NUMERIC(9,2)) T FROM %2 WHERE CODASAMBLEA = %3 %4 "
+                                  "ORDER BY CODCLIENTE)");
+    const struct {
+        const char *tabla, *texto, *donde, *esperado;
+    } casos[] = {
+        {"ASAMBLEA_ASISTENCIAS", "DEPARTAMENTOS", "", "11:2B:2.25|12:3C:30.00|13::0.00|14:1A:10.50"},
+        {"ASAMBLEA_VOTOS", "DEPARTAMENTO", "AND CODVOTACION = 1", "11:2B:2.25|12:3C:30.00|13::0.00|14:1A:10.50"},
+        {"ASAMBLEA_VOTOS", "DEPARTAMENTO", "AND CODVOTACION = 2", "11:2B:2.25|12:3C:30.00|13::0.00|14:1A:10.50"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.tabla, c.donde).toStdString());
+        EXPECT_EQ(valor(filas.arg(c.texto, c.tabla).arg(a).arg(c.donde)).toString(), c.esperado);
+    }
+    Ejecutar(QString("UPDATE ASAMBLEA_ASISTENCIAS SET ASISTE = 'S' WHERE CODASAMBLEA = %1").arg(a));
+    Votar(a, p, 11, "S");
+    Votar(a, p, 14, "N");
+    Votar(a, p, 12, "S");
+    const Resultados r = ResultadosVotacion(1, a, p);
+    EXPECT_EQ(r.cs, Money::of("32.25"));
+    EXPECT_EQ(r.cn, Money::of("10.5"));
+    EXPECT_EQ(r.s, 2);
+}
+
+// A copy's votes carry their properties and coefficients from the start.
+TEST_F(Asambleas, CopiaConLasPropiedadesEnSusVotos) {
+    const int a = NuevaAsamblea(1, QDate(2030, 1, 1));
+    NuevoPunto(1, a, "CUENTAS", "");
+    RefrescarAsistentes(1, a, false);
+    Ejecutar("UPDATE INMUEBLES SET CODCLIENTE = 12 WHERE CODIGO = 102");   // ANA sells 2B to BEA
+    commit();
+    const int copia = CopiarAsamblea(1, a);
+    EXPECT_EQ(valor(QString("SELECT LIST(T, '|') FROM (SELECT CODCLIENTE || ':' || COALESCE(DEPARTAMENTO, '') || ':' "
+                            "|| CAST(COEFICIENTE AS NUMERIC(9,2)) T FROM ASAMBLEA_VOTOS WHERE CODASAMBLEA = %1 "
+                            "ORDER BY CODCLIENTE)").arg(copia)).toString(),
+              "11:1A:10.50|12:2B,3C:32.25|13::0.00");
 }
 
 TEST_F(Asambleas, DeudoresALaFechaConCifras) {
@@ -386,6 +449,71 @@ TEST_F(Asambleas, VentanaGrabaLaAsambleaYMuestraResultados) {
     EXPECT_EQ(w->edCFavor->text(), "12,75");
     EXPECT_EQ(w->edPorcVotos->text(), "66,67");
     EXPECT_EQ(w->edPorcCoef->text(), "29,82");   // 12.75 of 42.75
+    delete w;
+}
+
+// The results tab goes over the agenda items with their code, wording and resolution text;
+// the attendance has its navigator; the online vote is shown and never edited.
+TEST_F(Asambleas, ResultadosRecorrenLosPuntosConSuTextoYElVotoOnlineNoSeEdita) {
+    Respondedor r;
+    const int a = NuevaAsamblea();
+    NuevoPunto(1, a, "CUENTAS", "Se aprueban");
+    NuevoPunto(1, a, "OBRAS", "");
+    Ejecutar(QString("UPDATE ASAMBLEA_ASISTENCIAS SET ASISTE = 'S' WHERE CODASAMBLEA = %1 AND CODCLIENTE = 12").arg(a));
+    commit();
+    auto* w = new TfrmAsambleas;
+    w->AbrirAsamblea(1, a);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->paginas->setCurrentIndex(2);
+    EXPECT_EQ(w->edPuntoCodigo->text(), "1");
+    EXPECT_EQ(w->edPuntoNombre->text(), "CUENTAS");
+    EXPECT_EQ(w->edPuntoTexto->toPlainText(), "Se aprueban");
+    EXPECT_TRUE(w->edPuntoCodigo->isReadOnly() && w->edPuntoNombre->isReadOnly());
+    // The text typed for the second item is stored when the editor is left with Tab.
+    QTest::mouseClick(w->navPuntos.siguiente, Qt::LeftButton);
+    EXPECT_EQ(w->edPuntoCodigo->text(), "2");
+    EXPECT_EQ(w->edPuntoNombre->text(), "OBRAS");
+    EXPECT_EQ(w->qryVotos->valor("CODVOTACION").toInt(), 2) << "the votes follow the item";
+    w->edPuntoTexto->setFocus();
+    QTest::keyClicks(w->edPuntoTexto, "Aplazadas");
+    EXPECT_EQ(w->qryPuntos->valor("TEXTO").toString(), "Aplazadas");
+    QTest::keyClick(w->edPuntoTexto, Qt::Key_Tab);
+    EXPECT_FALSE(w->edPuntoTexto->hasFocus());
+    EXPECT_EQ(valor(QString("SELECT TEXTO FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = %1 AND CODVOTACION = 2").arg(a))
+                  .toString(), "Aplazadas");
+    QTest::mouseClick(w->navPuntos.primero, Qt::LeftButton);
+    EXPECT_EQ(w->edPuntoCodigo->text(), "1");
+
+    // The attendance's navigator moves its rows (ordered by name: ANA, BEA, CARLOS).
+    w->paginas->setCurrentIndex(1);
+    QTest::mouseClick(w->navAsistentes.ultimo, Qt::LeftButton);
+    EXPECT_EQ(w->qryAsistentes->valor("APEYNOM").toString(), "CARLOS");
+    QTest::mouseClick(w->navAsistentes.anterior, Qt::LeftButton);
+    EXPECT_EQ(w->qryAsistentes->valor("APEYNOM").toString(), "BEA");
+
+    // Online voting: shown disabled, whatever the state; a click does not tick it.
+    EXPECT_FALSE(w->chkOnline->isEnabled());
+    w->edLugar->setFocus();
+    QTest::keyClicks(w->edLugar, "X");   // the meeting goes into edit
+    EXPECT_FALSE(w->chkOnline->isEnabled());
+    QTest::mouseClick(w->chkOnline, Qt::LeftButton);
+    EXPECT_FALSE(w->chkOnline->isChecked());
+    r.responder(mrSi);
+    w->btnpost->trigger();
+    EXPECT_EQ(valor(QString("SELECT ACTIVAR_VOTOONLINE FROM ASAMBLEA WHERE CODIGO = %1").arg(a)).toString(), "N");
+    // Stored by the portal: shown ticked, still disabled.
+    Ejecutar(QString("UPDATE ASAMBLEA SET ACTIVAR_VOTOONLINE = 'S', FECHACIERREONLINE = '2026-05-30' WHERE CODIGO = %1")
+                 .arg(a));
+    commit();
+    delete w;
+    w = new TfrmAsambleas;
+    w->AbrirAsamblea(1, a);
+    w->show();
+    EXPECT_TRUE(w->chkOnline->isChecked());
+    EXPECT_FALSE(w->chkOnline->isEnabled());
+    EXPECT_TRUE(w->edCierre->isEnabled());
     delete w;
 }
 

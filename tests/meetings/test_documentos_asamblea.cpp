@@ -18,6 +18,9 @@
 #include "uFiltroActas.h"
 #include "uSeleccionaMail.h"
 #include "FormatoRegion.h"
+#include "defines.h"
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -425,4 +428,53 @@ TEST_F(DocumentosAsamblea, InformeDeVotacionesPorLaPlantillaVota) {
     EXPECT_FALSE(t.contains("CARLOS"));
     EXPECT_FALSE(t.contains("4D"));
     delete w;
+}
+
+// The base notice and minutes print the community's president, or nothing without one, on an
+// installation whose data live elsewhere (TORNAVELA_HOME names another folder).
+TEST_F(DocumentosAsamblea, ElPresidenteEnLaConvocatoriaYElActaBase) {
+    Respondedor r;
+    QTemporaryDir home;
+    const QString antes[] = {CarpetaBase, CarpetaPrograma, UbicacionDatos, CarpetaDocumentos, IdiomaCatalan};
+    const bool habia = qEnvironmentVariableIsSet("TORNAVELA_HOME");
+    const QByteArray envAntes = qgetenv("TORNAVELA_HOME");
+    qputenv("TORNAVELA_HOME", home.path().toUtf8());
+    const QString error = InicializarDefines(QCoreApplication::applicationFilePath());
+    IdiomaCatalan = "N";
+    QStringList abiertos;
+    InstalarAbridorFicheros([&](const QString& f) { abiertos << f; });
+    const struct {
+        const char *presidente, *plantilla, *esperado;
+        bool convocatoria;
+    } casos[] = {
+        {"12", "CONVOCA", "El Presidente: BEA SOLER", true},
+        {"12", "ACTA", "El Presidente: BEA SOLER", false},
+        {"NULL", "CONVOCA", "El Presidente: ", true},
+        {"NULL", "ACTA", "El Presidente: ", false},
+        {"21", "CONVOCA", "El Presidente: ", true},   // an owner of another community is no president here
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.presidente, c.plantilla).toStdString());
+        Ejecutar(QString("UPDATE COMUNIDAD SET PRESIDENCIA = %1 WHERE CODIGO = 1").arg(c.presidente));
+        commit();
+        abiertos.clear();
+        ReglasActas::GenerarDocumentos(c.convocatoria, asamblea, {"11"}, c.plantilla, false);
+        ASSERT_EQ(abiertos.size(), 1) << (r.numVistos() ? r.ultimo().texto.toStdString() : "");
+        QFile f(abiertos[0]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString t = TextoDocumento(f.readAll());
+        const int i = t.indexOf(c.esperado);
+        ASSERT_GE(i, 0) << t.toStdString();
+        const QString linea = t.mid(i).section('\n', 0, 0);
+        EXPECT_EQ(linea.trimmed(), QString(c.esperado).trimmed()) << t.toStdString();
+        EXPECT_FALSE(t.contains("???")) << t.toStdString();
+    }
+    if (habia) qputenv("TORNAVELA_HOME", envAntes);
+    else qunsetenv("TORNAVELA_HOME");
+    CarpetaBase = antes[0];
+    CarpetaPrograma = antes[1];
+    UbicacionDatos = antes[2];
+    CarpetaDocumentos = antes[3];
+    IdiomaCatalan = antes[4];
+    ASSERT_EQ(error, "");
 }

@@ -362,6 +362,21 @@ TEST_F(Cobros, PagoDeUnGastoSinPasarDelPendienteNiCambiarDeSigno) {
     EXPECT_EQ(PendienteGasto(900), Money::of("60.50"));
     // The payment leaves the account: its balance falls by it.
     EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 7"), Money::of("-60.50"));
+    commit();
+    // Another workstation paying the same invoice: the refusal speaks of the invoice.
+    Tdm& otro = otroPuesto();
+    GuardaSavepoint suyo(otro.transacion);
+    p.importe = Money::of("10");
+    EXPECT_TRUE(DarCobro(p, nullptr, otro));
+    try {
+        DarCobro(p, nullptr);
+        ADD_FAILURE();
+    } catch (const ErrorCobro& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(TextosCobros::kOtroPuestoGasto));
+        EXPECT_TRUE(e.texto().contains("esta factura"));
+    }
+    suyo.confirmar();
+    otro.CommitRetaining();
 }
 
 TEST_F(Cobros, EntregaACuentaGrabadaImpresaYBorrada) {

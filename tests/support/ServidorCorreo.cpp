@@ -54,6 +54,8 @@ ServidorCorreo::ServidorCorreo(Opciones o) {
     if (o.starttls) a << "--cert" << c.cert << "--clave-cert" << c.clave;
     else a << "--sin-starttls";
     if (!o.guardar) a << "--sin-guardar";
+    for (const QString& r : o.rechazados) a << "--rechazar" << r;
+    if (!o.rechazoMensaje.isEmpty()) a << "--rechazar-mensaje" << o.rechazoMensaje;
     proceso_ = std::make_unique<QProcess>();
     proceso_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Debian's interpreter, which has the aiosmtpd package (another python3 may come first

@@ -17,6 +17,8 @@ public:
         QString usuario = "usuario";
         QString clave = "secreto";
         bool guardar = true;
+        QStringList rechazados;     // recipients the server refuses (550)
+        QString rechazoMensaje;     // when not empty, every message is refused (554) with it
     };
     ServidorCorreo() : ServidorCorreo(Opciones{}) {}
     explicit ServidorCorreo(Opciones o);

@@ -2,7 +2,8 @@
 """A real SMTP server on loopback for the mail tests (aiosmtpd).
 
 STARTTLS is required before anything else (unless --sin-starttls, which offers none) and
-AUTH is required before a message is taken. Each message is kept in the output folder as
+AUTH is required before a message is taken. --rechazar refuses a recipient (550) and
+--rechazar-mensaje refuses every message after its data (554 with that reason). Each message is kept in the output folder as
 mensaje_NNN.json: its envelope and its MIME tree as Python's email parser reads it, an
 independent reader of what the program wrote. Every AUTH attempt is appended to auth.log.
 Prints "LISTO <port>" once it listens.
@@ -46,13 +47,23 @@ def arbol(parte):
 
 
 class Guardar:
-    def __init__(self, carpeta, sin_guardar=False):
+    def __init__(self, carpeta, sin_guardar=False, rechazar=(), rechazo_mensaje=None):
         self.carpeta = carpeta
         self.sin_guardar = sin_guardar
+        self.rechazar = set(rechazar)
+        self.rechazo_mensaje = rechazo_mensaje
         self.n = 0
         self.lock = threading.Lock()
 
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.rechazar:
+            return "550 5.1.1 <%s>: buzon inexistente" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
+        if self.rechazo_mensaje:
+            return "554 5.7.1 " + self.rechazo_mensaje
         if self.sin_guardar:
             with self.lock:
                 self.n += 1
@@ -91,6 +102,8 @@ def main():
     a.add_argument("--clave", default="secreto")
     a.add_argument("--sin-starttls", action="store_true")
     a.add_argument("--sin-guardar", action="store_true", help="keep only the count, for benchmarks")
+    a.add_argument("--rechazar", action="append", default=[], help="a recipient refused with 550")
+    a.add_argument("--rechazar-mensaje", help="refuse every message with 554 and this reason")
     args = a.parse_args()
 
     registro = os.path.join(args.carpeta, "auth.log")
@@ -117,7 +130,7 @@ def main():
         ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         ctx.load_cert_chain(args.cert, args.clave_cert)
         kwargs.update(tls_context=ctx, require_starttls=True)
-    handler = Guardar(args.carpeta, args.sin_guardar)
+    handler = Guardar(args.carpeta, args.sin_guardar, args.rechazar, args.rechazar_mensaje)
     c = Controller(handler, hostname="127.0.0.1", port=puerto, data_size_limit=0, **kwargs)
     c.start()
     print("LISTO %d" % puerto, flush=True)

@@ -227,21 +227,24 @@ TEST_F(Puestos, LosErroresDeLaBaseLleganEnCastellanoConElTextoDelServidor) {
 
     struct Caso {
         const char* que;
-        const char* explicacion;
+        QString explicacion;
         std::function<void()> accion;
         std::function<bool(const ErrorBD&)> tipo;
     };
     const std::vector<Caso> casos = {
-        {"bloqueo", TextosErrorBD::kBloqueo,
+        {"bloqueo", QString::fromUtf8(TextosErrorBD::kBloqueo),
          [&] { Consulta(dm->datos, dm->transacion, "update FICHA set FAX = 'yo' where ID = 2").execute(); },
          [](const ErrorBD& e) { return e.esConflictoBloqueo(); }},
-        {"clave repetida", TextosErrorBD::kClaveUnica,
+        {"clave repetida", QString::fromUtf8(TextosErrorBD::kClaveUnica),
          [&] { Consulta(dm->datos, dm->transacion, "insert into FICHA (ID) values (1)").execute(); },
          [](const ErrorBD& e) { return e.esClaveUnica(); }},
-        {"referencia", TextosErrorBD::kClaveAjena,
+        {"referencia", QString::fromUtf8(TextosErrorBD::kClaveAjena),
          [&] { Consulta(dm->datos, dm->transacion, "insert into LINEA (ID, FICHA) values (1, 99)").execute(); },
          [](const ErrorBD& e) { return e.esClaveAjena(); }},
-        {"demasiado largo", TextosErrorBD::kDemasiadoLargo,
+        // The length the field admits is said.
+        {"demasiado largo",
+         QString::fromUtf8("Uno de los datos es más largo de lo que admite su campo, que admite como mucho 10 "
+                           "caracteres. Acórtelo y vuelva a intentarlo."),
          [&] {
              Consulta q(dm->datos, dm->transacion, "update FICHA set NOMBRE = :N where ID = 1");
              q.bind("N", QString(30, 'n')).execute();
@@ -249,19 +252,19 @@ TEST_F(Puestos, LosErroresDeLaBaseLleganEnCastellanoConElTextoDelServidor) {
          [](const ErrorBD& e) { return e.esValorDemasiadoLargo(); }},
         // A quota of 500,000 million spread by coefficient weights (the receipts' largest product)
         // and an amount past what NUMERIC(18,4) holds.
-        {"desbordamiento de un cálculo", TextosErrorBD::kDesbordamiento,
+        {"desbordamiento de un cálculo", QString::fromUtf8(TextosErrorBD::kDesbordamiento),
          [&] {
              Consulta q(dm->datos, dm->transacion, "select cast(:C as bigint) * 333333 from RDB$DATABASE");
              q.bind("C", Q_INT64_C(50000000000000)).abrirPrimera();
          },
          [](const ErrorBD& e) { return e.esDesbordamiento(); }},
-        {"importe fuera de rango", TextosErrorBD::kDesbordamiento,
+        {"importe fuera de rango", QString::fromUtf8(TextosErrorBD::kDesbordamiento),
          [&] {
              Consulta q(dm->datos, dm->transacion, "select cast(:I as numeric(18,4)) * 10000 from RDB$DATABASE");
              q.bind("I", QVariant::fromValue(Money::of("900000000000"))).abrirPrimera();
          },
          [](const ErrorBD& e) { return e.esDesbordamiento(); }},
-        {"conexión perdida", TextosErrorBD::kConexionPerdida,
+        {"conexión perdida", QString::fromUtf8(TextosErrorBD::kConexionPerdida),
          [&] {
              Consulta k(dm->datos, dm->transacion, "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
              k.bind("ID", conexion).execute();
@@ -277,7 +280,7 @@ TEST_F(Puestos, LosErroresDeLaBaseLleganEnCastellanoConElTextoDelServidor) {
             ADD_FAILURE() << "sin error";
         } catch (const ErrorBD& e) {
             EXPECT_TRUE(c.tipo(e));
-            EXPECT_EQ(e.explicacion(), QString::fromUtf8(c.explicacion));
+            EXPECT_EQ(e.explicacion(), c.explicacion);
             EXPECT_FALSE(e.detalle().isEmpty());
             // The user reads the explanation first, and the server's words as its detail.
             EXPECT_TRUE(e.mensaje().startsWith(e.explicacion()));

@@ -22,6 +22,7 @@
 #include "uRemesasBancarias.h"
 #include "uDomiciliaciones.h"
 #include "uFicheroSepa.h"
+#include "CampoFecha.h"
 #include "uModSepa.h"
 #include "uTablaRecibos.h"
 #include "uimprimir.h"

@@ -1,4 +1,5 @@
 #include "uEnvios.h"
+#include "ComunVentanas.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
@@ -66,7 +67,9 @@ void TfrmEnvios::creafiltro() {
                            : chkDeudas->isChecked()     ? FiltroEnvios::Deudas
                            : chkDevueltos->isChecked()  ? FiltroEnvios::Devueltos
                                                         : FiltroEnvios::Todos;
-    const QList<int> codigos = CreaFiltroEnvios(comunidad_, f);
+    // Another workstation using the marks: told, and the window keeps its rows and ticks.
+    QList<int> codigos;
+    if (!Proteger([&] { codigos = CreaFiltroEnvios(comunidad_, f); })) return;
     grid->setRowCount(0);
     auto q = dm->NuevaConsulta("SELECT CODIGOCLIENTE, APEYNOM, FAX, MARCA FROM CLIENTES WHERE CODIGO = :C");
     for (int c : codigos) {
@@ -94,11 +97,12 @@ QStringList TfrmEnvios::EnviarSMS() {
     QList<QPair<int, bool>> marcas;
     for (int r = 0; r < grid->rowCount(); ++r)
         marcas << qMakePair(grid->item(r, 0)->data(Qt::UserRole).toInt(), grid->item(r, 0)->checkState() == Qt::Checked);
-    {
-        GuardaSavepoint g(dm->transacion);
-        EscribirMarcas(marcas);
-        g.confirmar();
-    }
+    if (!Proteger([&] {
+            GuardaSavepoint g(dm->transacion);
+            EscribirMarcas(marcas);
+            g.confirmar();
+        }))
+        return {};
     dm->transacion.commitRetaining();
     const QStringList numeros = MovilesMarcados(comunidad_);
     const QString fichero = elegirFichero ? elegirFichero() : QString();

@@ -74,25 +74,16 @@ int GrabarContrato(DatosContrato& d, const QString& usuario, Tdm& m) {
     GuardaSavepoint unidad(m.transacion);
     const bool nuevo = d.codigo <= 0;
     const int codigo = nuevo ? int(NuevaClave(m.datos, m.transacion, "COD_CONTRATOS")) : d.codigo;
-    Consulta q = consulta(
-        m, nuevo ? "INSERT INTO CONTRATOS (CODIGO, CODCOMUNIDAD, CODPROVEEDOR, CODTIPO_SERVICIO, TITULO, NUMERO_POLIZA, "
-                   "FECHA_ALTA, FECHA_VENCIMIENTO, FECHA_PRE_AVISO, DESCRIPCION) VALUES (:CODIGO, :COMUNIDAD, "
-                   ":PROVEEDOR, :TIPO, :TITULO, :POLIZA, :ALTA, :VENCE, :AVISO, :DESCRIPCION)"
-                 : "UPDATE CONTRATOS SET CODPROVEEDOR = :PROVEEDOR, CODTIPO_SERVICIO = :TIPO, TITULO = :TITULO, "
-                   "NUMERO_POLIZA = :POLIZA, FECHA_ALTA = :ALTA, FECHA_VENCIMIENTO = :VENCE, FECHA_PRE_AVISO = :AVISO, "
-                   "DESCRIPCION = :DESCRIPCION WHERE CODIGO = :CODIGO AND CODCOMUNIDAD = :COMUNIDAD");
-    q.bind("CODIGO", codigo)
-        .bind("COMUNIDAD", d.comunidad)
-        .bind("PROVEEDOR", nulo(d.proveedor))
-        .bind("TIPO", d.tipoServicio)
-        .bind("TITULO", d.titulo.trimmed().toUpper())
-        .bind("POLIZA", d.poliza.trimmed().toUpper())
-        .bind("ALTA", d.fechaAlta)
-        .bind("VENCE", d.fechaVencimiento)
-        .bind("AVISO", fecha(d.fechaPreAviso))
-        .bind("DESCRIPCION", d.descripcion.isEmpty() ? QVariant() : QVariant(d.descripcion.toUtf8()));
-    q.execute();
-    if (!nuevo && q.filasAfectadas() != 1) throw ErrorContrato("El contrato ya no existe", tmAtencion);
+    GrabarFilaPorClave(m.datos, m.transacion, "CONTRATOS", {"CODIGO"}, {codigo}, nuevo, d.leida,
+                       {{"CODCOMUNIDAD", d.comunidad},
+                        {"CODPROVEEDOR", nulo(d.proveedor)},
+                        {"CODTIPO_SERVICIO", d.tipoServicio},
+                        {"TITULO", d.titulo.trimmed().toUpper()},
+                        {"NUMERO_POLIZA", d.poliza.trimmed().toUpper()},
+                        {"FECHA_ALTA", d.fechaAlta},
+                        {"FECHA_VENCIMIENTO", d.fechaVencimiento},
+                        {"FECHA_PRE_AVISO", fecha(d.fechaPreAviso)},
+                        {"DESCRIPCION", d.descripcion.isEmpty() ? QVariant() : QVariant(d.descripcion.toUtf8())}});
     d.codigo = codigo;
     escribirAviso(m, d, usuario);
     unidad.confirmar();
@@ -115,13 +106,17 @@ DatosContrato LeerContrato(int codigo, Tdm& m) {
     d.fechaVencimiento = q["FECHA_VENCIMIENTO"].asDate();
     d.fechaPreAviso = q["FECHA_PRE_AVISO"].isNull() ? QDate() : q["FECHA_PRE_AVISO"].asDate();
     d.descripcion = QString::fromUtf8(q["DESCRIPCION"].asBlob());
+    d.leida = FilaDeConsulta(q, "CONTRATOS", {"CODIGO"});
     return d;
 }
 
 void EliminarContrato(int codigo, Tdm& m) {
+    EliminarContrato(LeerFila(m.datos, m.transacion, "CONTRATOS", {"CODIGO"}, {codigo}), m);
+}
+
+void EliminarContrato(const FilaLeida& leida, Tdm& m) {
     GuardaSavepoint unidad(m.transacion);
-    Consulta q = consulta(m, "DELETE FROM CONTRATOS WHERE CODIGO = :C");
-    q.bind("C", codigo).execute();
+    BorrarFilaLeida(m.datos, m.transacion, leida);
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }

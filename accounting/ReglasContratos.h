@@ -4,6 +4,7 @@
 // (AGENDAX, one row per contract), the deletion, the browser's query with its filters and
 // the expiry rule the browser colours by, and the contract's attachment folder.
 #include "ComunContabilidad.h"
+#include "GrabacionFila.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -45,6 +46,9 @@ struct DatosContrato {
     QString poliza;
     QDate fechaAlta, fechaVencimiento, fechaPreAviso;   // a null or "below 100" date is empty
     QString descripcion;     // rich text, as HTML
+    // The stored row as read (LeerContrato, or the last save): a save writes over it only while
+    // the row still holds it (ErrorBD esCambiadoEnOtroPuesto otherwise, nothing written).
+    FilaLeida leida;
 };
 
 // A new contract of the community: starts today, expires 360 days later, no pre-notice yet.
@@ -61,7 +65,10 @@ void ComprobarContrato(const DatosContrato& d);
 int GrabarContrato(DatosContrato& d, const QString& usuario, Tdm& m = *dm);
 // The contract as stored. Throws ErrorContrato when it no longer exists.
 DatosContrato LeerContrato(int codigo, Tdm& m = *dm);
-// Deletes the contract; its reminder goes with it. Commits (unless the caller holds a unit).
+// Deletes the contract as it was read; its reminder goes with it. Commits (unless the caller
+// holds a unit). Changed or deleted elsewhere since: ErrorBD (esCambiadoEnOtroPuesto).
+void EliminarContrato(const FilaLeida& leida, Tdm& m = *dm);
+// The same on the contract as it is now.
 void EliminarContrato(int codigo, Tdm& m = *dm);
 
 // The pre-notice date at 09:36, the reminder's start.

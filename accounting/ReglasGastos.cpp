@@ -16,7 +16,7 @@ struct SentenciasGasto {
     Tdm& m;
     // A batch: inside the caller's unit, its file numbers drawn in that unit.
     const bool lote;
-    std::unique_ptr<Consulta> cuenta, usado, actual, insertar, modificar;
+    std::unique_ptr<Consulta> cuenta, usado, actual, insertar;
     std::unique_ptr<Procedimiento> clave, sorteo;
 
     Consulta& q(std::unique_ptr<Consulta>& c, const char* sql) {
@@ -36,12 +36,13 @@ Consulta consulta(Tdm& m, const QString& sql) { return Consulta(m.datos, m.trans
 QVariant nulo(int v) { return v > 0 ? QVariant(v) : QVariant(); }
 QVariant dinero(const Money& v) { return QVariant::fromValue(v); }
 
-// Locks the invoice row (no wait): another workstation holding it is a refusal.
+// Locks the invoice row (no wait): another workstation holding it is a refusal, and a row
+// deleted since the user read it is the frame's "changed elsewhere".
 void bloquearGasto(Tdm& m, int codigo) {
     try {
         Consulta q = consulta(m, "SELECT CODIGO FROM GASTOSINGRESOS WHERE CODIGO = :C WITH LOCK");
         q.bind("C", codigo);
-        if (!q.abrirPrimera()) throw ErrorGasto(TextosGastos::kNoExiste, tmAtencion);
+        if (!q.abrirPrimera()) throw ErrorBD::cambiadoEnOtroPuesto("la factura ya no existe");
     } catch (const ErrorBD& e) {
         if (e.esConflictoBloqueo()) throw ErrorGasto(TextosGastos::kOtroPuesto, tmAtencion);
         throw;
@@ -86,34 +87,38 @@ constexpr const char* kInsertar =
     "CODCONSUMO, CODCUENTACOBRO, PAGADO_CIERRE) VALUES (:CODIGO, :TIPO, :DESCRIPCION, :FECHAALTA, :NUMFACTURA, :CODCOMUNIDAD, "
     ":CODPROVEEDOR, :CUENTACONTABLE, :EUROPRINCIPAL, :PORCENTAJEIVA, :PORCENTAJEIRPF, :EUROIVA, :EUROIRPF, "
     ":EUROIMPORTE, 0, 0, 0, 0, :CODINMUEBLE, :CONTADOR_DOCUMENTO, :COMENTARIOS, :CODCONSUMO, :CODCUENTACOBRO, 0)";
-constexpr const char* kModificar =
-    "UPDATE GASTOSINGRESOS SET TIPO = :TIPO, DESCRIPCION = :DESCRIPCION, FECHAALTA = :FECHAALTA, "
-    "NUMFACTURA = :NUMFACTURA, CODPROVEEDOR = :CODPROVEEDOR, CUENTACONTABLE = :CUENTACONTABLE, "
-    "EUROPRINCIPAL = :EUROPRINCIPAL, PORCENTAJEIVA = :PORCENTAJEIVA, PORCENTAJEIRPF = :PORCENTAJEIRPF, "
-    "EUROIVA = :EUROIVA, EUROIRPF = :EUROIRPF, EUROIMPORTE = :EUROIMPORTE, CODINMUEBLE = :CODINMUEBLE, "
-    "CONTADOR_DOCUMENTO = :CONTADOR_DOCUMENTO, COMENTARIOS = :COMENTARIOS WHERE CODIGO = :CODIGO";
+// The columns a save writes, as the dialog gives them.
+QList<QPair<QString, QVariant>> columnasGasto(const DatosGasto& d, const QString& contador) {
+    const QString tipo = d.tipo.trimmed().toUpper();
+    return {{"TIPO", tipo},
+            {"DESCRIPCION", d.descripcion.trimmed()},
+            {"FECHAALTA", d.fechaAlta},
+            {"NUMFACTURA", d.numFactura.trimmed().toUpper()},
+            {"CODPROVEEDOR", nulo(d.proveedor)},
+            {"CUENTACONTABLE", d.cuentaContable.trimmed()},
+            {"EUROPRINCIPAL", dinero(d.base)},
+            {"PORCENTAJEIVA", dinero(d.porcentajeIva)},
+            {"PORCENTAJEIRPF", dinero(d.porcentajeIrpf)},
+            {"EUROIVA", dinero(d.iva.rounded(4))},
+            {"EUROIRPF", dinero(d.irpf.rounded(4))},
+            {"EUROIMPORTE", dinero(d.total.rounded(4))},
+            // An income is never charged to one property.
+            {"CODINMUEBLE", tipo == kTipoGasto ? nulo(d.inmueble) : QVariant()},
+            {"CONTADOR_DOCUMENTO", contador},
+            {"COMENTARIOS", d.comentarios.left(500)}};
+}
 
+// A new invoice is inserted; a modified one is written over the row as the dialog read it.
 void escribir(SentenciasGasto& s, const DatosGasto& d, int codigo, const QString& contador, bool nuevo) {
-    Consulta& q = nuevo ? s.q(s.insertar, kInsertar) : s.q(s.modificar, kModificar);
-    q.bind("CODIGO", codigo)
-        .bind("TIPO", d.tipo.trimmed().toUpper())
-        .bind("DESCRIPCION", d.descripcion.trimmed())
-        .bind("FECHAALTA", d.fechaAlta)
-        .bind("NUMFACTURA", d.numFactura.trimmed().toUpper())
-        .bind("CODPROVEEDOR", nulo(d.proveedor))
-        .bind("CUENTACONTABLE", d.cuentaContable.trimmed())
-        .bind("EUROPRINCIPAL", dinero(d.base))
-        .bind("PORCENTAJEIVA", dinero(d.porcentajeIva))
-        .bind("PORCENTAJEIRPF", dinero(d.porcentajeIrpf))
-        .bind("EUROIVA", dinero(d.iva.rounded(4)))
-        .bind("EUROIRPF", dinero(d.irpf.rounded(4)))
-        .bind("EUROIMPORTE", dinero(d.total.rounded(4)))
-        // An income is never charged to one property.
-        .bind("CODINMUEBLE", d.tipo.trimmed().toUpper() == kTipoGasto ? nulo(d.inmueble) : QVariant())
-        .bind("CONTADOR_DOCUMENTO", contador)
-        .bind("COMENTARIOS", d.comentarios.left(500));
-    if (nuevo)
-        q.bind("CODCOMUNIDAD", d.comunidad).bind("CODCONSUMO", nulo(d.consumo)).bind("CODCUENTACOBRO", nulo(d.cuentaCobro));
+    const auto columnas = columnasGasto(d, contador);
+    if (!nuevo) {
+        GrabarFilaLeida(s.m.datos, s.m.transacion, d.leida, columnas);
+        return;
+    }
+    Consulta& q = s.q(s.insertar, kInsertar);
+    q.bind("CODIGO", codigo);
+    for (const auto& [c, v] : columnas) q.bind(c, v);
+    q.bind("CODCOMUNIDAD", d.comunidad).bind("CODCONSUMO", nulo(d.consumo)).bind("CODCUENTACOBRO", nulo(d.cuentaCobro));
     q.execute();
 }
 
@@ -218,8 +223,14 @@ int grabar(SentenciasGasto& s, DatosGasto& d, bool periodoHecho) {
     if (!s.lote) unidad.emplace(m.transacion);
     QString contadorAntes;
     if (!d.nuevo) {
+        // Nothing changed since the dialog read it: nothing to write (not even the lock).
+        if (!d.leida.vacia() &&
+            !CambiaFilaLeida(d.leida, columnasGasto(d, NumeroArchivo(RellenarIzquierda(d.anio, 2, '0'), d.numero))))
+            return d.codigo;
         bloquearGasto(m, d.codigo);
         const DatosGasto antes = LeerGasto(d.codigo, m);
+        // A caller that did not read the invoice writes over the row as it is now.
+        if (d.leida.vacia()) d.leida = antes.leida;
         contadorAntes = NumeroArchivo(antes.anio, antes.numero);
         const Money pagado = leerPagado(m, d.codigo).importe;
         const bool fijos = antes.tipo != d.tipo.trimmed().toUpper() || antes.fechaAlta != d.fechaAlta ||
@@ -352,6 +363,7 @@ DatosGasto LeerGasto(int codigo, Tdm& m) {
     d.numeroPropuesto = false;
     d.comentarios = q["COMENTARIOS"].asString();
     d.consumo = q["CODCONSUMO"].isNull() ? 0 : q["CODCONSUMO"].asInt();
+    d.leida = FilaDeConsulta(q, "GASTOSINGRESOS", {"CODIGO"});
     return d;
 }
 
@@ -360,6 +372,8 @@ int GrabarGasto(DatosGasto& d, Tdm& m) {
     const int codigo = grabar(s, d, false);
     m.transacion.commitRetainingFueraDeUnidad();
     grabado(d, codigo);
+    // The next save of the same invoice writes over the row as it is now stored.
+    d.leida = LeerFila(m.datos, m.transacion, "GASTOSINGRESOS", {"CODIGO"}, {codigo});
     return codigo;
 }
 
@@ -423,7 +437,10 @@ int ComprobarEliminarGasto(int codigo, Tdm& m) {
     return p.consumo;
 }
 
-void EliminarGasto(int codigo, Tdm& m) {
+void EliminarGasto(int codigo, Tdm& m) { EliminarGasto(LeerGasto(codigo, m), m); }
+
+void EliminarGasto(const DatosGasto& leido, Tdm& m) {
+    const int codigo = leido.codigo;
     GuardaSavepoint unidad(m.transacion);
     bloquearGasto(m, codigo);
     const int consumo = ComprobarEliminarGasto(codigo, m);
@@ -431,8 +448,7 @@ void EliminarGasto(int codigo, Tdm& m) {
         Consulta c = consulta(m, "DELETE FROM CONSUMO WHERE CODIGO = :C");
         c.bind("C", consumo).execute();
     }
-    Consulta g = consulta(m, "DELETE FROM GASTOSINGRESOS WHERE CODIGO = :C");
-    g.bind("C", codigo).execute();
+    BorrarFilaLeida(m.datos, m.transacion, leido.leida);
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }

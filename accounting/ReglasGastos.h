@@ -6,6 +6,7 @@
 // unless the caller holds a unit of its own (then the caller's commit covers it). The routines
 // take the data module they work on, so a second workstation can be driven from a test.
 #include "ComunContabilidad.h"
+#include "GrabacionFila.h"
 #include "Money.h"
 #include <QDate>
 #include <QString>
@@ -120,6 +121,9 @@ struct DatosGasto {
     QString comentarios;
     int consumo = 0;            // CONSUMO that generated it (0: typed by hand)
     int cuentaCobro = 0;        // a new invoice's CODCUENTACOBRO (0: none)
+    // The stored row as LeerGasto read it: a modified invoice is saved, and an invoice
+    // deleted, only while the row still holds it (ErrorBD esCambiadoEnOtroPuesto otherwise).
+    FilaLeida leida;
 };
 
 // "yy" of a date (year - 2000, two digits).
@@ -199,8 +203,11 @@ int DuplicarGasto(int codigo, Tdm& m = *dm);
 // invoice dated in a closed period kCerrada). Returns its consumption batch (0: none), whose
 // deletion the user confirms first.
 int ComprobarEliminarGasto(int codigo, Tdm& m = *dm);
-// Deletes the invoice, and the consumption batch that generated it, in one unit with its
-// commit (after the checks above, run again inside the unit).
+// Deletes the invoice as it was read, and the consumption batch that generated it, in one unit
+// with its commit (after the checks above, run again inside the unit). An invoice changed or
+// deleted elsewhere since it was read: ErrorBD (esCambiadoEnOtroPuesto) and nothing deleted.
+void EliminarGasto(const DatosGasto& leido, Tdm& m = *dm);
+// The same on the invoice as it is now.
 void EliminarGasto(int codigo, Tdm& m = *dm);
 
 // The checks of "Anular el pago" after the permission: no paid amount (kNoCobrado), the latest

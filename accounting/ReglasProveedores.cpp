@@ -117,8 +117,15 @@ void EliminarComunidadProveedor(int codigo, Tdm& m) {
 }
 
 void EliminarProveedor(int codigo, Tdm& m) {
+    EliminarProveedor(LeerFila(m.datos, m.transacion, "PROVEEDORES", {"CODIGO"}, {codigo}), m);
+}
+
+void EliminarProveedor(const FilaLeida& leido, Tdm& m) {
     try {
-        borrar(m, "DELETE FROM PROVEEDORES WHERE CODIGO = :C", codigo);
+        GuardaSavepoint unidad(m.transacion);
+        BorrarFilaLeida(m.datos, m.transacion, leido);
+        unidad.confirmar();
+        m.transacion.commitRetainingFueraDeUnidad();
     } catch (const ErrorBD& e) {
         if (e.esClaveAjena()) throw ErrorProveedor(TextosProveedores::kNoEliminar, tmInformacion);
         throw;

@@ -4,6 +4,7 @@
 // supplier is linked to, its deletion, its mail address and its attachment folder, and the
 // service types. Writing routines are one unit each and end in commit-retaining unless the
 // caller holds a unit.
+#include "GrabacionFila.h"
 #include "ComunContabilidad.h"
 #include <QDate>
 #include <QString>
@@ -120,8 +121,12 @@ int AnadirServicioProveedor(int proveedor, int servicio, Tdm& m = *dm);
 bool AnadirComunidadProveedor(int proveedor, int comunidad, Tdm& m = *dm);
 void EliminarServicioProveedor(int codigo, Tdm& m = *dm);
 void EliminarComunidadProveedor(int codigo, Tdm& m = *dm);
-// Deletes the supplier with its services and communities; refused with kNoEliminar (an
-// information message) while invoices, contracts or incident tasks refer to it.
+// Deletes the supplier as it was read (a row of the list), with its services and communities;
+// refused with kNoEliminar (an information message) while invoices, contracts or incident
+// tasks refer to it, and with ErrorBD (esCambiadoEnOtroPuesto) when changed or deleted
+// elsewhere since it was read.
+void EliminarProveedor(const FilaLeida& leido, Tdm& m = *dm);
+// The same on the supplier as it is now.
 void EliminarProveedor(int codigo, Tdm& m = *dm);
 
 // "mailto:" + the address, built from its parts.

@@ -1,4 +1,5 @@
 #include "uGastos.h"
+#include "FilaLista.h"
 #include "VentanasContabilidad.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
@@ -257,7 +258,11 @@ void TfrmGastos::Borrar() {
     const bool hecho = ProtegerAccion([&] {
         const int consumo = ComprobarEliminarGasto(codigo);
         const QString pregunta = T(consumo > 0 ? TextosGastos::kEliminarConsumo : kPreguntaEliminar);
-        if (MostrarMensaje(pregunta, tmConfirmacion, bmSi | bmNo) == mrSi) EliminarGasto(codigo);
+        if (MostrarMensaje(pregunta, tmConfirmacion, bmSi | bmNo) != mrSi) return;
+        DatosGasto leido;
+        leido.codigo = codigo;
+        leido.leida = FilaLeidaDeLista(*qryDatos, "GASTOSINGRESOS", {"CODIGO"});
+        EliminarGasto(leido);
     });
     if (hecho) refrescar();
 }

@@ -1,4 +1,5 @@
 #include "uListadoContratos.h"
+#include "FilaLista.h"
 #include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "DatosLista.h"
@@ -204,7 +205,10 @@ void TfrmListadoContratos::Eliminar() {
     const int c = ContratoActual();
     if (c <= 0) return;
     if (MostrarMensaje(T(TextosContratos::kEliminar), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (ProtegerAccion([&] { EliminarContrato(c); })) Proteger([&] { qryContratos->refrescarConservandoPosicion(); });
+    const FilaLeida leida = FilaLeidaDeLista(*qryContratos, "CONTRATOS", {"CODIGO"});
+    // Changed or deleted elsewhere: told, and the list shows what is stored now.
+    ProtegerAccion([&] { EliminarContrato(leida); });
+    Proteger([&] { qryContratos->refrescarConservandoPosicion(); });
 }
 
 void AbrirListadoContratosVentana() {

@@ -1,4 +1,5 @@
 #include "uListadoproveedores.h"
+#include "FilaLista.h"
 #include "ComunVentanas.h"
 #include "FormatoRegion.h"
 #include "VentanasContabilidad.h"
@@ -141,7 +142,9 @@ void TfrmListadoproveedores::BorrarProveedor() {
     const int p = ProveedorActual();
     if (p <= 0) return;
     if (MostrarMensaje(T(TextosProveedores::kEliminarProveedor), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (!ProtegerAccion([&] { EliminarProveedor(p); })) return;
+    const FilaLeida leido = FilaLeidaDeLista(*qryDatos, "PROVEEDORES", {"CODIGO"});
+    // Also when refused: the list shows what is stored now.
+    ProtegerAccion([&] { EliminarProveedor(leido); });
     Proteger([&] { qryDatos->refrescarConservandoPosicion(); });
 }
 

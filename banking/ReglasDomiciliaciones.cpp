@@ -54,7 +54,7 @@ Domiciliacion LeerDomiciliacion(int inmueble, Tdm& m) {
     Consulta q(m.datos, m.transacion,
                "SELECT CODIGO, CODCLIENTE, TITULAR, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, INQ_IBAN, "
                "INQ_BANCO, INQ_SUCURSAL, INQ_CUENTA1, INQ_CUENTA2, INQ_CUENTA3, INQ_APEYNOM, DESACTIVAR_CUENTA, "
-               "DOMICILIACION_AMERICA FROM INMUEBLES WHERE CODIGO = :C");
+               "DOMICILIACION_AMERICA, DC, CUENTA, INQ_DC, INQ_CUENTA FROM INMUEBLES WHERE CODIGO = :C");
     q.bind("C", inmueble);
     Domiciliacion d;
     if (!q.abrirPrimera()) return d;
@@ -67,6 +67,7 @@ Domiciliacion LeerDomiciliacion(int inmueble, Tdm& m) {
     d.inquilinoNombre = s(15);
     d.desactivada = s(16).trimmed() == "S";
     d.america = s(17);
+    d.leida = FilaDeConsulta(q, "INMUEBLES", {"CODIGO"});
     return d;
 }
 
@@ -101,30 +102,26 @@ ResultadoDomiciliacion ValidarDomiciliacion(const Domiciliacion& d, bool espana)
 void GrabarDomiciliacion(const Domiciliacion& d, Tdm& m) {
     {
         GuardaSavepoint unidad(m.transacion);
-        Consulta u(m.datos, m.transacion,
-                   "UPDATE INMUEBLES SET IBAN = :IBAN, BANCO = :BANCO, SUCURSAL = :SUCURSAL, DC = :DC, CUENTA = :CUENTA, "
-                   "CUENTA1 = :CUENTA1, CUENTA2 = :CUENTA2, CUENTA3 = :CUENTA3, INQ_IBAN = :INQ_IBAN, "
-                   "INQ_BANCO = :INQ_BANCO, INQ_SUCURSAL = :INQ_SUCURSAL, INQ_DC = :INQ_DC, INQ_CUENTA = :INQ_CUENTA, "
-                   "INQ_CUENTA1 = :INQ_CUENTA1, INQ_CUENTA2 = :INQ_CUENTA2, INQ_CUENTA3 = :INQ_CUENTA3, "
-                   "DESACTIVAR_CUENTA = :DESACTIVAR, DOMICILIACION_AMERICA = :AMERICA, TITULAR = :TITULAR "
-                   "WHERE CODIGO = :CODIGO");
+        QList<QPair<QString, QVariant>> columnas;
         auto cuenta = [&](const QString& prefijo, const CuentaDomiciliacion& c) {
-            u.bind(prefijo + "IBAN", c.iban.trimmed())
-                .bind(prefijo + "BANCO", c.banco.trimmed())
-                .bind(prefijo + "SUCURSAL", c.sucursal.trimmed())
-                .bind(prefijo + "DC", c.dc())
-                .bind(prefijo + "CUENTA", c.cuenta())
-                .bind(prefijo + "CUENTA1", c.cuenta1.trimmed())
-                .bind(prefijo + "CUENTA2", c.cuenta2.trimmed())
-                .bind(prefijo + "CUENTA3", c.cuenta3.trimmed());
+            columnas << qMakePair(prefijo + "IBAN", QVariant(c.iban.trimmed()))
+                     << qMakePair(prefijo + "BANCO", QVariant(c.banco.trimmed()))
+                     << qMakePair(prefijo + "SUCURSAL", QVariant(c.sucursal.trimmed()))
+                     << qMakePair(prefijo + "DC", QVariant(c.dc()))
+                     << qMakePair(prefijo + "CUENTA", QVariant(c.cuenta()))
+                     << qMakePair(prefijo + "CUENTA1", QVariant(c.cuenta1.trimmed()))
+                     << qMakePair(prefijo + "CUENTA2", QVariant(c.cuenta2.trimmed()))
+                     << qMakePair(prefijo + "CUENTA3", QVariant(c.cuenta3.trimmed()));
         };
         cuenta("", d.propietario);
         cuenta("INQ_", d.inquilino);
-        u.bind("DESACTIVAR", d.desactivada ? "S" : "N")
-            .bind("AMERICA", d.america.trimmed())
-            .bind("TITULAR", d.titular)
-            .bind("CODIGO", d.codigo);
-        u.execute();
+        columnas << qMakePair(QString("DESACTIVAR_CUENTA"), QVariant(QString(d.desactivada ? "S" : "N")))
+                 << qMakePair(QString("DOMICILIACION_AMERICA"), QVariant(d.america.trimmed()))
+                 << qMakePair(QString("TITULAR"), QVariant(d.titular));
+        // The property as the window read it (as it is now for a caller that did not read it).
+        const FilaLeida leida =
+            d.leida.vacia() ? LeerFila(m.datos, m.transacion, "INMUEBLES", {"CODIGO"}, {d.codigo}) : d.leida;
+        GrabarFilaLeida(m.datos, m.transacion, leida, columnas);
         if (d.cliente > 0) {
             Consulta c(m.datos, m.transacion,
                        "UPDATE CLIENTES SET IBAN = :IBAN, BANCO = :BANCO, SUCURSAL = :SUCURSAL, DC = :DC, "

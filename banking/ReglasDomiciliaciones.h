@@ -3,6 +3,7 @@
 // statistics of how many properties pay by direct debit, the three listings' conditions, and
 // the community's CSB57 settings. On the given data module (dm by default); database errors
 // (ErrorBD) go to the caller.
+#include "GrabacionFila.h"
 #include "moduloDatos.h"
 #include <QString>
 #include <optional>
@@ -46,6 +47,9 @@ struct Domiciliacion {
     QString inquilinoNombre;
     bool desactivada = false;
     QString america;         // DOMICILIACION_AMERICA
+    // The stored property as read (LeerDomiciliacion): the save writes over it only while it
+    // still holds it (ErrorBD esCambiadoEnOtroPuesto otherwise, nothing written).
+    FilaLeida leida;
 };
 
 Domiciliacion LeerDomiciliacion(int inmueble, Tdm& m = *dm);

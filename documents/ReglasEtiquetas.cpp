@@ -1,4 +1,5 @@
 #include "ReglasEtiquetas.h"
+#include "ReglasMailing.h"
 #include "TextosSistema.h"
 #include "moduloDatos.h"
 #include "utiles.h"
@@ -210,8 +211,10 @@ QList<DireccionEtiqueta> seleccionarYMarcar(const QString& sql, const QList<QPai
             r << d;
         }
         q->close();
-        auto m = dm->NuevaConsulta("UPDATE " + tabla + " SET MARCA = 'S' WHERE CODIGO = :C");
-        for (const DireccionEtiqueta& d : r) m->bind("C", d.codigo).execute();
+        EscribirConMarcas([&] {
+            auto m = dm->NuevaConsulta("UPDATE " + tabla + " SET MARCA = 'S' WHERE CODIGO = :C");
+            for (const DireccionEtiqueta& d : r) m->bind("C", d.codigo).execute();
+        });
         g.confirmar();
     }
     dm->transacion.commitRetainingFueraDeUnidad();
@@ -276,16 +279,21 @@ QList<DireccionEtiqueta> Marcadas(OrigenEtiquetas origen, const QList<DireccionE
 void MarcarTodasEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& filas, bool marcada) {
     {
         GuardaSavepoint g(dm->transacion);
-        auto q = dm->NuevaConsulta(QString("UPDATE %1 SET MARCA = :M WHERE CODIGO = :C").arg(tablaDe(origen)));
-        for (const DireccionEtiqueta& d : filas) q->bind("M", QString(marcada ? "S" : "N")).bind("C", d.codigo).execute();
+        EscribirConMarcas([&] {
+            auto q = dm->NuevaConsulta(QString("UPDATE %1 SET MARCA = :M WHERE CODIGO = :C").arg(tablaDe(origen)));
+            for (const DireccionEtiqueta& d : filas)
+                q->bind("M", QString(marcada ? "S" : "N")).bind("C", d.codigo).execute();
+        });
         g.confirmar();
     }
     dm->transacion.commitRetainingFueraDeUnidad();
 }
 
 void MarcarEtiqueta(OrigenEtiquetas origen, int codigo, bool marcada) {
-    auto q = dm->NuevaConsulta(QString("UPDATE %1 SET MARCA = :M WHERE CODIGO = :C").arg(tablaDe(origen)));
-    q->bind("M", QString(marcada ? "S" : "N")).bind("C", codigo).execute();
+    EscribirConMarcas([&] {
+        auto q = dm->NuevaConsulta(QString("UPDATE %1 SET MARCA = :M WHERE CODIGO = :C").arg(tablaDe(origen)));
+        q->bind("M", QString(marcada ? "S" : "N")).bind("C", codigo).execute();
+    });
     dm->transacion.commitRetainingFueraDeUnidad();
 }
 

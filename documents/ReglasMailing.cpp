@@ -1,5 +1,8 @@
 #include "ReglasMailing.h"
+#include "ErrorBD.h"
+#include "ErrorRegla.h"
 #include "moduloDatos.h"
+#include "umensajes.h"
 
 namespace {
 
@@ -42,7 +45,7 @@ QString condicionMailing(const FiltroMailing& f, QList<QPair<QString, QString>>&
 QList<int> marcar(int comunidad, const QString& condicion, const QList<QPair<QString, QString>>& idiomas,
                   const QString& lista) {
     QList<int> r;
-    {
+    EscribirConMarcas([&] {
         GuardaSavepoint g(dm->transacion);
         auto limpiar = dm->NuevaConsulta("UPDATE CLIENTES SET MARCA = 'N' WHERE CODCOMUNIDAD = :COM");
         limpiar->bind("COM", comunidad).execute();
@@ -57,7 +60,7 @@ QList<int> marcar(int comunidad, const QString& condicion, const QList<QPair<QSt
         while (q->next()) r << q->campo(0).asInt();
         q->close();
         g.confirmar();
-    }
+    });
     dm->transacion.commitRetainingFueraDeUnidad();
     return r;
 }
@@ -113,9 +116,20 @@ QList<int> SeleccionMailing(int comunidad, const FiltroMailing& f) {
     return r;
 }
 
+void EscribirConMarcas(const std::function<void()>& escribir) {
+    try {
+        escribir();
+    } catch (const ErrorBD& e) {
+        if (e.esConflictoBloqueo()) throw ErrorRegla(QString::fromUtf8(TextosMarcas::kOcupadas), tmAtencion);
+        throw;
+    }
+}
+
 void EscribirMarcas(const QList<QPair<int, bool>>& marcas) {
-    auto q = dm->NuevaConsulta("UPDATE CLIENTES SET MARCA = :M WHERE CODIGO = :C");
-    for (const auto& m : marcas) q->bind("M", QString(m.second ? "S" : "N")).bind("C", m.first).execute();
+    EscribirConMarcas([&] {
+        auto q = dm->NuevaConsulta("UPDATE CLIENTES SET MARCA = :M WHERE CODIGO = :C");
+        for (const auto& m : marcas) q->bind("M", QString(m.second ? "S" : "N")).bind("C", m.first).execute();
+    });
 }
 
 QList<int> CreaFiltroEnvios(int comunidad, FiltroEnvios f, bool marcarLista) {

@@ -6,6 +6,17 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+// ---- The shared marks ----------------------------------------------------------------------
+
+namespace TextosMarcas {
+inline constexpr const char* kOcupadas = "Otro puesto está usando las marcas de esta comunidad; inténtelo de nuevo";
+}
+// Runs a write of the shared marks (of owners, suppliers or communities). Another workstation
+// holding them (a lock conflict) is the refusal kOcupadas (ErrorRegla); the caller's unit
+// undoes what was written, and the window keeps its ticks.
+void EscribirConMarcas(const std::function<void()>& escribir);
 
 // ---- Circulars -----------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "uEnvios.h"
+#include "ComunVentanas.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
@@ -88,7 +89,12 @@ FiltroEnvios TfrmEnvios::filtro() const {
                                         : FiltroEnvios::Todos;
 }
 
-void TfrmEnvios::creafiltro() { listar(CreaFiltroEnvios(comunidad_, filtro())); }
+void TfrmEnvios::creafiltro() {
+    // Another workstation using the marks: told, and the window keeps its rows and ticks.
+    QList<int> codigos;
+    if (!Proteger([&] { codigos = CreaFiltroEnvios(comunidad_, filtro()); })) return;
+    listar(codigos);
+}
 
 void TfrmEnvios::listar(const QList<int>& codigos) {
     grid->setRowCount(0);
@@ -148,11 +154,12 @@ QStringList TfrmEnvios::EnviarSMS() {
     QList<QPair<int, bool>> marcas;
     for (int r = 0; r < grid->rowCount(); ++r)
         marcas << qMakePair(grid->item(r, 0)->data(Qt::UserRole).toInt(), grid->item(r, 0)->checkState() == Qt::Checked);
-    {
-        GuardaSavepoint g(dm->transacion);
-        EscribirMarcas(marcas);
-        g.confirmar();
-    }
+    if (!Proteger([&] {
+            GuardaSavepoint g(dm->transacion);
+            EscribirMarcas(marcas);
+            g.confirmar();
+        }))
+        return {};
     dm->transacion.commitRetaining();
     const QStringList numeros = MovilesMarcados(comunidad_);
     const QString fichero = elegirFichero ? elegirFichero() : QString();

@@ -4,6 +4,7 @@
 #include "uBuscaComu.h"
 #include "uimprimir.h"
 #include "utiles.h"
+#include "ComunVentanas.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
@@ -179,7 +180,9 @@ TfrmEtiquetas::TfrmEtiquetas(Modo modo, QWidget* parent) : QDialog(parent), modo
     connect(edComunidadHasta, &QLineEdit::textChanged, this, &TfrmEtiquetas::cargarIdiomas);
     connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (it->column() != 0) return;
-        MarcarEtiqueta(OrigenEtiquetas::Propietarios, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked);
+        Proteger([&] {
+            MarcarEtiqueta(OrigenEtiquetas::Propietarios, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked);
+        });
     });
     elegirFichero = [this] { return QFileDialog::getSaveFileName(this, {}, {}, "*.txt"); };
     cargarIdiomas();
@@ -222,7 +225,10 @@ FiltroEtiquetas TfrmEtiquetas::filtro() const {
 }
 
 void TfrmEtiquetas::Filtrar() {
-    filas_ = FiltrarPropietariosEtiquetas(filtro());
+    // Another workstation using the marks: told, and the window keeps its rows and ticks.
+    QList<DireccionEtiqueta> filas;
+    if (!Proteger([&] { filas = FiltrarPropietariosEtiquetas(filtro()); })) return;
+    filas_ = filas;
     mostrarFilas();
     trasFiltrar(rbMarcarTodos, rbDesmarcarTodos, !filas_.isEmpty());
     if (filas_.isEmpty()) MostrarMensaje("No existen registros para esta consulta.", tmInformacion, bmOk);
@@ -248,8 +254,8 @@ void TfrmEtiquetas::mostrarFilas() {
 
 void TfrmEtiquetas::MarcarTodos(bool marcar) {
     if (filas_.isEmpty() || !rbMarcarTodos->isEnabled()) return;
-    MarcarTodasEtiquetas(OrigenEtiquetas::Propietarios, filas_, marcar);
-    marcarRejilla(grid, marcar);
+    if (Proteger([&] { MarcarTodasEtiquetas(OrigenEtiquetas::Propietarios, filas_, marcar); }))
+        marcarRejilla(grid, marcar);
 }
 
 bool TfrmEtiquetas::filtrado() {
@@ -336,7 +342,8 @@ TfrmEtiquetasLista::TfrmEtiquetasLista(OrigenEtiquetas origen, bool mails, QWidg
     connect(btnEtiquetas, &QPushButton::clicked, this, &TfrmEtiquetasLista::Etiquetas);
     connect(btnCargarMails, &QPushButton::clicked, this, &TfrmEtiquetasLista::CargarMails);
     connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
-        if (it->column() == 0) MarcarEtiqueta(origen_, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked);
+        if (it->column() == 0)
+            Proteger([&] { MarcarEtiqueta(origen_, it->data(Qt::UserRole).toInt(), it->checkState() == Qt::Checked); });
     });
     connect(rbMarcarTodos, &QRadioButton::clicked, this, [this] { MarcarTodos(true); });
     connect(rbDesmarcarTodos, &QRadioButton::clicked, this, [this] { MarcarTodos(false); });
@@ -367,8 +374,7 @@ void TfrmEtiquetasLista::mostrarFilas() {
 
 void TfrmEtiquetasLista::MarcarTodos(bool marcar) {
     if (filas_.isEmpty() || !rbMarcarTodos->isEnabled()) return;
-    MarcarTodasEtiquetas(origen_, filas_, marcar);
-    marcarRejilla(grid, marcar);
+    if (Proteger([&] { MarcarTodasEtiquetas(origen_, filas_, marcar); })) marcarRejilla(grid, marcar);
 }
 
 void TfrmEtiquetasLista::Etiquetas() {

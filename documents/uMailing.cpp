@@ -2,6 +2,7 @@
 #include "InformePersonalizado.h"
 #include "PaqueteDocx.h"
 #include "ReglasCartas.h"
+#include "ComunVentanas.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "uBuscaComu.h"
@@ -185,7 +186,11 @@ void TfrmMailing::casilla(CasillaMailing c) {
     creafiltro();
 }
 
-void TfrmMailing::creafiltro() { mostrar(CreaFiltroMailing(comunidad_, filtro())); }
+// Another workstation using the marks: told, and the window keeps its rows and ticks.
+void TfrmMailing::creafiltro() {
+    QList<int> codigos;
+    if (Proteger([&] { codigos = CreaFiltroMailing(comunidad_, filtro()); })) mostrar(codigos);
+}
 
 void TfrmMailing::mostrar(const QList<int>& codigos) {
     grid->setRowCount(0);
@@ -239,7 +244,7 @@ void TfrmMailing::Imprimir() {
     const QString orden = rbDireccion->isChecked() ? " ORDER BY C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA"
                                                    : " ORDER BY C.APEYNOM";
     // The letters follow this window's ticks: written and read in one unit.
-    try {
+    Proteger([&] {
         {
             GuardaSavepoint g(dm->transacion);
             EscribirMarcas(marcas());
@@ -248,15 +253,18 @@ void TfrmMailing::Imprimir() {
             g.confirmar();
         }
         dm->transacion.commitRetaining();
-    } catch (const ErrorPlantilla& e) {
-        MostrarMensaje(QString::fromUtf8(e.what()), tmError, bmOk);
-    }
+    });
 }
 
 void TfrmMailing::EnviarMail() {
     if (!hayModelo()) return;
     const auto m = marcas();
-    EscribirMarcas(m);
+    if (!Proteger([&] {
+            GuardaSavepoint g(dm->transacion);
+            EscribirMarcas(m);
+            g.confirmar();
+        }))
+        return;
     dm->transacion.commitRetaining();
     QStringList codigos;
     for (int r = 0; r < grid->rowCount(); ++r)

@@ -47,25 +47,18 @@ int GrabarCuentaHonorarios(CuentaHonorarios& c, const QString& pais, Tdm& m) {
         g.abrirPrimera();
         c.codigo = g.campo(0).asInt();
     }
-    Consulta q(m.datos, m.transacion,
-               nueva ? "INSERT INTO COMUN_CUENTA_HONORARIOS (CODIGO, ALIAS, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
-                       "CUENTA3, DC, CUENTA, SUFIJO, CIF) VALUES (:K, :AL, :IB, :BA, :SU, :C1, :C2, :C3, :DC, :CU, :SF, :CI)"
-                     : "UPDATE COMUN_CUENTA_HONORARIOS SET ALIAS = :AL, IBAN = :IB, BANCO = :BA, SUCURSAL = :SU, "
-                       "CUENTA1 = :C1, CUENTA2 = :C2, CUENTA3 = :C3, DC = :DC, CUENTA = :CU, SUFIJO = :SF, CIF = :CI "
-                       "WHERE CODIGO = :K");
-    q.bind("K", c.codigo)
-        .bind("AL", texto(c.alias.left(30)))
-        .bind("IB", c.iban.left(4))
-        .bind("BA", c.banco.left(4))
-        .bind("SU", c.sucursal.left(4))
-        .bind("C1", c.cuenta1.trimmed().left(4))
-        .bind("C2", c.cuenta2.trimmed().left(4))
-        .bind("C3", c.cuenta3.trimmed().left(4))
-        .bind("DC", texto(c.dc))
-        .bind("CU", texto(c.cuenta))
-        .bind("SF", c.sufijo.trimmed().left(3))
-        .bind("CI", c.cif.trimmed().toUpper().left(15));
-    q.execute();
+    GrabarFilaPorClave(m.datos, m.transacion, "COMUN_CUENTA_HONORARIOS", {"CODIGO"}, {c.codigo}, nueva, c.leida,
+                       {{"ALIAS", texto(c.alias.left(30))},
+                        {"IBAN", c.iban.left(4)},
+                        {"BANCO", c.banco.left(4)},
+                        {"SUCURSAL", c.sucursal.left(4)},
+                        {"CUENTA1", c.cuenta1.trimmed().left(4)},
+                        {"CUENTA2", c.cuenta2.trimmed().left(4)},
+                        {"CUENTA3", c.cuenta3.trimmed().left(4)},
+                        {"DC", texto(c.dc)},
+                        {"CUENTA", texto(c.cuenta)},
+                        {"SUFIJO", c.sufijo.trimmed().left(3)},
+                        {"CIF", c.cif.trimmed().toUpper().left(15)}});
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
     return c.codigo;
@@ -89,6 +82,7 @@ QVector<CuentaHonorarios> LeerCuentasHonorarios(Tdm& m) {
         c.cuenta = q["CUENTA"].asString().trimmed();
         c.sufijo = q["SUFIJO"].asString().trimmed();
         c.cif = q["CIF"].asString().trimmed();
+        c.leida = FilaDeConsulta(q, "COMUN_CUENTA_HONORARIOS", {"CODIGO"});
         r.push_back(c);
     }
     q.close();
@@ -96,8 +90,13 @@ QVector<CuentaHonorarios> LeerCuentasHonorarios(Tdm& m) {
 }
 
 void EliminarCuentaHonorarios(int codigo, Tdm& m) {
-    Consulta q(m.datos, m.transacion, "DELETE FROM COMUN_CUENTA_HONORARIOS WHERE CODIGO = :K");
-    q.bind("K", codigo).execute();
+    EliminarCuentaHonorarios(LeerFila(m.datos, m.transacion, "COMUN_CUENTA_HONORARIOS", {"CODIGO"}, {codigo}), m);
+}
+
+void EliminarCuentaHonorarios(const FilaLeida& leida, Tdm& m) {
+    GuardaSavepoint unidad(m.transacion);
+    BorrarFilaLeida(m.datos, m.transacion, leida);
+    unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }
 

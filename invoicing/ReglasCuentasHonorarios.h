@@ -2,6 +2,7 @@
 // The administrator's own bank accounts, from which the fee remittances are charged: the checks
 // and the shaping of a save, apart from the window. A Spanish company's account is verified as
 // a whole IBAN; any other company's is accepted as typed.
+#include "GrabacionFila.h"
 #include "ReglasHonorarios.h"
 
 namespace TextosCuentasHonorarios {
@@ -20,6 +21,9 @@ inline constexpr const char* kEspana = "España";
 struct CuentaHonorarios {
     int codigo = 0;   // 0: a new account
     QString alias, iban, banco, sucursal, cuenta1, cuenta2, cuenta3, dc, cuenta, sufijo, cif;
+    // The stored row as read: an account is saved over, or deleted, only while it still holds
+    // it (ErrorBD esCambiadoEnOtroPuesto otherwise, nothing written).
+    FilaLeida leida;
 };
 
 // The checks of the save in their order (the first failure thrown, naming its column), then
@@ -32,6 +36,10 @@ void PrepararCuentaHonorarios(CuentaHonorarios& c, const QString& pais);
 int GrabarCuentaHonorarios(CuentaHonorarios& c, const QString& pais, Tdm& m = *dm);
 // Every account, newest first.
 QVector<CuentaHonorarios> LeerCuentasHonorarios(Tdm& m = *dm);
+// Deletes the account as it was read (ErrorBD esCambiadoEnOtroPuesto when changed elsewhere),
+// committed.
+void EliminarCuentaHonorarios(const FilaLeida& leida, Tdm& m = *dm);
+// The same on the account as it is now.
 void EliminarCuentaHonorarios(int codigo, Tdm& m = *dm);
 // The groups from an account worked out by the IBAN calculator: CUENTA1..3 are characters
 // 1-4, 5-8 and 9-12 of control digits + account.

@@ -58,6 +58,7 @@ DatosFacturaHonorario LeerFacturaHonorario(int codigo, Tdm& m) {
     d.estado = q["VERIFACTU_ESTADO"].asString().trimmed();
     d.importe = q["EUROIMPORTE"].asMoney();
     d.cobrada = q["COBRADA"].asString().trimmed();
+    d.leida = FilaDeConsulta(q, "HONORARIO_FACTURAS", {"CODFACTURA"});
     return d;
 }
 
@@ -72,19 +73,16 @@ void GrabarFacturaHonorario(DatosFacturaHonorario& d, Tdm& m) {
     d.numero = NumeroFacturaHonorarioTecleado(d.numero);
     GuardaSavepoint unidad(m.transacion);
     bloquearModificable(m, d.codigo, kNoEditable);
-    Consulta q = consulta(
-        m, "UPDATE HONORARIO_FACTURAS SET DESCRIPCION = :D, CODCOMUNIDAD = :C, FECHAFACTURA = :F, "
-           "NUMEROFACTURA = :N, FECHAEMISION = :E, REMESA = :R, TICKET_ESTADO = :T WHERE CODFACTURA = :K");
-    q.bind("D", d.descripcion.trimmed().left(100))
-        .bind("C", d.comunidad)
-        .bind("F", d.fecha)
-        .bind("N", d.numero)
-        .bind("E", fecha(d.emision))
-        .bind("R", nulo(d.remesa))
-        .bind("T", d.ticketEstado.isEmpty() ? QVariant() : QVariant(d.ticketEstado.left(10)))
-        .bind("K", d.codigo);
+    if (d.leida.vacia()) d.leida = LeerFila(m.datos, m.transacion, "HONORARIO_FACTURAS", {"CODFACTURA"}, {d.codigo});
     try {
-        q.execute();
+        GrabarFilaLeida(m.datos, m.transacion, d.leida,
+                        {{"DESCRIPCION", d.descripcion.trimmed().left(100)},
+                         {"CODCOMUNIDAD", d.comunidad},
+                         {"FECHAFACTURA", d.fecha},
+                         {"NUMEROFACTURA", d.numero},
+                         {"FECHAEMISION", fecha(d.emision)},
+                         {"REMESA", nulo(d.remesa)},
+                         {"TICKET_ESTADO", d.ticketEstado.isEmpty() ? QVariant() : QVariant(d.ticketEstado.left(10))}});
     } catch (const ErrorBD& e) {
         if (e.esClaveUnica() || (e.esConflictoBloqueo() && e.mensaje().contains("IX_HONORARIO_FACTURAS_NUMERO")))
             throw ErrorHonorarios(kNumeroExiste, tmError);
@@ -96,6 +94,7 @@ void GrabarFacturaHonorario(DatosFacturaHonorario& d, Tdm& m) {
     const DatosFacturaHonorario leida = LeerFacturaHonorario(d.codigo, m);
     d.estado = leida.estado;
     d.importe = leida.importe;
+    d.leida = leida.leida;
 }
 
 QVector<LineaHonorario> LeerLineasHonorario(int factura, Tdm& m) {
@@ -113,6 +112,7 @@ QVector<LineaHonorario> LeerLineasHonorario(int factura, Tdm& m) {
         l.porcentajeIrpf = q["PORCENTAJE_IRPF"].asMoney();
         l.iva = q["EUROIVA"].asMoney();
         l.irpf = q["EUROIRPF"].asMoney();
+        l.leida = FilaDeConsulta(q, "HONORARIO_CONCEPTOS", {"CODCONCEPTO"});
         r.push_back(l);
     }
     q.close();
@@ -131,33 +131,32 @@ int GrabarLineaHonorario(LineaHonorario& l, Tdm& m) {
         g.abrirPrimera();
         l.codigo = g.campo(0).asInt();
     }
-    Consulta q = consulta(
-        m, nueva ? "INSERT INTO HONORARIO_CONCEPTOS (CODCONCEPTO, CODFACTURA, DESCONCEPTO, EUROPRINCIPAL, "
-                   "PORCENTAJE_IVA, EUROIVA, PORCENTAJE_IRPF, EUROIRPF) VALUES (:K, :F, :D, :B, :PI, :I, :PR, :R)"
-                 : "UPDATE HONORARIO_CONCEPTOS SET DESCONCEPTO = :D, EUROPRINCIPAL = :B, PORCENTAJE_IVA = :PI, "
-                   "EUROIVA = :I, PORCENTAJE_IRPF = :PR, EUROIRPF = :R WHERE CODCONCEPTO = :K");
-    q.bind("K", l.codigo)
-        .bind("D", l.descripcion.trimmed().left(100))
-        .bind("B", dinero(l.base))
-        .bind("PI", dinero(l.porcentajeIva))
-        .bind("I", dinero(l.iva))
-        .bind("PR", dinero(l.porcentajeIrpf))
-        .bind("R", dinero(l.irpf));
-    if (nueva) q.bind("F", l.factura);
-    q.execute();
+    QList<QPair<QString, QVariant>> columnas;
+    if (nueva) columnas << qMakePair(QString("CODFACTURA"), QVariant(l.factura));
+    columnas << qMakePair(QString("DESCONCEPTO"), QVariant(l.descripcion.trimmed().left(100)))
+             << qMakePair(QString("EUROPRINCIPAL"), dinero(l.base))
+             << qMakePair(QString("PORCENTAJE_IVA"), dinero(l.porcentajeIva))
+             << qMakePair(QString("EUROIVA"), dinero(l.iva))
+             << qMakePair(QString("PORCENTAJE_IRPF"), dinero(l.porcentajeIrpf))
+             << qMakePair(QString("EUROIRPF"), dinero(l.irpf));
+    GrabarFilaPorClave(m.datos, m.transacion, "HONORARIO_CONCEPTOS", {"CODCONCEPTO"}, {l.codigo}, nueva, l.leida, columnas);
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
     return l.codigo;
 }
 
 void EliminarLineaHonorario(int codigo, Tdm& m) {
+    EliminarLineaHonorario(LeerFila(m.datos, m.transacion, "HONORARIO_CONCEPTOS", {"CODCONCEPTO"}, {codigo}), m);
+}
+
+void EliminarLineaHonorario(const FilaLeida& leida, Tdm& m) {
     GuardaSavepoint unidad(m.transacion);
+    // The invoice of the line, locked: a registered one is not changed.
     Consulta f = consulta(m, "SELECT CODFACTURA FROM HONORARIO_CONCEPTOS WHERE CODCONCEPTO = :K");
-    f.bind("K", codigo);
+    f.bind("K", leida.valor("CODCONCEPTO"));
     if (f.abrirPrimera()) bloquearModificable(m, f.campo(0).asInt(), kNoEditable);
     f.close();
-    Consulta q = consulta(m, "DELETE FROM HONORARIO_CONCEPTOS WHERE CODCONCEPTO = :K");
-    q.bind("K", codigo).execute();
+    BorrarFilaLeida(m.datos, m.transacion, leida);
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }
@@ -175,14 +174,18 @@ QString BloqueoFacturaHonorario(const QString& estado, const char* presentada) {
 }
 
 void EliminarFacturaHonorario(int codigo, Tdm& m) {
+    EliminarFacturaHonorario(LeerFila(m.datos, m.transacion, "HONORARIO_FACTURAS", {"CODFACTURA"}, {codigo}), m);
+}
+
+void EliminarFacturaHonorario(const FilaLeida& leida, Tdm& m) {
+    const int codigo = leida.valor("CODFACTURA").toInt();
     GuardaSavepoint unidad(m.transacion);
     bloquearModificable(m, codigo, kNoEliminable);
     Consulta h = consulta(m, "SELECT COUNT(*) FROM HUELLAS WHERE CODFACTURA = :C");
     h.bind("C", codigo);
     if (h.abrirPrimera() && h.campo(0).asInt() > 0) throw ErrorHonorarios(kConHuellas, tmInformacion);
     h.close();
-    Consulta q = consulta(m, "DELETE FROM HONORARIO_FACTURAS WHERE CODFACTURA = :C");
-    q.bind("C", codigo).execute();
+    BorrarFilaLeida(m.datos, m.transacion, leida);
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }

@@ -2,6 +2,7 @@
 // Rules of one fee invoice apart from its windows: the editor's save and lines, the browser's
 // blocks, delete and paid mark, and the checks of the mass print. The invoice's register state (VERIFACTU_ESTADO) is
 // written only by the register's sends, never here.
+#include "GrabacionFila.h"
 #include "ReglasHonorarios.h"
 
 namespace TextosFacturaHonorario {
@@ -47,6 +48,9 @@ struct DatosFacturaHonorario {
     QString estado;        // VERIFACTU_ESTADO
     Money importe;         // EUROIMPORTE, kept by the database
     QString cobrada;
+    // The stored row as read (LeerFacturaHonorario, or the last save): the header is saved
+    // only while its columns still hold it (ErrorBD esCambiadoEnOtroPuesto otherwise).
+    FilaLeida leida;
 };
 
 // The number as stored: its digits, left-padded with "0" to 5.
@@ -69,11 +73,15 @@ struct LineaHonorario {
     Money porcentajeIva = Money::fromUnits(21);
     Money porcentajeIrpf;
     Money iva, irpf;       // computed on save
+    FilaLeida leida;       // the stored row as read, as the header's
 };
 QVector<LineaHonorario> LeerLineasHonorario(int factura, Tdm& m = *dm);
 // Saves one line with its amounts computed (an empty text is "No especificado"). Commits.
 // Returns its code. Refused, as the invoice's save, for an invoice presented or waiting.
 int GrabarLineaHonorario(LineaHonorario& l, Tdm& m = *dm);
+// Deletes the line as it was read (ErrorBD esCambiadoEnOtroPuesto when changed elsewhere), or
+// as it is now. Commits.
+void EliminarLineaHonorario(const FilaLeida& leida, Tdm& m = *dm);
 void EliminarLineaHonorario(int codigo, Tdm& m = *dm);
 
 // A register state that blocks editing and deleting ("correcto" inside it).
@@ -88,6 +96,9 @@ QString BloqueoFacturaHonorario(const QString& estado, const char* presentada);
 // (kEsperandoRespuesta) or when it has any record of the register (kConHuellas). One unit
 // with its commit.
 void EliminarFacturaHonorario(int codigo, Tdm& m = *dm);
+// The same on the invoice as it was read (a row of the list): changed or deleted elsewhere
+// since, ErrorBD (esCambiadoEnOtroPuesto) and nothing deleted.
+void EliminarFacturaHonorario(const FilaLeida& leida, Tdm& m = *dm);
 void MarcarCobradaHonorario(int codigo, bool cobrada, Tdm& m = *dm);
 
 // The mass print's invoices: FECHAFACTURA in the range, the community's name within the

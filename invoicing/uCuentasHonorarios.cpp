@@ -172,7 +172,10 @@ void TfrmCuentasHonorarios::editar(bool si) {
 
 CuentaHonorarios TfrmCuentasHonorarios::Datos() const {
     CuentaHonorarios c;
-    if (actual_ >= 0 && actual_ < cuentas_.size()) c.codigo = cuentas_[actual_].codigo;
+    if (actual_ >= 0 && actual_ < cuentas_.size()) {
+        c.codigo = cuentas_[actual_].codigo;
+        c.leida = cuentas_[actual_].leida;
+    }
     c.alias = edAlias->text();
     c.iban = edIban->text();
     c.banco = edBanco->text();
@@ -226,7 +229,9 @@ void TfrmCuentasHonorarios::Cancelar() {
 void TfrmCuentasHonorarios::Borrar() {
     if (actual_ < 0 || actual_ >= cuentas_.size()) return;
     if (MostrarMensaje(T("¿Está seguro de eliminar el registro actual?"), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (ProtegerAccion([&] { EliminarCuentaHonorarios(cuentas_[actual_].codigo); })) Leer();
+    // Also when changed or deleted elsewhere: the list shows what is stored now.
+    ProtegerAccion([&] { EliminarCuentaHonorarios(cuentas_[actual_].leida); });
+    Leer();
 }
 
 void TfrmCuentasHonorarios::Calcular() {

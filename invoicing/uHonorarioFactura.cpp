@@ -336,7 +336,11 @@ void TfrmHonorarioFactura::BorrarLinea() {
     const int fila = grLineas->currentRow();
     if (fila < 0 || fila >= lineas_.size() || Bloqueada()) return;
     if (MostrarMensaje(T("¿Está seguro de eliminar el registro actual?"), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (!ProtegerAccion([&] { EliminarLineaHonorario(lineas_[fila].codigo); })) return;
+    if (!ProtegerAccion([&] { EliminarLineaHonorario(lineas_[fila].leida); })) {
+        // Changed or deleted elsewhere: the lines as they are stored now.
+        releerLineas();
+        return;
+    }
     editado_ = true;
     releerLineas();
 }

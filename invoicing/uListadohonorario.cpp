@@ -1,4 +1,5 @@
 #include "uListadohonorario.h"
+#include "FilaLista.h"
 #include "ComunVentanas.h"
 #include "ReglasFacturaHonorario.h"
 #include "VentanasContabilidad.h"
@@ -141,7 +142,9 @@ void TfrmListadohonorario::Borrar() {
     const int f = FacturaActual();
     if (f <= 0 || Presentada(kNoEliminable)) return;
     if (MostrarMensaje(T(kConfirmarEliminar), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (!ProtegerAccion([&] { EliminarFacturaHonorario(f); })) return;
+    const FilaLeida leida = FilaLeidaDeLista(*qryDatos, "HONORARIO_FACTURAS", {"CODFACTURA"});
+    // Also when refused: the list shows what is stored now.
+    ProtegerAccion([&] { EliminarFacturaHonorario(leida); });
     Proteger([&] { qryDatos->refrescarConservandoPosicion(); });
 }
 

@@ -51,12 +51,10 @@ void escribirAviso(Tdm& m, const DatosGestion& d, const QString& usuario) {
     q.execute();
 }
 
-// Deletes the rows of one statement in a unit of its own, with its commit.
-void borrar(Tdm& m, const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
+// Deletes a row as it was read in a unit of its own, with its commit.
+void borrarLeida(Tdm& m, const FilaLeida& leida) {
     GuardaSavepoint unidad(m.transacion);
-    Consulta q = consulta(m, sql);
-    for (const auto& [n, v] : valores) q.bind(n, v);
-    q.execute();
+    BorrarFilaLeida(m.datos, m.transacion, leida);
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }
@@ -113,32 +111,21 @@ int GrabarGestion(DatosGestion& d, const QString& usuario, Tdm& m) {
         p.bind("CODCOMUNIDAD", d.comunidad).ejecutar();
         codigo = p.salida("OCODIGO").asInt();
     }
-    Consulta q = consulta(
-        m, nuevo ? "INSERT INTO GESTIONES (CODIGO, CODCOMUNIDAD, INICIO_LLAMADA, ORIGEN, TEL, MOVIL, GESTION, ACCION, "
-                   "TIPO, EXPEDIENTE, CODCLIENTE, FECHA_PRE_AVISO, USUARIO, REALIZADO, VISIBLE_ZAGUARA) VALUES "
-                   "(:CODIGO, :COMUNIDAD, :INICIO, :ORIGEN, :TEL, :MOVIL, :GESTION, :ACCION, :TIPO, :EXPEDIENTE, "
-                   ":CLIENTE, :AVISO, :USUARIO, :REALIZADO, :ZAGUARA)"
-                 : "UPDATE GESTIONES SET INICIO_LLAMADA = :INICIO, ORIGEN = :ORIGEN, TEL = :TEL, MOVIL = :MOVIL, "
-                   "GESTION = :GESTION, ACCION = :ACCION, TIPO = :TIPO, EXPEDIENTE = :EXPEDIENTE, "
-                   "CODCLIENTE = :CLIENTE, FECHA_PRE_AVISO = :AVISO, USUARIO = :USUARIO, REALIZADO = :REALIZADO, "
-                   "VISIBLE_ZAGUARA = :ZAGUARA WHERE CODIGO = :CODIGO AND CODCOMUNIDAD = :COMUNIDAD");
-    q.bind("CODIGO", codigo)
-        .bind("COMUNIDAD", d.comunidad)
-        .bind("INICIO", d.inicio)
-        .bind("ORIGEN", d.origen.left(50))
-        .bind("TEL", texto(d.tel.left(15)))
-        .bind("MOVIL", texto(d.movil.left(15)))
-        .bind("GESTION", blob(d.gestion))
-        .bind("ACCION", d.accion.left(20))
-        .bind("TIPO", d.tipo)
-        .bind("EXPEDIENTE", texto(d.expediente.left(15)))
-        .bind("CLIENTE", nulo(d.cliente))
-        .bind("AVISO", vacia(d.preAviso) ? QVariant() : QVariant(QDateTime(d.preAviso, QTime(0, 0))))
-        .bind("USUARIO", texto(d.usuario.left(20)))
-        .bind("REALIZADO", d.realizado == "S" ? "S" : "N")
-        .bind("ZAGUARA", d.visibleZaguara == "S" ? "S" : "N");
-    q.execute();
-    if (!nuevo && q.filasAfectadas() != 1) throw ErrorGestion("La gestión ya no existe", tmAtencion);
+    GrabarFilaPorClave(
+        m.datos, m.transacion, "GESTIONES", {"CODIGO", "CODCOMUNIDAD"}, {codigo, d.comunidad}, nuevo, d.leida,
+        {{"INICIO_LLAMADA", d.inicio},
+         {"ORIGEN", d.origen.left(50)},
+         {"TEL", texto(d.tel.left(15))},
+         {"MOVIL", texto(d.movil.left(15))},
+         {"GESTION", blob(d.gestion)},
+         {"ACCION", d.accion.left(20)},
+         {"TIPO", d.tipo},
+         {"EXPEDIENTE", texto(d.expediente.left(15))},
+         {"CODCLIENTE", nulo(d.cliente)},
+         {"FECHA_PRE_AVISO", vacia(d.preAviso) ? QVariant() : QVariant(QDateTime(d.preAviso, QTime(0, 0)))},
+         {"USUARIO", texto(d.usuario.left(20))},
+         {"REALIZADO", QString(d.realizado == "S" ? "S" : "N")},
+         {"VISIBLE_ZAGUARA", QString(d.visibleZaguara == "S" ? "S" : "N")}});
     d.codigo = codigo;
     escribirAviso(m, d, usuario);
     unidad.confirmar();
@@ -166,12 +153,15 @@ DatosGestion LeerGestion(int comunidad, int codigo, Tdm& m) {
     d.usuario = q["USUARIO"].asString();
     d.realizado = q["REALIZADO"].asString();
     d.visibleZaguara = q["VISIBLE_ZAGUARA"].asString();
+    d.leida = FilaDeConsulta(q, "GESTIONES", {"CODIGO", "CODCOMUNIDAD"});
     return d;
 }
 
 void EliminarGestion(int comunidad, int codigo, Tdm& m) {
-    borrar(m, "DELETE FROM GESTIONES WHERE CODCOMUNIDAD = :C AND CODIGO = :G", {{"C", comunidad}, {"G", codigo}});
+    EliminarGestion(LeerFila(m.datos, m.transacion, "GESTIONES", {"CODIGO", "CODCOMUNIDAD"}, {codigo, comunidad}), m);
 }
+
+void EliminarGestion(const FilaLeida& leida, Tdm& m) { borrarLeida(m, leida); }
 
 DatosTarea NuevaTareaDatos(int gestion, int comunidad, const QDate& hoy) {
     DatosTarea t;
@@ -192,24 +182,15 @@ int GrabarTarea(DatosTarea& t, Tdm& m) {
     GuardaSavepoint unidad(m.transacion);
     const bool nuevo = t.codigo <= 0;
     const int codigo = nuevo ? int(NuevaClave(m.datos, m.transacion, "SP_GEN_GESTIONES_DETALLE_ID")) : t.codigo;
-    Consulta q = consulta(
-        m, nuevo ? "INSERT INTO GESTIONES_DETALLE (CODIGO, CODIGOGESTION, CODCOMUNIDAD, CODPROVEEDOR, FECHAGESTION, "
-                   "TIPONOTIFICACION, GESTION_ENCARGADA, INFORMERESULTADO, CONTRATO, REALIZADO) VALUES (:CODIGO, "
-                   ":GESTION, :COMUNIDAD, :PROVEEDOR, :FECHA, :NOTIFICACION, :ENCARGO, :INFORME, :CONTRATO, :REALIZADO)"
-                 : "UPDATE GESTIONES_DETALLE SET CODPROVEEDOR = :PROVEEDOR, FECHAGESTION = :FECHA, "
-                   "TIPONOTIFICACION = :NOTIFICACION, GESTION_ENCARGADA = :ENCARGO, INFORMERESULTADO = :INFORME, "
-                   "CONTRATO = :CONTRATO, REALIZADO = :REALIZADO WHERE CODIGO = :CODIGO");
-    q.bind("CODIGO", codigo)
-        .bind("PROVEEDOR", nulo(t.proveedor))
-        .bind("FECHA", t.fecha)
-        .bind("NOTIFICACION", nulo(t.notificacion))
-        .bind("ENCARGO", QVariant(t.encargo.toUtf8()))
-        .bind("INFORME", blob(t.informe))
-        .bind("CONTRATO", t.contrato == "S" ? "S" : "N")
-        .bind("REALIZADO", t.realizado == "S" ? "S" : "N");
-    if (nuevo) q.bind("GESTION", t.gestion).bind("COMUNIDAD", t.comunidad);
-    q.execute();
-    if (!nuevo && q.filasAfectadas() != 1) throw ErrorGestion("La tarea ya no existe", tmAtencion);
+    QList<QPair<QString, QVariant>> columnas;
+    if (nuevo) columnas << qMakePair(QString("CODIGOGESTION"), QVariant(t.gestion)) << qMakePair(QString("CODCOMUNIDAD"), QVariant(t.comunidad));
+    columnas << qMakePair(QString("CODPROVEEDOR"), nulo(t.proveedor)) << qMakePair(QString("FECHAGESTION"), QVariant(t.fecha))
+             << qMakePair(QString("TIPONOTIFICACION"), nulo(t.notificacion))
+             << qMakePair(QString("GESTION_ENCARGADA"), QVariant(t.encargo.toUtf8()))
+             << qMakePair(QString("INFORMERESULTADO"), blob(t.informe))
+             << qMakePair(QString("CONTRATO"), QVariant(QString(t.contrato == "S" ? "S" : "N")))
+             << qMakePair(QString("REALIZADO"), QVariant(QString(t.realizado == "S" ? "S" : "N")));
+    GrabarFilaPorClave(m.datos, m.transacion, "GESTIONES_DETALLE", {"CODIGO"}, {codigo}, nuevo, t.leida, columnas);
     t.codigo = codigo;
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
@@ -231,10 +212,15 @@ DatosTarea LeerTarea(int codigo, Tdm& m) {
     t.informe = QString::fromUtf8(q["INFORMERESULTADO"].asBlob());
     t.contrato = q["CONTRATO"].asString();
     t.realizado = q["REALIZADO"].asString();
+    t.leida = FilaDeConsulta(q, "GESTIONES_DETALLE", {"CODIGO"});
     return t;
 }
 
-void EliminarTarea(int codigo, Tdm& m) { borrar(m, "DELETE FROM GESTIONES_DETALLE WHERE CODIGO = :C", {{"C", codigo}}); }
+void EliminarTarea(int codigo, Tdm& m) {
+    EliminarTarea(LeerFila(m.datos, m.transacion, "GESTIONES_DETALLE", {"CODIGO"}, {codigo}), m);
+}
+
+void EliminarTarea(const FilaLeida& leida, Tdm& m) { borrarLeida(m, leida); }
 
 void ComprobarSeguimiento(const DatosSeguimiento& s) {
     using namespace TextosGestiones;
@@ -252,20 +238,21 @@ int GrabarSeguimiento(DatosSeguimiento& s, Tdm& m) {
         g.abrirPrimera();
         codigo = g.campo(0).asInt();
     }
-    Consulta q = consulta(
-        m, nuevo ? "INSERT INTO GESTIONES_SEGUIMIENTO (CODIGO, CODGESTION, CODCOMUNIDAD, FECHAPASO, DESPASO_TEXT) "
-                   "VALUES (:CODIGO, :GESTION, :COMUNIDAD, :FECHA, :TEXTO)"
-                 : "UPDATE GESTIONES_SEGUIMIENTO SET FECHAPASO = :FECHA, DESPASO_TEXT = :TEXTO WHERE CODIGO = :CODIGO");
-    q.bind("CODIGO", codigo).bind("FECHA", s.fecha).bind("TEXTO", s.descripcion.left(3000));
-    if (nuevo) q.bind("GESTION", s.gestion).bind("COMUNIDAD", s.comunidad);
-    q.execute();
+    QList<QPair<QString, QVariant>> columnas;
+    if (nuevo) columnas << qMakePair(QString("CODGESTION"), QVariant(s.gestion)) << qMakePair(QString("CODCOMUNIDAD"), QVariant(s.comunidad));
+    columnas << qMakePair(QString("FECHAPASO"), QVariant(s.fecha)) << qMakePair(QString("DESPASO_TEXT"), QVariant(s.descripcion.left(3000)));
+    GrabarFilaPorClave(m.datos, m.transacion, "GESTIONES_SEGUIMIENTO", {"CODIGO"}, {codigo}, nuevo, s.leida, columnas);
     s.codigo = codigo;
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
     return codigo;
 }
 
-void EliminarSeguimiento(int codigo, Tdm& m) { borrar(m, "DELETE FROM GESTIONES_SEGUIMIENTO WHERE CODIGO = :C", {{"C", codigo}}); }
+void EliminarSeguimiento(int codigo, Tdm& m) {
+    EliminarSeguimiento(LeerFila(m.datos, m.transacion, "GESTIONES_SEGUIMIENTO", {"CODIGO"}, {codigo}), m);
+}
+
+void EliminarSeguimiento(const FilaLeida& leida, Tdm& m) { borrarLeida(m, leida); }
 
 int MigrarTextosSeguimiento(Tdm& m) {
     GuardaSavepoint unidad(m.transacion);

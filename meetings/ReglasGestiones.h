@@ -4,6 +4,7 @@
 // and follow-up lines with their checks, the deletion, the attachment folder, the list's query
 // with its filters and counts, and the start year of the list.
 #include "ErrorRegla.h"
+#include "GrabacionFila.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -55,6 +56,9 @@ struct DatosGestion {
     QDate preAviso;          // a null or "below 100" date is empty
     QString realizado = "N";
     QString visibleZaguara = "N";
+    // The stored row as read (LeerGestion, or the last save): a save writes over it only while
+    // the row still holds it (ErrorBD esCambiadoEnOtroPuesto otherwise, nothing written).
+    FilaLeida leida;
 };
 
 // A new incident of the community: entered now, pending, not shown in the portal.
@@ -69,7 +73,10 @@ void ComprobarGestion(const DatosGestion& d);
 int GrabarGestion(DatosGestion& d, const QString& usuario, Tdm& m = *dm);
 // The incident as stored. Throws ErrorGestion when it no longer exists.
 DatosGestion LeerGestion(int comunidad, int codigo, Tdm& m = *dm);
-// Deletes the incident; its tasks, follow-up lines and warning go with it, in one unit.
+// Deletes the incident as it was read; its tasks, follow-up lines and warning go with it, in
+// one unit. Changed or deleted elsewhere since it was read: ErrorBD (esCambiadoEnOtroPuesto).
+void EliminarGestion(const FilaLeida& leida, Tdm& m = *dm);
+// The same on the incident as it is now.
 void EliminarGestion(int comunidad, int codigo, Tdm& m = *dm);
 
 // The warning's caption and message.
@@ -87,11 +94,15 @@ struct DatosTarea {
     int notificacion = 0;    // 0: none
     QString encargo, informe;
     QString contrato = "N", realizado = "N";
+    FilaLeida leida;         // the stored row as read, as DatosGestion's
 };
 DatosTarea NuevaTareaDatos(int gestion, int comunidad, const QDate& hoy = QDate::currentDate());
 void ComprobarTarea(const DatosTarea& t);
 int GrabarTarea(DatosTarea& t, Tdm& m = *dm);
 DatosTarea LeerTarea(int codigo, Tdm& m = *dm);
+// Deletes the task as read (ErrorBD esCambiadoEnOtroPuesto when changed elsewhere), or as it
+// is now.
+void EliminarTarea(const FilaLeida& leida, Tdm& m = *dm);
 void EliminarTarea(int codigo, Tdm& m = *dm);
 
 // A follow-up line of an incident.
@@ -100,9 +111,13 @@ struct DatosSeguimiento {
     int gestion = 0, comunidad = 0;
     QDate fecha;
     QString descripcion;     // at most 3000 characters are kept
+    FilaLeida leida;         // the stored row as read, as DatosGestion's
 };
 void ComprobarSeguimiento(const DatosSeguimiento& s);
 int GrabarSeguimiento(DatosSeguimiento& s, Tdm& m = *dm);
+// Deletes the line as read (ErrorBD esCambiadoEnOtroPuesto when changed elsewhere), or as it
+// is now.
+void EliminarSeguimiento(const FilaLeida& leida, Tdm& m = *dm);
 void EliminarSeguimiento(int codigo, Tdm& m = *dm);
 // The lines still without the newer text get the first 3000 characters of the older one:
 // one statement in one unit. Returns the number of lines changed.

@@ -21,18 +21,28 @@ std::optional<QString> ComprobarPunto(const QString& texto) {
     return std::nullopt;
 }
 
-void EditarPunto(int comunidad, int asamblea, int punto, const QString& texto) {
-    auto q = dm->NuevaConsulta("update ASAMBLEA_VOTACIONES set NOMBRE = :NOMBRE where CODCOMUNIDAD = :C "
-                               "and CODASAMBLEA = :A and CODVOTACION = :P");
-    q->bind("NOMBRE", texto.left(995)).bind("C", comunidad).bind("A", asamblea).bind("P", punto);
-    q->execute();
+bool ExisteAsamblea(int comunidad, int asamblea) {
+    auto q = dm->NuevaConsulta("select 1 from ASAMBLEA where CODCOMUNIDAD = :C and CODIGO = :A");
+    q->bind("C", comunidad).bind("A", asamblea);
+    return q->abrirPrimera();
+}
+
+FilaLeida LeerPunto(int comunidad, int asamblea, int punto) {
+    return LeerFila(dm->datos, dm->transacion, "ASAMBLEA_VOTACIONES", {"CODCOMUNIDAD", "CODASAMBLEA", "CODVOTACION"},
+                    {comunidad, asamblea, punto});
+}
+
+void EditarPunto(const FilaLeida& leido, const QString& texto) {
+    GuardaSavepoint unidad(dm->transacion);
+    GrabarFilaLeida(dm->datos, dm->transacion, leido, {{"NOMBRE", texto.left(995)}});
+    unidad.confirmar();
     dm->transacion.commitRetainingFueraDeUnidad();
 }
 
-void EliminarAsamblea(int codigo) {
-    auto q = dm->NuevaConsulta("delete from ASAMBLEA where CODIGO = :CODIGO");
-    q->bind("CODIGO", codigo);
-    q->execute();
+void EliminarAsamblea(const FilaLeida& leida) {
+    GuardaSavepoint unidad(dm->transacion);
+    BorrarFilaLeida(dm->datos, dm->transacion, leida);
+    unidad.confirmar();
     dm->transacion.commitRetainingFueraDeUnidad();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The meetings listing's filter and the agenda-item dialog's rule, outside their windows.
+#include "GrabacionFila.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -34,9 +35,16 @@ QDate FechaHasta(const QDate& d);
 
 // An item's wording: refused (the message) when only blanks.
 std::optional<QString> ComprobarPunto(const QString& texto);
-// Rewrites an item's wording, committed.
-void EditarPunto(int comunidad, int asamblea, int punto, const QString& texto);
-// Deletes a meeting (its items, attendance, votes and debtors go with it), committed.
-void EliminarAsamblea(int codigo);
+// True while the meeting is stored.
+bool ExisteAsamblea(int comunidad, int asamblea);
+// The item as stored (ASAMBLEA_VOTACIONES); empty when it no longer exists.
+FilaLeida LeerPunto(int comunidad, int asamblea, int punto);
+// Rewrites the wording of the item as it was read, committed. Changed or deleted elsewhere
+// since: ErrorBD (esCambiadoEnOtroPuesto) and nothing written.
+void EditarPunto(const FilaLeida& leido, const QString& texto);
+// Deletes the meeting as it was read (a row of the listing: its items, attendance, votes and
+// debtors go with it), committed. Changed or deleted elsewhere since: ErrorBD
+// (esCambiadoEnOtroPuesto) and nothing deleted.
+void EliminarAsamblea(const FilaLeida& leida);
 
 }  // namespace ReglasListadoAsambleas

@@ -610,7 +610,9 @@ void TfrmAsambleas::NuevoPunto() {
 void TfrmAsambleas::EditarPunto() {
     if (!qryPuntos->activo() || qryPuntos->vacio()) return;
     const int punto = qryPuntos->valor("CODVOTACION").toInt();
-    if (!EditarPuntoOrdenDia(comunidad_, codigoActual(), punto, qryPuntos->valor("NOMBRE").toString())) return;
+    const bool grabado = EditarPuntoOrdenDia(comunidad_, codigoActual(), punto, qryPuntos->valor("NOMBRE").toString());
+    // Also when the item was found deleted elsewhere: the list shows what is stored now.
+    if (!grabado && !ReglasListadoAsambleas::LeerPunto(comunidad_, codigoActual(), punto).vacia()) return;
     qryPuntos->refresh();
     qryPuntos->localizar("CODVOTACION", punto);
 }
@@ -619,7 +621,14 @@ void TfrmAsambleas::EliminarPunto() {
     if (!qryPuntos->activo() || qryPuntos->vacio()) return;
     if (MostrarMensaje(T(TextosEditor::kEliminar), tmConfirmacion, bmSi | bmNo) != mrSi) return;
     qryPuntos->borrar();
-    qryPuntos->aplicarCambios();
+    try {
+        qryPuntos->aplicarCambios();
+    } catch (const ErrorBD& e) {
+        // Changed or deleted elsewhere: told, and the items read again as they are stored.
+        MostrarMensaje(e.mensaje(), tmError, bmOk);
+        qryPuntos->releer();
+        return;
+    }
     dm->transacion.commitRetaining();
 }
 

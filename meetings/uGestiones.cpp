@@ -1,6 +1,7 @@
 #include "uGestiones.h"
 #include "CampoFecha.h"
 #include "ComunVentanas.h"
+#include "ErrorBD.h"
 #include "PaginaDocumentacion.h"
 #include "defines.h"
 #include "entradas_comunidades.h"
@@ -370,6 +371,7 @@ void TfrmGestiones::CargarPropietario(int codigo) {
 
 void TfrmGestiones::CargarTareas() {
     grTareas->setRowCount(0);
+    tareasLeidas_.clear();
     if (Datos.codigo <= 0) return;
     auto q = dm->NuevaConsulta("SELECT D.CODIGO, D.FECHAGESTION, P.EMPRESA, D.GESTION_ENCARGADA, D.REALIZADO "
                                "FROM GESTIONES_DETALLE D LEFT JOIN PROVEEDORES P ON P.CODIGO = D.CODPROVEEDOR "
@@ -381,6 +383,7 @@ void TfrmGestiones::CargarTareas() {
         grTareas->insertRow(f);
         auto* c = new QTableWidgetItem(q->campo(1).asDate().toString("dd/MM/yyyy"));
         c->setData(Qt::UserRole, q->campo(0).asInt());
+        tareasLeidas_.insert(q->campo(0).asInt(), FilaDeConsulta(*q, "GESTIONES_DETALLE", {"CODIGO"}));
         grTareas->setItem(f, 0, c);
         grTareas->setItem(f, 1, new QTableWidgetItem(q->campo(2).asString().trimmed()));
         grTareas->setItem(f, 2, new QTableWidgetItem(QString::fromUtf8(q->campo(3).asBlob())));
@@ -391,6 +394,7 @@ void TfrmGestiones::CargarTareas() {
 
 void TfrmGestiones::CargarSeguimiento() {
     grSeguimiento->setRowCount(0);
+    seguimientoLeido_.clear();
     if (Datos.codigo <= 0) return;
     auto q = dm->NuevaConsulta("SELECT CODIGO, FECHAPASO, DESPASO_TEXT FROM GESTIONES_SEGUIMIENTO "
                                "WHERE CODGESTION = :G AND CODCOMUNIDAD = :C ORDER BY FECHAPASO, CODIGO");
@@ -401,6 +405,7 @@ void TfrmGestiones::CargarSeguimiento() {
         grSeguimiento->insertRow(f);
         auto* c = new QTableWidgetItem(q->campo(1).asDate().toString("dd/MM/yyyy"));
         c->setData(Qt::UserRole, q->campo(0).asInt());
+        seguimientoLeido_.insert(q->campo(0).asInt(), FilaDeConsulta(*q, "GESTIONES_SEGUIMIENTO", {"CODIGO"}));
         grSeguimiento->setItem(f, 0, c);
         grSeguimiento->setItem(f, 1, new QTableWidgetItem(q->campo(2).asString()));
     }
@@ -435,18 +440,23 @@ void TfrmGestiones::EliminarTareaClick() {
     const int c = actual(grTareas);
     if (!c || MostrarMensaje(T("¿Está seguro de eliminar el registro actual? "), tmConfirmacion, bmSi | bmNo) != mrSi)
         return;
-    if (Proteger([&] { EliminarTarea(c); })) CargarTareas();
+    if (Proteger([&] { EliminarTarea(tareasLeidas_.value(c)); })) CargarTareas();
 }
 
 void TfrmGestiones::editarSeguimiento(int codigo) {
-    DatosSeguimiento s{0, Datos.codigo, Datos.comunidad, QDate::currentDate(), {}};
+    DatosSeguimiento s{0, Datos.codigo, Datos.comunidad, QDate::currentDate(), {}, {}};
     if (codigo > 0) {
-        auto q = dm->NuevaConsulta("SELECT FECHAPASO, DESPASO_TEXT FROM GESTIONES_SEGUIMIENTO WHERE CODIGO = :C");
+        auto q = dm->NuevaConsulta("SELECT CODIGO, FECHAPASO, DESPASO_TEXT FROM GESTIONES_SEGUIMIENTO WHERE CODIGO = :C");
         q->bind("C", codigo);
-        if (!q->abrirPrimera()) return;
+        if (!q->abrirPrimera()) {
+            MostrarMensaje(T(TextosErrorBD::kCambiadoEnOtroPuesto), tmError, bmOk);
+            CargarSeguimiento();
+            return;
+        }
         s.codigo = codigo;
-        s.fecha = q->campo(0).asDate();
-        s.descripcion = q->campo(1).asString();
+        s.fecha = q->campo(1).asDate();
+        s.descripcion = q->campo(2).asString();
+        s.leida = FilaDeConsulta(*q, "GESTIONES_SEGUIMIENTO", {"CODIGO"});
     }
     TfrmGestionSegui w(s, this);
     w.exec();
@@ -468,7 +478,8 @@ void TfrmGestiones::ModificarSeguimientoClick() {
 
 void TfrmGestiones::EliminarSeguimientoClick() {
     if (MostrarMensaje(T("¿Está seguro de eliminar el registro actual?"), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (const int c = actual(grSeguimiento); c && Proteger([&] { EliminarSeguimiento(c); })) CargarSeguimiento();
+    const int c = actual(grSeguimiento);
+    if (c && Proteger([&] { EliminarSeguimiento(seguimientoLeido_.value(c)); })) CargarSeguimiento();
 }
 
 // ---------------------------------------------------------------- the task

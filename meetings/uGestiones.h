@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // "Fichero de Gestiones": one incident of a community with its tasks ("Gestión de tareas"),
 // its follow-up lines ("Seguimiento de la gestión") and its attached documents. The rules
 // (checks, numbering, the save with its due warning) are ReglasGestiones'.
@@ -65,6 +66,8 @@ public:
 
 private:
     bool modificado_ = false;
+    // The rows of the two grids as they were read, by code: what their deletes compare.
+    QHash<int, FilaLeida> tareasLeidas_, seguimientoLeido_;
     DatosGestion recoger() const;
     void mostrar();
     bool guardaTareas(bool validar);

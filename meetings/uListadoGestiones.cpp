@@ -1,4 +1,5 @@
 #include "uListadoGestiones.h"
+#include "FilaLista.h"
 #include "ComunVentanas.h"
 #include "DatosLista.h"
 #include "ExportarInforme.h"
@@ -312,9 +313,9 @@ void TfrmListadoGestiones::AbrirActual() {
 
 void TfrmListadoGestiones::Eliminar() {
     if (!qryGestiones->activo() || qryGestiones->fila() < 0) return;
-    const int codigo = qryGestiones->valor("CODIGO").toInt(), comunidad = qryGestiones->valor("CODCOMUNIDAD").toInt();
     if (MostrarMensaje(T(TextosGestiones::kEliminar), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    if (Proteger([&] { EliminarGestion(comunidad, codigo); })) Consultar();
+    const FilaLeida leida = FilaLeidaDeLista(*qryGestiones, "GESTIONES", {"CODIGO", "CODCOMUNIDAD"});
+    if (Proteger([&] { EliminarGestion(leida); })) Consultar();
 }
 
 void AbrirListadoGestionesVentana() {

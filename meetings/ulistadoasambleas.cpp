@@ -1,9 +1,11 @@
 #include "ulistadoasambleas.h"
+#include "FilaLista.h"
 #include "CampoFecha.h"
 #include "Entrada.h"
 #include "ExportarInforme.h"
 #include "ModeloConsulta.h"
 #include "ReglasAsambleas.h"
+#include "ComunVentanas.h"
 #include "ReglasListadoAsambleas.h"
 #include "defines.h"
 #include "entradas_asambleas.h"
@@ -190,7 +192,9 @@ void Tfrmlistadoasambleas::EliminarConvocatoria() {
     const int codigo = codigoFila(filaActual());
     if (codigo == 0) return;
     if (MostrarMensaje(T(TextosListadoAsambleas::kEliminar), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    ReglasListadoAsambleas::EliminarAsamblea(codigo);
+    const FilaLeida leida = FilaLeidaDeModelo(*modelo, filaActual(), "ASAMBLEA", {"CODIGO"});
+    // Changed or deleted elsewhere: told, and the listing shows what is stored now.
+    Proteger([&] { ReglasListadoAsambleas::EliminarAsamblea(leida); });
     RealizarConsulta();
 }
 

@@ -1,4 +1,6 @@
 #include "upuntosdeldia.h"
+#include "AplicacionProtegida.h"
+#include "ErrorBD.h"
 #include "ReglasAsambleas.h"
 #include "ReglasListadoAsambleas.h"
 #include "umensajes.h"
@@ -16,7 +18,8 @@ Tfrmpuntosdeldia::Tfrmpuntosdeldia(int comunidad, int asamblea, int punto, const
     l->addWidget(new QLabel(QString::fromUtf8("Descripción"), this));
     edTexto = new QPlainTextEdit(this);
     edTexto->setObjectName("edTexto");
-    edTexto->setPlainText(texto);
+    if (punto_ > 0) leido_ = ReglasListadoAsambleas::LeerPunto(comunidad_, asamblea_, punto_);
+    edTexto->setPlainText(leido_.tiene("NOMBRE") ? leido_.valor("NOMBRE").toString() : texto);
     // At most 995 characters.
     connect(edTexto, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = edTexto->toPlainText();
@@ -47,10 +50,23 @@ void Tfrmpuntosdeldia::Aceptar() {
         edTexto->setFocus();
         return;
     }
-    if (punto_ == 0)
-        punto_ = ReglasAsambleas::NuevoPunto(comunidad_, asamblea_, texto, {});
-    else
-        ReglasListadoAsambleas::EditarPunto(comunidad_, asamblea_, punto_, texto);
+    try {
+        if (punto_ == 0)
+            punto_ = ReglasAsambleas::NuevoPunto(comunidad_, asamblea_, texto, {});
+        else
+            ReglasListadoAsambleas::EditarPunto(leido_, texto);
+    } catch (const std::exception& e) {
+        // The item, or the meeting, deleted elsewhere: nothing left here to save.
+        const bool perdido = punto_ > 0 ? ReglasListadoAsambleas::LeerPunto(comunidad_, asamblea_, punto_).vacia()
+                                        : !ReglasListadoAsambleas::ExisteAsamblea(comunidad_, asamblea_);
+        if (perdido) {
+            MostrarMensaje(QString::fromUtf8(TextosErrorBD::kCambiadoEnOtroPuesto), tmError, bmOk);
+            reject();
+            return;
+        }
+        MostrarErrorEscapado();
+        return;
+    }
     accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The dialog of one agenda item: a new one ("alta") or one rewritten ("editar").
+#include "GrabacionFila.h"
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -8,7 +9,9 @@ class QPushButton;
 class Tfrmpuntosdeldia : public QDialog {
     Q_OBJECT
 public:
-    // `punto` 0: a new item of the meeting.
+    // `punto` 0: a new item of the meeting; otherwise the item is read as it is stored, and
+    // "Aceptar" writes over it only while it still holds what was read. An item or meeting
+    // deleted elsewhere is told and the dialog closes unsaved.
     Tfrmpuntosdeldia(int comunidad, int asamblea, int punto, const QString& texto, QWidget* parent = nullptr);
     void Aceptar();
     int punto() const { return punto_; }
@@ -19,6 +22,7 @@ public:
 
 private:
     int comunidad_, asamblea_, punto_;
+    FilaLeida leido_;
 };
 
 // True when an item was stored.

@@ -210,3 +210,124 @@ void GrabarCambioFila(BaseDatos& db, Transaccion& tr, TipoCambioFila tipo, const
         n == 0 ? QString("ninguna fila coincide con la leída")
                : QString("la sentencia cambiaría %1 filas en lugar de una").arg(n));
 }
+
+QVariant FilaLeida::valor(const QString& columna) const {
+    const int i = int(columnas.indexOf(columna.toUpper()));
+    return i < 0 ? QVariant() : valores[i];
+}
+
+FilaLeida FilaDeCampos(const Consulta& q, const QString& tabla, const QStringList& clave,
+                       const std::function<QVariant(int campo)>& valor) {
+    FilaLeida f{tabla.toUpper(), {}, {}, {}};
+    for (const QString& c : clave) f.clave << c.toUpper();
+    for (int i = 0; i < q.numCampos(); ++i) {
+        const auto& info = q.infoCampo(i);
+        if (info.tabla.compare(f.tabla, Qt::CaseInsensitive) != 0 ||
+            info.columna.compare(info.nombre, Qt::CaseInsensitive) != 0 || f.columnas.contains(info.nombre.toUpper()))
+            continue;
+        f.columnas << info.nombre.toUpper();
+        f.valores << valor(i);
+    }
+    return f;
+}
+
+FilaLeida FilaDeConsulta(const Consulta& q, const QString& tabla, const QStringList& clave) {
+    return FilaDeCampos(q, tabla, clave, [&q](int i) { return q.campo(i).toVariant(); });
+}
+
+namespace {
+
+QString condicionClave(const FilaLeida& f) {
+    if (f.clave.isEmpty()) throw ErrorBD(QString("La fila de %1 no tiene clave").arg(f.tabla));
+    QStringList y;
+    for (const QString& c : f.clave)
+        if (!f.columnas.contains(c)) throw ErrorBD(QString("La columna %1 de %2 no se había leído").arg(c, f.tabla));
+    for (const QString& c : f.clave) y << QString("%1 = :OLD_%1").arg(c);
+    return y.join(" AND ");
+}
+
+bool vacio(const QVariant& v) {
+    if (v.isNull()) return true;
+    const int t = v.metaType().id();
+    return (t == QMetaType::QString && v.toString().isEmpty()) || (t == QMetaType::QByteArray && v.toByteArray().isEmpty());
+}
+
+// The same stored value: a text blob may come as its text or as its UTF-8 bytes, and an empty
+// text is what a field shows for a NULL one.
+bool mismoValor(const QVariant& a, const QVariant& b) {
+    if (vacio(a) || vacio(b)) return vacio(a) && vacio(b);
+    const int ta = a.metaType().id(), tb = b.metaType().id();
+    if ((ta == QMetaType::QByteArray) != (tb == QMetaType::QByteArray))
+        return (ta == QMetaType::QByteArray ? a.toByteArray() : a.toString().toUtf8()) ==
+               (tb == QMetaType::QByteArray ? b.toByteArray() : b.toString().toUtf8());
+    return a == b;
+}
+
+}  // namespace
+
+FilaLeida LeerFila(BaseDatos& db, Transaccion& tr, const QString& tabla, const QStringList& clave,
+                   const QVariantList& valoresClave) {
+    FilaLeida vacia{tabla.toUpper(), {}, {}, {}};
+    for (const QString& c : clave) vacia.clave << c.toUpper();
+    QStringList y;
+    for (const QString& c : vacia.clave) y << QString("%1 = :%1").arg(c);
+    Consulta q(db, tr, QString("SELECT * FROM %1 WHERE %2").arg(vacia.tabla, y.join(" AND ")));
+    for (int i = 0; i < vacia.clave.size(); ++i) q.bind(vacia.clave[i], valoresClave.value(i));
+    if (!q.abrirPrimera()) return vacia;
+    return FilaDeConsulta(q, tabla, clave);
+}
+
+bool CambiaFilaLeida(const FilaLeida& leida, const QList<QPair<QString, QVariant>>& nuevos) {
+    for (const auto& [nombre, valor] : nuevos)
+        if (!mismoValor(valor, leida.valor(nombre))) return true;
+    return false;
+}
+
+bool GrabarFilaLeida(BaseDatos& db, Transaccion& tr, const FilaLeida& leida,
+                     const QList<QPair<QString, QVariant>>& nuevos) {
+    if (leida.vacia()) throw ErrorBD::cambiadoEnOtroPuesto(QString("la fila de %1 no se había leído").arg(leida.tabla));
+    QVector<QVariant> valores = leida.valores;
+    QStringList asignaciones;
+    for (const auto& [nombre, valor] : nuevos) {
+        const QString c = nombre.toUpper();
+        const int i = int(leida.columnas.indexOf(c));
+        if (i < 0) throw ErrorBD(QString("La columna %1 de %2 no se había leído").arg(c, leida.tabla));
+        if (!mismoValor(valor, leida.valores[i])) valores[i] = valor;
+        asignaciones << QString("%1 = :%1").arg(c);
+    }
+    const QString sql =
+        QString("UPDATE %1 SET %2 WHERE %3").arg(leida.tabla, asignaciones.join(", "), condicionClave(leida));
+    const FilaGrabada fila{leida.columnas, valores, leida.valores, {}};
+    if (SentenciaModificacion(sql, fila).isEmpty()) return false;
+    GrabarCambioFila(db, tr, TipoCambioFila::Modificacion, sql, fila, {});
+    return true;
+}
+
+void BorrarFilaLeida(BaseDatos& db, Transaccion& tr, const FilaLeida& leida) {
+    if (leida.vacia()) throw ErrorBD::cambiadoEnOtroPuesto(QString("la fila de %1 no se había leído").arg(leida.tabla));
+    QStringList todas;
+    for (const QString& c : leida.columnas) todas << QString("%1 = :%1").arg(c);
+    const QString modificacion =
+        QString("UPDATE %1 SET %2 WHERE %3").arg(leida.tabla, todas.join(", "), condicionClave(leida));
+    const FilaGrabada fila{leida.columnas, leida.valores, leida.valores, {}};
+    GrabarCambioFila(db, tr, TipoCambioFila::Borrado,
+                     QString("DELETE FROM %1 WHERE %2").arg(leida.tabla, condicionClave(leida)), fila, {}, modificacion);
+}
+
+void GrabarFilaPorClave(BaseDatos& db, Transaccion& tr, const QString& tabla, const QStringList& clave,
+                        const QVariantList& valoresClave, bool nueva, FilaLeida& leida,
+                        const QList<QPair<QString, QVariant>>& columnas) {
+    if (nueva) {
+        QStringList nombres = clave, valores;
+        for (const auto& c : columnas) nombres << c.first;
+        for (const QString& n : nombres) valores << ":" + n;
+        Consulta q(db, tr, QString("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, nombres.join(", "), valores.join(", ")));
+        for (int i = 0; i < clave.size(); ++i) q.bind(clave[i], valoresClave.value(i));
+        for (const auto& [c, v] : columnas) q.bind(c, v);
+        q.execute();
+    } else {
+        if (leida.vacia()) leida = LeerFila(db, tr, tabla, clave, valoresClave);
+        GrabarFilaLeida(db, tr, leida, columnas);
+    }
+    leida = LeerFila(db, tr, tabla, clave, valoresClave);
+}

@@ -39,3 +39,47 @@ QString SentenciaBorrado(const QString& sql, const QString& modificacion, const 
 // The modify statement that GrabarCambioFila runs for this row; empty when nothing it
 // assigns has changed. Exposed for the tests of the rewriting.
 QString SentenciaModificacion(const QString& sql, const FilaGrabada& fila);
+
+// ---- A row read by a window and saved or deleted later by its key --------------------------
+// The stored columns of one row as they were read (names upper case), with the columns of its
+// key: what a later save or delete of that row compares against.
+struct FilaLeida {
+    QString tabla;
+    QStringList clave;
+    QStringList columnas;
+    QVector<QVariant> valores;
+    bool vacia() const { return columnas.isEmpty(); }
+    bool tiene(const QString& columna) const { return columnas.contains(columna.toUpper()); }
+    QVariant valor(const QString& columna) const;
+};
+
+// The fields of the query `q` (prepared or open) that are `tabla`'s columns of their own name,
+// each with the value `valor` gives for its index.
+FilaLeida FilaDeCampos(const Consulta& q, const QString& tabla, const QStringList& clave,
+                       const std::function<QVariant(int campo)>& valor);
+// The row in the cursor of `q`: each field that is `tabla`'s column of its own name.
+FilaLeida FilaDeConsulta(const Consulta& q, const QString& tabla, const QStringList& clave);
+// Every column of the row of `tabla` whose key columns hold `valoresClave`, in that order;
+// empty (vacia) when there is no such row.
+FilaLeida LeerFila(BaseDatos& db, Transaccion& tr, const QString& tabla, const QStringList& clave,
+                   const QVariantList& valoresClave);
+
+// Writes by key the columns of `nuevos` (each one a column of the row as read) whose value
+// differs from the one read, and only while every column of `nuevos` still holds what was
+// read; a text is the same as its UTF-8 bytes. Nothing is written, and false returned, when
+// nothing changed. The row changed or deleted elsewhere: ErrorBD (esCambiadoEnOtroPuesto)
+// and nothing written.
+bool GrabarFilaLeida(BaseDatos& db, Transaccion& tr, const FilaLeida& leida,
+                     const QList<QPair<QString, QVariant>>& nuevos);
+// True when one of `nuevos` differs from the row as read (as GrabarFilaLeida decides).
+bool CambiaFilaLeida(const FilaLeida& leida, const QList<QPair<QString, QVariant>>& nuevos);
+// Deletes the row by key, only while every column read still holds what was read; otherwise
+// ErrorBD (esCambiadoEnOtroPuesto) and nothing deleted.
+void BorrarFilaLeida(BaseDatos& db, Transaccion& tr, const FilaLeida& leida);
+
+// The save of a record by its key: a new one (`nueva`) is inserted with the key and the
+// columns; one read earlier is written over as GrabarFilaLeida does (a row never read, `leida`
+// empty, is read first). Afterwards `leida` holds the row as stored, for the next save.
+void GrabarFilaPorClave(BaseDatos& db, Transaccion& tr, const QString& tabla, const QStringList& clave,
+                        const QVariantList& valoresClave, bool nueva, FilaLeida& leida,
+                        const QList<QPair<QString, QVariant>>& columnas);

@@ -5,6 +5,7 @@
 #include "moduloDatos.h"
 #include "unicio.h"
 #include "utildb.h"
+#include "AplicacionProtegida.h"
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -148,7 +149,7 @@ void TerminarSesion(Tmainform* principal) {
 
 int EjecutarTornaVela(int argc, char** argv) {
     const int senales = BloquearSenalesDeCierre();
-    QApplication app(argc, argv);
+    AplicacionProtegida app(argc, argv);
     QLocale::setDefault(QLocale::system());
     app.setApplicationName("tornavela");
     InstalarTraduccionesQt(app);

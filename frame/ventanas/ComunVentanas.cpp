@@ -1,4 +1,5 @@
 #include "ComunVentanas.h"
+#include "AplicacionProtegida.h"
 #include <QPushButton>
 #include <QHBoxLayout>
 #include "ErrorBD.h"
@@ -208,10 +209,8 @@ bool Proteger(const std::function<void()>& accion) {
     try {
         accion();
         return true;
-    } catch (const ErrorBD& e) {
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
-    } catch (const std::exception& e) {
-        MostrarMensaje(QString::fromUtf8(e.what()), tmError, bmOk);
+    } catch (const std::exception&) {
+        MostrarErrorEscapado();
     }
     return false;
 }

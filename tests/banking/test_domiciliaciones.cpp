@@ -81,7 +81,9 @@ TEST_F(Domiciliaciones, CuentaIncompletaSeAvisaYSeBorraTambienAlPropietario) {
     EXPECT_EQ(uno("SELECT CUENTA FROM CLIENTES WHERE CODIGO = 1010").toString(), "0200051332");
     EXPECT_EQ(uno("SELECT DC FROM INMUEBLES WHERE CODIGO = 10").toString(), "45");
 
-    // An empty branch: the user is told first; once accepted, both lose the account.
+    // An empty branch: the user is told first; once accepted, both lose the account. The window
+    // reads the property again after each save: a save is made over the row as read.
+    d = LeerDomiciliacion(10);
     d.propietario.sucursal = " ";
     EXPECT_TRUE(AvisarDomiciliacion(d).propietarioIncompleta);
     EXPECT_FALSE(AvisarDomiciliacion(d).inquilinoIncompleta);

@@ -3,6 +3,7 @@
 #include "AyudaCorreo.h"
 #include "AyudaDocumentos.h"
 #include "CuandoAbra.h"
+#include "ErrorRegla.h"
 #include "ExportarInforme.h"
 #include "ReglasCartas.h"
 #include "entradas_documentos.h"
@@ -508,6 +509,83 @@ TEST_F(Mailing, VentanaPrimeraSeleccionImprimeLasMarcadasYEnviaLasConCorreo) {
     EXPECT_EQ(marcaOtro, "S");
 }
 
+// Another workstation holds the community's marks (it is printing a circular or sending its
+// messages): a box ticked here says so, the window stays open and keeps its rows and the ticks
+// the user made, and nothing is marked; once the other is done the same box selects again.
+TEST_F(Mailing, MarcasEnUsoEnOtroPuestoSeAvisanYLaVentanaConservaSusMarcas) {
+    struct Ventana {
+        const char* nombre;
+        std::function<QDialog*()> abrir;
+        std::function<QTableWidget*(QDialog*)> rejilla;
+        std::function<QCheckBox*(QDialog*)> casilla;
+    };
+    const Ventana ventanas[] = {
+        {"circulares",
+         [] {
+             auto* w = new TfrmMailing;
+             w->abrirComunidad(1);
+             return w;
+         },
+         [](QDialog* w) { return static_cast<TfrmMailing*>(w)->grid; },
+         [](QDialog* w) { return static_cast<TfrmMailing*>(w)->chkDeudas; }},
+        {"mensajes",
+         [] {
+             auto* w = new TfrmEnvios;
+             w->abrirComunidad(1, "SOL");
+             return w;
+         },
+         [](QDialog* w) { return static_cast<TfrmEnvios*>(w)->grid; },
+         [](QDialog* w) { return static_cast<TfrmEnvios*>(w)->chkDeudas; }},
+    };
+    for (const Ventana& v : ventanas) {
+        SCOPED_TRACE(v.nombre);
+        std::unique_ptr<QDialog> w(v.abrir());
+        w->show();
+        QTableWidget* g = v.rejilla(w.get());
+        ASSERT_GT(g->rowCount(), 1);
+        // The user unticks the first row with the keyboard.
+        g->setFocus();
+        g->setCurrentCell(0, 0);
+        const Qt::CheckState antes = g->item(0, 0)->checkState();
+        QTest::keyClick(g, Qt::Key_Space);
+        ASSERT_NE(g->item(0, 0)->checkState(), antes);
+        auto ticks = [&] {
+            QList<QPair<int, int>> t;
+            for (int r = 0; r < g->rowCount(); ++r)
+                t << qMakePair(g->item(r, 0)->data(Qt::UserRole).toInt(), int(g->item(r, 0)->checkState()));
+            return t;
+        };
+        const auto hechos = ticks();
+        const QList<int> guardadas = marcados(1);
+
+        // The other workstation's unit is open on the community's marks.
+        ejecutar("UPDATE CLIENTES SET MARCA = 'S' WHERE CODCOMUNIDAD = 1", {}, otroPuesto());
+        resp->limpiar();
+        resp->responder(mrOk);
+        QCheckBox* c = v.casilla(w.get());
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Space);
+        ASSERT_EQ(resp->numVistos(), 1);
+        EXPECT_EQ(resp->ultimo().texto, U8(TextosMarcas::kOcupadas));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(ticks(), hechos);
+        otroPuesto().transacion.rollbackRetaining();
+        EXPECT_EQ(marcados(1), guardadas);
+
+        // Free again: the next change of the boxes selects and marks.
+        QTest::keyClick(c, Qt::Key_Space);
+        QTest::keyClick(c, Qt::Key_Space);
+        EXPECT_EQ(resp->numVistos(), 1);
+        EXPECT_TRUE(w->isVisible());
+        QList<int> listados;
+        for (const auto& [codigo, estado] : ticks())
+            if (estado == Qt::Checked) listados << codigo;
+        std::sort(listados.begin(), listados.end());
+        listados.erase(std::unique(listados.begin(), listados.end()), listados.end());
+        EXPECT_EQ(marcados(1), listados);
+    }
+}
+
 }  // namespace
 
 // ---- Text messages -----------------------------------------------------------------------------
@@ -738,7 +816,12 @@ TEST_F(Mailing, DosPuestosMarcandoLaMismaComunidad) {
     EscribirMarcas({{10, false}, {11, true}, {14, true}});
     // B re-filtering the same community is told so, and leaves nothing half done.
     dm = &b;
-    EXPECT_THROW(CreaFiltroMailing(1, todos), ErrorBD);
+    try {
+        CreaFiltroMailing(1, todos);
+        ADD_FAILURE() << "the marks held by A were written over";
+    } catch (const ErrorRegla& e) {
+        EXPECT_EQ(e.texto(), U8(TextosMarcas::kOcupadas));
+    }
     EXPECT_EQ(b.transacion.savepointsAbiertos(), 0);
     dm = a;
     unidad.confirmar();

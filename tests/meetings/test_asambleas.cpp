@@ -573,6 +573,44 @@ TEST_F(Asambleas, EdicionEnLaRejillaSeGrabaAlMomentoYLaDeOtroPuestoSeAvisa) {
     delete w;
 }
 
+// "Eliminar" of an item that another workstation changed or deleted (with its meeting) after
+// the window read it: told, nothing deleted, the window stays open and lists what is stored.
+TEST_F(Asambleas, EliminarUnPuntoCambiadoOBorradoEnOtroPuestoAvisaYRelee) {
+    struct Caso {
+        const char* nombre;
+        const char* otro;
+        int quedan;      // items of the meeting stored afterwards
+    } casos[] = {
+        {"cambiado", "UPDATE ASAMBLEA_VOTACIONES SET NOMBRE = 'PRESUPUESTO' WHERE CODASAMBLEA = %1", 1},
+        {"borrado", "DELETE FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = %1", 0},
+        {"asamblea borrada", "DELETE FROM ASAMBLEA WHERE CODIGO = %1", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Respondedor r;
+        const int a = NuevaAsamblea();
+        ReglasAsambleas::NuevoPunto(1, a, "CUENTAS", "");
+        auto* w = new TfrmAsambleas;
+        w->AbrirAsamblea(1, a);
+        w->show();
+        for (int i = 0; i < w->paginas->count(); ++i)
+            if (w->paginas->widget(i)->isAncestorOf(w->btnEliminar)) w->paginas->setCurrentIndex(i);
+        ASSERT_EQ(w->qryPuntos->numFilas(), 1);
+        Consulta otro(otroPuesto().datos, otroPuesto().transacion, QString(c.otro).arg(a));
+        otro.execute();
+        otroPuesto().transacion.commitRetaining();
+        r.responder(mrSi).responder(mrOk);
+        QTest::mouseClick(w->btnEliminar, Qt::LeftButton);
+        ASSERT_EQ(r.numVistos(), 2);
+        EXPECT_TRUE(r.ultimo().texto.startsWith(T(TextosErrorBD::kCambiadoEnOtroPuesto)));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = %1").arg(a)).toInt(),
+                  c.quedan);
+        EXPECT_EQ(w->qryPuntos->numFilas(), c.quedan);
+        delete w;
+    }
+}
+
 // ---------------------------------------------------------------- signature sheets
 
 TEST_F(Asambleas, HojasDeFirmasPorPropietarioYPorPropiedadConYSinMarca) {

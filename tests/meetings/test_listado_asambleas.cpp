@@ -2,6 +2,7 @@
 #include "BdPrueba.h"
 #include "CampoFecha.h"
 #include "Consulta.h"
+#include "ErrorBD.h"
 #include "ModeloConsulta.h"
 #include "ReglasAsambleas.h"
 #include "ReglasListadoAsambleas.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -150,4 +152,70 @@ TEST_F(ListadoAsambleas, PuntoDelOrdenDelDiaEnBlancoSeRechazaYConBlancosIniciale
     e.edTexto->setPlainText("Cuentas");
     e.Aceptar();
     EXPECT_EQ(valor("SELECT NOMBRE || COUNT(*) FROM ASAMBLEA_VOTACIONES GROUP BY NOMBRE").toString(), "Cuentas1");
+}
+
+// Another workstation changed or deleted the item after the dialog read it: "Aceptar" says so
+// and writes nothing; a changed item keeps the dialog open with the text typed, a deleted one
+// (or one whose meeting is gone) closes it.
+TEST_F(ListadoAsambleas, AceptarUnPuntoCambiadoOBorradoEnOtroPuestoAvisaSinGrabar) {
+    struct Caso {
+        const char* nombre;
+        const char* otro;        // the other workstation's statement, committed
+        bool cierra;
+        const char* queda;       // the item's stored wording afterwards ("-" when gone)
+    } casos[] = {
+        {"cambiado", "UPDATE ASAMBLEA_VOTACIONES SET NOMBRE = 'Presupuesto' WHERE CODASAMBLEA = %1", false,
+         "Presupuesto"},
+        {"borrado", "DELETE FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = %1", true, "-"},
+        {"asamblea borrada", "DELETE FROM ASAMBLEA WHERE CODIGO = %1", true, "-"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int a = Asamblea(1, QDate(2026, 1, 10));
+        const int p = ReglasAsambleas::NuevoPunto(1, a, "Cuentas", "");
+        Respondedor r;
+        Tfrmpuntosdeldia d(1, a, p, "Cuentas");
+        d.show();
+        Consulta otro(otroPuesto().datos, otroPuesto().transacion, QString(c.otro).arg(a));
+        otro.execute();
+        otroPuesto().transacion.commitRetaining();
+        d.edTexto->setFocus();
+        QTest::keyClick(d.edTexto, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(d.edTexto, " de 2025");
+        r.responder(mrOk);
+        QTest::mouseClick(d.btnAceptar, Qt::LeftButton);
+        ASSERT_EQ(r.numVistos(), 1);
+        EXPECT_TRUE(r.ultimo().texto.startsWith(T(TextosErrorBD::kCambiadoEnOtroPuesto)));
+        EXPECT_EQ(d.isVisible(), !c.cierra);
+        EXPECT_EQ(d.result(), int(QDialog::Rejected));
+        if (!c.cierra) EXPECT_EQ(d.edTexto->toPlainText(), "Cuentas de 2025");
+        EXPECT_EQ(valor(QString("SELECT COALESCE(MAX(NOMBRE), '-') FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = %1 "
+                                "AND CODVOTACION = %2").arg(a).arg(p)).toString(), c.queda);
+    }
+}
+
+// "Eliminar convocatoria" on a meeting changed or deleted at another workstation since the
+// listing read it: told, nothing deleted, and the listing shows what is stored now.
+TEST_F(ListadoAsambleas, EliminarUnaConvocatoriaCambiadaEnOtroPuestoAvisaYRefresca) {
+    const int a = Asamblea(1, QDate(2026, 1, 10));
+    Respondedor r;
+    Tfrmlistadoasambleas w;
+    w.grid->setCurrentIndex(w.modelo->index(0, 0));
+    ASSERT_EQ(w.codigoFila(w.filaActual()), a);
+    Consulta otro(otroPuesto().datos, otroPuesto().transacion,
+                  QString("UPDATE ASAMBLEA SET LUGAR = 'SALON' WHERE CODIGO = %1").arg(a));
+    otro.execute();
+    otroPuesto().transacion.commitRetaining();
+    r.responder(mrSi).responder(mrOk);
+    w.acEliminar->trigger();
+    EXPECT_TRUE(r.ultimo().texto.startsWith(T(TextosErrorBD::kCambiadoEnOtroPuesto)));
+    EXPECT_EQ(valor(QString("SELECT LUGAR FROM ASAMBLEA WHERE CODIGO = %1").arg(a)).toString().trimmed(), "SALON");
+    ASSERT_EQ(w.modelo->rowCount(), 1);
+    EXPECT_EQ(w.modelo->valor(0, "LUGAR").toString().trimmed(), "SALON");
+    // Read again, the delete goes through.
+    w.grid->setCurrentIndex(w.modelo->index(0, 0));
+    r.responder(mrSi);
+    w.acEliminar->trigger();
+    EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM ASAMBLEA WHERE CODIGO = %1").arg(a)).toInt(), 0);
+    EXPECT_EQ(w.modelo->rowCount(), 0);
 }

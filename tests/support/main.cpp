@@ -1,4 +1,5 @@
-// Test entry: a QApplication on the offscreen platform, then every test.
+// Test entry: the program's application object on the offscreen platform, then every test.
+#include "AplicacionProtegida.h"
 #include "umensajes.h"
 #include <QApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + pantalla).toLocal8Bit());
         }
     }
-    QApplication app(argc, argv);
+    AplicacionProtegida app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SinMensajesSinRespuesta);
     return RUN_ALL_TESTS();

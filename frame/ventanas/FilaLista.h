@@ -1,0 +1,13 @@
+#pragma once
+// The row a list or a grid shows, as it read it, for a later save or delete of that row by its
+// key (GrabarFilaLeida, BorrarFilaLeida): each field of the list that is the table's column of
+// its own name, with the value shown.
+#include "GrabacionFila.h"
+
+class DatosLista;
+class ModeloConsulta;
+
+// The current row of the list.
+FilaLeida FilaLeidaDeLista(const DatosLista& lista, const QString& tabla, const QStringList& clave);
+// Row `fila` of the grid model.
+FilaLeida FilaLeidaDeModelo(const ModeloConsulta& modelo, int fila, const QString& tabla, const QStringList& clave);

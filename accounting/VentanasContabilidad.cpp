@@ -53,7 +53,7 @@ void PonerTarta(QChartView* vista, const QString& titulo, const QVector<QPair<QS
     auto* serie = new QPieSeries;
     for (const auto& [texto, valor] : porciones) serie->append(texto, valor);
     for (QPieSlice* s : serie->slices()) {
-        s->setLabel(QString("%1 %2%").arg(s->label()).arg(100 * s->percentage(), 0, 'f', 1));
+        s->setLabel(QString("%1 %2%").arg(s->label(), FormatoRegion::importe(Money::fromDouble(100 * s->percentage()), 1)));
         s->setLabelVisible(true);
     }
     PonerGrafico(vista, titulo, serie);

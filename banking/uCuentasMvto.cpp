@@ -1,5 +1,6 @@
 #include "uCuentasMvto.h"
 #include "ErrorBD.h"
+#include "FormatoRegion.h"
 #include "FuenteInforme.h"
 #include "ReglasCuentasMvto.h"
 #include "defines.h"
@@ -10,8 +11,10 @@
 #include "uModificaFecha.h"
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
 #include <QSplitter>
 #include <QTableView>
@@ -38,6 +41,32 @@ bool Accion(const std::function<void()>& f) {
         }
     });
     return hecho;
+}
+
+// The balance labels of the chart's points, in the region's money (the series' own labels
+// would show the bare number).
+constexpr int kEtiquetaSaldo = 1;   // item data key marking them
+
+void colocarEtiquetas(QChart* chart, QLineSeries* serie) {
+    const QList<QPointF> puntos = serie->points();
+    qsizetype k = 0;
+    for (QGraphicsItem* i : chart->childItems()) {
+        if (!i->data(kEtiquetaSaldo).toBool() || k >= puntos.size()) continue;
+        const QPointF en = chart->mapToPosition(puntos[k++], serie);
+        const QRectF r = i->boundingRect();
+        i->setPos(en.x() - r.width() / 2, en.y() - r.height() - 2);
+    }
+}
+
+void ponerEtiquetas(QChart* chart, QLineSeries* serie, bool visibles) {
+    for (QGraphicsItem* i : chart->childItems())
+        if (i->data(kEtiquetaSaldo).toBool()) delete i;
+    if (!visibles) return;
+    for (const QPointF& p : serie->points()) {
+        auto* t = new QGraphicsSimpleTextItem(FormatoRegion::importe(Money::fromDouble(p.y())), chart);
+        t->setData(kEtiquetaSaldo, true);
+    }
+    colocarEtiquetas(chart, serie);
 }
 }  // namespace
 
@@ -77,6 +106,12 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget* parent) : TwndMantenimiento2SQLN(paren
     serie->setPointLabelsVisible(false);
     chart->addSeries(serie);
     chart->createDefaultAxes();
+    // The axes read as the grids do: movements by their number, balances with the region's marks.
+    for (QAbstractAxis* eje : chart->axes())
+        if (auto* v = qobject_cast<QValueAxis*>(eje)) v->setLabelFormat(eje->orientation() == Qt::Horizontal ? "%d" : "%.2f");
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
+    connect(chart, &QChart::plotAreaChanged, this, [this] { colocarEtiquetas(grafico->chart(), serie); });
     grafico = new QChartView(chart, this);
     grafico->setObjectName("grafico");
     grafico->setMinimumHeight(160);
@@ -123,9 +158,6 @@ void TfrmCuentasMvto::DibujarGrafico(bool soloSiCambia) {
     QVector<QPointF> puntos;
     if (cuenta > 0) Proteger([&] { puntos = PuntosSaldo(cuenta); });
     serie->replace(puntos);
-    // Each point labelled with its balance while they can still be read.
-    serie->setPointLabelsFormat("@yPoint");
-    serie->setPointLabelsVisible(puntos.size() <= 40);
     double minimo = 0, maximo = 1;
     for (const QPointF& p : puntos) {
         minimo = std::min(minimo, p.y());
@@ -140,6 +172,8 @@ void TfrmCuentasMvto::DibujarGrafico(bool soloSiCambia) {
                 v->setRange(minimo, maximo);
         }
     }
+    // Each point labelled with its balance while they can still be read.
+    ponerEtiquetas(grafico->chart(), serie, puntos.size() <= 40);
 }
 
 void TfrmCuentasMvto::Refrescar() {

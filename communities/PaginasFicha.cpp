@@ -203,11 +203,14 @@ void PaginaRecibos::Leer(int comunidad, int cliente) {
                                                   q->campo("SUCURSAL").asString() + "-" + q->campo("DC").asString() +
                                                   "-" + q->campo("CUENTA").asString()).left(30);
         rejilla->insertRow(fila);
+        // The marks read as a word, as the other lists show them.
+        auto marca = [&](const char* campo) {
+            return q->campo(campo).asString().trimmed() == "S" ? QString::fromUtf8("Sí") : QString("No");
+        };
         const QStringList textos = {q->campo("APEYNOM").asString(), q->campo("DEPARTAMENTO").asString(),
                                     q->campo("MESEMISION").asString(), q->campo("ANOEMISION").asString(),
                                     q->campo("REFRECIBO").asString(), cuenta, FormatoRegion::dinero(importe),
-                                    FormatoRegion::dinero(pagado), q->campo("DEVUELTO").asString(),
-                                    q->campo("RECLAMADO_JUDICIAL").asString()};
+                                    FormatoRegion::dinero(pagado), marca("DEVUELTO"), marca("RECLAMADO_JUDICIAL")};
         // Cancelled: FECHABAJA after day 100 of the date origin.
         const QDate baja = q->campo("FECHABAJA").asDate();
         const bool anulado = baja.isValid() && baja > QDate(1899, 12, 30).addDays(100);

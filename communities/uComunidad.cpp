@@ -234,10 +234,15 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
 
     // The working pages of the community, filled by their own modules.
     using Col = PaginaListaComunidad::Columna;
+    // The property type by its name, as the division window shows it.
     pgDivision = new PaginaListaComunidad(
-        ficha, "select I.* from INMUEBLES I\nWHERE I.CODCOMUNIDAD =:CODIGO\nORDER BY CODIGOFINCA,DEPARTAMENTO", "CODIGO",
+        ficha,
+        "select I.*, T.DESCRIPCION AS DESTIPOFINCA from INMUEBLES I\n"
+        "LEFT JOIN TIPO_FINCA T ON T.CODIGO = I.CODTIPOFINCA AND T.CODCOMUNIDAD = I.CODCOMUNIDAD\n"
+        "WHERE I.CODCOMUNIDAD =:CODIGO\nORDER BY I.CODIGOFINCA, I.DEPARTAMENTO",
+        "CODIGO",
         {{"CODIGOFINCA", "Codigo propiedad"}, {"DEPARTAMENTO", "Propiedad"},
-         {"COEFICIENTE", "Coeficiente", Col::Coeficiente, true}, {"CODTIPOFINCA", "Tipo de propiedad"},
+         {"COEFICIENTE", "Coeficiente", Col::Coeficiente, true}, {"DESTIPOFINCA", "Tipo de propiedad"},
          {"EUROIMPORTE", "Cuota", Col::Dinero, true}},
         T("Realizar la división"), [](int comunidad, int propiedad) {
             if (!Entradas::AbrirDivisionComunidad.registrada()) return;

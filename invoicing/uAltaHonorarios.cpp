@@ -4,6 +4,7 @@
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
+#include "FormatoRegion.h"
 #include "VentanasHonorarios.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -105,7 +106,8 @@ TfrmAltaHonorarios::TfrmAltaHonorarios(QWidget* parent) : QDialog(parent) {
         auto* codigo = new QStandardItem(QString::number(q.campo(0).asInt()));
         codigo->setData(q.campo(0).asInt(), Qt::UserRole);
         auto* nombre = new QStandardItem(q.campo(1).asString());
-        auto* honorarios = new QStandardItem(q.campo(2).isNull() ? QString() : q.campo(2).asMoney().toString(2));
+        auto* honorarios = new QStandardItem(q.campo(2).isNull() ? QString() : FormatoRegion::importe(q.campo(2).asMoney()));
+        honorarios->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (auto* i : {codigo, nombre, honorarios}) i->setEditable(false);
         modelo->appendRow({marca, codigo, nombre, honorarios});
     }

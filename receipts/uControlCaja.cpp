@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -138,11 +140,18 @@ TfrmControlCaja::TfrmControlCaja(QWidget* parent) : TwndMANTENIMIENTOSQL_NUEVO(p
     edCuentaCobro = campo(banco, "Cuenta de cobro");
     g->addLayout(banco, 0, 1);
     qryCobroBase = new DatosLista(dm->datos, dm->transacion, this);
-    qryCobroBase->setSql("SELECT * FROM COBRO_BASE WHERE CODRECAUDACION = :CODRECAUDACION ORDER BY CODCOBROBASE");
+    // The collecting account of each payment by its number, as the detail shows the receipt's.
+    qryCobroBase->setSql("SELECT B.CODCOBROBASE, B.CODRECAUDACION, B.FECHACOBRO, B.EUROIMPORTE, B.CODCUENTACOBRO, "
+                         "TRIM(COALESCE(K.IBAN, '') || ' ' || COALESCE(K.BANCO, '') || ' ' || "
+                         "COALESCE(K.SUCURSAL, '') || ' ' || COALESCE(K.CUENTA1, '') || ' ' || COALESCE(K.CUENTA2, '') "
+                         "|| ' ' || COALESCE(K.CUENTA3, '')) AS CUENTACOBRO, B.COMPENSACION, B.FECHAENTREGA FROM COBRO_BASE B "
+                         "LEFT JOIN COMUN_CUENTASCLIENTE K ON K.CODIGO = B.CODCUENTACOBRO "
+                         "WHERE B.CODRECAUDACION = :CODRECAUDACION ORDER BY B.CODCOBROBASE");
     // The payments read by the user: their keys stay readable by name, not shown.
-    for (const char* oculto : {"CODCOBROBASE", "CODRECAUDACION"}) qryCobroBase->origen()->setVisible(oculto, false);
+    for (const char* oculto : {"CODCOBROBASE", "CODRECAUDACION", "CODCUENTACOBRO"})
+        qryCobroBase->origen()->setVisible(oculto, false);
     for (const auto& [campo, titulo] : {std::pair{"FECHACOBRO", "Fecha de cobro"}, std::pair{"EUROIMPORTE", "Importe"},
-                                        std::pair{"CODCUENTACOBRO", "Cuenta de cobro"},
+                                        std::pair{"CUENTACOBRO", "Cuenta de cobro"},
                                         std::pair{"COMPENSACION", "Entrega a cuenta"},
                                         std::pair{"FECHAENTREGA", "Fecha de la entrega"}})
         qryCobroBase->origen()->setTitulo(campo, T(titulo));
@@ -368,6 +377,17 @@ void TfrmControlCaja::mover() {
                                        textoDe(qryDatos, "CUENTA21"), textoDe(qryDatos, "CUENTA31")}
                                .join(' ')
                                .simplified());
+    // Each field as wide as its text (up to a width that keeps the window on the screen, the
+    // whole text then in its hint), read from its start.
+    for (QLineEdit* e : pnInferior->findChildren<QLineEdit*>()) {
+        const QFontMetrics m = e->fontMetrics();
+        const int ancho = std::min(m.horizontalAdvance(e->text()), m.horizontalAdvance(QString(80, 'X'))) + 2 * m.averageCharWidth();
+        QStyleOptionFrame o;
+        o.initFrom(e);
+        e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(ancho, 0), e).width());
+        e->setToolTip(e->text());
+        e->setCursorPosition(0);
+    }
 }
 
 QString TfrmControlCaja::Exportar() {

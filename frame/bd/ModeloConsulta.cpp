@@ -86,8 +86,9 @@ void ModeloConsulta::abrir() {
             case 482: case 480: t = 5; break;                                 // FLOAT DOUBLE
             case 570: t = 3; break;                                           // DATE
             case 510: t = 4; break;                                           // TIMESTAMP
-            // CHAR(1) (four bytes in UTF8): a yes/no column while every value read is "S" or "N".
-            case 452: t = c.longitud <= 4 ? 6 : 0; break;
+            // CHAR(1) or VARCHAR(1) (four bytes in UTF8): a yes/no column while every value read
+            // is "S" or "N".
+            case 452: case 448: t = c.longitud <= 4 ? 6 : 0; break;
             default: t = 0;
             }
             tipos_ << t;

@@ -56,7 +56,7 @@ public:
     void traer(int filas);
 
     int columnaDe(const QString& campo) const;           // visible column of a field, -1
-    // A CHAR(1) column whose values read are all "S" or "N": shown as a check box.
+    // A CHAR(1) or VARCHAR(1) column whose values read are all "S" or "N": shown as a check box.
     bool esSiNo(int columna) const;
     QStringList campos() const { return campos_; }
     QVariant valor(int fila, const QString& campo) const;

@@ -18,7 +18,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QApplication>
 #include <QPushButton>
 #include <QTableView>
@@ -147,6 +151,37 @@ TEST_F(VentanasMovimientos, LaVentanaDeMovimientosYLoQuePermiteHacerConCadaUno) 
 }
 
 // F9 in the movements list, as the user presses it.
+// The balance chart reads as the grids: each point labelled with its balance in the region's
+// money, the movements axis by whole numbers and the balance axis with the region's marks.
+TEST_F(VentanasMovimientos, ElGraficoDelSaldoSeLeeComoDinero) {
+    movimiento(7, "COBRO", "1234.5", QDate(2024, 3, 1));
+    movimiento(7, "COBRO", "0.25", QDate(2024, 3, 2));
+    movimiento(7, "ANULACION", "-2000", QDate(2024, 3, 3));
+    commit();
+    Respondedor r;
+    TfrmCuentasMvto w;
+    w.AbrirListas(1);
+    w.show();
+    QApplication::processEvents();
+    QChart* chart = w.grafico->chart();
+    QStringList etiquetas;
+    for (QGraphicsItem* i : chart->childItems())
+        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i)) etiquetas << t->text();
+    QStringList esperadas;
+    for (const char* saldo : {"1234.50", "1234.75", "-765.25"}) esperadas << FormatoRegion::importe(Money::of(saldo));
+    etiquetas.sort();
+    esperadas.sort();
+    EXPECT_EQ(etiquetas, esperadas);
+    EXPECT_FALSE(w.serie->pointLabelsVisible());
+    EXPECT_TRUE(chart->localizeNumbers());
+    EXPECT_EQ(chart->locale().decimalPoint(), QString(FormatoRegion::actual().decimal));
+    for (QAbstractAxis* eje : chart->axes()) {
+        auto* v = qobject_cast<QValueAxis*>(eje);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->labelFormat(), eje->orientation() == Qt::Horizontal ? "%d" : "%.2f");
+    }
+}
+
 TEST_F(VentanasMovimientos, F9EnLaListaDeMovimientos) {
     ejecutar("INSERT INTO COMPENSACIONES (CODIGO, CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, IMPORTEENTREGA, "
              "COMENTARIO, CODCUENTACOBRO) VALUES (40, 1, 1, DATE '2024-03-10', 30, 'ADELANTO', 7)");

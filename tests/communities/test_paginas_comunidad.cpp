@@ -155,6 +155,10 @@ TEST_F(PaginasComunidad, DivisionYPropietariosGrabanAntesLaComunidad) {
         ASSERT_EQ(w->pgDivision->filas(), 2);
         EXPECT_EQ(w->pgDivision->sumas[2], FormatoRegion::importe(Money::of("100"), 4));
         EXPECT_EQ(w->pgDivision->sumas[4], FormatoRegion::dinero(Money::of("50.00")));
+        // The first property as the user reads it: its type by name, figures in the region's marks.
+        const QString fila[] = {"1", "1A", FormatoRegion::importe(Money::of("60.5"), 4), "PISO",
+                                FormatoRegion::dinero(Money::of("30.25"))};
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(w->pgDivision->rejilla->item(0, c)->text(), fila[c]) << c;
         // Typed and valid: saved at once, no question, then the division.
         w->qryDatos->setValor("NOMBRE", "SOL NUEVO");
         w->pgDivision->Accion();

@@ -174,6 +174,10 @@ TEST_F(PaginasPropietario, LaFichaLeeLaPaginaQueMuestra) {
     EXPECT_EQ(w->pgPropiedades->sumaDeuda, Money::of("10.00"));
     w->PageControl2->setCurrentWidget(w->pgRecibos);
     EXPECT_EQ(w->pgRecibos->rejilla->rowCount(), 1);
+    // The amounts as money, the returned and judicial marks as a word, never the letter.
+    const std::pair<int, QString> celdas[] = {
+        {6, FormatoRegion::dinero(Money::of("10"))}, {8, "No"}, {9, "No"}};
+    for (const auto& [c, texto] : celdas) EXPECT_EQ(w->pgRecibos->rejilla->item(0, c)->text(), texto) << c;
     w->close();
     delete w;
 }

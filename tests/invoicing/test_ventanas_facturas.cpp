@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
@@ -381,6 +382,17 @@ TEST_F(VentanasFactura, ListadoBloqueosBorrarYCobrar) {
     w.Cobrar(true);
     EXPECT_EQ(valor("SELECT COBRADA FROM HONORARIO_FACTURAS WHERE CODFACTURA = 2").toString(), "S");
     EXPECT_EQ(w.qryDatos->valor("COBRADA").toString(), "S");
+    // "Cobrado" is a check box, never the letter; the amount reads as money.
+    {
+        QAbstractItemModel* m = w.grTabla->model();
+        const int cobrado = w.qryDatos->origen()->columnaDe("COBRADA");
+        const int importe = w.qryDatos->origen()->columnaDe("EUROIMPORTE");
+        const int fila = w.qryDatos->fila();
+        EXPECT_TRUE(w.qryDatos->origen()->esSiNo(cobrado));
+        EXPECT_EQ(m->index(fila, cobrado).data(Qt::CheckStateRole), Qt::Checked);
+        EXPECT_EQ(m->index(fila, cobrado).data().toString(), QString());
+        EXPECT_EQ(m->index(fila, importe).data().toString(), FormatoRegion::importe(w.qryDatos->valor("EUROIMPORTE").value<Money>()));
+    }
     w.Cobrar(false);
     EXPECT_EQ(valor("SELECT COBRADA FROM HONORARIO_FACTURAS WHERE CODFACTURA = 2").toString(), "N");
     ASSERT_TRUE(w.qryDatos->localizar(3));

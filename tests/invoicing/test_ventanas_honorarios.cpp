@@ -33,6 +33,16 @@ TEST_F(Honorarios, VentanaGeneracion) {
         w.show();
         // The active communities, all marked; the remittance fields off.
         ASSERT_EQ(w.modelo->rowCount(), 3);
+        // The fees read as money, as every other amount: the region's marks, on the right.
+        const struct {
+            int fila;
+            const char* honorarios;
+        } casos[] = {{0, "100,00"}, {1, "33,33"}, {2, "0,00"}};
+        for (const auto& c : casos) {
+            const QModelIndex i = w.modelo->index(c.fila, 3);
+            EXPECT_EQ(i.data().toString(), c.honorarios) << c.fila;
+            EXPECT_EQ(i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight)) << c.fila;
+        }
         EXPECT_EQ(w.edConcepto->text(), "HONORARIOS");
         EXPECT_FALSE(w.edRemesa->isEnabled());
         EXPECT_EQ(w.Datos().comunidades, (QVector<int>{1, 2, 3}));

@@ -613,6 +613,49 @@ TEST_F(Libro, ElLibroConSusSumasSuFiltroYSuRefresco) {
     QApplication::processEvents();
 }
 
+// The payments of the current receipt and its detail read as the rest of the program: the
+// amount as money, the collecting account by its number, a mark as a check box, and every
+// detail field wide enough for its text.
+TEST_F(Libro, LosPagosYElDetalleSeLeenEnteros) {
+    ejecutar("UPDATE VOLUNTA SET DIR = 'AVENIDA DE LOS DESCUBRIDORES', DIRNUM = '127', "
+             "POBLACION = 'SAN BARTOLOME DE TIRAJANA', PROVINCIA = 'LAS PALMAS' WHERE CODRECAUDACION = 500");
+    commit();
+    TfrmControlCaja w;
+    w.show();
+    w.AbrirComunidad(1);
+    ASSERT_TRUE(w.qryDatos->localizar(500));
+    QApplication::processEvents();
+    QAbstractItemModel* m = w.grCobros->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    auto columna = [&](const char* titulo) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(titulo)) return c;
+        return -1;
+    };
+    const struct {
+        const char* titulo;
+        QString texto;
+        QVariant marca;
+    } casos[] = {
+        {"Fecha de cobro", FormatoRegion::fecha(QDate(2024, 3, 5)), {}},
+        {"Importe", FormatoRegion::importe(Money::of("40")), {}},
+        {"Cuenta de cobro", "ES91 2100 0418 4502 0005 1332", {}},
+        {"Entrega a cuenta", "", Qt::Unchecked},
+    };
+    for (const auto& c : casos) {
+        const int col = columna(c.titulo);
+        ASSERT_GE(col, 0) << c.titulo;
+        EXPECT_EQ(m->index(0, col).data().toString(), c.texto) << c.titulo;
+        EXPECT_EQ(m->index(0, col).data(Qt::CheckStateRole), c.marca) << c.titulo;
+    }
+    EXPECT_TRUE(w.edDireccion->text().contains("SAN BARTOLOME DE TIRAJANA"));
+    for (QLineEdit* e : {w.edDireccion, w.edCuentaRecibo, w.edCuentaCobro, w.edObserva, w.edRemesa}) {
+        EXPECT_GE(e->contentsRect().width(), e->fontMetrics().horizontalAdvance(e->text())) << e->text().toStdString();
+        EXPECT_EQ(e->cursorPosition(), 0) << e->text().toStdString();
+        EXPECT_EQ(e->toolTip(), e->text());
+    }
+}
+
 // Just opened, a key does not wait for the ledger's copy in memory: it is answered from the
 // database off the user's thread, within the filter in force.
 TEST_F(Libro, RecienAbiertoLaBusquedaNoEsperaALaCopiaYRespetaElFiltro) {

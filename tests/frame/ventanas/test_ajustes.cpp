@@ -86,6 +86,24 @@ TEST_F(Rejillas, CasillasFechasYLetras) {
     EXPECT_EQ(m.data(m.index(0, 0), Qt::DisplayRole).toString(), "S");
 }
 
+TEST_F(Rejillas, UnaLetraSoNEsCasillaEnCharYEnVarchar) {
+    ModeloConsulta m(dm->datos, dm->transacion);
+    m.setSql("SELECT CAST(ACTIVA AS CHAR(1)) AS C1, CAST(ACTIVA AS VARCHAR(1)) AS V1, "
+             "CAST(ACTIVA AS VARCHAR(2)) AS V2 FROM COMUNIDAD ORDER BY CODIGO");
+    m.abrir();
+    const struct {
+        const char* campo;
+        bool casilla;
+    } casos[] = {{"C1", true}, {"V1", true}, {"V2", false}};
+    for (const auto& c : casos) {
+        const QModelIndex i = m.index(0, m.columnaDe(c.campo));
+        EXPECT_EQ(m.esSiNo(i.column()), c.casilla) << c.campo;
+        EXPECT_EQ(i.data(Qt::DisplayRole).toString(), c.casilla ? "" : "S") << c.campo;
+        EXPECT_EQ(i.data(Qt::CheckStateRole).isValid(), c.casilla) << c.campo;
+        if (c.casilla) EXPECT_EQ(i.data(Qt::CheckStateRole), Qt::Checked) << c.campo;
+    }
+}
+
 TEST_F(Rejillas, LaCasillaDeUnaRejillaEditableGrabaSoN) {
     DatasetEditable ds(dm->datos, dm->transacion);
     ds.setSelectSql("SELECT CODIGO, ACTIVA FROM COMUNIDAD ORDER BY CODIGO");

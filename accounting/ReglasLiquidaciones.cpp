@@ -58,10 +58,65 @@ QString ComprobarCierre(Tdm& m, int comunidad, const QDate& inicio, const QDate&
     return {};
 }
 
+namespace {
+QString T(const char* s) { return QString::fromUtf8(s); }
+
+bool esExcepcion(const ErrorBD& e, const char* nombre) {
+    return e.esExcepcionUsuario() && e.mensaje().contains(QLatin1String(nombre));
+}
+
+// A procedure's exception as the engine words it: "exception N", its name, its text, where.
+QString textoExcepcion(const ErrorBD& e) {
+    const QStringList l = e.mensaje().split('\n');
+    if (l.size() < 3) return e.mensaje();
+    QString t = l[2].trimmed();
+    if (t.startsWith('-')) t.remove(0, 1);
+    return t.trimmed();
+}
+}  // namespace
+
+ErrorBD ExplicarErrorCierre(Tdm& m, const ErrorBD& e, int comunidad, const QDate& inicio, const QDate& fin) {
+    using namespace TextosLiquidacion;
+    if (!e.esExcepcionUsuario()) return e;
+    auto fecha = [](const QDate& d) { return FormatoRegion::fecha(d); };
+    try {
+        if (esExcepcion(e, "E_REPARTO_COEFICIENTES_CERO") || esExcepcion(e, "E_REPARTO_SIN_FINCAS")) {
+            const QString motivo = esExcepcion(e, "E_REPARTO_SIN_FINCAS") ? "SIN_FINCAS" : "COEFICIENTES_CERO";
+            Consulta q = consulta(m, "SELECT CUENTA, DESCRIPCION, CODGRUPO, DESGRUPO FROM "
+                                     "LIQUIDACION_REPARTOS_IMPOSIBLES(:C, :I, :F) WHERE MOTIVO = :M");
+            q.bind("C", comunidad).bind("I", inicio).bind("F", fin).bind("M", motivo);
+            q.open();
+            QStringList textos;
+            while (q.next()) {
+                const int grupo = q.campo(2).asInt();
+                const QString reparto = grupo == 0 ? T(kGrupoCero) : T(kGrupo).arg(grupo).arg(q.campo(3).asString().trimmed());
+                textos << T(motivo == "SIN_FINCAS" ? kRepartoSinFincas : kRepartoCero)
+                              .arg(q.campo(0).asString().trimmed(), q.campo(1).asString().trimmed(), reparto);
+            }
+            if (!textos.isEmpty()) return ErrorBD(textos.join("\r\n"), e.codigos(), e.sqlcode());
+        } else if (esExcepcion(e, "E_LIQUIDACION_SOLAPE")) {
+            Consulta q = consulta(m, "SELECT FIRST 1 FECHAINICIO, FECHAFIN, (SELECT MAX(X.FECHAFIN) FROM LIQUIDACIONES X "
+                                     "WHERE X.CODCOMUNIDAD = L.CODCOMUNIDAD AND X.CERRADA = 'S') FROM LIQUIDACIONES L "
+                                     "WHERE L.CODCOMUNIDAD = :C AND L.CERRADA = 'S' AND L.FECHAFIN >= :I "
+                                     "ORDER BY L.FECHAINICIO, L.CODIGO");
+            q.bind("C", comunidad).bind("I", inicio);
+            if (q.abrirPrimera())
+                return ErrorBD(T(kCierreSolapado)
+                                   .arg(fecha(inicio), fecha(fin), fecha(q.campo(0).asDateTime().date()),
+                                        fecha(q.campo(1).asDateTime().date()),
+                                        fecha(q.campo(2).asDateTime().date().addDays(1))),
+                               e.codigos(), e.sqlcode());
+        }
+    } catch (const ErrorBD&) {
+        // The refusal as it came is still true.
+    }
+    return ErrorBD(textoExcepcion(e), e.codigos(), e.sqlcode());
+}
+
 int CrearCierre(Tdm& m, int comunidad, const QDate& inicio, const QDate& fin, const QString& maquina) {
     cerrar(VentanasCierre());
     int codigo = 0;
-    {
+    try {
         GuardaSavepoint u(m.transacion);
         Procedimiento p(m.datos, m.transacion, "SPLIQUIDACION");
         p.bind("CODCOMUNIDAD", comunidad)
@@ -79,6 +134,8 @@ int CrearCierre(Tdm& m, int comunidad, const QDate& inicio, const QDate& fin, co
         RellenarConceptosAgrupados(m, codigo);
         BorrarPendientes(m, codigo);
         u.confirmar();
+    } catch (const ErrorBD& e) {
+        throw ExplicarErrorCierre(m, e, comunidad, inicio, fin);
     }
     m.transacion.commit();
     return codigo;

@@ -20,6 +20,21 @@ inline constexpr const char* kConfirmarBorrado = "Está seguro de eliminar el re
 inline constexpr const char* kGenerando = "Generando Liquidación ....";
 inline constexpr const char* kOrganizando = "Organizando datos...";
 inline constexpr const char* kEliminando = "Eliminando liquidación, espere un momento ...";
+// Why the database refused a closing. %1 the account, %2 its description, %3 the group.
+inline constexpr const char* kRepartoCero =
+    "No se puede cerrar el ejercicio: los importes de la cuenta %1 - %2 se reparten %3, que reparte por "
+    "coeficiente, y todas sus propiedades tienen coeficiente 0. Indique los coeficientes de las propiedades o "
+    "asigne la cuenta a otro grupo en Grupos de Reparto.";
+inline constexpr const char* kRepartoSinFincas =
+    "No se puede cerrar el ejercicio: los importes de la cuenta %1 - %2 se reparten %3, que no incluye ninguna "
+    "propiedad. Marque en Grupos de Reparto los tipos de propiedad del grupo o asigne la cuenta a otro grupo.";
+inline constexpr const char* kGrupo = "por el grupo de reparto %1 - %2";
+inline constexpr const char* kGrupoCero = "entre todas las propiedades de la comunidad (la cuenta no tiene grupo de reparto)";
+// %1 and %2 the period asked for, %3 and %4 the closing that holds it, %5 the first free day.
+inline constexpr const char* kCierreSolapado =
+    "No se puede cerrar el ejercicio del %1 al %2: la comunidad ya tiene un cierre de ejercicio del %3 al %4, "
+    "que llega a la fecha de inicio indicada o la pasa. Un cierre nuevo empieza el %5, el día siguiente al del "
+    "último cierre.";
 }  // namespace TextosLiquidacion
 
 // The windows a closing closes before it runs, and those a deletion closes.
@@ -37,10 +52,16 @@ PropuestaCierre ProponerCierre(Tdm& m, int comunidad, const QDate& inicio, const
 // message (the overlap one is shown as information, the others as warnings).
 QString ComprobarCierre(Tdm& m, int comunidad, const QDate& inicio, const QDate& fin);
 
+// The refusal of a closing in Spanish, naming what stops it: the account and the group whose
+// expenses cannot be distributed, or the closing that already holds the period; any other
+// procedure's exception by its own text. Other errors come back unchanged; the codes are kept.
+ErrorBD ExplicarErrorCierre(Tdm& m, const ErrorBD& e, int comunidad, const QDate& inicio, const QDate& fin);
+
 // Closes the period: the named windows are closed first, then SPLIQUIDACION, SP_RELLENA_DEUDORES,
 // the three report fills and the removal of the pending receipts from the copies run in one
 // savepoint, followed by one full commit. On any error the savepoint is rolled back (the books
-// stay as they were) and the error (ErrorBD) reaches the caller. Returns the new code.
+// stay as they were) and the error (ErrorBD, explained by ExplicarErrorCierre) reaches the
+// caller. Returns the new code.
 int CrearCierre(Tdm& m, int comunidad, const QDate& inicio, const QDate& fin, const QString& maquina);
 
 // True when the settlement may be deleted: its start is the latest start among the

@@ -10,7 +10,14 @@ bool FechaEnPeriodoCerrado(Tdm& modulo, int comunidad, const QDate& fecha) {
     if (modulo.transacion.enUnidad()) {
         Procedimiento p(modulo.datos, modulo.transacion, "COMUNIDAD_ESCRIBE");
         p.bind("CODCOMUNIDAD", comunidad);
-        p.ejecutar();
+        try {
+            p.ejecutar();
+        } catch (const ErrorBD& e) {
+            // A closing of the community that does not end within the wait.
+            if (e.esExcepcionUsuario() && e.mensaje().contains(QLatin1String("E_CIERRE_EN_CURSO")))
+                throw ErrorBD(QString::fromUtf8(TextosPeriodoCerrado::kCierreEnCurso), e.codigos(), e.sqlcode());
+            throw;
+        }
     }
     Consulta q(modulo.datos, modulo.transacion,
                "SELECT COUNT(*) FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :C AND CERRADA = 'S' AND FECHAFIN >= :F");

@@ -5,7 +5,15 @@
 // (a savepoint open) it first marks the community as written by this connection
 // (COMUNIDAD_ESCRIBE: waited for while a closing of that community runs; a closing waits for
 // the unit), so the unit's writes and a closing never cross; writers do not wait for each other.
+// The first write of a connection to a community waits for a running closing as the others do;
+// a closing that does not end within the wait refuses the write (ErrorBD, kCierreEnCurso).
 #include <QDate>
+
+namespace TextosPeriodoCerrado {
+inline constexpr const char* kCierreEnCurso =
+    "Otro puesto está realizando el cierre de ejercicio de esta comunidad y no se ha grabado nada. Espere a que "
+    "termine y vuelva a intentarlo.";
+}
 
 class Tdm;
 

@@ -1,5 +1,7 @@
 #include "moduloDatos.h"
+#include "Limbo.h"
 #include <QApplication>
+#include <QDebug>
 #include <QTableView>
 #include "AjusteVentanas.h"
 #include "Esquema.h"
@@ -183,8 +185,10 @@ void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCreden
             datos.conectar();
             dbinformes.conectar();
         }
+        resolverLimbo();
         Esquema::actualizar(datos, Esquema::Base::Datos);
         Esquema::actualizar(dbinformes, Esquema::Base::Informes);
+        Limbo::AnotarConexion(datos);
     } catch (...) {
         dbinformes.desconectar();
         datos.desconectar();
@@ -204,6 +208,21 @@ void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCreden
     qryConceptos_recibo = std::make_unique<Consulta>(
         datos, transacion, "SELECT * FROM CONCEPTOS_RECIBOS where codrecaudacion =:codrecaudacion");
     inactividad_.start();
+}
+
+void Tdm::resolverLimbo() {
+    // A workstation that died while committing over both databases left its transaction
+    // prepared in them: resolved here, before anything reads what it wrote. A failure leaves
+    // it for the next start (the rows it holds answer their own error meanwhile).
+    try {
+        for (const Limbo::Resolucion& r : Limbo::Resolver(datos, dbinformes))
+            qInfo().noquote() << QString("Transacción %1 de la base de datos %2 que quedó sin terminar: %3")
+                                     .arg(r.transaccion)
+                                     .arg(r.principal ? "principal" : "de informes")
+                                     .arg(r.confirmada ? "confirmada" : "deshecha");
+    } catch (const ErrorBD& e) {
+        qWarning().noquote() << e.mensaje();
+    }
 }
 
 void Tdm::decidirCreacion(const QString& carpeta, CreacionBases creacion) {

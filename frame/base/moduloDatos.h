@@ -84,6 +84,7 @@ public:
 private:
     void comprobarInactividad();
     void decidirCreacion(const QString& carpeta, CreacionBases creacion);
+    void resolverLimbo();
     QTimer inactividad_;
     int segundosInactividad_ = 300;
     QSet<QString> creacionRechazada_;   // folders where the user declined new databases

@@ -1,4 +1,5 @@
 #include "Conexion.h"
+#include "EstadoFb.h"
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <QAtomicInteger>
@@ -46,14 +47,7 @@ void comprobar(IStatus* st) {
 }  // namespace fb
 
 namespace {
-// Status holder that throws ErrorBD with the server's message.
-struct Estado {
-    IStatus* st = fb::master()->getStatus();
-    CheckStatusWrapper w{st};
-    ~Estado() { st->dispose(); }
-    CheckStatusWrapper* operator&() { return &w; }
-    void comprobar() { fb::comprobar(&w); }
-};
+using fb::Estado;
 
 const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                               isc_tpb_rec_version, isc_tpb_nowait};
@@ -195,7 +189,9 @@ void Transaccion::iniciar() {
     for (auto* b : bases_)
         if (b->conectada()) conectadas.push_back(b);
     if (conectadas.empty()) throw ErrorBD("No hay ninguna base de datos conectada");
-    if (conectadas.size() == 1) {
+    distribuida_ = conectadas.size() > 1;
+    preparada_ = false;
+    if (!distribuida_) {
         tr_ = conectadas[0]->handle()->startTransaction(&st, sizeof kTpb, kTpb);
     } else {
         IDtcStart* ds = fb::master()->getDtc()->startBuilder(&st);
@@ -221,14 +217,25 @@ ITransaction* Transaccion::handle() {
     return tr_;
 }
 
+void Transaccion::preparar() {
+    if (!tr_ || !distribuida_ || preparada_) return;
+    anotarConfirmacion();
+    Estado st;
+    tr_->prepare(&st, 0, nullptr);
+    st.comprobar();
+    preparada_ = true;
+}
+
 void Transaccion::commit() {
     if (!tr_) return;
+    preparar();
     Estado st;
     tr_->commit(&st);
     if (!(st.w.getState() & IStatus::STATE_ERRORS)) {
         tr_ = nullptr;
         escritura_ = false;
         savepoints_ = 0;
+        preparada_ = false;
         actividad();
     }
     st.comprobar();
@@ -256,6 +263,24 @@ void Transaccion::rollback() {
     tr_ = nullptr;
     escritura_ = false;
     savepoints_ = 0;
+    preparada_ = false;
+}
+
+void Transaccion::anotarConfirmacion() {
+    // The commit over both databases prepares them both before either commits; a workstation
+    // that dies in between leaves them prepared. This row, written in the main database's part,
+    // tells whoever finds them whether this connection is still there (Limbo::Resolver).
+    // A database whose schema does not have the table yet (being created or brought up to
+    // date) has nothing to resolve for it.
+    BaseDatos* principal = bases_.empty() ? nullptr : bases_.front();
+    if (!principal || !principal->conectada()) return;
+    try {
+        principal->ejecutarDirecto("UPDATE OR INSERT INTO CONFIRMACION_PUESTO (CONEXION, TRANSACCION) "
+                                   "VALUES (CURRENT_CONNECTION, CURRENT_TRANSACTION) MATCHING (CONEXION)",
+                                   tr_);
+    } catch (const ErrorBD& e) {
+        if (!e.tieneCodigo(isc_dsql_relation_err) && !e.tieneCodigo(isc_no_meta_update)) throw;
+    }
 }
 
 void Transaccion::rollbackRetaining() {

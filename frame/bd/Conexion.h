@@ -84,6 +84,10 @@ public:
 
     void iniciar();
     bool activa() const { return tr_ != nullptr; }
+    // Over both databases the commit has two phases: first both prepare (each can still undo
+    // its part, and will not lose it), then each commits. preparar() is the first phase alone
+    // (commit() runs it when it has not run); nothing else may run on the transaction after it.
+    void preparar();
     void commit();
     void commitRetaining();
     void rollback();
@@ -132,10 +136,16 @@ public:
         if (!enUnidad()) commitRetaining();
     }
 
+    // True while the transaction runs over more than one database (its commit has two phases).
+    bool distribuida() const { return tr_ && distribuida_; }
+
 private:
     void actividad() { actividad_.start(); }
+    void anotarConfirmacion();
     std::vector<BaseDatos*> bases_;
     Firebird::ITransaction* tr_ = nullptr;
+    bool distribuida_ = false;
+    bool preparada_ = false;
     bool escritura_ = false;
     int savepoints_ = 0;
     int cursores_ = 0;

@@ -1,4 +1,5 @@
 #include "Consulta.h"
+#include "EstadoFb.h"
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <cstring>
@@ -6,14 +7,7 @@
 using namespace Firebird;
 
 namespace {
-struct Estado {
-    IStatus* st = fb::master()->getStatus();
-    CheckStatusWrapper w{st};
-    ~Estado() { st->dispose(); }
-    CheckStatusWrapper* operator&() { return &w; }
-    void comprobar() { fb::comprobar(&w); }
-    bool error() const { return w.getState() & IStatus::STATE_ERRORS; }
-};
+using fb::Estado;
 
 constexpr unsigned kUtf8 = 4;
 }  // namespace

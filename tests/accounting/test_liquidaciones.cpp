@@ -5,6 +5,7 @@
 #include "ErrorBD.h"
 #include "Esquema.h"
 #include "PeriodoCerrado.h"
+#include "ReglasGastos.h"
 #include "ReglasLiquidaciones.h"
 #include "ReglasCobros.h"
 #include "ReglasGastos.h"
@@ -23,7 +24,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -362,6 +365,148 @@ TEST_F(Cierres, DosPuestosCierranYCobranALaVez) {
     EXPECT_EQ(uno("SELECT MAQUINA FROM LIQUIDACIONES WHERE FECHAINICIO = DATE '2025-01-01'").toString(), "PUESTO2");
 }
 
+// A closing runs at one workstation (its transaction open); a connection that has never written
+// to the community saves an expense of the closed year meanwhile. The save waits for the
+// closing (it is seen waiting for the closing's lock before the closing commits) and then is
+// inside the closing or refused, never outside it.
+TEST_F(Cierres, UnGastoDeUnaConexionNuevaEsperaAlCierreQueCorre) {
+    ejercicio();
+    auto u = std::make_unique<GuardaSavepoint>(dm->transacion);
+    Procedimiento p(dm->datos, dm->transacion, "SPLIQUIDACION");
+    p.bind("CODCOMUNIDAD", 1).bind("FECHAINICIO", QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
+        .bind("FECHAFIN", QDateTime(QDate(2024, 12, 31), QTime(0, 0))).bind("CERRADA", "S")
+        .bind("FECHACREACION", QDateTime::currentDateTime()).bind("MAQUINA", "PUESTO1").bind("INDIVIDUALIZADO", "S");
+    p.ejecutar();
+    const int liq = p.salida("CODIGO").asInt();
+
+    Tdm& otro = otroPuesto();
+    const qint64 conexion = uno("SELECT CURRENT_CONNECTION FROM RDB$DATABASE", {}, otro).toLongLong();
+    Tdm* actual = dm;
+    auto vigia = std::make_unique<Tdm>();
+    dm = actual;
+    vigia->AbrirBasesDatos(carpeta());
+    std::atomic<bool> terminado{false}, esperaVista{false};
+    std::thread cierre([&] {
+        // The closing commits once the save is seen waiting for it (or has ended without).
+        while (!terminado && !esperaVista) {
+            vigia->transacion.commit();
+            Consulta q(vigia->datos, vigia->transacion,
+                       "SELECT COUNT(*) FROM MON$CALL_STACK C JOIN MON$STATEMENTS S ON S.MON$STATEMENT_ID = "
+                       "C.MON$STATEMENT_ID WHERE S.MON$ATTACHMENT_ID = :A AND S.MON$STATE = 1 "
+                       "AND C.MON$OBJECT_NAME = 'COMUNIDAD_ESPERA_CIERRE'");
+            q.bind("A", QVariant::fromValue(conexion));
+            esperaVista = q.abrirPrimera() && q.campo(0).asInt64() > 0;
+        }
+        u->confirmar();
+        dm->transacion.commit();
+    });
+    DatosGasto d;
+    d.comunidad = 1;
+    d.descripcion = "GASTO DURANTE EL CIERRE";
+    d.fechaAlta = QDate(2024, 12, 20);
+    d.cuentaContable = "6220000";
+    d.base = d.total = Money::of("33");
+    d.anio = "24";
+    d.numero = ProponerNumeroArchivo(1, "24", otro);
+    int codigo = 0;
+    QString rechazo;
+    try {
+        codigo = GrabarGasto(d, otro);
+    } catch (const std::exception& e) {
+        rechazo = QString::fromUtf8(e.what());
+    }
+    terminado = true;
+    cierre.join();
+    EXPECT_TRUE(esperaVista) << "the save did not wait for the closing";
+    EXPECT_TRUE(!rechazo.isEmpty() || contar("SELECT COUNT(*) FROM LIQUIDACIONES_GAS_ING WHERE CODIGOLIQUIDACION = :p1 "
+                                             "AND CODIGO = :p2", {liq, codigo}) == 1)
+        << rechazo.toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM GASTOSINGRESOS WHERE CODCOMUNIDAD = 1 AND FECHAALTA BETWEEN "
+                     "DATE '2024-01-01' AND DATE '2024-12-31' AND CODIGOLIQUIDACION IS NULL"),
+              0);
+}
+
+// Collections and payments dated after the period's end are not the period's: closing 2024 after
+// a collection of 15/01/2025 gives the closing made before it, and an invoice paid on 10/01/2025
+// is unpaid in its copy.
+TEST_F(Cierres, LoCobradoYPagadoTrasElFinQuedaFueraDelCierre) {
+    // What the closing holds, as text: the copies of the receipts and invoices with what they have
+    // collected or paid, the report tables, the figures and the properties' balances.
+    auto foto = [&](int liq) {
+        QStringList r;
+        for (const char* q :
+             {"SELECT LIST(CODRECAUDACION || ':' || AEUROIMPORTE || '/' || AEUROIVA, ' ') FROM (SELECT * FROM "
+              "LIQUIDACIONES_VOLUNTA WHERE CODIGOLIQUIDACION = :p1 ORDER BY CODRECAUDACION)",
+              "SELECT LIST(CODIGO || ':' || AEUROIMPORTE || '/' || COALESCE(CAST(FECHACOBRO AS VARCHAR(10)), '-'), ' ') "
+              "FROM (SELECT * FROM LIQUIDACIONES_GAS_ING WHERE CODIGOLIQUIDACION = :p1 ORDER BY CODIGO)",
+              "SELECT LIST(REFRECIBO || ':' || PAGADO, ' ') FROM (SELECT * FROM LIQUIDACION_COBRADOS "
+              "WHERE CODIGOLIQUIDACION = :p1 ORDER BY REFRECIBO)",
+              "SELECT LIST(REFRECIBO || ':' || DEUDA || '/' || TOTALDEUDA, ' ') FROM (SELECT * FROM LIQUIDACION_PENDIENTES "
+              "WHERE CODIGOLIQUIDACION = :p1 ORDER BY REFRECIBO)",
+              "SELECT X_DEUDORES || ' ' || X_TESORERIA || ' ' || X_ACREEDORES || ' ' || X_SALDO || ' ' || "
+              "X_TOTAL_RECIBOS_COBRADOS || ' ' || X_GASTOS_PAGADOS FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = :p1",
+              "SELECT LIST(CODINMUEBLE || ':' || TOTALCOBROS || '/' || SALDOFINALCONENTREGAS, ' ') FROM (SELECT * FROM "
+              "LIQUIDACION_CUADRO WHERE CODIGOLIQUIDACION = :p1 ORDER BY CODINMUEBLE)"})
+            r << uno(q, {liq}).toString();
+        return r.join("\n");
+    };
+    ejercicio();   // invoice 11 is paid on 10/01/2025
+    const int primera = cerrar();
+    const QString antes = foto(primera);
+    EliminarCierre(*dm, primera);
+    cobrar(3, QDate(2025, 1, 15), "20");
+    commit();
+    const int segunda = cerrar();
+    EXPECT_EQ(foto(segunda).toStdString(), antes.toStdString());
+    // Receipt 3 is still owed 20.00 at the end, and invoice 11 unpaid.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIQUIDACIONES_VOLUNTA WHERE CODIGOLIQUIDACION = :p1 AND CODRECAUDACION = 3",
+                     {segunda}),
+              0);
+    EXPECT_EQ(dinero("SELECT DEUDA FROM LIQUIDACION_PENDIENTES WHERE CODIGOLIQUIDACION = :p1 AND REFRECIBO = '3'",
+                     {segunda}),
+              Money::of("20"));
+    EXPECT_EQ(uno("SELECT AEUROIMPORTE || '/' || COALESCE(CAST(FECHACOBRO AS VARCHAR(10)), '-') FROM "
+                  "LIQUIDACIONES_GAS_ING WHERE CODIGOLIQUIDACION = :p1 AND CODIGO = 11", {segunda}).toString(),
+              "0.0000/-");
+}
+
+// A closing that the database refuses says in Spanish what stops it.
+TEST_F(Cierres, UnCierreRechazadoDiceQueLoImpide) {
+    ejercicio();
+    const QString luz = uno("SELECT TRIM(DESCRIPCION) FROM CONTA_CUENTAS WHERE CUENTA = '6260000'").toString();
+    auto f = [](int a, int m, int d) { return FormatoRegion::fecha(QDate(a, m, d)); };
+    const struct {
+        const char* que;
+        std::function<void()> preparar;
+        QString esperado;
+    } casos[] = {
+        {"coeficientes cero en el grupo de la cuenta",
+         [&] { ejecutar("UPDATE INMUEBLES SET COEFICIENTE = 0 WHERE CODTIPOFINCA = 1"); },
+         QString::fromUtf8(TextosLiquidacion::kRepartoCero)
+             .arg("6260000", luz, QString::fromUtf8(TextosLiquidacion::kGrupo).arg(1).arg("PORTAL"))},
+        {"el mismo periodo cerrado otra vez",
+         [&] {
+             ejecutar("UPDATE INMUEBLES SET COEFICIENTE = IIF(CODIGO = 101, 50, 30) WHERE CODTIPOFINCA = 1");
+             commit();
+             cerrar();
+         },
+         QString::fromUtf8(TextosLiquidacion::kCierreSolapado)
+             .arg(f(2024, 1, 1), f(2024, 12, 31), f(2024, 1, 1), f(2024, 12, 31), f(2025, 1, 1))},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        c.preparar();
+        commit();
+        QString mensaje;
+        try {
+            cerrar();
+        } catch (const ErrorBD& e) {
+            mensaje = e.mensaje();
+        }
+        EXPECT_EQ(mensaje.toStdString(), c.esperado.toStdString());
+    }
+}
+
 // ---- The settlements window -------------------------------------------------------------------
 
 class VentanaCierres : public Cierres {
@@ -645,12 +790,12 @@ TEST_F(VentanaCierres, ElHistoricoMuestraSoloLasFacturasPagadasDeLosCierres) {
     ejercicio();
     cerrar();
     w.AbrirComunidad(1);
-    // Of 10 (paid), 11 (paid after the end, before the closing ran: the copy holds it paid),
-    // 12 (partly paid) and the income 13 (paid): newest first.
+    // Of 10 (paid), 11 (paid after the end: unpaid in the closed year, although it was paid before
+    // the closing ran), 12 (partly paid) and the income 13 (paid): newest first.
     QStringList codigos;
     for (int f = 0; f < w.qryDatos->numFilas(); ++f) codigos << w.qryDatos->valor(f, "CODIGO").toString();
-    EXPECT_EQ(codigos, QStringList({"13", "11", "10"}));
-    w.qryDatos->irA(2);
+    EXPECT_EQ(codigos, QStringList({"13", "10"}));
+    w.qryDatos->irA(1);
     EXPECT_EQ(w.detalles[10]->text(), FormatoRegion::importe(Money::of("121")));
     EXPECT_EQ(w.qryPagos->numFilas(), 1);
     // Editing keys and buttons do nothing here.
@@ -688,3 +833,4 @@ TEST_F(Cierres, LaDeudaDeCadaPropietarioSobreSusRecibos) {
     ASSERT_TRUE(q.abrirPrimera());
     EXPECT_EQ(q.campo(0).asString(), "21:10.00/30.00/60.00 22:0.00/30.00/60.00 23:50.00/0.00/0.00 24:0.00/15.00/15.00");
 }
+

@@ -1,0 +1,75 @@
+-- LIQUIDACION_REPARTOS_IMPOSIBLES (CODCOMUNIDAD, INICIO, FIN): the distributions that a closing
+-- of that period cannot make, so that its refusal can name what to mend. They are the closing's
+-- own (LIQUIDACION_RELLENA_CUADRO and LIQUIDACION_REPARTE): the invoices of the period not
+-- charged to a property, by kind and ledger account, whose amounts do not add up to 0, each
+-- shared by the group of its account (COMUNIDAD_CUENTAS for expenses, COMUNIDAD_CUENTAS_INGRESOS
+-- for incomes; 0, all the properties by coefficient, when the account has none or its group is
+-- gone). A distribution cannot be made when its group takes no property (MOTIVO 'SIN_FINCAS',
+-- the closing's E_REPARTO_SIN_FINCAS) or when it goes by coefficient and every property of it
+-- weighs 0 (MOTIVO 'COEFICIENTES_CERO', E_REPARTO_COEFICIENTES_CERO). One row per kind and
+-- account, in account order: TIPO, CUENTA, its DESCRIPCION in the chart, CODGRUPO and the
+-- group's DESCRIPCION (empty for group 0) and MOTIVO.
+--   Group 1 "PORTAL" by coefficient over the dwellings, both of coefficient 0, and an expense of
+--   2024 in account 6260000 of group 1: GASTO, 6260000, its description, 1, PORTAL,
+--   COEFICIENTES_CERO.
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE LIQUIDACION_REPARTOS_IMPOSIBLES (CODCOMUNIDAD INTEGER, INICIO DATE, FIN DATE)
+RETURNS (TIPO VARCHAR(7), CUENTA VARCHAR(7), DESCRIPCION VARCHAR(100), CODGRUPO INTEGER, DESGRUPO VARCHAR(100),
+    MOTIVO VARCHAR(20))
+AS
+DECLARE VARIABLE PORCOEF CHAR(1);
+DECLARE VARIABLE FILAS INTEGER;
+DECLARE VARIABLE SUMA BIGINT;
+BEGIN
+    FOR SELECT G.TIPO, G.CUENTACONTABLE
+        FROM GASTOSINGRESOS G
+        WHERE G.CODCOMUNIDAD = :CODCOMUNIDAD AND G.FECHAALTA BETWEEN :INICIO AND :FIN
+          AND G.TIPO IN ('GASTO', 'INGRESO') AND COALESCE(G.EUROIMPORTE, 0) <> 0 AND G.CODINMUEBLE IS NULL
+        GROUP BY G.TIPO, G.CUENTACONTABLE
+        HAVING SUM(COALESCE(G.EUROIMPORTE, 0)) <> 0
+        ORDER BY G.CUENTACONTABLE, G.TIPO
+        INTO :TIPO, :CUENTA
+    DO
+    BEGIN
+        CODGRUPO = 0;
+        IF (TIPO = 'GASTO') THEN
+            SELECT COALESCE(CODGRUPO, 0) FROM COMUNIDAD_CUENTAS
+            WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CUENTA = :CUENTA INTO :CODGRUPO;
+        ELSE
+            SELECT COALESCE(CODGRUPO, 0) FROM COMUNIDAD_CUENTAS_INGRESOS
+            WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CUENTA = :CUENTA INTO :CODGRUPO;
+        PORCOEF = NULL;
+        DESGRUPO = '';
+        IF (CODGRUPO <> 0) THEN
+            SELECT COEFICIENTE, TRIM(COALESCE(DESCRIPCION, '')) FROM COMUNIDAD_GRUPOS
+            WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODIGO = :CODGRUPO INTO :PORCOEF, :DESGRUPO;
+        IF (PORCOEF IS NULL) THEN
+        BEGIN
+            CODGRUPO = 0;
+            DESGRUPO = '';
+            SELECT COUNT(*), COALESCE(SUM(MAXVALUE(CAST(COALESCE(I.COEFICIENTE, 0) * 10000 AS BIGINT), 0)), 0)
+            FROM INMUEBLES I WHERE I.CODCOMUNIDAD = :CODCOMUNIDAD INTO :FILAS, :SUMA;
+        END
+        ELSE
+            SELECT COUNT(*), COALESCE(SUM(IIF(:PORCOEF = 'S',
+                       MAXVALUE(CAST(COALESCE(I.COEFICIENTE, 0) * 10000 AS BIGINT), 0), 1)), 0)
+            FROM INMUEBLES I
+            JOIN COMUNIDAD_GRUPO_FINCAS F ON F.CODCOMUNIDAD = I.CODCOMUNIDAD AND F.CODGRUPO = :CODGRUPO
+             AND F.CODTIPOFINCA = I.CODTIPOFINCA AND F.AFECTADO = 'S'
+            WHERE I.CODCOMUNIDAD = :CODCOMUNIDAD INTO :FILAS, :SUMA;
+        MOTIVO = NULL;
+        IF (FILAS = 0) THEN MOTIVO = 'SIN_FINCAS';
+        ELSE IF (SUMA <= 0) THEN MOTIVO = 'COEFICIENTES_CERO';
+        IF (MOTIVO IS NOT NULL) THEN
+        BEGIN
+            DESCRIPCION = NULL;
+            SELECT TRIM(DESCRIPCION) FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA INTO :DESCRIPCION;
+            DESCRIPCION = COALESCE(DESCRIPCION, '');
+            SUSPEND;
+        END
+    END
+END^
+
+SET TERM ; ^

@@ -239,7 +239,7 @@ void TfrmGeneraRecibo::AceptarClick() {
         const DatosReciboSuelto d = Datos();
         ValidarReciboSuelto(d);
         const QString pregunta = T("¿Está seguro que desea generar un recibo a ") + DestinatarioReciboSuelto(CodInmueble) +
-                                 " por importe de \r\n" + d.total().toString(2) + " " + RegionEmpresa.Moneda + "?";
+                                 " por importe de \r\n" + FormatoRegion::dinero(d.total()) + "?";
         // The batch is created only once the user has confirmed.
         if (MostrarMensaje(pregunta, tmConfirmacion, bmSi | bmNo) != mrSi) return;
         reciboGenerado = GrabarReciboSuelto(d);

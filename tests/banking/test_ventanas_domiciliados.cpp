@@ -378,6 +378,7 @@ TEST_F(VentanasBancos, FechaDeCargoDesdeLaVentanaDeRemesas) {
         QTest::keyClicks(d->edFechaCargo, "31/02/2024");
         d->btnAceptar->click();
         EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d->edFechaCargo, Qt::Key_Escape);   // what was typed is given up
         d->btnCancelar->click();
     });
     r.responder(mrOk);

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -961,6 +962,24 @@ TEST_F(HojasEtiquetas, MarcarYDesmarcarTodosYLaHojaDeLasMarcadas) {
     w.Etiquetas();
     ASSERT_EQ(vistos.size(), 2u);
     EXPECT_EQ(vistos[1].first, "Etiquetas 7x2");
+}
+
+// A data folder of its own (TORNAVELA_HOME) that holds no templates: the owners' sheet prints
+// from the program's, and the labels file is written in the data folder.
+TEST_F(HojasEtiquetas, ConOtraCarpetaDeDatosSinPlantillasSeImprimen) {
+    QTemporaryDir datos;
+    const QString antes = CarpetaBase;
+    CarpetaBase = datos.path();
+    TfrmEtiquetas w(TfrmEtiquetas::Modo::Etiquetas);
+    w.edComunidadDesde->setText("SOL");
+    w.edComunidadHasta->setText("SOL");
+    w.Filtrar();
+    w.Etiquetas();
+    CarpetaBase = antes;
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].first, "Etiquetas 7x2");
+    EXPECT_TRUE(QFile::exists(datos.path() + "/informes/ETIQUETAS.txt"));
+    EXPECT_FALSE(QFile::exists(carpeta() + "/informes/ETIQUETAS.txt"));
 }
 
 TEST_F(HojasEtiquetas, ProveedoresYComunidadesConSuPrimeraHojaEnCatalan) {

@@ -28,6 +28,12 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 
 TEST_F(Honorarios, VentanaGeneracion) {
     Respondedor r;
+    // The percentages it keeps go to this test's data folder, never to the current one.
+    struct Restaura {
+        QString antes;
+        ~Restaura() { CarpetaBase = antes; }
+    } restaura{CarpetaBase};
+    CarpetaBase = carpeta();
     {
         TfrmAltaHonorarios w;
         w.show();
@@ -93,12 +99,12 @@ TEST_F(Honorarios, VentanaPorcentajesTecleados) {
         {"21", "-15%", kCampoIrpf},
         {"21,5", "15%", nullptr},
     };
-    // The percentages kept between openings go to this test's folder.
+    // The percentages kept between openings go to this test's data folder.
     struct Restaura {
         QString antes;
-        ~Restaura() { CarpetaPrograma = antes; }
-    } restaura{CarpetaPrograma};
-    CarpetaPrograma = carpeta();
+        ~Restaura() { CarpetaBase = antes; }
+    } restaura{CarpetaBase};
+    CarpetaBase = carpeta();
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.iva) + " / " + c.irpf);
         Respondedor r;

@@ -103,9 +103,7 @@ bool ImprimirEtiquetas(OrigenEtiquetas origen, const QList<DireccionEtiqueta>& f
     // The owners' sheets and the other formats have no Catalan copy: they are the Spanish
     // installation's (the office's own in the data folder first, as every template).
     const bool castellanas = origen == OrigenEtiquetas::Propietarios || formato != 0;
-    const QDir programa(CarpetaPrograma);
-    const bool catalan = programa.dirName().compare("cat", Qt::CaseInsensitive) == 0;
-    TfrmImprimir imp(castellanas && catalan ? QDir::cleanPath(programa.absoluteFilePath("..")) : QString());
+    TfrmImprimir imp(castellanas && EsCarpetaCatalana(CarpetaPrograma) ? CarpetaCastellana(CarpetaPrograma) : QString());
     imp.Publicar("fsEtiquetas", TablaEtiquetas(filas, origen == OrigenEtiquetas::Propietarios));
     return imp.Mostrar(kFormatosEtiquetas[formato].plantilla, parent);
 }

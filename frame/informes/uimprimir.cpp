@@ -52,22 +52,32 @@ QString TfrmImprimir::ResolverPlantilla(const QString& carpetaInformes, const QS
     return {};
 }
 
+bool EsCarpetaCatalana(const QString& carpetaPrograma) {
+    return QDir(carpetaPrograma).dirName().compare("cat", Qt::CaseInsensitive) == 0;
+}
+
+QString CarpetaCastellana(const QString& carpetaPrograma) {
+    const QDir programa(carpetaPrograma);
+    return QDir::cleanPath(EsCarpetaCatalana(carpetaPrograma) ? programa.absoluteFilePath("..") : programa.absolutePath());
+}
+
 QStringList TfrmImprimir::CarpetasInformes() const {
     // The Catalan installation keeps its own copies in "cat/informes"; a listing that has no
-    // Catalan copy prints from the Spanish folder beside it rather than not at all.
-    const QDir programa(carpeta_.isEmpty() ? CarpetaPrograma : carpeta_);
-    const bool catalan = programa.dirName().compare("cat", Qt::CaseInsensitive) == 0;
-    const QString raizPrograma = QDir::cleanPath(catalan ? programa.absoluteFilePath("..") : programa.absolutePath());
-    QStringList propias, instaladas;
-    if (!CarpetaBase.isEmpty() && QDir::cleanPath(QDir(CarpetaBase).absolutePath()) != raizPrograma) {
-        const QDir datos(CarpetaBase);
-        if (catalan) propias << QDir(datos.filePath("cat")).filePath("informes");
-        propias << datos.filePath("informes");
-    }
-    instaladas << CarpetaInformes();
-    if (catalan) instaladas << QDir(raizPrograma).filePath("informes");
-    if (catalan && !propias.isEmpty()) return {propias[0], instaladas[0], propias[1], instaladas[1]};
-    return propias + instaladas;
+    // Catalan copy prints from the Spanish folder beside it rather than not at all. Each
+    // language is looked for in the data folder, then in the program's.
+    const QString programa = carpeta_.isEmpty() ? CarpetaPrograma : carpeta_;
+    const bool catalan = EsCarpetaCatalana(programa);
+    const QString raizPrograma = CarpetaCastellana(programa);
+    const QDir datos(CarpetaBase);
+    const bool propias = !CarpetaBase.isEmpty() && QDir::cleanPath(datos.absolutePath()) != raizPrograma;
+    QStringList r;
+    auto idioma = [&](const QString& propia, const QString& instalada) {
+        if (propias) r << propia;
+        r << instalada;
+    };
+    if (catalan) idioma(QDir(datos.filePath("cat")).filePath("informes"), CarpetaInformes());
+    idioma(datos.filePath("informes"), catalan ? QDir(raizPrograma).filePath("informes") : CarpetaInformes());
+    return r;
 }
 
 void TfrmImprimir::CargarPlantilla(const QString& nombre) {
@@ -75,7 +85,7 @@ void TfrmImprimir::CargarPlantilla(const QString& nombre) {
     const QStringList carpetas = CarpetasInformes();
     QString ruta;
     for (const QString& c : carpetas)
-        if (ruta.isEmpty()) ruta = ResolverPlantilla(c, nombre);
+        if (!(ruta = ResolverPlantilla(c, nombre)).isEmpty()) break;
     if (ruta.isEmpty()) {
         QStringList nombres;
         for (const QString& c : carpetas) nombres << "\"" + QDir::toNativeSeparators(c) + "\"";

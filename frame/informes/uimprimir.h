@@ -14,6 +14,11 @@
 
 class QWidget;
 
+// Whether a program folder is the Catalan copy ("cat" beside the Spanish templates).
+bool EsCarpetaCatalana(const QString& carpetaPrograma);
+// The program folder without its Catalan subfolder.
+QString CarpetaCastellana(const QString& carpetaPrograma);
+
 class TfrmImprimir : public QObject {
     Q_OBJECT
 public:

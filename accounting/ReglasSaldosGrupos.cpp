@@ -92,15 +92,14 @@ void BorrarLiquidacionesProvisionales(Tdm& m, int comunidad) {
     });
 }
 
-void EliminarGrupoReparto(Tdm& m, int comunidad, int grupo) {
+void EliminarGrupoReparto(Tdm& m, const FilaLeida& leida) {
     unidad(m, [&] {
         Consulta u = consulta(m, "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM COMUNIDAD_CUENTAS "
                                  "WHERE CODCOMUNIDAD = :C AND CODGRUPO = :G) OR EXISTS (SELECT 1 FROM "
                                  "COMUNIDAD_CUENTAS_INGRESOS WHERE CODCOMUNIDAD = :C AND CODGRUPO = :G)");
-        u.bind("C", comunidad).bind("G", grupo);
+        u.bind("C", leida.valor("CODCOMUNIDAD")).bind("G", leida.valor("CODIGO"));
         if (u.abrirPrimera()) throw ErrorContabilidad(T(TextosSaldos::kGrupoEnUso), tmAtencion);
-        Consulta d = consulta(m, "DELETE FROM COMUNIDAD_GRUPOS WHERE CODCOMUNIDAD = :C AND CODIGO = :G");
-        d.bind("C", comunidad).bind("G", grupo);
-        d.execute();
+        u.close();
+        BorrarFilaLeida(m.datos, m.transacion, leida);
     });
 }

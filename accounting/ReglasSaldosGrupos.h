@@ -2,6 +2,7 @@
 // The opening balances of a community's properties and its distribution groups: what the
 // initial-balances and distribution-groups windows write, testable without them.
 #include "ComunContabilidad.h"
+#include "GrabacionFila.h"
 #include "Money.h"
 #include "moduloDatos.h"
 #include <QMap>
@@ -57,6 +58,8 @@ inline constexpr const char* kInmuebles =
 // Deletes the community's provisional settlements (CERRADA "N"), but for those another
 // workstation holds locked while it prints from them.
 void BorrarLiquidacionesProvisionales(Tdm& m, int comunidad);
-// Deletes a group with its property-type rows; refused (ErrorContabilidad) while an expense or
-// income account of the community has it.
-void EliminarGrupoReparto(Tdm& m, int comunidad, int grupo);
+// Deletes a group (COMUNIDAD_GRUPOS, key CODCOMUNIDAD and CODIGO) with its property-type rows,
+// only while it holds what was read (ErrorBD esCambiadoEnOtroPuesto otherwise, nothing
+// deleted); refused (ErrorContabilidad) while an expense or income account of the community
+// has it.
+void EliminarGrupoReparto(Tdm& m, const FilaLeida& leida);

@@ -1,6 +1,8 @@
 #include "uGruposReparto.h"
 #include "ComunVentanas.h"
 #include "DatasetEditable.h"
+#include "ErrorBD.h"
+#include "FilaLista.h"
 #include "Procedimiento.h"
 #include "ReglasSaldosGrupos.h"
 #include "RejillaDataset.h"
@@ -198,8 +200,18 @@ void TfrmGruposReparto::ModificarGrupo() {
 void TfrmGruposReparto::EliminarGrupo() {
     if (qryDatos->fila() < 0) return;
     if (MostrarMensaje(T(TextosSaldos::kEliminarGrupo), tmConfirmacion, bmSi | bmNo) != mrSi) return;
-    const int grupo = qryDatos->valor("CODIGO").toInt();
-    if (!ProtegerAccion([&] { EliminarGrupoReparto(*dm, Comunidad, grupo); })) return;
+    const FilaLeida leida = FilaLeidaDeDataset(*qryDatos, "COMUNIDAD_GRUPOS", {"CODCOMUNIDAD", "CODIGO"});
+    bool cambiado = false;
+    const bool hecho = ProtegerAccion([&] {
+        try {
+            EliminarGrupoReparto(*dm, leida);
+        } catch (const ErrorBD& e) {
+            cambiado = e.esCambiadoEnOtroPuesto();
+            throw;
+        }
+    });
+    // Changed or deleted at another workstation: the list shows the group as it is now.
+    if (!hecho && !cambiado) return;
     Proteger([this] {
         qryDatos->refresh();
         qryCuentas->refresh();

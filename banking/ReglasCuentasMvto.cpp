@@ -207,8 +207,8 @@ int RealizarTransferencia(const DatosTransferencia& d, Tdm& m) {
 }
 
 QVector<QPointF> PuntosSaldo(int cuenta, int maximo, Tdm& m) {
-    // Thinned by the engine along the account's index: only the points drawn are sent.
-    Consulta q(m.datos, m.transacion, "SELECT POSICION, SALDO FROM MVTO_PUNTOS_SALDO(:C, :M)");
+    // Thinned by the engine, reached by the movements' numbers: only the points drawn are read.
+    Consulta q(m.datos, m.transacion, "SELECT POSICION, SALDO FROM MVTO_PUNTOS_GRAFICO(:C, :M)");
     q.bind("C", cuenta).bind("M", maximo);
     QVector<QPointF> r;
     for (q.open(); q.next();) r.push_back(QPointF(q.campo(0).asInt(), q.campo(1).asMoney().toDouble()));

@@ -124,13 +124,11 @@ void BorrarRemesasSinUso(Tdm& m) {
     m.transacion.commitRetainingFueraDeUnidad();
 }
 
-void BorrarRemesaBancaria(int codigo, Tdm& m) {
+void BorrarRemesaBancaria(const FilaLeida& leida, Tdm& m) {
     {
         GuardaSavepoint unidad(m.transacion);
         try {
-            Consulta d = consulta(m, "DELETE FROM REMESAS_BANCARIAS WHERE CODIGO = :C");
-            d.bind("C", codigo);
-            d.execute();
+            BorrarFilaLeida(m.datos, m.transacion, leida);
         } catch (const ErrorBD& e) {
             if (e.esClaveAjena() || e.esConflictoBloqueo()) throw ErrorDomiciliados(kImposibleBorrar, tmInformacion);
             throw;

@@ -3,6 +3,7 @@
 // or one per bank and branch of the communities' collecting accounts), deleting unused
 // batches and groups, applying a group's collections, its presenter and its SEPA file. On the
 // given data module (dm by default); refusals are ErrorDomiciliados, database errors ErrorBD.
+#include "GrabacionFila.h"
 #include "ReglasDomiciliados.h"
 #include <QDate>
 #include <QList>
@@ -59,8 +60,10 @@ ResultadoAltaRemesa CrearRemesaBancaria(AltaRemesaBancaria a, Tdm& m = *dm);
 // Deletes the batches that nothing refers to (borrarRemesas), in one unit; a batch another
 // workstation holds is left.
 void BorrarRemesasSinUso(Tdm& m = *dm);
-// Deletes a group; one that receipts still carry is refused with kImposibleBorrar.
-void BorrarRemesaBancaria(int codigo, Tdm& m = *dm);
+// Deletes a group as it was read (REMESAS_BANCARIAS, key CODIGO): changed or deleted at another
+// workstation since, ErrorBD (esCambiadoEnOtroPuesto) and nothing deleted; one that receipts
+// still carry is refused with kImposibleBorrar.
+void BorrarRemesaBancaria(const FilaLeida& leida, Tdm& m = *dm);
 
 // "Pagos": DARCOBRODOMI_AGRUPADA in one unit, committed. An applied group is kYaAplicada; one
 // deleted meanwhile kRemesaNoExiste; one another workstation is applying or modifying (or a

@@ -1,7 +1,9 @@
 #include "InformePersonalizado.h"
 #include "EtiquetasEspeciales.h"
+#include "ErrorBD.h"
 #include "ExportarInforme.h"
 #include "LibreOffice.h"
+#include "ReglasEditor.h"
 #include "defines.h"
 #include "moduloDatos.h"
 #include "uProgreso.h"
@@ -52,12 +54,15 @@ QByteArray DocumentoPlantilla(int codListado, const QString& nombreCorto, const 
     LibreOffice::ConvertirADocx(doc, docx);
     const QByteArray convertido = leerFichero(docx);
     PaqueteDocx::leer(convertido, nombreCorto);
-    // The stored template is upgraded for good, so later runs skip the conversion.
-    Consulta u(dm->dbinformes, dm->transacion, "UPDATE LIST_INFORME SET DOCUMENTO = :D WHERE CODLISTADO = :C");
-    u.bind("D", convertido).bind("C", codListado);
-    u.execute();
-    // Committed at once, unless a caller's unit of work is open (it commits it).
-    if (dm->transacion.savepointsAbiertos() == 0) dm->transacion.commitRetaining();
+    // The stored template is upgraded for good, so later runs skip the conversion; committed at
+    // once, unless a caller's unit of work is open (it commits it). A template that another
+    // workstation has changed meanwhile (converted or edited it) keeps what that one stored:
+    // this run goes on with its own conversion.
+    try {
+        GrabarDocumentoPlantilla(DocumentoLeido(codListado, documento), convertido);
+    } catch (const ErrorBD& e) {
+        if (!e.esCambiadoEnOtroPuesto()) throw;
+    }
     return convertido;
 }
 

@@ -55,3 +55,14 @@ QByteArray CambiarOrientacion(const QByteArray& docx, bool apaisada) {
     p.ponerParte("word/document.xml", EscribirXml(*doc));
     return p.escribir();
 }
+
+FilaLeida DocumentoLeido(int codListado, const QByteArray& documento) {
+    return FilaLeida{"LIST_INFORME", {"CODLISTADO"}, {"CODLISTADO", "DOCUMENTO"},
+                     {codListado, documento.isNull() ? QVariant() : QVariant(documento)}};
+}
+
+bool GrabarDocumentoPlantilla(const FilaLeida& leido, const QByteArray& documento) {
+    const bool escrito = GrabarFilaLeida(dm->dbinformes, dm->transacion, leido, {{"DOCUMENTO", documento}});
+    if (escrito && dm->transacion.savepointsAbiertos() == 0) dm->transacion.commitRetaining();
+    return escrito;
+}

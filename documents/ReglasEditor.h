@@ -1,6 +1,8 @@
 #pragma once
 // Rules of the template editor apart from its windows: the tag the field chooser builds, the
-// fields of a source, an empty template, and the page orientation of a saved document.
+// fields of a source, an empty template, the page orientation of a saved document, and the
+// stored document written over the one read.
+#include "GrabacionFila.h"
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -30,3 +32,12 @@ QByteArray DocxVacio();
 // The document with its final section turned landscape (true) or portrait: orientation
 // and page size swapped as needed. Refused (ErrorPlantilla) when it is not a valid package.
 QByteArray CambiarOrientacion(const QByteArray& docx, bool apaisada);
+
+// The template's stored document as read (LIST_INFORME, key CODLISTADO): what a later write of
+// that document compares against. A template without a document reads as NULL.
+FilaLeida DocumentoLeido(int codListado, const QByteArray& documento);
+// Stores `documento` as the template's document, only while the stored one is still the one
+// read; committed at once unless a caller's unit of work is open. The template changed or
+// deleted at another workstation since: ErrorBD (esCambiadoEnOtroPuesto) and nothing written.
+// False, writing nothing, when the document is the one read.
+bool GrabarDocumentoPlantilla(const FilaLeida& leido, const QByteArray& documento);

@@ -1,4 +1,5 @@
 #include "uEditarWord.h"
+#include "ComunVentanas.h"
 #include "LibreOffice.h"
 #include "PaqueteDocx.h"
 #include "ReglasEditor.h"
@@ -88,6 +89,7 @@ bool TFormEditarWord::Abrir(const QString& nombreCorto) {
     codListado_ = q.campo(0).asInt();
     codFuente_ = q.campo(1).isNull() ? 0 : q.campo(1).asInt();
     QByteArray doc = q.campo(2).isNull() ? QByteArray() : q.campo(2).asBlob();
+    leido_ = DocumentoLeido(codListado_, doc);
     if (doc.isEmpty()) doc = DocxVacio();
     carpeta_ = TemporalesDocumentos::NuevaCarpeta("editor");
     fichero_ = QDir(carpeta_).filePath(nombreCorto_ + ".docx");
@@ -124,11 +126,9 @@ bool TFormEditarWord::Guardar() {
         MostrarMensaje(T(TextosEditorPlantillas::kNoDocx), tmError, bmOk);
         return false;
     }
-    Consulta u(dm->dbinformes, dm->transacion, "UPDATE LIST_INFORME SET DOCUMENTO = :D WHERE CODLISTADO = :C");
-    u.bind("D", actual).bind("C", codListado_);
-    u.execute();
-    if (dm->transacion.savepointsAbiertos() == 0) dm->transacion.commitRetaining();
+    if (!Proteger([&] { GrabarDocumentoPlantilla(leido_, actual); })) return false;
     guardado_ = actual;
+    leido_ = DocumentoLeido(codListado_, actual);
     accept();
     return true;
 }

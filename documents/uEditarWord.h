@@ -3,6 +3,7 @@
 // private copy of the stored document; this window stays beside it and puts the chosen merge
 // field or command on the clipboard, to be pasted in the document. "Guardar" stores the file
 // once Writer has saved it; "Cerrar" stores nothing.
+#include "GrabacionFila.h"
 #include <QDialog>
 
 class QAction;
@@ -26,7 +27,9 @@ public:
     void Copiar(const QString& etiqueta);
     void InsertarCampo();
     // Stores the saved file and closes; refused while Writer has not saved it, or when the
-    // file is not a valid .docx.
+    // file is not a valid .docx. A template changed or deleted at another workstation since
+    // it was opened is not written over: the frame's message, and the window stays with the
+    // file as Writer saved it.
     bool Guardar();
     // Sets the saved file's orientation and opens it again in Writer.
     void Orientacion(bool apaisada);
@@ -52,6 +55,7 @@ private:
     QString carpeta_;
     QString fichero_;
     QByteArray guardado_;     // the file's bytes when last read or stored
+    FilaLeida leido_;         // the stored document as read
     QProcess* writer_ = nullptr;
 };
 

@@ -353,12 +353,16 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m, const AvanceHonora
 
 // ---- Remittances ------------------------------------------------------------------------
 
-void EliminarRemesaHonorarios(int remesa, Tdm& m) {
+FilaLeida LeerRemesaHonorarios(int remesa, Tdm& m) {
+    return LeerFila(m.datos, m.transacion, "HONORARIO_REMESA", {"REMESA"}, {remesa});
+}
+
+void EliminarRemesaHonorarios(const FilaLeida& leida, Tdm& m) {
+    if (leida.vacia()) throw ErrorBD::cambiadoEnOtroPuesto("la remesa de honorarios no se había leído");
     GuardaSavepoint unidad(m.transacion);
     Consulta f = consulta(m, "UPDATE HONORARIO_FACTURAS SET REMESA = NULL WHERE REMESA = :R");
-    f.bind("R", remesa).execute();
-    Consulta r = consulta(m, "DELETE FROM HONORARIO_REMESA WHERE REMESA = :R");
-    r.bind("R", remesa).execute();
+    f.bind("R", leida.valor("REMESA")).execute();
+    BorrarFilaLeida(m.datos, m.transacion, leida);
     unidad.confirmar();
     m.transacion.commitRetainingFueraDeUnidad();
 }
@@ -369,9 +373,12 @@ void QuitarFacturaRemesa(int factura, Tdm& m) {
     m.transacion.commitRetainingFueraDeUnidad();
 }
 
-void GrabarFechasRemesaHonorarios(int remesa, const QDate& emision, const QDate& cargo, Tdm& m) {
+void GrabarFechasRemesaHonorarios(const FilaLeida& leida, const QDate& emision, const QDate& cargo, Tdm& m) {
     if (!emision.isValid() || !cargo.isValid()) throw ErrorHonorarios(kFechaInvalida, tmError);
-    Consulta q = consulta(m, "UPDATE HONORARIO_REMESA SET FECHAEMISION = :E, FECHACARGO = :C WHERE REMESA = :R");
-    q.bind("E", emision).bind("C", cargo).bind("R", remesa).execute();
+    {
+        GuardaSavepoint unidad(m.transacion);
+        GrabarFilaLeida(m.datos, m.transacion, leida, {{"FECHAEMISION", emision}, {"FECHACARGO", cargo}});
+        unidad.confirmar();
+    }
     m.transacion.commitRetainingFueraDeUnidad();
 }

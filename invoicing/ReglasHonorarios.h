@@ -5,6 +5,7 @@
 // savepoint) that ends in one commit-retaining, unless the caller holds a unit of its own. The
 // routines take the data module they work on, so a second workstation can be driven from a test.
 #include "ComunContabilidad.h"
+#include "GrabacionFila.h"
 #include "Money.h"
 #include <QDate>
 #include <QString>
@@ -160,9 +161,15 @@ int AplicarRemesaHonorarios(const DatosAplicacion& d, Tdm& m = *dm, const Avance
 
 // ---- Remittances ------------------------------------------------------------------------
 
-// Deletes the remittance and frees its invoices (REMESA empty), in one unit with its commit.
-void EliminarRemesaHonorarios(int remesa, Tdm& m = *dm);
+// The remittance's row (HONORARIO_REMESA, key REMESA) as it is now; empty when there is none.
+FilaLeida LeerRemesaHonorarios(int remesa, Tdm& m = *dm);
+// Deletes the remittance as it was read and frees its invoices (REMESA empty), in one unit with
+// its commit. Changed or deleted at another workstation since: ErrorBD (esCambiadoEnOtroPuesto)
+// and nothing done.
+void EliminarRemesaHonorarios(const FilaLeida& leida, Tdm& m = *dm);
 // Takes one invoice out of its remittance.
 void QuitarFacturaRemesa(int factura, Tdm& m = *dm);
-// New issue and charge dates of a remittance (both must be dates: kFechaInvalida).
-void GrabarFechasRemesaHonorarios(int remesa, const QDate& emision, const QDate& cargo, Tdm& m = *dm);
+// New issue and charge dates of a remittance as it was read (both must be dates:
+// kFechaInvalida). Its dates changed or the remittance deleted at another workstation since:
+// ErrorBD (esCambiadoEnOtroPuesto) and nothing written; the same dates write nothing.
+void GrabarFechasRemesaHonorarios(const FilaLeida& leida, const QDate& emision, const QDate& cargo, Tdm& m = *dm);

@@ -1,6 +1,7 @@
 #include "ulistadodiscohonorarios.h"
 #include "CampoFecha.h"
 #include "ComunVentanas.h"
+#include "ErrorBD.h"
 #include "FormatoRegion.h"
 #include "InformesHonorarios.h"
 #include "ReglasHonorarios.h"
@@ -91,7 +92,8 @@ void Tfrmlistadodiscohonorarios::Refrescar() {
         q->open();
         while (q->next())
             remesas_.push_back({q->campo(0).asInt(), q->campo(1).asString(), q->campo(4).asString().trimmed(),
-                                q->campo(2).asDate(), q->campo(3).asDate()});
+                                q->campo(2).asDate(), q->campo(3).asDate(),
+                                FilaDeConsulta(*q, "HONORARIO_REMESA", {"REMESA"})});
     });
     grRemesas->blockSignals(true);
     grRemesas->setRowCount(remesas_.size());
@@ -152,7 +154,7 @@ void Tfrmlistadodiscohonorarios::GenerarGastos() {
 void Tfrmlistadodiscohonorarios::CambiarFechas() {
     const int f = grRemesas->currentRow();
     if (f < 0 || f >= remesas_.size()) return;
-    ModificarFechasRemesaHonorarios(remesas_[f].remesa, remesas_[f].emision, remesas_[f].cargo);
+    ModificarFechasRemesaHonorarios(remesas_[f].leida);
     Refrescar();
 }
 
@@ -163,10 +165,21 @@ bool Tfrmlistadodiscohonorarios::Imprimir() {
 }
 
 void Tfrmlistadodiscohonorarios::EliminarRemesa() {
-    const int r = RemesaActual();
-    if (r <= 0) return;
+    const int f = grRemesas->currentRow();
+    if (f < 0 || f >= remesas_.size()) return;
+    const FilaLeida leida = remesas_[f].leida;
     if (MostrarMensaje(T("¿Está seguro de eliminar el registro actual?"), tmAtencion, bmSi | bmNo) != mrSi) return;
-    if (ProtegerAccion([&] { EliminarRemesaHonorarios(r); })) Refrescar();
+    bool cambiada = false;
+    const bool hecho = ProtegerAccion([&] {
+        try {
+            EliminarRemesaHonorarios(leida);
+        } catch (const ErrorBD& e) {
+            cambiada = e.esCambiadoEnOtroPuesto();
+            throw;
+        }
+    });
+    // Changed or deleted at another workstation: the list shows it as it is now.
+    if (hecho || cambiada) Refrescar();
 }
 
 void Tfrmlistadodiscohonorarios::QuitarFactura() {
@@ -178,8 +191,9 @@ void Tfrmlistadodiscohonorarios::QuitarFactura() {
     if (ProtegerAccion([&] { QuitarFacturaRemesa(f); })) LeerFacturas();
 }
 
-TfrmModificaFechaHono::TfrmModificaFechaHono(int remesa, const QDate& emision, const QDate& cargo, QWidget* parent)
-    : QDialog(parent), remesa_(remesa) {
+TfrmModificaFechaHono::TfrmModificaFechaHono(const FilaLeida& leida, QWidget* parent)
+    : QDialog(parent), leida_(leida) {
+    const QDate emision = leida.valor("FECHAEMISION").toDate(), cargo = leida.valor("FECHACARGO").toDate();
     setObjectName("frmModificaFechaHono");
     setWindowTitle("Modifica fecha de la remesa");
     auto* raiz = new QVBoxLayout(this);
@@ -204,7 +218,12 @@ bool TfrmModificaFechaHono::Grabar() {
     }
     if (MostrarMensaje(T("¿Está seguro de grabar los datos?"), tmConfirmacion, bmSi | bmNo) != mrSi) return false;
     try {
-        GrabarFechasRemesaHonorarios(remesa_, emision, cargo);
+        GrabarFechasRemesaHonorarios(leida_, emision, cargo);
+    } catch (const ErrorBD& e) {
+        // Another workstation changed or deleted the remittance: its own message, the dates
+        // typed stay on screen.
+        MostrarMensaje(e.esCambiadoEnOtroPuesto() ? e.explicacion() : T(kFechasError), tmError, bmOk);
+        return false;
     } catch (const std::exception&) {
         MostrarMensaje(T(kFechasError), tmError, bmOk);
         return false;
@@ -213,8 +232,8 @@ bool TfrmModificaFechaHono::Grabar() {
     return true;
 }
 
-bool ModificarFechasRemesaHonorarios(int remesa, const QDate& fechaEmision, const QDate& fechaCargo) {
-    TfrmModificaFechaHono w(remesa, fechaEmision, fechaCargo, QApplication::activeWindow());
+bool ModificarFechasRemesaHonorarios(const FilaLeida& leida) {
+    TfrmModificaFechaHono w(leida, QApplication::activeWindow());
     return w.exec() == QDialog::Accepted;
 }
 

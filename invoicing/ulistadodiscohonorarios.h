@@ -2,6 +2,7 @@
 // "Remesa de facturas de HONORARIOS (domiciliadas) para cobrar por banco": the fee remittances
 // newest first with their invoices; booking them as expenses, their dates, their printout,
 // deleting one, taking an invoice out of one. Rules in ReglasHonorarios.
+#include "GrabacionFila.h"
 #include <QDate>
 #include <QDialog>
 
@@ -41,17 +42,19 @@ private:
         int remesa = 0;
         QString texto, aplicada;
         QDate emision, cargo;
+        FilaLeida leida;   // the row as listed, for its dates and its delete
     };
     QVector<Remesa> remesas_;
     QVector<int> facturas_;
 };
 
-// "Modifica fecha de la remesa": the remittance's issue and charge dates.
+// "Modifica fecha de la remesa": the remittance's issue and charge dates, shown as read.
 class TfrmModificaFechaHono : public QDialog {
     Q_OBJECT
 public:
-    TfrmModificaFechaHono(int remesa, const QDate& emision, const QDate& cargo, QWidget* parent = nullptr);
-    // The checks, the question, the update and its message. True when saved.
+    explicit TfrmModificaFechaHono(const FilaLeida& leida, QWidget* parent = nullptr);
+    // The checks, the question, the update and its message. True when saved. Changed or
+    // deleted at another workstation since it was read: the frame's message, nothing saved.
     bool Grabar();
 
     CampoFecha* edEmision = nullptr;
@@ -60,11 +63,11 @@ public:
     QPushButton* btnCerrar = nullptr;
 
 private:
-    int remesa_;
+    FilaLeida leida_;
 };
 
 void AbrirListadoDiscoHonorariosVentana();
-// The dates dialog, modal; true when the dates were saved.
-bool ModificarFechasRemesaHonorarios(int remesa, const QDate& fechaEmision, const QDate& fechaCargo);
+// The dates dialog over the remittance as read, modal; true when the dates were saved.
+bool ModificarFechasRemesaHonorarios(const FilaLeida& leida);
 // The remittance window's list read again, when the window is open.
 void RefrescarRemesasHonorarios();

@@ -1,4 +1,5 @@
 #include "FilaLista.h"
+#include "DatasetEditable.h"
 #include "DatosLista.h"
 #include "ModeloConsulta.h"
 #include "moduloDatos.h"
@@ -21,4 +22,9 @@ FilaLeida FilaLeidaDeLista(const DatosLista& lista, const QString& tabla, const 
 
 FilaLeida FilaLeidaDeModelo(const ModeloConsulta& modelo, int fila, const QString& tabla, const QStringList& clave) {
     return filaMostrada(modelo.sql(), tabla, clave, [&](const QString& campo) { return modelo.valor(fila, campo); });
+}
+
+FilaLeida FilaLeidaDeDataset(const DatasetEditable& datos, const QString& tabla, const QStringList& clave) {
+    const int fila = datos.fila();
+    return filaMostrada(datos.selectSql(), tabla, clave, [&](const QString& campo) { return datos.valor(fila, campo); });
 }

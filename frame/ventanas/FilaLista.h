@@ -5,9 +5,12 @@
 #include "GrabacionFila.h"
 
 class DatosLista;
+class DatasetEditable;
 class ModeloConsulta;
 
 // The current row of the list.
 FilaLeida FilaLeidaDeLista(const DatosLista& lista, const QString& tabla, const QStringList& clave);
+// The current row of an editable dataset, as it was read (its select's fields).
+FilaLeida FilaLeidaDeDataset(const DatasetEditable& datos, const QString& tabla, const QStringList& clave);
 // Row `fila` of the grid model.
 FilaLeida FilaLeidaDeModelo(const ModeloConsulta& modelo, int fila, const QString& tabla, const QStringList& clave);

@@ -716,8 +716,11 @@ TEST_F(Cierres, SaldosInicialesRepartoDesviacionYBloqueoTrasElCierre) {
 }
 
 TEST_F(Cierres, GruposEnUsoNoSeBorranYLasProvisionalesSi) {
+    const auto grupo = [](int codigo) {
+        return LeerFila(dm->datos, dm->transacion, "COMUNIDAD_GRUPOS", {"CODCOMUNIDAD", "CODIGO"}, {1, codigo});
+    };
     try {
-        EliminarGrupoReparto(*dm, 1, 1);
+        EliminarGrupoReparto(*dm, grupo(1));
         ADD_FAILURE() << "a group in use was deleted";
     } catch (const ErrorContabilidad& e) {
         EXPECT_EQ(e.texto(), QString::fromUtf8(TextosSaldos::kGrupoEnUso));
@@ -725,10 +728,10 @@ TEST_F(Cierres, GruposEnUsoNoSeBorranYLasProvisionalesSi) {
     ejecutar("INSERT INTO COMUNIDAD_CUENTAS_INGRESOS (CODCOMUNIDAD, CUENTA, CODGRUPO) VALUES (1, '7590000', 2)");
     ejecutar("UPDATE COMUNIDAD_CUENTAS SET CODGRUPO = 0 WHERE CUENTA = '6220000'");
     commit();
-    EXPECT_THROW(EliminarGrupoReparto(*dm, 1, 2), ErrorContabilidad);  // an income account has it
+    EXPECT_THROW(EliminarGrupoReparto(*dm, grupo(2)), ErrorContabilidad);  // an income account has it
     ejecutar("UPDATE COMUNIDAD_CUENTAS SET CODGRUPO = 0 WHERE CUENTA = '6260000'");
     commit();
-    EliminarGrupoReparto(*dm, 1, 1);
+    EliminarGrupoReparto(*dm, grupo(1));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUNIDAD_GRUPOS"), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM COMUNIDAD_GRUPO_FINCAS WHERE CODGRUPO = 1"), 0);
 

@@ -93,6 +93,12 @@ protected:
         }
         EXPECT_EQ(dinero("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :p1", {cuenta}), s);
         EXPECT_EQ(dinero("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :p1", {cuenta}), s);
+        // Each movement holds its number in the account's order.
+        auto q = dm->NuevaConsulta("SELECT POSICION FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :C "
+                                   "ORDER BY FECHAMVTO, CODIGO");
+        q->bind("C", cuenta);
+        int n = 0;
+        for (q->open(); q->next(); ++n) EXPECT_EQ(q->campo(0).toVariant(), QVariant(n)) << "movimiento " << n;
     }
     // The journal rows of the account's movements: document, ledger account, debit, credit.
     QStringList asientos(int cuenta) {
@@ -499,6 +505,11 @@ TEST_F(Movimientos, UnaBaseAntiguaConservaSusSaldos) {
     EXPECT_EQ(q.campo(1).asMoney(), antes8);
     EXPECT_EQ(q.campo(3).asInt(), 1);   // the payment on account
     EXPECT_EQ(antes8, M2("80"));
+    // Every movement numbered in its account's order.
+    Consulta p(bd, tr, "SELECT LIST(POSICION, ',') FROM (SELECT POSICION FROM COMUN_CUENTASCLIENTEMVTO "
+                       "ORDER BY CODCUENTACLIENTE, FECHAMVTO, CODIGO)");
+    ASSERT_TRUE(p.abrirPrimera());
+    EXPECT_EQ(p.campo(0).asString(), "0,1,2,0");
 }
 
 // The payment of a receipt and a payment on account choose their bank account through the

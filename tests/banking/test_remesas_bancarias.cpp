@@ -329,14 +329,15 @@ TEST_F(RemesasBancarias, BorrarRemesasSinUsoYGruposConRecibos) {
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = 602").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = 602").toInt(), 1);
     const int g = CrearRemesaBancaria(alta(false)).codigos.first();
+    const FilaLeida leida = LeerFila(dm->datos, dm->transacion, "REMESAS_BANCARIAS", {"CODIGO"}, {g});
     try {
-        BorrarRemesaBancaria(g);
+        BorrarRemesaBancaria(leida);
         ADD_FAILURE() << "borrada con recibos";
     } catch (const ErrorDomiciliados& e) {
         EXPECT_EQ(e.texto(), T(kImposibleBorrar));
     }
     ejecutar("UPDATE VOLUNTA SET CODREMESA_BANCARIA = NULL");
-    BorrarRemesaBancaria(g);
+    BorrarRemesaBancaria(leida);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM REMESAS_BANCARIAS").toInt(), 0);
 }
 

@@ -380,19 +380,30 @@ TEST_F(ListadosCuentas, LasVentanasImprimenYRecalculan) {
 namespace {
 // The chart's points of an account of 45 movements given out of date order: every P-th
 // balance in date order (P the count over the points allowed, rounded up) and the last one,
-// against the balances read whole.
+// against the balances read whole; the same when the movements carry no number yet (as an
+// earlier version left them), and the next movement numbers them all again.
 TEST_F(VentanasMovimientos, PuntosDelGraficoAclaradosEnOrdenDeFecha) {
     for (int i = 0; i < 45; ++i)
         movimiento(7, i % 3 ? "COBRO" : "GASTO", i % 3 ? "10" : "-4", QDate(2024, 1, 1).addDays((i * 7) % 45));
     commit();
-    QVector<double> saldos;
-    {
+    const auto leer = [](const char* columna) {
+        QVector<QVariant> r;
         Consulta q(dm->datos, dm->transacion,
-                   "SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 7 "
-                   "ORDER BY FECHAMVTO, CODIGO");
-        for (q.open(); q.next();) saldos << q.campo(0).asMoney().toDouble();
-    }
+                   QString("SELECT %1 FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 7 "
+                           "ORDER BY FECHAMVTO, CODIGO").arg(columna));
+        for (q.open(); q.next();) r << q.campo(0).toVariant();
+        return r;
+    };
+    const auto numerados = [&] {
+        const QVector<QVariant> p = leer("POSICION");
+        for (int i = 0; i < p.size(); ++i)
+            if (p[i] != QVariant(i)) return false;
+        return true;
+    };
+    QVector<double> saldos;
+    for (const QVariant& v : leer("SALDO_MOVIMIENTO")) saldos << v.value<Money>().toDouble();
     ASSERT_EQ(saldos.size(), 45);
+    EXPECT_TRUE(numerados());
     struct Caso {
         int maximo;
         QList<int> posiciones;
@@ -404,14 +415,23 @@ TEST_F(VentanasMovimientos, PuntosDelGraficoAclaradosEnOrdenDeFecha) {
         {2, {0, 23, 44}},
         {1, {0, 44}},
     };
-    for (Caso& c : casos) {
-        SCOPED_TRACE(c.maximo);
-        if (c.posiciones.isEmpty())
-            for (int i = 0; i < 45; ++i) c.posiciones << i;
-        QVector<QPointF> esperados;
-        for (int i : c.posiciones) esperados << QPointF(i, saldos[i]);
-        EXPECT_EQ(PuntosSaldo(7, c.maximo), esperados);
+    for (const char* estado : {"numerados", "sin numerar"}) {
+        SCOPED_TRACE(estado);
+        for (Caso c : casos) {
+            SCOPED_TRACE(c.maximo);
+            if (c.posiciones.isEmpty())
+                for (int i = 0; i < 45; ++i) c.posiciones << i;
+            QVector<QPointF> esperados;
+            for (int i : c.posiciones) esperados << QPointF(i, saldos[i]);
+            EXPECT_EQ(PuntosSaldo(7, c.maximo), esperados);
+        }
+        ejecutar("UPDATE COMUN_CUENTASCLIENTEMVTO SET POSICION = NULL");
+        commit();
     }
+    movimiento(7, "COBRO", "1", QDate(2024, 3, 1));
+    commit();
+    EXPECT_TRUE(numerados());
+    EXPECT_EQ(PuntosSaldo(7, 2), QVector<QPointF>({{0, saldos[0]}, {23, saldos[23]}, {45, saldos[44] + 1}}));
     EXPECT_TRUE(PuntosSaldo(20).isEmpty());   // no movements
 }
 }  // namespace

@@ -77,6 +77,20 @@ TEST_F(ConLibreOffice, UnDocAntiguoSeConvierteUnaVezYSeGuarda) {
     TInformePersonalizado j;
     j.setNombreCorto("ANTIGUA");
     EXPECT_EQ(j.plantilla(), guardado);
+
+    // A run that read the .doc while another workstation stored a new document converts it
+    // for itself and leaves the other's document stored.
+    qunsetenv("TORNAVELA_SOFFICE");
+    const QByteArray nueva = Docx(P("Otra carta"));
+    Consulta u(otroPuesto().dbinformes, otroPuesto().transacion,
+               "UPDATE LIST_INFORME SET DOCUMENTO = :D WHERE CODLISTADO = 900");
+    u.bind("D", nueva);
+    u.execute();
+    otroPuesto().transacion.commitRetaining();
+    const QByteArray propia = DocumentoPlantilla(900, "ANTIGUA", antiguo);
+    EXPECT_EQ(TextoDocumento(propia).simplified(), QString("Estimado #APEYNOM#"));
+    ASSERT_TRUE(otro.abrirPrimera());
+    EXPECT_EQ(otro.campo(0).asBlob(), nueva);
 }
 
 TEST_F(ConLibreOffice, UnPdfPorDestinatarioOElDocxCuandoNoSePuedeConvertir) {

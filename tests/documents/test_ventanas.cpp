@@ -4,6 +4,7 @@
 // the stored document, "Guardar" only what Writer saved and only a valid .docx, the
 // orientation), offscreen with their real widgets.
 #include "AyudaDocumentos.h"
+#include "ErrorBD.h"
 #include "InformePersonalizado.h"
 #include "ReglasEditor.h"
 #include "Respondedor.h"
@@ -304,6 +305,50 @@ TEST_F(Ventanas, ElEditorGuardaSoloLoQueElProcesadorHaGrabado) {
     EXPECT_EQ(documento(68), apaisado);
     const QByteArray vertical = CambiarOrientacion(apaisado, false);
     EXPECT_TRUE(DocumentoXml(vertical).contains("<w:pgSz w:w=\"11906\" w:h=\"16838\" w:orient=\"portrait\"/>"));
+}
+
+// Another workstation stores the template while this one edits it: this save is refused with
+// the frame's message and writes nothing, the window stays with Writer's file; an editor opened
+// afterwards saves over the other's document.
+TEST_F(Ventanas, ElEditorNoGrabaSobreLaPlantillaGuardadaEnOtroPuesto) {
+    const QByteArray otra = DocxVacio();
+    TFormEditarWord w;
+    ASSERT_TRUE(w.Abrir("CIRCULAR"));
+    {
+        Consulta u(otroPuesto().dbinformes, otroPuesto().transacion,
+                   "UPDATE LIST_INFORME SET DOCUMENTO = :D WHERE CODLISTADO = 68");
+        u.bind("D", otra);
+        u.execute();
+        otroPuesto().transacion.commitRetaining();
+    }
+    w.Orientacion(true);   // the file as this user saved it
+    QFile f(w.nombreDocumentoTemporal());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray mio = f.readAll();
+    f.close();
+    ASSERT_NE(mio, otra);
+    w.show();
+    {
+        Respondedor r;
+        r.responder(mrOk);
+        EXPECT_FALSE(w.Guardar());
+        EXPECT_TRUE(r.ultimo().texto.startsWith(T(TextosErrorBD::kCambiadoEnOtroPuesto))) << r.ultimo().texto.toStdString();
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(documento(68), otra);
+
+    TFormEditarWord nuevo;
+    ASSERT_TRUE(nuevo.Abrir("CIRCULAR"));
+    nuevo.Orientacion(true);
+    EXPECT_TRUE(nuevo.Guardar());
+    const QByteArray apaisada = CambiarOrientacion(otra, true);
+    EXPECT_EQ(documento(68), apaisada);
+    // Opened on what it stored itself: nobody in between, so it saves.
+    TFormEditarWord otraVez;
+    ASSERT_TRUE(otraVez.Abrir("CIRCULAR"));
+    otraVez.Orientacion(false);
+    EXPECT_TRUE(otraVez.Guardar());
+    EXPECT_EQ(documento(68), CambiarOrientacion(apaisada, false));
 }
 
 TEST_F(Ventanas, UnaPlantillaSinDocumentoAbreUnoVacio) {

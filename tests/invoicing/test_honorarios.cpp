@@ -387,13 +387,13 @@ TEST_F(RemesaHonorarios, NumerosDeArchivoDelContadorDeCadaComunidad) {
 }
 
 TEST_F(RemesaHonorarios, EliminarLaRemesaLiberaSusFacturasYFechas) {
-    GrabarFechasRemesaHonorarios(remesa, QDate(2026, 4, 1), QDate(2026, 4, 5));
+    GrabarFechasRemesaHonorarios(LeerRemesaHonorarios(remesa), QDate(2026, 4, 1), QDate(2026, 4, 5));
     EXPECT_EQ(uno("SELECT FECHACARGO FROM HONORARIO_REMESA WHERE REMESA = :p1", {remesa}).toDate(), QDate(2026, 4, 5));
-    EXPECT_EQ(refusal([&] { GrabarFechasRemesaHonorarios(remesa, QDate(), QDate(2026, 4, 5)); }),
+    EXPECT_EQ(refusal([&] { GrabarFechasRemesaHonorarios(LeerRemesaHonorarios(remesa), QDate(), QDate(2026, 4, 5)); }),
               T(TextosHonorarios::kFechaInvalida));
     QuitarFacturaRemesa(uno("SELECT CODFACTURA FROM HONORARIO_FACTURAS WHERE CODCOMUNIDAD = 1").toInt());
     EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE REMESA = :p1", {remesa}), 3);
-    EliminarRemesaHonorarios(remesa);
+    EliminarRemesaHonorarios(LeerRemesaHonorarios(remesa));
     dm->transacion.rollbackRetaining();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_REMESA"), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE REMESA IS NULL"), 4);

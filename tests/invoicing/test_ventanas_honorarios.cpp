@@ -244,7 +244,7 @@ TEST_F(Honorarios, VentanaRemesas) {
     }
 
     // The dates dialog checks both dates, asks, and saves them.
-    TfrmModificaFechaHono d(segunda, QDate(2026, 3, 20), QDate(2026, 3, 25));
+    TfrmModificaFechaHono d(LeerRemesaHonorarios(segunda));
     d.edCargo->vaciar();
     r.responder(mrOk);
     EXPECT_FALSE(d.Grabar());

@@ -11,8 +11,11 @@
 #include "ReglasFacturaHonorario.h"
 #include "ReglasGastos.h"
 #include "ReglasGestiones.h"
+#include "ReglasHonorarios.h"
 #include "ReglasListadoAsambleas.h"
 #include "ReglasProveedores.h"
+#include "ReglasRemesasBancarias.h"
+#include "ReglasSaldosGrupos.h"
 #include <functional>
 
 namespace {
@@ -73,6 +76,14 @@ protected:
         ejecutar("INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'PISO')");
         ejecutar("INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, DEPARTAMENTO, CODTIPOFINCA, CODCLIENTE, TITULAR) "
                  "VALUES (501, 1, '1A', 1, 10, 'JUAN')");
+        ejecutar("INSERT INTO REMESAS_BANCARIAS (CODIGO, TEXTO, FECHACARGO, APLICADO_DOMI) "
+                 "VALUES (1, 'MARZO', DATE '2024-03-05', 'N')");
+        ejecutar("INSERT INTO COMUNIDAD_GRUPOS (CODCOMUNIDAD, CODIGO, DESCRIPCION, COEFICIENTE) "
+                 "VALUES (1, 9, 'PORTALES', 'S')");
+        for (int r : {1, 2})
+            ejecutar("INSERT INTO HONORARIO_REMESA (REMESA, TEXTOREMESA, FECHAEMISION, FECHACARGO, APLICADA) "
+                     "VALUES (:p1, 'MARZO', DATE '2026-04-01', DATE '2026-04-05', 'N')",
+                     {r});
         commit();
     }
 
@@ -294,6 +305,36 @@ TEST_F(FilasLeidas, GrabarOBorrarLoLeidoDespuesDeCambiarloOtroPuesto) {
          "UPDATE INMUEBLES SET TITULAR = 'MARIA' WHERE CODIGO = 501",
          "SELECT TITULAR || '/' || COALESCE(DOMICILIACION_AMERICA, '') FROM INMUEBLES WHERE CODIGO = 501", "MARIA/",
          "MARIA/CHASE"},
+        {"remesa bancaria borrada",
+         [] {
+             const FilaLeida l = fila("REMESAS_BANCARIAS", {"CODIGO"}, {1});
+             return Accion([l] { BorrarRemesaBancaria(l); });
+         },
+         "UPDATE REMESAS_BANCARIAS SET TEXTO = 'ABRIL' WHERE CODIGO = 1",
+         "SELECT COALESCE(MAX(TEXTO), '-') FROM REMESAS_BANCARIAS WHERE CODIGO = 1", "ABRIL", "-"},
+        {"grupo de reparto borrado",
+         [] {
+             const FilaLeida l = fila("COMUNIDAD_GRUPOS", {"CODCOMUNIDAD", "CODIGO"}, {1, 9});
+             return Accion([l] { EliminarGrupoReparto(*dm, l); });
+         },
+         "UPDATE COMUNIDAD_GRUPOS SET COEFICIENTE = 'N' WHERE CODCOMUNIDAD = 1 AND CODIGO = 9",
+         "SELECT COALESCE(MAX(COEFICIENTE), '-') FROM COMUNIDAD_GRUPOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 9", "N",
+         "-"},
+        {"fechas de la remesa de honorarios grabadas",
+         [] {
+             const FilaLeida l = LeerRemesaHonorarios(1);
+             return Accion([l] { GrabarFechasRemesaHonorarios(l, QDate(2026, 5, 1), QDate(2026, 5, 5)); });
+         },
+         "UPDATE HONORARIO_REMESA SET FECHACARGO = DATE '2026-04-30' WHERE REMESA = 1",
+         "SELECT FECHAEMISION || '/' || FECHACARGO FROM HONORARIO_REMESA WHERE REMESA = 1", "2026-04-01/2026-04-30",
+         "2026-05-01/2026-05-05"},
+        {"remesa de honorarios borrada",
+         [] {
+             const FilaLeida l = LeerRemesaHonorarios(2);
+             return Accion([l] { EliminarRemesaHonorarios(l); });
+         },
+         "UPDATE HONORARIO_REMESA SET TEXTOREMESA = 'ABRIL' WHERE REMESA = 2",
+         "SELECT COALESCE(MAX(TEXTOREMESA), '-') FROM HONORARIO_REMESA WHERE REMESA = 2", "ABRIL", "-"},
         // The row deleted at the other workstation: the save is refused in the same way.
         {"gasto borrado en otro puesto",
          [] {
@@ -322,6 +363,14 @@ TEST_F(FilasLeidas, GrabarOBorrarLoLeidoDespuesDeCambiarloOtroPuesto) {
          },
          "DELETE FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = 1 AND CODVOTACION = 2",
          "SELECT COALESCE(MAX(NOMBRE), '-') FROM ASAMBLEA_VOTACIONES WHERE CODASAMBLEA = 1 AND CODVOTACION = 2", "-",
+         nullptr},
+        {"remesa de honorarios borrada en otro puesto",
+         [] {
+             const FilaLeida l = LeerRemesaHonorarios(1);
+             return Accion([l] { GrabarFechasRemesaHonorarios(l, QDate(2026, 6, 1), QDate(2026, 6, 5)); });
+         },
+         "DELETE FROM HONORARIO_REMESA WHERE REMESA = 1",
+         "SELECT COALESCE(CAST(MAX(FECHACARGO) AS VARCHAR(10)), '-') FROM HONORARIO_REMESA WHERE REMESA = 1", "-",
          nullptr},
     };
     for (const Caso& c : casos) {
@@ -373,6 +422,9 @@ TEST_F(FilasLeidas, GrabarSinCambiosNoEscribe) {
              GrabarContrato(d, "ANA");
          },
          "SELECT RDB$RECORD_VERSION FROM CONTRATOS WHERE CODIGO = 1"},
+        {"fechas de la remesa de honorarios",
+         [] { GrabarFechasRemesaHonorarios(LeerRemesaHonorarios(2), QDate(2026, 4, 1), QDate(2026, 4, 5)); },
+         "SELECT RDB$RECORD_VERSION FROM HONORARIO_REMESA WHERE REMESA = 2"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

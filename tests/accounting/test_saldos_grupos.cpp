@@ -2,6 +2,7 @@
 // real database: the first distribution, the deviation and its colours, pending balances that
 // block a change of community and are written on closing, the refusal after a closing, and the
 // groups' property types and accounts written as they are changed.
+#include "ErrorBD.h"
 #include "AyudaContabilidad.h"
 #include "CuandoAbra.h"
 #include "DatasetEditable.h"
@@ -192,6 +193,19 @@ TEST_F(SaldosGrupos, GruposTiposYCuentasSeGrabanAlCambiarlos) {
         ModeloDataset* c = w->grIngresos->modelo;
         c->setData(c->index(0, c->columnaDe("CODGRUPO")), 0, Qt::EditRole);
         w->qryDatos->irA(1);
+        // Renamed at another workstation after the list was read: refused with the frame's
+        // message, and the list shows it as it is now.
+        ejecutar("UPDATE COMUNIDAD_GRUPOS SET DESCRIPCION = 'TODOS LOS PISOS' WHERE CODCOMUNIDAD = 1 AND CODIGO = 2",
+                 {}, otroPuesto());
+        otroPuesto().transacion.commitRetaining();
+        r.responder(mrOk);   // the question takes the Sí answered above
+        w->btnEliminar->click();
+        EXPECT_TRUE(r.vistos().back().texto.startsWith(Visto(TextosErrorBD::kCambiadoEnOtroPuesto)))
+            << r.vistos().back().texto.toStdString();
+        ASSERT_EQ(w->qryDatos->numFilas(), 2);
+        EXPECT_EQ(w->qryDatos->valor(1, "DESCRIPCION").toString().trimmed(), "TODOS LOS PISOS");
+        w->qryDatos->irA(1);
+        r.responder(mrSi);
         w->btnEliminar->click();
         EXPECT_EQ(r.vistos()[0].texto, Visto(TextosSaldos::kEliminarGrupo));
         EXPECT_EQ(w->qryDatos->numFilas(), 1);

@@ -2,6 +2,7 @@
 // and marks, the percentages kept between openings, a run from "Iniciar") and the booking of
 // a remittance (the account field, the question with the count, the booking).
 #include "AyudaHonorarios.h"
+#include "ErrorBD.h"
 #include "Respondedor.h"
 #include "defines.h"
 #include "uAltaHonorarios.h"
@@ -232,15 +233,40 @@ TEST_F(Honorarios, VentanaRemesas) {
         EXPECT_EQ(fila(), antesQuitar.section('/', 0, 1) + "/0");
         EXPECT_EQ(w.grFacturas->rowCount(), 0);
 
-        // Deleting a remittance frees its invoices.
+        // Renamed at another workstation after the list was read: the delete is refused with the
+        // frame's message, nothing deleted, and the list shows the remittance as it is now.
         ASSERT_TRUE(w.edBuscar->text().isEmpty());
         w.grRemesas->setCurrentCell(1, 0);
         EXPECT_EQ(w.RemesaActual(), marzo);
+        ejecutar("UPDATE HONORARIO_REMESA SET TEXTOREMESA = 'MARZO BIS' WHERE REMESA = :p1", {marzo}, otroPuesto());
+        otroPuesto().transacion.commitRetaining();
+        r.responder(mrSi).responder(mrOk);
+        w.EliminarRemesa();
+        EXPECT_TRUE(r.ultimo().texto.startsWith(T(TextosErrorBD::kCambiadoEnOtroPuesto))) << r.ultimo().texto.toStdString();
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_REMESA"), 2);
+        ASSERT_EQ(w.grRemesas->rowCount(), 2);
+        EXPECT_EQ(w.RemesaActual(), marzo);
+        EXPECT_EQ(w.grRemesas->item(1, 1)->text(), "MARZO BIS");
+
+        // Deleting a remittance frees its invoices.
         r.responder(mrSi);
         w.EliminarRemesa();
         EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_REMESA"), 1);
         EXPECT_EQ(contar("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE REMESA IS NOT NULL"), 1);
         EXPECT_EQ(w.grRemesas->rowCount(), 1);
+    }
+
+    // The dates dialog over dates that another workstation has changed since: refused with the
+    // frame's message, the other's dates kept.
+    {
+        TfrmModificaFechaHono viejo(LeerRemesaHonorarios(segunda));
+        ejecutar("UPDATE HONORARIO_REMESA SET FECHACARGO = DATE '2026-04-20' WHERE REMESA = :p1", {segunda}, otroPuesto());
+        otroPuesto().transacion.commitRetaining();
+        viejo.edCargo->setFecha(QDate(2026, 4, 25));
+        r.responder(mrSi).responder(mrOk);
+        EXPECT_FALSE(viejo.Grabar());
+        EXPECT_TRUE(r.ultimo().texto.startsWith(T(TextosErrorBD::kCambiadoEnOtroPuesto))) << r.ultimo().texto.toStdString();
+        EXPECT_EQ(uno("SELECT FECHACARGO FROM HONORARIO_REMESA WHERE REMESA = :p1", {segunda}).toDate(), QDate(2026, 4, 20));
     }
 
     // The dates dialog checks both dates, asks, and saves them.

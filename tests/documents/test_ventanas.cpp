@@ -341,14 +341,15 @@ TEST_F(Ventanas, ElEditorNoGrabaSobreLaPlantillaGuardadaEnOtroPuesto) {
     ASSERT_TRUE(nuevo.Abrir("CIRCULAR"));
     nuevo.Orientacion(true);
     EXPECT_TRUE(nuevo.Guardar());
-    const QByteArray apaisada = CambiarOrientacion(otra, true);
-    EXPECT_EQ(documento(68), apaisada);
+    // The packages' own dates are the moment they were written: their documents are compared.
+    const QByteArray apaisada = documento(68);
+    EXPECT_EQ(DocumentoXml(apaisada), DocumentoXml(CambiarOrientacion(otra, true)));
     // Opened on what it stored itself: nobody in between, so it saves.
     TFormEditarWord otraVez;
     ASSERT_TRUE(otraVez.Abrir("CIRCULAR"));
     otraVez.Orientacion(false);
     EXPECT_TRUE(otraVez.Guardar());
-    EXPECT_EQ(documento(68), CambiarOrientacion(apaisada, false));
+    EXPECT_EQ(DocumentoXml(documento(68)), DocumentoXml(CambiarOrientacion(apaisada, false)));
 }
 
 TEST_F(Ventanas, UnaPlantillaSinDocumentoAbreUnoVacio) {

@@ -1,7 +1,6 @@
 #include "uGruposReparto.h"
 #include "ComunVentanas.h"
 #include "DatasetEditable.h"
-#include "ErrorBD.h"
 #include "FilaLista.h"
 #include "Procedimiento.h"
 #include "ReglasSaldosGrupos.h"
@@ -202,15 +201,7 @@ void TfrmGruposReparto::EliminarGrupo() {
     if (MostrarMensaje(T(TextosSaldos::kEliminarGrupo), tmConfirmacion, bmSi | bmNo) != mrSi) return;
     const FilaLeida leida = FilaLeidaDeDataset(*qryDatos, "COMUNIDAD_GRUPOS", {"CODCOMUNIDAD", "CODIGO"});
     bool cambiado = false;
-    const bool hecho = ProtegerAccion([&] {
-        try {
-            EliminarGrupoReparto(*dm, leida);
-        } catch (const ErrorBD& e) {
-            cambiado = e.esCambiadoEnOtroPuesto();
-            throw;
-        }
-    });
-    // Changed or deleted at another workstation: the list shows the group as it is now.
+    const bool hecho = ProtegerAccion(VigilandoCambio([&] { EliminarGrupoReparto(*dm, leida); }, cambiado));
     if (!hecho && !cambiado) return;
     Proteger([this] {
         qryDatos->refresh();

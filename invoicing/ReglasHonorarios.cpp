@@ -358,7 +358,6 @@ FilaLeida LeerRemesaHonorarios(int remesa, Tdm& m) {
 }
 
 void EliminarRemesaHonorarios(const FilaLeida& leida, Tdm& m) {
-    if (leida.vacia()) throw ErrorBD::cambiadoEnOtroPuesto("la remesa de honorarios no se había leído");
     GuardaSavepoint unidad(m.transacion);
     Consulta f = consulta(m, "UPDATE HONORARIO_FACTURAS SET REMESA = NULL WHERE REMESA = :R");
     f.bind("R", leida.valor("REMESA")).execute();
@@ -375,10 +374,6 @@ void QuitarFacturaRemesa(int factura, Tdm& m) {
 
 void GrabarFechasRemesaHonorarios(const FilaLeida& leida, const QDate& emision, const QDate& cargo, Tdm& m) {
     if (!emision.isValid() || !cargo.isValid()) throw ErrorHonorarios(kFechaInvalida, tmError);
-    {
-        GuardaSavepoint unidad(m.transacion);
-        GrabarFilaLeida(m.datos, m.transacion, leida, {{"FECHAEMISION", emision}, {"FECHACARGO", cargo}});
-        unidad.confirmar();
-    }
-    m.transacion.commitRetainingFueraDeUnidad();
+    if (GrabarFilaLeida(m.datos, m.transacion, leida, {{"FECHAEMISION", emision}, {"FECHACARGO", cargo}}))
+        m.transacion.commitRetainingFueraDeUnidad();
 }

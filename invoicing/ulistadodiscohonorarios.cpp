@@ -2,6 +2,7 @@
 #include "CampoFecha.h"
 #include "ComunVentanas.h"
 #include "ErrorBD.h"
+#include "FilaLista.h"
 #include "FormatoRegion.h"
 #include "InformesHonorarios.h"
 #include "ReglasHonorarios.h"
@@ -170,16 +171,7 @@ void Tfrmlistadodiscohonorarios::EliminarRemesa() {
     const FilaLeida leida = remesas_[f].leida;
     if (MostrarMensaje(T("¿Está seguro de eliminar el registro actual?"), tmAtencion, bmSi | bmNo) != mrSi) return;
     bool cambiada = false;
-    const bool hecho = ProtegerAccion([&] {
-        try {
-            EliminarRemesaHonorarios(leida);
-        } catch (const ErrorBD& e) {
-            cambiada = e.esCambiadoEnOtroPuesto();
-            throw;
-        }
-    });
-    // Changed or deleted at another workstation: the list shows it as it is now.
-    if (hecho || cambiada) Refrescar();
+    if (ProtegerAccion(VigilandoCambio([&] { EliminarRemesaHonorarios(leida); }, cambiada)) || cambiada) Refrescar();
 }
 
 void Tfrmlistadodiscohonorarios::QuitarFactura() {

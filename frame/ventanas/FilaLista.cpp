@@ -1,6 +1,7 @@
 #include "FilaLista.h"
 #include "DatasetEditable.h"
 #include "DatosLista.h"
+#include "ErrorBD.h"
 #include "ModeloConsulta.h"
 #include "moduloDatos.h"
 
@@ -27,4 +28,15 @@ FilaLeida FilaLeidaDeModelo(const ModeloConsulta& modelo, int fila, const QStrin
 FilaLeida FilaLeidaDeDataset(const DatasetEditable& datos, const QString& tabla, const QStringList& clave) {
     const int fila = datos.fila();
     return filaMostrada(datos.selectSql(), tabla, clave, [&](const QString& campo) { return datos.valor(fila, campo); });
+}
+
+std::function<void()> VigilandoCambio(std::function<void()> accion, bool& cambiada) {
+    return [accion = std::move(accion), &cambiada] {
+        try {
+            accion();
+        } catch (const ErrorBD& e) {
+            cambiada = e.esCambiadoEnOtroPuesto();
+            throw;
+        }
+    };
 }

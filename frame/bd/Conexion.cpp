@@ -1,9 +1,15 @@
 #include "Conexion.h"
 #include "EstadoFb.h"
+#include "PartesTransaccion.h"
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <QAtomicInteger>
 #include <QObject>
+#include <QSysInfo>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 
 using namespace Firebird;
 
@@ -51,6 +57,87 @@ using fb::Estado;
 
 const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                               isc_tpb_rec_version, isc_tpb_nowait};
+
+// The bookkeeping of PartesTransaccion.h, by transaction (the statements of one transaction may
+// run in another thread than those of the next).
+struct Partes {
+    std::vector<const BaseDatos*> escritas;
+    std::function<void(PasoConfirmacion)> observador;
+};
+std::mutex gCerrojoPartes;
+std::unordered_map<const Transaccion*, Partes> gPartes;
+
+void olvidarEscrituras(const Transaccion* t) {
+    std::lock_guard<std::mutex> l(gCerrojoPartes);
+    const auto it = gPartes.find(t);
+    if (it != gPartes.end()) it->second.escritas.clear();
+}
+
+void anotar(const Transaccion* t, const BaseDatos* base) {
+    std::lock_guard<std::mutex> l(gCerrojoPartes);
+    auto& e = gPartes[t].escritas;
+    if (std::find(e.begin(), e.end(), base) == e.end()) e.push_back(base);
+}
+
+void avisar(const Transaccion* t, PasoConfirmacion paso) {
+    std::function<void(PasoConfirmacion)> f;
+    {
+        std::lock_guard<std::mutex> l(gCerrojoPartes);
+        const auto it = gPartes.find(t);
+        if (it != gPartes.end()) f = it->second.observador;
+    }
+    if (f) f(paso);
+}
+
+// The description of a transaction over several databases that each part's prepare records,
+// as the engine's own two-phase commit writes it: a version, the host, and each part's database
+// file and transaction number (Limbo::Partes reads it back).
+QByteArray descripcion(const std::vector<ITransaction*>& partes) {
+    QByteArray d(1, char(1));
+    const QByteArray host = QSysInfo::machineHostName().toLocal8Bit().left(63);
+    d += char(1);
+    d += char(host.size());
+    d += host;
+    for (ITransaction* p : partes) {
+        Estado st;
+        const unsigned char items[] = {fb_info_tra_dbpath, isc_info_tra_id, isc_info_end};
+        unsigned char buf[1024] = {};
+        p->getInfo(&st, sizeof items, items, sizeof buf, buf);
+        st.comprobar();
+        for (unsigned char* q = buf; q < buf + sizeof buf - 3 && *q != isc_info_end;) {
+            const unsigned char item = *q++;
+            const int len = int(isc_vax_integer(reinterpret_cast<char*>(q), 2));
+            q += 2;
+            if (len < 0 || q + len > buf + sizeof buf) break;
+            const int corto = std::min(len, 255);
+            if (item == fb_info_tra_dbpath) d += char(2);
+            else if (item == isc_info_tra_id) d += char(3);
+            else break;
+            d += char(corto);
+            d += QByteArray(reinterpret_cast<const char*>(q), corto);
+            q += len;
+        }
+    }
+    return d;
+}
+}
+
+void AnotarEscrituraEn(Transaccion& tr, const BaseDatos& base) {
+    tr.anotarEscritura();
+    anotar(&tr, &base);
+}
+
+bool EscritaEn(const Transaccion& tr, const BaseDatos& base) {
+    std::lock_guard<std::mutex> l(gCerrojoPartes);
+    const auto it = gPartes.find(&tr);
+    if (it == gPartes.end()) return false;
+    const auto& e = it->second.escritas;
+    return std::find(e.begin(), e.end(), &base) != e.end();
+}
+
+void ObservarConfirmacion(Transaccion& tr, std::function<void(PasoConfirmacion)> observador) {
+    std::lock_guard<std::mutex> l(gCerrojoPartes);
+    gPartes[&tr].observador = std::move(observador);
 }
 
 BaseDatos::~BaseDatos() {
@@ -175,6 +262,8 @@ Transaccion::~Transaccion() {
     if (tr_) {
         try { rollback(); } catch (...) {}
     }
+    std::lock_guard<std::mutex> l(gCerrojoPartes);
+    gPartes.erase(this);
 }
 
 void Transaccion::setBases(std::vector<BaseDatos*> bases) {
@@ -206,6 +295,7 @@ void Transaccion::iniciar() {
     if (st.w.getState() & IStatus::STATE_ERRORS) tr_ = nullptr;
     st.comprobar();
     escritura_ = false;
+    olvidarEscrituras(this);
     savepoints_ = 0;
     cursores_ = 0;
     ++generacion_;
@@ -220,25 +310,92 @@ ITransaction* Transaccion::handle() {
 void Transaccion::preparar() {
     if (!tr_ || !distribuida_ || preparada_) return;
     anotarConfirmacion();
-    Estado st;
-    tr_->prepare(&st, 0, nullptr);
-    st.comprobar();
+    // Each part is prepared here, with the description the engine's own prepare would record:
+    // the distributed transaction's prepare does nothing at all once a commit-retaining has run
+    // on it.
+    std::vector<ITransaction*> partes;
+    for (auto* b : bases_) {
+        if (!b->conectada()) continue;
+        Estado st;
+        ITransaction* p = tr_->validate(&st, b->handle());
+        st.comprobar();
+        partes.push_back(p);
+    }
+    const QByteArray d = descripcion(partes);
+    for (ITransaction* p : partes) {
+        Estado st;
+        p->prepare(&st, unsigned(d.size()), reinterpret_cast<const unsigned char*>(d.constData()));
+        st.comprobar();
+    }
     preparada_ = true;
 }
 
 void Transaccion::commit() {
     if (!tr_) return;
-    preparar();
-    Estado st;
-    tr_->commit(&st);
-    if (!(st.w.getState() & IStatus::STATE_ERRORS)) {
+    avisar(this, PasoConfirmacion::Inicio);
+    if (!distribuida_) {
+        Estado st;
+        tr_->commit(&st);
+        st.comprobar();
+    } else {
+        std::vector<BaseDatos*> partes;
+        for (auto* b : bases_)
+            if (b->conectada()) partes.push_back(b);
+        const auto escritas = std::count_if(partes.begin(), partes.end(), [&](BaseDatos* b) { return EscritaEn(*this, *b); });
+        if (escritas > 1 && !preparada_) {
+            preparar();
+            avisar(this, PasoConfirmacion::Preparada);
+        }
+        // Each database's part on its own: after the prepare, the second phase; otherwise the
+        // unwritten parts first (they hold nothing to lose) and the written one last, so that
+        // its own commit is the unit's. A part that fails does not stop the prepared ones (the
+        // next start resolves what is left); unprepared ones are undone with the unit.
+        if (!preparada_)
+            std::stable_partition(partes.begin(), partes.end(), [&](BaseDatos* b) { return !EscritaEn(*this, *b); });
+        std::optional<ErrorBD> fallo;
+        for (BaseDatos* b : partes) {
+            Estado st;
+            ITransaction* parte = tr_->validate(&st, b->handle());
+            if (st.error() || !parte) {
+                // A database connected after the transaction started has no part in it.
+                if (EscritaEn(*this, *b) && !fallo) fallo = ErrorBD("La transacción no está en la base de datos " + b->cadena());
+                continue;
+            }
+            // The part's commit or rollback lets go of it; the distributed transaction still
+            // holds it until it goes.
+            parte->addRef();
+            if (!fallo || preparada_) parte->commit(&st);
+            else parte->rollback(&st);
+            if (st.error()) {
+                parte->release();
+                if (!fallo) {
+                    try {
+                        fb::comprobar(&st.w);
+                    } catch (const ErrorBD& e) {
+                        fallo = e;
+                    }
+                }
+                continue;
+            }
+            avisar(this, PasoConfirmacion::ParteConfirmada);
+        }
+        tr_->release();
         tr_ = nullptr;
-        escritura_ = false;
-        savepoints_ = 0;
-        preparada_ = false;
-        actividad();
+        if (fallo) {
+            escritura_ = false;
+            olvidarEscrituras(this);
+            savepoints_ = 0;
+            preparada_ = false;
+            throw *fallo;
+        }
     }
-    st.comprobar();
+    tr_ = nullptr;
+    escritura_ = false;
+    olvidarEscrituras(this);
+    savepoints_ = 0;
+    preparada_ = false;
+    actividad();
+    avisar(this, PasoConfirmacion::Terminada);
 }
 
 void Transaccion::commitRetaining() {
@@ -247,6 +404,7 @@ void Transaccion::commitRetaining() {
     tr_->commitRetaining(&st);
     st.comprobar();
     escritura_ = false;
+    olvidarEscrituras(this);
     savepoints_ = 0;
     actividad();
 }
@@ -262,6 +420,7 @@ void Transaccion::rollback() {
     }
     tr_ = nullptr;
     escritura_ = false;
+    olvidarEscrituras(this);
     savepoints_ = 0;
     preparada_ = false;
 }
@@ -289,6 +448,7 @@ void Transaccion::rollbackRetaining() {
     tr_->rollbackRetaining(&st);
     st.comprobar();
     escritura_ = false;
+    olvidarEscrituras(this);
     savepoints_ = 0;
 }
 

@@ -1,4 +1,5 @@
 #include "Consulta.h"
+#include "PartesTransaccion.h"
 #include "EstadoFb.h"
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -435,7 +436,7 @@ void Consulta::execute() {
                  conFila ? metaSalida_ : nullptr, conFila ? salida_.data() : nullptr);
     // Anything but a plain select may have written: the transaction holds work to commit.
     if (tipoSentencia_ != isc_info_sql_stmt_select && tipoSentencia_ != isc_info_sql_stmt_savepoint)
-        tr_.anotarEscritura();
+        AnotarEscrituraEn(tr_, db_);
     st.comprobar();
     afectadas_ = int64_t(st_->getAffectedRecords(&st));
     if (st.error()) { st.w.init(); afectadas_ = 0; }

@@ -9,6 +9,9 @@
 #include "Ubicacion.h"
 #include "defines.h"
 #include "umensajes.h"
+#include "uProgreso.h"
+#include "ProgresoCreacion.h"
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,6 +141,66 @@ void crearLocal(BaseDatos& db, const QString& fichero) {
     }
 }
 
+// The progress window over the creation of new databases: each step shows its line before
+// its first statement runs, and the screen is painted then (the question that led here is
+// already gone). Nothing shows without a screen (a program without widgets).
+std::function<void(const QString&)> gObservadorCreacion;
+
+class ProgresoCreacion {
+public:
+    ProgresoCreacion() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            ventana_ = std::make_unique<TfrmProgreso>();
+            ventana_->lbTexto->setText(u8("Creando las bases de datos, espere un momento ..."));
+            ventana_->show();
+        }
+    }
+    void paso(const QString& texto) {
+        if (ventana_) {
+            ventana_->lbTexto2->setText(texto);
+            ventana_->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        if (gObservadorCreacion) gObservadorCreacion(texto);
+    }
+    // What Esquema tells of its groups, as steps of this window (nothing when there is none).
+    static Esquema::AvisoGrupo aviso(ProgresoCreacion* p, const QString& base) {
+        if (!p) return {};
+        return [p, base](const QString& grupo, int numero, int total) {
+            p->paso(QString(u8("Base de datos %1: %2 (%3 de %4)")).arg(base, nombreGrupo(grupo)).arg(numero).arg(total));
+        };
+    }
+
+private:
+    // The schema's groups of scripts in the user's words: each holds its tables, procedures and
+    // first rows.
+    static QString nombreGrupo(const QString& grupo) {
+        static const std::pair<const char*, const char*> nombres[] = {
+            {"frame", "empresa, usuarios y tablas generales"},
+            {"comunidades", "comunidades y propietarios"},
+            {"recibos", "recibos y cuotas"},
+            {"bancos", "ficheros bancarios"},
+            {"contabilidad", "contabilidad y liquidaciones"},
+            {"honorarios", "honorarios"},
+            {"documentos", "documentos y correo"},
+            {"asambleas", "asambleas, agenda y plantillas de asambleas"},
+            {"plantillas", "plantillas de informes"},
+        };
+        const QString sinNumero = grupo.section('_', 1);
+        for (const auto& [clave, nombre] : nombres)
+            if (sinNumero == QLatin1String(clave)) return u8(nombre) + u8(": tablas y primeros datos");
+        return (sinNumero.isEmpty() ? grupo : sinNumero) + u8(": tablas y primeros datos");
+    }
+    std::unique_ptr<TfrmProgreso> ventana_;
+};
+
+}  // namespace
+
+void ObservarCreacionBases(std::function<void(const QString& paso)> observador) {
+    gObservadorCreacion = std::move(observador);
+}
+
+namespace {
 // A location as the messages show it: garbage stays readable and short.
 QString legible(const QString& u) {
     QString r;
@@ -160,6 +223,7 @@ void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCreden
                           .arg(legible(ubicacion), motivo, u8(kFicheroUbicacion)));
     ConexionDatos c = ResolverUbicacion(ubicacion);
     Credenciales cr = LeerCredenciales(carpetaCredenciales);
+    std::unique_ptr<ProgresoCreacion> progreso;   // while new databases are made
     datos.setUsuario(cr.usuario, cr.clave);
     dbinformes.setUsuario(cr.usuario, cr.clave);
     try {
@@ -168,7 +232,10 @@ void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCreden
             const bool hayInformes = QFileInfo::exists(c.informes);
             if (!hayDatos && !hayInformes) {
                 decidirCreacion(c.carpeta, creacion);
+                progreso = std::make_unique<ProgresoCreacion>();
+                progreso->paso(u8("Creando la base de datos principal (datsp78.IB)"));
                 crearLocal(datos, c.principal);
+                progreso->paso(u8("Creando la base de datos de informes (LISTADOSM.IB)"));
                 crearLocal(dbinformes, c.informes);
             } else if (!hayDatos || !hayInformes) {
                 throw ErrorBD(QString(u8("Falta la base de datos \"%1\" (la otra base de datos de la carpeta sí "
@@ -186,9 +253,10 @@ void Tdm::AbrirBasesDatos(const QString& ubicacion, const QString& carpetaCreden
             dbinformes.conectar();
         }
         resolverLimbo();
-        Esquema::actualizar(datos, Esquema::Base::Datos);
-        Esquema::actualizar(dbinformes, Esquema::Base::Informes);
+        Esquema::actualizar(datos, Esquema::Base::Datos, ProgresoCreacion::aviso(progreso.get(), u8("principal")));
+        Esquema::actualizar(dbinformes, Esquema::Base::Informes, ProgresoCreacion::aviso(progreso.get(), u8("de informes")));
         Limbo::AnotarConexion(datos);
+        progreso.reset();
     } catch (...) {
         dbinformes.desconectar();
         datos.desconectar();
@@ -238,7 +306,7 @@ void Tdm::decidirCreacion(const QString& carpeta, CreacionBases creacion) {
                               .arg(nombre);
     const QString clave = QFileInfo(carpeta).absoluteFilePath();
     if (creacion == CreacionBases::Nunca || creacionRechazada_.contains(clave)) throw ErrorBD(noHay);
-    if (MostrarMensaje(QString(u8("No existen las bases de datos del programa en la carpeta \"%1\".\r\n¿Desea "
+    if (MostrarMensaje(QString(u8("No existen las bases de datos del programa en la carpeta \"%1\". ¿Desea "
                                   "crear en ella unas bases de datos nuevas y vacías?"))
                            .arg(nombre),
                        tmConfirmacion, bmSi | bmNo) == mrSi)

@@ -87,9 +87,9 @@ QStringList dividirSentencias(const QString& script) {
     return r;
 }
 
-void actualizar(BaseDatos& db, Base base) { actualizar(db, base, scripts(base)); }
+void actualizar(BaseDatos& db, Base base, const AvisoGrupo& grupo) { actualizar(db, base, scripts(base), grupo); }
 
-void actualizar(BaseDatos& db, Base base, const QStringList& todos) {
+void actualizar(BaseDatos& db, Base base, const QStringList& todos, const AvisoGrupo& aviso) {
     const int programa = int(todos.size());
     {
         Transaccion tr({&db});
@@ -121,8 +121,18 @@ void actualizar(BaseDatos& db, Base base, const QStringList& todos) {
         throw ErrorVersion(QString("La base de datos %1 tiene una versión (%2) más moderna que la del "
                               "programa (%3). Actualice el programa antes de usarla.")
                           .arg(db.cadena()).arg(version).arg(programa));
+    // The groups (first folder of a script's name) that have scripts to run, in order.
+    auto grupoDe = [](const QString& nombre) { return nombre.section('/', 0, 0); };
+    QStringList grupos;
+    for (int k = 0; k < todos.size(); ++k)
+        if (!aplicados.contains(nombres[k]) && !grupos.contains(grupoDe(nombres[k]))) grupos << grupoDe(nombres[k]);
+    QString grupoActual;
     for (int k = 0; k < todos.size(); ++k) {
         if (aplicados.contains(nombres[k])) continue;
+        if (aviso && grupoDe(nombres[k]) != grupoActual) {
+            grupoActual = grupoDe(nombres[k]);
+            aviso(grupoActual, int(grupos.indexOf(grupoActual)) + 1, int(grupos.size()));
+        }
         QFile f(todos[k]);
         if (!f.open(QIODevice::ReadOnly))
             throw ErrorBD("No se puede leer el script del esquema " + todos[k]);

@@ -5,6 +5,7 @@
 // of scripts known when it was last brought up to date) and one row per applied script.
 #include "Conexion.h"
 #include <QStringList>
+#include <functional>
 
 namespace Esquema {
 
@@ -27,9 +28,12 @@ int versionBase(BaseDatos& db);
 QStringList dividirSentencias(const QString& script);
 
 // Applies every script that the database lacks, each in its own transaction. Refuses
-// (ErrorBD) a database whose version is newer than the program's.
-void actualizar(BaseDatos& db, Base base);
+// (ErrorBD) a database whose version is newer than the program's. `grupo`, when given, is
+// told the name of each group of scripts (its folder, "03_recibos") before the first of its
+// scripts that runs, with the group's place among those that run and their number.
+using AvisoGrupo = std::function<void(const QString& grupo, int numero, int total)>;
+void actualizar(BaseDatos& db, Base base, const AvisoGrupo& grupo = {});
 // The same with the program's scripts limited to a list (a program of an earlier version).
-void actualizar(BaseDatos& db, Base base, const QStringList& scriptsPrograma);
+void actualizar(BaseDatos& db, Base base, const QStringList& scriptsPrograma, const AvisoGrupo& grupo = {});
 
 }

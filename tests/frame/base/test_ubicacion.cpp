@@ -2,6 +2,11 @@
 #include "Ubicacion.h"
 #include "Respondedor.h"
 #include "defines.h"
+#include "Esquema.h"
+#include "uProgreso.h"
+#include "ProgresoCreacion.h"
+#include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QProcess>
 #include <QFile>
@@ -94,6 +99,7 @@ TEST_F(AperturaLocal, CreaLasDosBasesParaUnaInstalacionNuevaYLuegoLasAbre) {
     EXPECT_EQ(b.campo(0).asInt(), 16384);
 }
 
+// The creation waits for the user's yes, and shows its progress once the question is gone.
 TEST_F(AperturaLocal, EnUnaCarpetaExistenteSinBasesSoloCreaSiElUsuarioLoConfirma) {
     QTemporaryDir dir;
     UbicacionNueva = false;
@@ -110,11 +116,49 @@ TEST_F(AperturaLocal, EnUnaCarpetaExistenteSinBasesSoloCreaSiElUsuarioLoConfirma
     EXPECT_EQ(r.numVistos(), 1);
     EXPECT_THROW(t.AbrirBasesDatos(dir.path(), {}, Tdm::CreacionBases::Nunca), ErrorBD);
 
+    // The question's two sentences stay apart once its line break is removed.
+    EXPECT_TRUE(r.ultimo().texto.contains(QString::fromUtf8("\". ¿Desea crear"))) << r.ultimo().texto.toStdString();
+
+    // After the yes the question is gone and the progress window shows each step (each
+    // database, each group of the schema with its first rows) before the step runs: the first
+    // one before the main database's file exists. The window goes when the databases are open.
+    auto ventana = [] {
+        TfrmProgreso* v = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmProgreso*>(w); p && p->isVisible()) v = p;
+        return v;
+    };
+    QStringList pasos;
+    bool mostrado = true, sinPregunta = true, antesDelFichero = false;
+    ObservarCreacionBases([&](const QString& paso) {
+        if (pasos.isEmpty()) antesDelFichero = !QFile::exists(dir.filePath("DATOS/datsp78.IB"));
+        pasos << paso;
+        TfrmProgreso* v = ventana();
+        mostrado = mostrado && v && v->lbTexto2->text() == paso;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmMensajes*>(w) && w->isVisible()) sinPregunta = false;
+    });
     Tdm otro;
     r.responder(mrSi);
     otro.AbrirBasesDatos(dir.path());
+    ObservarCreacionBases({});
     EXPECT_TRUE(otro.Conectado());
     EXPECT_TRUE(QFile::exists(dir.filePath("DATOS/LISTADOSM.IB")));
+    EXPECT_TRUE(mostrado) << pasos.join('\n').toStdString();
+    EXPECT_TRUE(sinPregunta);
+    EXPECT_TRUE(antesDelFichero);
+    auto grupos = [](Esquema::Base b) {
+        QSet<QString> g;
+        for (const QString& s : Esquema::scripts(b)) g << s.section('/', -2, -2);
+        return int(g.size());
+    };
+    ASSERT_EQ(pasos.size(), 2 + grupos(Esquema::Base::Datos) + grupos(Esquema::Base::Informes))
+        << pasos.join('\n').toStdString();
+    EXPECT_TRUE(pasos[0].contains("principal"));
+    EXPECT_TRUE(pasos[1].contains("informes"));
+    EXPECT_TRUE(pasos[2].contains(QString::fromUtf8("Base de datos principal: empresa")));
+    EXPECT_TRUE(pasos.last().contains(QString::fromUtf8("Base de datos de informes")));
+    EXPECT_EQ(ventana(), nullptr);
 }
 
 // A location that goes wrong at start: each gets a message that says what is wrong, and no

@@ -223,10 +223,11 @@ QString TextoProcesados(int hechos, int total);
 // workstation's run holds it.
 void BloquearEmision(int comunidad, const QString& usuario);
 
-// SPRELLENA_TOTAL: the community's pending receipts in its totals row. Two workstations that
-// both make the missing row meet on its key: the loser writes it again once the row is there.
-// Returns false, writing nothing, while another workstation's unit holds the row (its run
-// brings the total up to date itself).
+// SPRELLENA_TOTAL: the community's pending receipts in its totals row, from the differences
+// its receipts left (the cost of the changes since the last call). Two workstations that both
+// make the missing row meet on its key: the loser writes it again once the row is there. A row
+// that another workstation's unit holds is left as it is by the procedure itself (that unit's
+// changes bring it up to date); false, writing nothing, if the conflict reaches here anyway.
 bool RellenarTotalComunidad(int comunidad);
 
 // Issues the receipts of batch `codremesas` (GrabaRecibos): the properties of `comunidad`

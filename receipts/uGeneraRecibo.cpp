@@ -111,15 +111,8 @@ int GrabarReciboSuelto(const DatosReciboSuelto& d) {
             .bind("I", QVariant::fromValue(c.importe));
         g.execute();
     }
-    Consulta s = consulta("UPDATE CUENTAS_COMUNIDAD SET SALDOPENDIENTE = COALESCE(SALDOPENDIENTE, 0) + :T "
-                          "WHERE CODCOMUNIDAD = :C");
-    s.bind("T", QVariant::fromValue(total)).bind("C", comunidad);
-    s.execute();
-    if (s.filasAfectadas() == 0) {
-        Consulta n = consulta("INSERT INTO CUENTAS_COMUNIDAD (CODCOMUNIDAD, SALDOPENDIENTE) VALUES (:C, :T)");
-        n.bind("C", comunidad).bind("T", QVariant::fromValue(total));
-        n.execute();
-    }
+    // The community's pending balance takes the receipt's total through the receipts' own
+    // trigger (VOLUNTA_PENDIENTE_AIUD); ACTUREMESAS makes its row when missing.
     Procedimiento a(dm->datos, dm->transacion, "ACTUREMESAS");
     a.bind("ICODREMESAS", remesa);
     a.ejecutar();

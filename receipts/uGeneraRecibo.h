@@ -53,8 +53,8 @@ public:
 void ValidarReciboSuelto(const DatosReciboSuelto& d);
 // Who the receipt goes to: the tenant when the property bills its tenant, else the owner.
 QString DestinatarioReciboSuelto(int inmueble);
-// Writes the batch, the receipt, its lines and the community's pending balance (its
-// CUENTAS_COMUNIDAD row created when missing) and recomputes the batch, as one unit with one
+// Writes the batch, the receipt and its lines, which adds the receipt to the community's pending
+// balance (its CUENTAS_COMUNIDAD row created when missing), and recomputes the batch, as one unit with one
 // commit. Returns the receipt's code. Nothing stays when it fails.
 int GrabarReciboSuelto(const DatosReciboSuelto& d);
 // Offers the owner's balance on account against the receipt (the right to give payments

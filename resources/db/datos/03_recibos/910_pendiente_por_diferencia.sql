@@ -1,0 +1,133 @@
+-- The community's pending receipts (CUENTAS_COMUNIDAD.SALDOPENDIENTE) kept by difference.
+--
+-- The figure is still the sum, over the community's receipts that are not cancelled (FECHABAJA
+-- empty: null or not after 09/04/1900), of EUROIMPORTE - AEUROIMPORTE, but it is no longer
+-- re-added over every receipt the community ever had: each change of a receipt leaves its
+-- difference in PENDIENTE_COMUNIDAD, one row per change, and the sum of a community's rows there
+-- is its pending figure.
+--
+-- VOLUNTA_PENDIENTE_AIUD: after a receipt is inserted, changed or deleted (also through the
+-- cascade of its batch or by any routine of the program), its old part (when it counted) leaves
+-- its community and its new part joins its community: SPPENDIENTE_SUMA for each.
+--   A receipt of 100.00 issued: +100.00; 40.00 paid: -40.00; the payment undone: +40.00;
+--   cancelled: -100.00; its batch deleted afterwards: nothing more (it no longer counted).
+--
+-- SPPENDIENTE_SUMA (CODCOMUNIDAD, IMPORTE): records the difference and adds it to the
+-- community's SALDOPENDIENTE when it has its row (SPRELLENA_TOTAL and ACTU_CAJA make it, as
+-- before). Inserting the difference never waits on anybody; the total row, when another
+-- workstation's unit holds it at that moment, is left as it is, and the next SPRELLENA_TOTAL
+-- brings it up to date.
+--
+-- SPRELLENA_TOTAL (CODCOMUNIDAD): SALDOPENDIENTE = the sum of the community's differences, read
+-- through its index, so the cost is that of the changes since the last call and not that of the
+-- years of receipts. The rows read are folded into one (skipped when another workstation is
+-- folding them at that moment). A total row that another workstation's unit holds is left as it
+-- is, as above; two workstations that both make the missing row meet on its key, as before.
+--   Receipts of 100.00 (paid 40.00), 50.00 and a cancelled one of 30.00: 110.00.
+--
+-- COMUNIDAD_PENDIENTE_AD: a community deleted takes its differences and its total row with it
+-- (its receipts, deleted before it, leave their differences on the way).
+--
+-- Brought in: every community's sum computed once over its receipts, and the total rows that
+-- exist set to it.
+
+CREATE TABLE PENDIENTE_COMUNIDAD (
+    CODCOMUNIDAD              INTEGER NOT NULL,
+    IMPORTE                   NUMERIC(18,4) NOT NULL
+);
+
+CREATE INDEX IX_PENDIENTE_COMUNIDAD ON PENDIENTE_COMUNIDAD (CODCOMUNIDAD);
+
+INSERT INTO PENDIENTE_COMUNIDAD (CODCOMUNIDAD, IMPORTE)
+SELECT CODCOMUNIDAD, SUM(COALESCE(EUROIMPORTE, 0) - COALESCE(AEUROIMPORTE, 0))
+FROM VOLUNTA
+WHERE CODCOMUNIDAD IS NOT NULL AND (FECHABAJA IS NULL OR FECHABAJA <= DATE '1900-04-09')
+GROUP BY CODCOMUNIDAD;
+
+UPDATE CUENTAS_COMUNIDAD C SET SALDOPENDIENTE =
+    COALESCE((SELECT SUM(P.IMPORTE) FROM PENDIENTE_COMUNIDAD P WHERE P.CODCOMUNIDAD = C.CODCOMUNIDAD), 0);
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE SPPENDIENTE_SUMA (CODCOMUNIDAD INTEGER, IMPORTE NUMERIC(18,4))
+AS
+BEGIN
+    IF (CODCOMUNIDAD IS NULL OR COALESCE(IMPORTE, 0) = 0) THEN EXIT;
+    INSERT INTO PENDIENTE_COMUNIDAD (CODCOMUNIDAD, IMPORTE) VALUES (:CODCOMUNIDAD, :IMPORTE);
+    BEGIN
+        UPDATE CUENTAS_COMUNIDAD SET SALDOPENDIENTE = COALESCE(SALDOPENDIENTE, 0) + :IMPORTE
+        WHERE CODCOMUNIDAD = :CODCOMUNIDAD;
+        WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+        BEGIN
+        END
+    END
+END^
+
+CREATE OR ALTER TRIGGER VOLUNTA_PENDIENTE_AIUD FOR VOLUNTA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 50
+AS
+DECLARE VARIABLE ANTES NUMERIC(18,4) = 0;
+DECLARE VARIABLE AHORA NUMERIC(18,4) = 0;
+BEGIN
+    IF (NOT INSERTING) THEN
+        IF (OLD.FECHABAJA IS NULL OR OLD.FECHABAJA <= DATE '1900-04-09') THEN
+            ANTES = COALESCE(OLD.EUROIMPORTE, 0) - COALESCE(OLD.AEUROIMPORTE, 0);
+    IF (NOT DELETING) THEN
+        IF (NEW.FECHABAJA IS NULL OR NEW.FECHABAJA <= DATE '1900-04-09') THEN
+            AHORA = COALESCE(NEW.EUROIMPORTE, 0) - COALESCE(NEW.AEUROIMPORTE, 0);
+    IF (UPDATING AND NEW.CODCOMUNIDAD IS NOT DISTINCT FROM OLD.CODCOMUNIDAD) THEN
+    BEGIN
+        IF (AHORA <> ANTES) THEN EXECUTE PROCEDURE SPPENDIENTE_SUMA NEW.CODCOMUNIDAD, :AHORA - :ANTES;
+    END
+    ELSE
+    BEGIN
+        IF (NOT INSERTING AND ANTES <> 0) THEN EXECUTE PROCEDURE SPPENDIENTE_SUMA OLD.CODCOMUNIDAD, -:ANTES;
+        IF (NOT DELETING AND AHORA <> 0) THEN EXECUTE PROCEDURE SPPENDIENTE_SUMA NEW.CODCOMUNIDAD, :AHORA;
+    END
+END^
+
+CREATE OR ALTER TRIGGER COMUNIDAD_PENDIENTE_AD FOR COMUNIDAD ACTIVE AFTER DELETE POSITION 50
+AS
+BEGIN
+    DELETE FROM PENDIENTE_COMUNIDAD WHERE CODCOMUNIDAD = OLD.CODIGO;
+    DELETE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = OLD.CODIGO;
+END^
+
+CREATE OR ALTER PROCEDURE SPRELLENA_TOTAL (CODCOMUNIDAD INTEGER)
+AS
+DECLARE VARIABLE PENDIENTE NUMERIC(18,4);
+DECLARE VARIABLE FILAS INTEGER;
+DECLARE VARIABLE PLEGADO NUMERIC(18,4);
+DECLARE VARIABLE IMPORTE NUMERIC(18,4);
+DECLARE VARIABLE CLAVE CHAR(8) CHARACTER SET OCTETS;
+BEGIN
+    SELECT COALESCE(SUM(IMPORTE), 0), COUNT(*) FROM PENDIENTE_COMUNIDAD
+    WHERE CODCOMUNIDAD = :CODCOMUNIDAD
+    INTO :PENDIENTE, :FILAS;
+    IF (FILAS > 1) THEN
+    BEGIN
+        -- Only the rows summed here are deleted: one that another workstation commits
+        -- meanwhile stays for the next call.
+        PLEGADO = 0;
+        FOR SELECT RDB$DB_KEY, IMPORTE FROM PENDIENTE_COMUNIDAD WHERE CODCOMUNIDAD = :CODCOMUNIDAD
+            INTO :CLAVE, :IMPORTE
+        DO BEGIN
+            DELETE FROM PENDIENTE_COMUNIDAD WHERE RDB$DB_KEY = :CLAVE;
+            PLEGADO = PLEGADO + IMPORTE;
+        END
+        IF (PLEGADO <> 0) THEN
+            INSERT INTO PENDIENTE_COMUNIDAD (CODCOMUNIDAD, IMPORTE) VALUES (:CODCOMUNIDAD, :PLEGADO);
+        PENDIENTE = PLEGADO;
+        WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+        BEGIN
+        END
+    END
+    BEGIN
+        UPDATE OR INSERT INTO CUENTAS_COMUNIDAD (CODCOMUNIDAD, SALDOPENDIENTE)
+        VALUES (:CODCOMUNIDAD, :PENDIENTE) MATCHING (CODCOMUNIDAD);
+        WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+        BEGIN
+        END
+    END
+END^
+
+SET TERM ; ^

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include "FormatoRegion.h"
 #include "Money.h"
 #include <QVBoxLayout>
@@ -106,8 +107,10 @@ PaginaFichas::PaginaFichas(FichaComunidad ficha, QWidget* parent) : QWidget(pare
     for (auto* x : {btnAnadir, btnEliminar, btnEditor}) b->addWidget(x);
     l->addLayout(b);
     auto* cuerpo = new QHBoxLayout;
-    lista = new QListWidget(this);
+    lista = new QTreeWidget(this);
     lista->setObjectName("lsFichas");
+    lista->setRootIsDecorated(false);
+    lista->setHeaderLabels({"Titulo de la Ficha"});
     cuerpo->addWidget(lista, 1);
     qryRespuestas = new DatasetEditable(dm->datos, dm->transacion, this);
     qryRespuestas->setSelectSql("select * from CITA_CUESTIONARIOS\nwhere codcomunidad =:codcomunidad\n"
@@ -131,7 +134,7 @@ PaginaFichas::PaginaFichas(FichaComunidad ficha, QWidget* parent) : QWidget(pare
         if (Entradas::AbrirCuestionarioEditor.registrada()) Entradas::AbrirCuestionarioEditor();
         LeerPlantillas();
     });
-    connect(lista, &QListWidget::currentRowChanged, this, [this] {
+    connect(lista, &QTreeWidget::currentItemChanged, this, [this] {
         if (AplicarRespuestas()) LeerRespuestas();
     });
 }
@@ -158,11 +161,11 @@ void PaginaFichas::Leer() {
         q->bind("CODIGO", ficha_.comunidad());
         q->open();
         while (q->next()) {
-            auto* i = new QListWidgetItem(q->campo(1).asString().trimmed(), lista);
-            i->setData(Qt::UserRole, q->campo(0).asInt());
+            auto* i = new QTreeWidgetItem(lista, {q->campo(1).asString().trimmed()});
+            i->setData(0, Qt::UserRole, q->campo(0).asInt());
         }
     }
-    lista->setCurrentRow(lista->count() ? 0 : -1);
+    lista->setCurrentItem(lista->topLevelItem(0));
     LeerRespuestas();
 }
 
@@ -170,7 +173,7 @@ void PaginaFichas::LeerRespuestas() {
     qryRespuestas->close();
     if (!lista->currentItem()) return;
     qryRespuestas->bind("CODCOMUNIDAD", ficha_.comunidad());
-    qryRespuestas->bind("CODCUESTIONARIO", lista->currentItem()->data(Qt::UserRole));
+    qryRespuestas->bind("CODCUESTIONARIO", lista->currentItem()->data(0, Qt::UserRole));
     qryRespuestas->open();
 }
 
@@ -227,7 +230,7 @@ void PaginaFichas::Eliminar() {
     try {
         auto q = dm->NuevaConsulta(" delete from CITA_CUESTIONARIOS  where codcomunidad =:codcomunidad  "
                                    "and codcuestionario =:codcuestionario ");
-        q->bind("CODCOMUNIDAD", ficha_.comunidad()).bind("CODCUESTIONARIO", lista->currentItem()->data(Qt::UserRole));
+        q->bind("CODCOMUNIDAD", ficha_.comunidad()).bind("CODCUESTIONARIO", lista->currentItem()->data(0, Qt::UserRole));
         q->execute();
         dm->CommitRetaining();
     } catch (const ErrorBD& e) {

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QTableWidget;
 class QListWidget;
+class QTreeWidget;
 class QPushButton;
 class QTableView;
 
@@ -83,7 +84,7 @@ class PaginaFichas : public QWidget {
 public:
     PaginaFichas(FichaComunidad ficha, QWidget* parent = nullptr);
     QComboBox* cbPlantillas = nullptr;   // item data: CUESTIONARIOS.CODIGO
-    QListWidget* lista = nullptr;        // "Titulo de la Ficha"; item data: CODCUESTIONARIO
+    QTreeWidget* lista = nullptr;        // one column, "Titulo de la Ficha"; item data: CODCUESTIONARIO
     DatasetEditable* qryRespuestas = nullptr;
     QTableView* grRespuestas = nullptr;
     QPushButton *btnAnadir = nullptr, *btnEliminar = nullptr, *btnEditor = nullptr;

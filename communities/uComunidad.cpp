@@ -332,7 +332,9 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
     pcDatos->addTab(pgFichas, "+ Informacion");
 
     tsZaguara = new QWidget;
-    auto* fz = new QFormLayout(tsZaguara);
+    auto* lz = new QVBoxLayout(tsZaguara);
+    gbZaguara = new QGroupBox(T("Comunicar las incidencias mediante SMS al número"), tsZaguara);
+    auto* fz = new QFormLayout(gbZaguara);
     const struct {
         const char* campo;
         const char* texto;
@@ -340,18 +342,20 @@ TfrmComunidad::TfrmComunidad(QWidget* parent) : TfrmHijoM(parent) {
         {"ZAGUARA_VOTACIONES", "Votaciones online"},
         {"ZAGUARA_DOMICILIACIONES", "Domiciliaciones online"},
         {"ZAGUARA_INCIDENCIAS", "Incidencias online"},
-        {"ZAGUARA_RESERVAR", "Reservas de instalaciones"},
+        {"ZAGUARA_RESERVAR", "Activar reservas de instalaciones"},
         {"ZAGUARA_GASTOS", "Publicar los gastos"},
         {"ZAGUARA_SALDOS", "Publicar los saldos"},
         {"ZAGUARA_CIERRES", "Publicar los cierres"},
         {"ZAGUARA_PENDIENTES", "Exportar los recibos pendientes"},
     };
-    for (const auto& o : opciones) fz->addRow(dsDatos->casilla(new QCheckBox(T(o.texto), tsZaguara), o.campo));
-    edSms = linea(tsZaguara, "edSms", 9, "ZAGUARA_SMS", C::Tal);
+    for (const auto& o : opciones) fz->addRow(dsDatos->casilla(new QCheckBox(T(o.texto), gbZaguara), o.campo));
+    // The group's caption names the number: the field goes last in it, without a label of its own.
+    edSms = linea(gbZaguara, "edSms", 9, "ZAGUARA_SMS", C::Tal);
     edSms->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edSms));
-    fz->addRow(T("Móvil para los SMS de las gestiones"), edSms);
+    fz->addRow(edSms);
+    lz->addWidget(gbZaguara);
     pgInstalaciones = new PaginaInstalaciones(ficha, tsZaguara);
-    fz->addRow(pgInstalaciones);
+    lz->addWidget(pgInstalaciones, 1);
     pcDatos->addTab(tsZaguara, "Zaguara");
     connect(pcDatos, &QTabWidget::currentChanged, this, &TfrmComunidad::LeerPaginas);
     connect(pcPaginas, &QTabWidget::currentChanged, this, &TfrmComunidad::LeerPaginas);

@@ -30,6 +30,7 @@ public:
     QWidget* tsGenerales = nullptr;
     QWidget* tsCuotas = nullptr;
     QWidget* tsZaguara = nullptr;
+    QGroupBox* gbZaguara = nullptr;   // the eight portal options and the SMS number
     class PaginaListaComunidad* pgDivision = nullptr;      // "2º) Realizar la División"
     class PaginaListaComunidad* pgPropietarios = nullptr;  // "3º) Añadir Propietarios"
     class PaginaListaComunidad* pgAsociar = nullptr;       // "4º) Asociar Propiedades y Propietarios"

@@ -8,8 +8,11 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,34 +30,43 @@ TfrmEnvios::TfrmEnvios(QWidget* parent) : QDialog(parent) {
     grid->setHorizontalHeaderLabels({"Seleccionado", "Codigo", "Propietario", "Movil"});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(grid, 1);
+    pcFiltro = new QTabWidget(this);
+    auto* pagina = new QWidget(pcFiltro);
+    pcFiltro->addTab(pagina, "Filtro de datos");
+    v->addWidget(pcFiltro);
+    auto* hp = new QHBoxLayout(pagina);
+    gbCondiciones = new QGroupBox("Condiciones de filtrado", pagina);
+    hp->addWidget(gbCondiciones);
+    auto* c = new QGridLayout(gbCondiciones);
     auto* g = new QGridLayout;
-    v->addLayout(g);
-    auto caja = [&](QCheckBox*& c, const char* nombre, const char* texto, int fila) {
-        c = new QCheckBox(T(texto), this);
-        c->setObjectName(nombre);
-        g->addWidget(c, fila, 0);
-        connect(c, &QCheckBox::clicked, this, [this, c] { casilla(c); });
+    hp->addLayout(g);
+    auto caja = [&](QCheckBox*& x, const char* nombre, const char* texto, int fila) {
+        x = new QCheckBox(T(texto), gbCondiciones);
+        x->setObjectName(nombre);
+        c->addWidget(x, fila, 0);
+        QCheckBox* cual = x;
+        connect(cual, &QCheckBox::clicked, this, [this, cual] { casilla(cual); });
     };
     caja(chkTodos, "chkTodos", "A todos los propietarios", 0);
     caja(chkDomiciliados, "chkDomiciliados", "Solo a los domiciliados", 1);
     caja(chkDeudas, "chkDeudas", "Solo a los que tienen deudas", 2);
     caja(chkDevueltos, "chkDevueltos", "A los que tienen recibos devueltos", 3);
     chkTodos->setChecked(true);
-    btnDesmarcar = new QPushButton("Desmarcar todos", this);
-    btnEnviar = new QPushButton("Enviar SMS", this);
-    g->addWidget(btnDesmarcar, 0, 1);
-    g->addWidget(btnEnviar, 1, 1);
+    btnDesmarcar = new QPushButton("Desmarcar todos", gbCondiciones);
+    btnEnviar = new QPushButton("Enviar SMS", gbCondiciones);
+    c->addWidget(btnDesmarcar, 0, 1);
+    c->addWidget(btnEnviar, 1, 1);
     auto boton = [&](QPushButton*& b, const char* nombre, const char* texto, int fila, int col) {
-        b = new QPushButton(T(texto), this);
+        b = new QPushButton(T(texto), pagina);
         b->setObjectName(nombre);
         b->setAutoDefault(false);
         g->addWidget(b, fila, col);
     };
-    boton(btnCambiarComunidad, "btnCambiarComunidad", "Cambiar comunidad", 2, 1);
-    boton(btnLocalizar, "btnLocalizar", "Localiza un propietario", 3, 1);
-    boton(btnAnterior, "btnAnterior", "Anterior", 0, 2);
-    boton(btnSiguiente, "btnSiguiente", "Siguiente", 1, 2);
-    boton(btnCerrar, "btnCerrar", "Cerrar", 3, 2);
+    boton(btnCambiarComunidad, "btnCambiarComunidad", "Cambiar comunidad", 2, 0);
+    boton(btnLocalizar, "btnLocalizar", "Localiza un propietario", 3, 0);
+    boton(btnAnterior, "btnAnterior", "Anterior", 0, 1);
+    boton(btnSiguiente, "btnSiguiente", "Siguiente", 1, 1);
+    boton(btnCerrar, "btnCerrar", "Cerrar", 3, 1);
     connect(btnCambiarComunidad, &QPushButton::clicked, this, &TfrmEnvios::CambiarComunidad);
     connect(btnLocalizar, &QPushButton::clicked, this, &TfrmEnvios::LocalizarPropietario);
     connect(btnAnterior, &QPushButton::clicked, this, [this] { Mover(-1); });

@@ -7,8 +7,10 @@
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 
 class TfrmEnvios : public QDialog {
     Q_OBJECT
@@ -16,6 +18,8 @@ public:
     explicit TfrmEnvios(QWidget* parent = nullptr);
 
     QTableWidget* grid = nullptr;   // "Seleccionado", "Codigo", "Propietario", "Movil"
+    QTabWidget* pcFiltro = nullptr;         // one page, "Filtro de datos"
+    QGroupBox* gbCondiciones = nullptr;     // "Condiciones de filtrado": the boxes and both buttons
     QCheckBox* chkTodos = nullptr;
     QCheckBox* chkDomiciliados = nullptr;
     QCheckBox* chkDeudas = nullptr;

@@ -49,6 +49,7 @@ TfrmComponerCorreo::TfrmComponerCorreo(QWidget* parent) : QDialog(parent) {
     };
     btnEnviar = accion("btnEnviar", "Enviar");
     btnConfigurar = accion("btnConfigurar", "Configurar");
+    btnConfigurar->setToolTip("Configurar cuenta");
     btnAdjuntos = accion("btnAdjuntos", "Adjuntos");
     btnQuitarAdjunto = accion("btnQuitarAdjunto", "Quitar adjunto");
     btnImagen = accion("btnImagen", "Imagen");

@@ -12,9 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,10 +41,13 @@ TfrmMailing::TfrmMailing(QWidget* parent) : QDialog(parent) {
                         "color: black; }");
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(grid, 1);
-    auto* opciones = new QGridLayout;
-    v->addLayout(opciones);
+    auto* pie = new QHBoxLayout;
+    v->addLayout(pie);
+    gbFiltro = new QGroupBox("Opciones de filtrado", this);
+    pie->addWidget(gbFiltro);
+    auto* opciones = new QGridLayout(gbFiltro);
     auto caja = [&](QCheckBox*& c, const char* nombre, const char* texto, CasillaMailing cual, int fila, int col) {
-        c = new QCheckBox(T(texto), this);
+        c = new QCheckBox(T(texto), gbFiltro);
         c->setObjectName(nombre);
         opciones->addWidget(c, fila, col);
         connect(c, &QCheckBox::clicked, this, [this, cual] { casilla(cual); });
@@ -55,17 +60,23 @@ TfrmMailing::TfrmMailing(QWidget* parent) : QDialog(parent) {
     caja(chkSinMail, "chkSinMail", "Solo los que no tiene mail", CasillaMailing::SinMail, 1, 1);
     caja(chkDevueltos, "chkDevueltos", "A los que tienen recibos devueltos", CasillaMailing::Devueltos, 2, 1);
     chkTodos->setChecked(true);
-    btnDesmarcar = new QPushButton("Desmarcar Todos", this);
+    btnDesmarcar = new QPushButton("Desmarcar Todos", gbFiltro);
     opciones->addWidget(btnDesmarcar, 3, 1);
-    lstIdiomas = new QListWidget(this);
+    gbIdiomas = new QGroupBox("Seleccionar idiomas y modelo de circular", this);
+    pie->addWidget(gbIdiomas, 1);
+    auto* circular = new QGridLayout(gbIdiomas);
+    lstIdiomas = new QListWidget(gbIdiomas);
     lstIdiomas->setObjectName("lstIdiomas");
     for (const char* i : kIdiomasIniciales) {
         auto* it = new QListWidgetItem(T(i), lstIdiomas);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
-    opciones->addWidget(lstIdiomas, 0, 2, 4, 1);
-    cbModelo = new QComboBox(this);
+    circular->addWidget(lstIdiomas, 0, 0, 4, 1);
+    lbModelo = new QLabel("Modelo de Carta", gbIdiomas);
+    circular->addWidget(lbModelo, 0, 1);
+    cbModelo = new QComboBox(gbIdiomas);
+    lbModelo->setBuddy(cbModelo);
     cbModelo->setObjectName("cbModelo");
     {
         Consulta q(dm->dbinformes, dm->transacion,
@@ -73,15 +84,16 @@ TfrmMailing::TfrmMailing(QWidget* parent) : QDialog(parent) {
         q.open();
         while (q.next()) cbModelo->addItem(q.campo(0).asString().trimmed());
     }
-    rbDireccion = new QRadioButton("Ordenar por direccion", this);
-    rbPropietario = new QRadioButton("Ordenar por propietario", this);
+    rbDireccion = new QRadioButton("Ordenar por direccion", gbIdiomas);
+    rbPropietario = new QRadioButton("Ordenar por propietario", gbIdiomas);
     rbDireccion->setChecked(true);
-    btnImprimir = new QPushButton("Imprimir la carta", this);
-    btnMail = new QPushButton("Enviar por mail", this);
-    auto* h = new QHBoxLayout;
-    h->addWidget(cbModelo);
-    for (QWidget* w : std::initializer_list<QWidget*>{rbDireccion, rbPropietario, btnImprimir, btnMail}) h->addWidget(w);
-    v->addLayout(h);
+    btnImprimir = new QPushButton("Imprimir la carta", gbIdiomas);
+    btnMail = new QPushButton("Enviar por mail", gbIdiomas);
+    circular->addWidget(cbModelo, 0, 2, 1, 2);
+    circular->addWidget(rbDireccion, 1, 1, 1, 2);
+    circular->addWidget(rbPropietario, 2, 1, 1, 2);
+    circular->addWidget(btnImprimir, 3, 2);
+    circular->addWidget(btnMail, 3, 3);
     btnCambiarComunidad = new QPushButton("Cambiar comunidad", this);
     btnBuscar = new QPushButton("Buscar", this);
     btnAnterior = new QPushButton("Anterior", this);

@@ -7,6 +7,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -26,7 +28,10 @@ public:
     QCheckBox* chkSinMail = nullptr;
     QCheckBox* chkDevueltos = nullptr;
     QPushButton* btnDesmarcar = nullptr;
+    QGroupBox* gbFiltro = nullptr;    // "Opciones de filtrado"
+    QGroupBox* gbIdiomas = nullptr;   // "Seleccionar idiomas y modelo de circular"
     QListWidget* lstIdiomas = nullptr;
+    QLabel* lbModelo = nullptr;       // "Modelo de Carta"
     QComboBox* cbModelo = nullptr;
     QRadioButton* rbDireccion = nullptr;
     QRadioButton* rbPropietario = nullptr;

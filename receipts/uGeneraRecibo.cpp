@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,7 +149,9 @@ bool CompensarConEntregas(int cliente, int recibo, int cuentaCobro, const Money&
 TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(T(TextosReciboSuelto::kTitulo));
     auto* v = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
+    pcDatos = new QTabWidget(this);
+    auto* pagina = new QWidget(pcDatos);
+    auto* g = new QGridLayout(pagina);
     g->addWidget(new QLabel("Fecha Recibo", this), 0, 0);
     edFecha = new CampoFecha(this);
     edFecha->setDate(QDate::currentDate());
@@ -196,7 +199,9 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget* parent) : QDialog(parent) {
     g->addWidget(new QLabel("Total", this), 6, 2);
     lbTotal = new QLabel(this);
     g->addWidget(lbTotal, 6, 3);
-    v->addLayout(g);
+    g->setRowStretch(7, 1);
+    pcDatos->addTab(pagina, "Datos del recibo");
+    v->addWidget(pcDatos);
     auto* h = new QHBoxLayout;
     btnAceptar = new QPushButton("&Aceptar", this);
     btnAceptar->setDefault(true);

@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace TextosReciboSuelto {
 inline constexpr const char* kTitulo = "Genera un Recibo para el inmueble";
@@ -69,6 +70,7 @@ public:
     QString cCodcomunidad;
     int CodInmueble = 0;
     QString NombreCliente;
+    QTabWidget* pcDatos = nullptr;   // one page, "Datos del recibo"
     CampoFecha* edFecha = nullptr;
     QLineEdit* edTexto = nullptr;
     std::array<QLineEdit*, 4> edConcepto{}, edCuenta{}, edImporte{};

@@ -11,7 +11,9 @@
 #include "Permisos.h"
 #include "entradas_recibos.h"
 #include "uimprimir.h"
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 QString T(const char* s) { return QString::fromUtf8(s); }
@@ -49,7 +52,9 @@ TEST_F(PaginasComunidad, FichasAmpliadasDeLaComunidad) {
         w->pcDatos->setCurrentWidget(w->pgFichas);
         PaginaFichas* p = w->pgFichas;
         ASSERT_EQ(p->cbPlantillas->count(), 1);
-        EXPECT_EQ(p->lista->count(), 0);
+        EXPECT_EQ(p->lista->headerItem()->text(0), "Titulo de la Ficha");
+        EXPECT_FALSE(p->lista->isHeaderHidden());
+        EXPECT_EQ(p->lista->topLevelItemCount(), 0);
         // No template chosen.
         p->cbPlantillas->setCurrentIndex(-1);
         r.responder(mrOk);
@@ -57,8 +62,8 @@ TEST_F(PaginasComunidad, FichasAmpliadasDeLaComunidad) {
         EXPECT_TRUE(r.vio(T("Debe seleccionar la ficha")));
         p->cbPlantillas->setCurrentIndex(0);
         p->Anadir();
-        ASSERT_EQ(p->lista->count(), 1);
-        EXPECT_EQ(p->lista->item(0)->text(), "ASCENSOR");
+        ASSERT_EQ(p->lista->topLevelItemCount(), 1);
+        EXPECT_EQ(p->lista->topLevelItem(0)->text(0), "ASCENSOR");
         ASSERT_EQ(p->qryRespuestas->numFilas(), 2);
         r.responder(mrOk);
         p->Anadir();
@@ -76,7 +81,7 @@ TEST_F(PaginasComunidad, FichasAmpliadasDeLaComunidad) {
         r.responder(mrSi).responder(mrOk);
         p->Eliminar();
         EXPECT_TRUE(r.vio("La plantilla ha sido eliminada de la comunidad"));
-        EXPECT_EQ(p->lista->count(), 0);
+        EXPECT_EQ(p->lista->topLevelItemCount(), 0);
         r.aceptarTodo();
         w->close();
     });
@@ -97,6 +102,13 @@ TEST_F(PaginasComunidad, InstalacionesYDocumentacion) {
     CuandoAbra<TfrmComunidad>([&](TfrmComunidad* w) {
         abierta = true;
         w->pcDatos->setCurrentWidget(w->tsZaguara);
+        // The portal options and the SMS number under their group's caption.
+        EXPECT_EQ(w->gbZaguara->title(), T("Comunicar las incidencias mediante SMS al número"));
+        EXPECT_EQ(w->edSms->parentWidget(), w->gbZaguara);
+        QStringList opciones;
+        for (auto* c : w->gbZaguara->findChildren<QCheckBox*>()) opciones << c->text();
+        EXPECT_EQ(opciones.size(), 8);
+        EXPECT_TRUE(opciones.contains("Activar reservas de instalaciones")) << opciones.join(", ").toStdString();
         PaginaInstalaciones* p = w->pgInstalaciones;
         EXPECT_EQ(p->lista->count(), 0);   // another community's facility is not listed
         // While the community is being typed, no facility.

@@ -64,6 +64,12 @@ TfrmRemesasBancarias::TfrmRemesasBancarias(QWidget* parent) : TwndMantenimiento2
                       "V.AEUROIMPORTE, C.NIF FROM VOLUNTA V JOIN COMUNIDAD C ON C.CODIGO = V.CODCOMUNIDAD "
                       "WHERE V.CODREMESA_BANCARIA = :CODIGO ORDER BY V.CODCOMUNIDAD, V.DEPARTAMENTO");
     qryDatos2->setCampoClave("CODRECAUDACION");
+    Campos = TCampos{};
+    Campos[0] = {"TEXTO", "Texto de la remesa"};
+    Campos2 = TCampos{};
+    Campos2[0] = {"V.APEYNOM", "Nombre del propietario"};
+    Campos2[1] = {"V.DESCOMUNIDAD", "Nombre de la comunidad"};
+    Campos2[2] = {"V.DEPARTAMENTO", "Propiedad"};
     setSiempre(dxBarLargeButton2, false);
     setSiempre(dxBarLargeButton7, false);
     btnAlta2->hide();

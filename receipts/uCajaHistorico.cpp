@@ -157,9 +157,10 @@ TfrmCajaHistorico::TfrmCajaHistorico(QWidget* parent) : TwndMANTENIMIENTOSQL_NUE
 
 void TfrmCajaHistorico::FormShow() {
     Campos = TCampos{};
-    Campos[0] = {"APEYNOM", "Apellidos y nombre"};
-    Campos[1] = {"NIF", "Nif"};
-    Campos[2] = {"REFRECIBO", "Referencia del recibo"};
+    // The receipt's own columns: the community joined in has a NIF of its own.
+    Campos[0] = {"V.APEYNOM", "Apellidos y nombre"};
+    Campos[1] = {"V.NIF", "Nif"};
+    Campos[2] = {"V.REFRECIBO", "Referencia del recibo"};
     TwndMANTENIMIENTOSQL_NUEVO::FormShow();
     grTabla->setFocus();
 }

@@ -70,6 +70,10 @@ TfrmRemesa::TfrmRemesa(bool todasComunidades, int comunidad, QWidget* parent)
     qryDatos2->setSql(kSqlRecibos);
     qryDatos2->setCampoClave("CODRECAUDACION");
     IBUpdateSQL2->DeleteSQL = "DELETE FROM VOLUNTA WHERE CODRECAUDACION = :OLD_CODRECAUDACION";
+    Campos = TCampos{};
+    Campos[0] = {"R.TEXTOREMESA", "Texto de la remesa"};
+    Campos2 = TCampos{};
+    Campos2[0] = {"V.APEYNOM", "Nombre del propietario"};
 
     qryAtrivar = new DatosLista(dm->datos, dm->transacion, this);
     qryAtrivar->setObjectName("qryAtrivar");

@@ -6,10 +6,12 @@
 #include "DatasetEditable.h"
 #include "uConfiguraMail.h"
 #include "uMail.h"
+#include "CintaFormato.h"
 #include "uSeleccionaMail.h"
 #include "utildb.h"
 #include "utiles.h"
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,10 @@
 #include <QTextDocument>
 #include <QImage>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <openssl/rand.h>
 
@@ -276,6 +282,101 @@ TEST_F(VentanaMail, ImagenDelCuerpoViajaEnLineaConSuCid) {
     ASSERT_EQ(tipos(rel), (QStringList{"text/html", "image/jpeg"}));
     const QString cid = parte(rel, {1})["cid"].toString();
     EXPECT_TRUE(parte(rel, {0})["texto"].toString().contains("cid:" + cid.mid(1, cid.size() - 2)));
+}
+
+// The borders given to a table and the size and place given to a picture through the body's
+// ribbon tabs, typed as a user would, are in the HTML that goes out.
+TEST_F(VentanaMail, BordesDeLaTablaYTamanoDeLaImagenViajanEnElHtml) {
+    ServidorCorreo s;
+    ASSERT_TRUE(s.listo());
+    cuenta(s);
+    TfrmMail w;
+    w.cargarCuentas();
+    w.edDestinatario->setText("ana@ejemplo.es");
+    w.edAsunto->setText("Cuadro");
+    w.show();
+    QStringList pestanas;
+    for (int i = 0; i < w.cinta->count(); ++i) pestanas << w.cinta->tabText(i);
+    EXPECT_EQ(pestanas, (QStringList{"Mensaje", "Insertar", "Vistas", U8("Diseño de tablas"), "Bordes de las tablas",
+                                     "Ajustar imagenes"}));
+    QImage im(40, 20, QImage::Format_RGB32);
+    im.fill(Qt::green);
+    w.editor->document()->addResource(QTextDocument::ImageResource, QUrl("foto"), im);
+    w.editor->setHtml("<p>Cuotas</p><p><img src=\"foto\"/></p><p>Fin</p>");
+    QTextCursor c = w.editor->textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::EndOfBlock);
+    w.editor->setTextCursor(c);
+    w.cinta->insertarTabla(2, 2);
+
+    // Three pixels, dashed, dark red, outer only.
+    w.cinta->setCurrentIndex(4);
+    QTest::keyClick(w.cinta->spGrosorBorde, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.cinta->spGrosorBorde, "3");
+    QTest::keyClick(w.cinta->spGrosorBorde, Qt::Key_Return);
+    QTest::keyClick(w.cinta->cbEstiloBorde, Qt::Key_Down);
+    EXPECT_EQ(w.cinta->cbEstiloBorde->currentText(), "Discontinuo");
+    CuandoAbra<QColorDialog>([](QColorDialog* d) {
+        d->setCurrentColor(QColor(0xaa, 0, 0));
+        d->accept();
+    });
+    w.cinta->accion("btnColorBorde")->trigger();
+    w.cinta->accion("btnBordesExteriores")->trigger();
+
+    // The picture at the cursor: 80 pixels wide, its height following, centred.
+    c = w.editor->document()->find(QString(QChar::ObjectReplacementCharacter));
+    ASSERT_FALSE(c.isNull());
+    c.clearSelection();
+    w.editor->setTextCursor(c);   // just after the picture
+    w.cinta->setCurrentIndex(5);
+    ASSERT_TRUE(w.cinta->spAnchoImagen->isEnabled());
+    EXPECT_EQ(w.cinta->spAnchoImagen->value(), 40);
+    QTest::keyClick(w.cinta->spAnchoImagen, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.cinta->spAnchoImagen, "80");
+    QTest::keyClick(w.cinta->spAnchoImagen, Qt::Key_Return);
+    EXPECT_EQ(w.cinta->spAltoImagen->value(), 40);
+    w.cinta->accion("btnImagenCentro")->trigger();
+
+    elegir(false);
+    w.Enviar();
+    auto ms = s.mensajes(1);
+    ASSERT_EQ(ms.size(), 1);
+    auto html = [](const QJsonObject& m) { return parte(parte(m["arbol"].toObject(), {1}), {0})["texto"].toString(); };
+    const QString h = html(ms[0]);
+    EXPECT_TRUE(h.contains(QRegularExpression("<table border=\"3\"[^>]*border-color:#aa0000;[^>]*"
+                                              "border-style:dashed;"))) << h.toStdString();
+    QStringList celdas;
+    for (auto m = QRegularExpression("<td[^>]*>").globalMatch(h); m.hasNext();) celdas << m.next().captured();
+    ASSERT_EQ(celdas.size(), 4) << h.toStdString();
+    for (const char* x : {"border-top:3px", "border-left:3px", "border-bottom:0px", "border-right:0px",
+                          "border-top-style:dashed", "border-top-color:#aa0000"})
+        EXPECT_TRUE(celdas[0].contains(x)) << x << " " << celdas[0].toStdString();
+    for (const char* x : {"border-bottom:3px", "border-right:3px", "border-top:0px", "border-left:0px",
+                          "border-right-style:dashed"})
+        EXPECT_TRUE(celdas[3].contains(x)) << x << " " << celdas[3].toStdString();
+    EXPECT_TRUE(h.contains(QRegularExpression("<p align=\"center\"[^>]*>\\s*<img [^>]*width=\"80\" height=\"40\"")))
+        << h.toStdString();
+
+    // Every border, then none.
+    c = w.editor->textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::NextBlock);   // the table's first cell
+    w.editor->setTextCursor(c);
+    ASSERT_TRUE(w.editor->textCursor().currentTable());
+    EXPECT_EQ(w.cinta->spGrosorBorde->value(), 3);
+    w.cinta->accion("btnTodosBordes")->trigger();
+    elegir(false);
+    w.Enviar();
+    ms = s.mensajes(2);
+    ASSERT_EQ(ms.size(), 2);
+    EXPECT_TRUE(html(ms[1]).contains("<table border=\"3\""));
+    EXPECT_FALSE(html(ms[1]).contains("border-top:")) << html(ms[1]).toStdString();
+    w.cinta->accion("btnSinBordes")->trigger();
+    elegir(false);
+    w.Enviar();
+    ms = s.mensajes(3);
+    ASSERT_EQ(ms.size(), 3);
+    EXPECT_TRUE(html(ms[2]).contains("<table border=\"0\"")) << html(ms[2]).toStdString();
 }
 
 TEST_F(VentanaMail, EscritorioRecibeArgumentosYCopiasQueQuedanHastaElFinal) {

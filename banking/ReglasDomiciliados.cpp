@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -146,32 +148,57 @@ DatosComunidad leerComunidad(int comunidad, Tdm& m) {
 // receipts' lines and their items, in line and item order.
 QHash<int, std::vector<Sepa::PropiedadUstrd>> leerPropiedades(const Filtro& f, bool soloExistentes, Tdm& m) {
     // The join goes from the receipts to their lines and items ("+ 0" on the keys): without index
-    // statistics it would otherwise start at every item (or line) of the database.
+    // statistics it would otherwise start at every item (or line) of the database. The rows are
+    // put in line and item order here: the engine would sort them whole, texts and all.
     Consulta l(m.datos, m.transacion,
                "SELECT R.CODRECAUDACION, R.CODINMUEBLE, R.CODTRIVAR_R, I.CODIGO, I.DEPARTAMENTO, "
                "COALESCE(R.EUROIMPORTE, 0), COALESCE(R.LECTURAANT, 0), COALESCE(R.LECTURAACT, 0), "
-               "COALESCE(R.CONSUMO, 0), G.ESCONSUMO, G.DESCRIPCION, COALESCE(G.EUROIMPORTE, 0) "
+               "COALESCE(R.CONSUMO, 0), G.ESCONSUMO, G.DESCRIPCION, COALESCE(G.EUROIMPORTE, 0), G.CODGASTO "
                "FROM VOLUNTA V JOIN ATRIVAR_R R ON R.CODRECAUDACION = V.CODRECAUDACION + 0 "
                "LEFT JOIN INMUEBLES I ON I.CODIGO = R.CODINMUEBLE "
                "LEFT JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R + 0 WHERE " +
-                   f.condicion + " ORDER BY R.CODTRIVAR_R, G.CODGASTO");
+                   f.condicion);
     f.aplicar(l);
     l.open();
+    // Each row keeps only what its kind of item needs; the property's name is taken at once
+    // (every line of a property reads the same one).
+    struct Fila {
+        int linea;
+        bool conGasto;   // an item without a code (a line without items) goes first, as in SQL
+        int gasto;
+        char tipo;       // 'N', 'S' or neither
+        Sepa::PropiedadUstrd* propiedad;
+        Money importe;
+        Sepa::ConsumoUstrd consumo;
+    };
     QHash<int, std::map<int, Sepa::PropiedadUstrd>> porRecibo;
-    int lineaSumada = -1;
+    std::vector<Fila> filas;
     while (l.next()) {
         if (soloExistentes && l.campo(3).isNull()) continue;
         Sepa::PropiedadUstrd& p = porRecibo[l.campo(0).asInt()][l.campo(1).asInt()];
         if (p.nombre.isNull()) p.nombre = l.campo(4).asString();
+        const bool conGasto = !l.campo(12).isNull();
         const QString tipo = l.campo(9).asString();
-        const int linea = l.campo(2).asInt();
+        Fila x{l.campo(2).asInt(), conGasto, conGasto ? l.campo(12).asInt() : 0,
+               tipo == "N" ? 'N' : tipo == "S" ? 'S' : ' ', &p, {}, {}};
+        if (x.tipo == 'N')
+            x.importe = l.campo(5).asMoney();
+        else if (x.tipo == 'S')
+            x.consumo = {l.campo(10).asString(), l.campo(11).asMoney(), l.campo(6).asMoney(), l.campo(7).asMoney(),
+                         l.campo(8).asMoney()};
+        filas.push_back(std::move(x));
+    }
+    std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+        return std::tie(a.linea, a.conGasto, a.gasto) < std::tie(b.linea, b.conGasto, b.gasto);
+    });
+    int lineaSumada = -1;
+    for (Fila& x : filas) {
         // A line counts in the property's total once, when one of its items is not consumption.
-        if (tipo == "N" && lineaSumada != linea) {
-            p.total += l.campo(5).asMoney();
-            lineaSumada = linea;
-        } else if (tipo == "S") {
-            p.consumos.push_back({l.campo(10).asString(), l.campo(11).asMoney(), l.campo(6).asMoney(),
-                                  l.campo(7).asMoney(), l.campo(8).asMoney()});
+        if (x.tipo == 'N' && lineaSumada != x.linea) {
+            x.propiedad->total += x.importe;
+            lineaSumada = x.linea;
+        } else if (x.tipo == 'S') {
+            x.propiedad->consumos.push_back(std::move(x.consumo));
         }
     }
     QHash<int, std::vector<Sepa::PropiedadUstrd>> r;
@@ -285,16 +312,29 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
         return b;
     };
 
+    // The batch's order (collecting account, name, property) comes from a query that sorts the
+    // receipts' codes alone: sorting the whole rows, wide texts and all, made the engine spill
+    // them to its work files for a batch of thousands.
+    std::vector<int> orden;
+    if (remesaComunidad) {
+        Consulta o(m.datos, m.transacion,
+                   "SELECT V.CODRECAUDACION FROM VOLUNTA V WHERE " + f.condicion +
+                       " ORDER BY COALESCE(V.CODCUENTACOBRO, 0), V.APEYNOM, V.DEPARTAMENTO");
+        f.aplicar(o);
+        o.open();
+        while (o.next()) orden.push_back(o.campo(0).asInt());
+    }
     Consulta q(m.datos, m.transacion,
                "SELECT V.CODRECAUDACION, COALESCE(V.CODCUENTACOBRO, 0), V.APEYNOM, V.IBAN, V.BANCO, V.SUCURSAL, "
                "V.CUENTA1, V.CUENTA2, V.CUENTA3, V.DIR, V.DIRNUM, V.CODPOSTAL, V.POBLACION, V.PROVINCIA, "
                "ROUND(COALESCE(V.EUROIMPORTE, 0) - COALESCE(V.AEUROIMPORTE, 0), 2), V.REFRECIBO, V.REFDOMICI, "
                "V.DCREFDOMI, V.DEPARTAMENTO FROM VOLUNTA V WHERE " +
-                   f.condicion + " ORDER BY 2, V.APEYNOM, V.DEPARTAMENTO");
+                   f.condicion);
     f.aplicar(q);
     q.open();
     QHash<int, Sepa::TransaccionSepa> porCodigo;
-    std::vector<std::pair<int, Sepa::TransaccionSepa>> enOrden;
+    QHash<int, int> cuentaDe;
+    porCodigo.reserve(int(orden.size()));
     while (q.next()) {
         Sepa::TransaccionSepa t;
         t.recibo = q.campo(0).asInt();
@@ -316,10 +356,18 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
         t.propiedad = q.campo(18).asString().trimmed();
         t.fechaMandato = FechaMandatoSepa(mandatos.value(ref));
         t.ustrd = Sepa::TextoUstrd(p.concepto, propiedades.value(t.recibo), p.moneda, p.decimal);
-        if (remesaComunidad)
-            enOrden.emplace_back(q.campo(1).asInt(), std::move(t));
-        else
-            porCodigo.insert(t.recibo, std::move(t));
+        if (remesaComunidad) cuentaDe.insert(t.recibo, q.campo(1).asInt());
+        porCodigo.insert(t.recibo, std::move(t));
+    }
+    std::vector<std::pair<int, Sepa::TransaccionSepa>> enOrden;
+    if (remesaComunidad) {
+        enOrden.reserve(orden.size());
+        for (int recibo : orden) {
+            auto it = porCodigo.find(recibo);
+            if (it == porCodigo.end()) continue;   // a receipt the sort met twice, or no longer there
+            enOrden.emplace_back(cuentaDe.value(recibo), std::move(*it));
+            porCodigo.erase(it);
+        }
     }
 
     if (remesaComunidad) {
@@ -453,8 +501,8 @@ QString GenerarFicheroSepa(const PeticionSepa& p, const QString& elegido, const 
 
     const QFileInfo info(destino);
     FicheroTemporal temporal(info.absoluteDir().filePath("." + info.fileName() + ".tmp"));
-    escribir(temporal.nombre(), Sepa::EscribirDocumentoSepa(d));
-    Sepa::ConvertirFicheroSepaUTF8(temporal.nombre());
+    // Converted in memory: the file is written once, as the conversion of a written file leaves it.
+    escribir(temporal.nombre(), Sepa::ConvertirSepaUTF8(Sepa::EscribirDocumentoSepa(d)));
     temporal.colocar(destino);
     unidad.confirmar();
     try {

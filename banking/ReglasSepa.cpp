@@ -125,6 +125,49 @@ QString NormalizarTextoSepa(const QString& linea, bool respetarEntidades) {
     return r + aplicarPares(tramo);
 }
 
+namespace {
+
+// The plain ASCII bytes that normalisation leaves as they are (those of the substitution table,
+// "&" among them, are not): a line of only these is its own normalised, UTF-8 text.
+struct AsciiIntacto {
+    std::array<bool, 256> a{};
+    AsciiIntacto() {
+        const Tabla t;
+        for (char16_t c = 0; c < 0x80; ++c) a[c] = t[c] == 0;
+    }
+    bool operator()(const char* p, qsizetype n) const {
+        for (qsizetype i = 0; i < n; ++i)
+            if (!a[uchar(p[i])]) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+QByteArray ConvertirSepaUTF8(const QByteArray& bytes) {
+    static const AsciiIntacto intacto;
+    QByteArray salida("\xEF\xBB\xBF");
+    salida.reserve(bytes.size() + bytes.size() / 8 + 3);
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype desde = 0;
+    while (desde < n) {
+        qsizetype fin = bytes.indexOf('\n', desde);
+        const qsizetype siguiente = fin < 0 ? n : fin + 1;
+        if (fin < 0) fin = n;
+        // A final CR LF ends the last line; it does not open an empty one.
+        qsizetype largo = fin - desde;
+        if (largo > 0 && p[desde + largo - 1] == '\r') --largo;
+        if (intacto(p + desde, largo))
+            salida.append(p + desde, largo);
+        else
+            salida += NormalizarTextoSepa(DecodificarWindows1252(QByteArray::fromRawData(p + desde, largo)), true).toUtf8();
+        salida += "\r\n";
+        desde = siguiente;
+    }
+    return salida;
+}
+
 void ConvertirFicheroSepaUTF8(const QString& fichero) {
     QFile f(fichero);
     if (!f.open(QIODevice::ReadOnly))
@@ -133,19 +176,7 @@ void ConvertirFicheroSepaUTF8(const QString& fichero) {
     if (f.error() != QFileDevice::NoError)
         throw std::runtime_error(QString("No se puede leer el fichero %1: %2").arg(fichero, f.errorString()).toStdString());
     f.close();
-
-    QByteArray salida("\xEF\xBB\xBF");
-    salida.reserve(bytes.size() + bytes.size() / 8 + 3);
-    if (!bytes.isEmpty()) {
-        QList<QByteArray> lineas = bytes.split('\n');
-        // A final CR LF ends the last line; it does not open an empty one.
-        if (lineas.size() > 1 && lineas.last().isEmpty()) lineas.removeLast();
-        for (QByteArray& l : lineas) {
-            if (l.endsWith('\r')) l.chop(1);
-            salida += NormalizarTextoSepa(DecodificarWindows1252(l), true).toUtf8();
-            salida += "\r\n";
-        }
-    }
+    const QByteArray salida = ConvertirSepaUTF8(bytes);
     QSaveFile s(fichero);
     if (!s.open(QIODevice::WriteOnly) || s.write(salida) != salida.size() || !s.commit())
         throw std::runtime_error(
@@ -225,29 +256,52 @@ namespace {
 class Lineas {
 public:
     explicit Lineas(qsizetype reserva) { texto_.reserve(reserva); }
-    void abrir(const QString& tag, const QString& atributos = {}) {
-        linea("<" + tag + (atributos.isEmpty() ? QString() : " " + atributos) + ">");
+    void abrir(const char* tag, const char* atributos = nullptr) {
+        inicio(tag, atributos);
+        texto_ += QLatin1StringView("\r\n");
         ++nivel_;
     }
-    void cerrar(const QString& tag) {
+    void cerrar(const char* tag) {
         --nivel_;
-        linea("</" + tag + ">");
+        sangria();
+        texto_ += QLatin1StringView("</");
+        texto_ += QLatin1StringView(tag);
+        fin();
     }
-    void valor(const QString& tag, const QString& v, const QString& atributos = {}) {
-        linea("<" + tag + (atributos.isEmpty() ? QString() : " " + atributos) + ">" + escapar(v) + "</" + tag + ">");
+    void valor(const char* tag, const QString& v, const char* atributos = nullptr) {
+        inicio(tag, atributos);
+        texto_ += escapar(v);
+        texto_ += QLatin1StringView("</");
+        texto_ += QLatin1StringView(tag);
+        fin();
     }
     // An element left out when its value is empty.
-    void opcional(const QString& tag, const QString& v) {
+    void opcional(const char* tag, const QString& v) {
         if (!v.isEmpty()) valor(tag, v);
     }
     void linea(const QString& l) {
-        texto_.append(QString(nivel_ * 2, ' '));
-        texto_.append(l);
-        texto_.append(QLatin1String("\r\n"));
+        sangria();
+        texto_ += l;
+        texto_ += QLatin1StringView("\r\n");
     }
     const QString& texto() const { return texto_; }
 
 private:
+    // The element's line up to its opening tag's ">": the indentation, the tag and its
+    // attributes, written straight into the text.
+    void inicio(const char* tag, const char* atributos) {
+        sangria();
+        texto_ += QChar(u'<');
+        texto_ += QLatin1StringView(tag);
+        if (atributos && *atributos) {
+            texto_ += QChar(u' ');
+            texto_ += QLatin1StringView(atributos);
+        }
+        texto_ += QChar(u'>');
+    }
+    // The closing tag's ">" and the line's end.
+    void fin() { texto_ += QLatin1StringView(">\r\n"); }
+    void sangria() { texto_.resize(texto_.size() + nivel_ * 2, QChar(u' ')); }
     // The characters the banks refuse go first; what is left of XML's own is escaped.
     static QString escapar(const QString& v) {
         QString s = NormalizarTextoSepa(v);

@@ -31,6 +31,8 @@ QString NormalizarTextoSepa(const QString& linea, bool respetarEntidades = false
 // ended by CR LF. The file is replaced atomically and only after it was read to its end; on
 // any error it stays as it was and std::runtime_error says why.
 void ConvertirFicheroSepaUTF8(const QString& fichero);
+// The same conversion of a file's bytes held in memory: what the file holds after it.
+QByteArray ConvertirSepaUTF8(const QByteArray& bytes);
 
 // ---- Texts --------------------------------------------------------------------------------
 

@@ -40,15 +40,15 @@ void mes(Tdm& tdm, int n) {
         unidad.confirmar();
     }
     tdm.transacion.commitRetaining();
-    auto q = tdm.NuevaConsulta(
-        "EXECUTE BLOCK (F DATE = :F, T TIMESTAMP = :T) AS DECLARE R INTEGER; DECLARE I NUMERIC(18,4); "
-        "DECLARE K INTEGER; DECLARE N INTEGER = 0; BEGIN "
-        "FOR SELECT V.CODRECAUDACION, V.EUROIMPORTE, V.CODCUENTACOBRO FROM REMESAS M JOIN VOLUNTA V ON "
-        "V.CODREMESAS = M.CODREMESAS WHERE M.FECHAEMISION = :F INTO :R, :I, :K DO BEGIN N = N + 1; "
-        "IF (MOD(N, 10) <> 0) THEN EXECUTE PROCEDURE DARCOBRO :R, :T, :I, :K; "
-        "IF (MOD(N, 50) = 1) THEN EXECUTE PROCEDURE ELIMINACOBRO :R, :F + 20, 'N'; END END");
-    q->bind("F", emision).bind("T", QDateTime(emision.addDays(10), QTime(10, 0)));
-    q->execute();
+    tdm.datos.ejecutarDirecto(
+        QString("EXECUTE BLOCK AS DECLARE R INTEGER; DECLARE I NUMERIC(18,4); DECLARE K INTEGER; "
+                "DECLARE N INTEGER = 0; BEGIN "
+                "FOR SELECT V.CODRECAUDACION, V.EUROIMPORTE, V.CODCUENTACOBRO FROM REMESAS M JOIN VOLUNTA V ON "
+                "V.CODREMESAS = M.CODREMESAS WHERE M.FECHAEMISION = DATE '%1' INTO :R, :I, :K DO BEGIN N = N + 1; "
+                "IF (MOD(N, 10) <> 0) THEN EXECUTE PROCEDURE DARCOBRO :R, TIMESTAMP '%2 10:00:00', :I, :K; "
+                "IF (MOD(N, 50) = 1) THEN EXECUTE PROCEDURE ELIMINACOBRO :R, DATE '%3', 'N'; END END")
+            .arg(emision.toString(Qt::ISODate), emision.addDays(10).toString(Qt::ISODate),
+                 emision.addDays(20).toString(Qt::ISODate)));
     tdm.transacion.commitRetaining();
 }
 

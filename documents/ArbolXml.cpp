@@ -4,6 +4,18 @@
 #include <QXmlStreamWriter>
 #include <stdexcept>
 
+NodoXml::~NodoXml() {
+    // The children's children are moved up here before each child goes, so that no
+    // destructor below this one ever has a child to destroy.
+    std::vector<std::unique_ptr<NodoXml>> pendientes = std::move(hijos);
+    while (!pendientes.empty()) {
+        std::unique_ptr<NodoXml> n = std::move(pendientes.back());
+        pendientes.pop_back();
+        for (auto& h : n->hijos) pendientes.push_back(std::move(h));
+        n->hijos.clear();
+    }
+}
+
 std::unique_ptr<NodoXml> NodoXml::elemento(const QString& nombre) {
     auto n = std::make_unique<NodoXml>();
     n->nombre = nombre;
@@ -60,19 +72,38 @@ NodoXml* NodoXml::ancestro(const QString& n) const {
 QString NodoXml::textoInterior() const {
     if (esTexto) return texto;
     QString s;
-    for (const auto& h : hijos) s += h->textoInterior();
+    RecorrerXml(this, [&](const NodoXml* n) {
+        if (n->esTexto) s += n->texto;
+        return PasoXml::Entrar;
+    });
     return s;
 }
 
-std::unique_ptr<NodoXml> NodoXml::clonar() const {
+namespace {
+std::unique_ptr<NodoXml> copiaSola(const NodoXml& o) {
     auto n = std::make_unique<NodoXml>();
-    n->esTexto = esTexto;
-    n->nombre = nombre;
-    n->atributos = atributos;
-    n->texto = texto;
-    n->hijos.reserve(hijos.size());
-    for (const auto& h : hijos) n->anadir(h->clonar());
+    n->esTexto = o.esTexto;
+    n->nombre = o.nombre;
+    n->atributos = o.atributos;
+    n->texto = o.texto;
+    n->hijos.reserve(o.hijos.size());
     return n;
+}
+}  // namespace
+
+std::unique_ptr<NodoXml> NodoXml::clonar() const {
+    auto raiz = copiaSola(*this);
+    // Each original node waiting with the copy its children go into.
+    std::vector<std::pair<const NodoXml*, NodoXml*>> pila{{this, raiz.get()}};
+    while (!pila.empty()) {
+        const auto [original, copia] = pila.back();
+        pila.pop_back();
+        for (const auto& h : original->hijos) {
+            NodoXml* c = copia->anadir(copiaSola(*h));
+            if (!h->hijos.empty()) pila.push_back({h.get(), c});
+        }
+    }
+    return raiz;
 }
 
 NodoXml* NodoXml::anadir(std::unique_ptr<NodoXml> n) {
@@ -98,11 +129,11 @@ std::unique_ptr<NodoXml> NodoXml::separar() {
 }
 
 void NodoXml::buscar(const QString& n, std::vector<NodoXml*>& salida) {
-    for (auto& h : hijos) {
-        if (h->esTexto) continue;
-        if (h->nombre == n) salida.push_back(h.get());
-        h->buscar(n, salida);
-    }
+    RecorrerXml(this, [&](NodoXml* h) {
+        if (h->esTexto) return PasoXml::Saltar;
+        if (h->nombre == n) salida.push_back(h);
+        return PasoXml::Entrar;
+    });
 }
 
 std::unique_ptr<NodoXml> LeerXml(const QByteArray& xml) {
@@ -135,23 +166,29 @@ std::unique_ptr<NodoXml> LeerXml(const QByteArray& xml) {
     return doc;
 }
 
-static void escribir(QXmlStreamWriter& w, const NodoXml& n) {
-    if (n.esTexto) {
-        w.writeCharacters(n.texto);
-        return;
-    }
-    w.writeStartElement(n.nombre);
-    for (const auto& a : n.atributos) w.writeAttribute(a.first, a.second);
-    for (const auto& h : n.hijos) escribir(w, *h);
-    w.writeEndElement();
-}
-
 QByteArray EscribirXml(const NodoXml& documento) {
     QByteArray salida;
     QXmlStreamWriter w(&salida);
     w.setAutoFormatting(false);
     w.writeStartDocument("1.0", true);
-    for (const auto& h : documento.hijos) escribir(w, *h);
+    // The open elements, each with the next child to write.
+    std::vector<std::pair<const NodoXml*, size_t>> pila{{&documento, 0}};
+    while (!pila.empty()) {
+        auto& [n, i] = pila.back();
+        if (i >= n->hijos.size()) {
+            if (pila.size() > 1) w.writeEndElement();
+            pila.pop_back();
+            continue;
+        }
+        const NodoXml& h = *n->hijos[i++];
+        if (h.esTexto) {
+            w.writeCharacters(h.texto);
+            continue;
+        }
+        w.writeStartElement(h.nombre);
+        for (const auto& a : h.atributos) w.writeAttribute(a.first, a.second);
+        pila.push_back({&h, 0});
+    }
     w.writeEndDocument();
     return salida;
 }

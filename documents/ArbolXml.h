@@ -3,14 +3,23 @@
 // and written back with QXmlStreamWriter, keeping every text node (blanks included) and the
 // prefixes exactly as the package writes them ("w:p", "w:t"), so that a part comes out as it
 // went in except for what the merge changes.
+// A document may nest as deep as whoever wrote it likes: no walk over the tree recurses
+// (copying, searching, writing and destroying go by explicit stacks), so depth costs memory,
+// never the thread's stack.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct NodoXml {
+    NodoXml() = default;
+    NodoXml(const NodoXml&) = delete;
+    NodoXml& operator=(const NodoXml&) = delete;
+    ~NodoXml();   // takes the descendants apart level by level
+
     bool esTexto = false;
     QString nombre;                               // qualified name of an element
     QList<QPair<QString, QString>> atributos;     // namespace declarations included
@@ -40,6 +49,30 @@ struct NodoXml {
     // Descendant elements of that name in document order.
     void buscar(const QString& nombre, std::vector<NodoXml*>& salida);
 };
+
+// How a walk goes on after visiting a node.
+enum class PasoXml { Entrar, Saltar, Parar };
+
+// Visits the descendants of `raiz` (not `raiz` itself) in document order; `visitar(n)` says
+// whether to go into n's children, to pass over them, or to stop. The tree must not change
+// during the walk.
+template <class Nodo, class Visita>
+void RecorrerXml(Nodo* raiz, Visita&& visitar) {
+    std::vector<std::pair<Nodo*, size_t>> pila{{raiz, 0}};
+    while (!pila.empty()) {
+        auto& [n, i] = pila.back();
+        if (i >= n->hijos.size()) {
+            pila.pop_back();
+            continue;
+        }
+        Nodo* h = n->hijos[i++].get();
+        switch (visitar(h)) {
+        case PasoXml::Entrar: pila.push_back({h, 0}); break;
+        case PasoXml::Saltar: break;
+        case PasoXml::Parar: return;
+        }
+    }
+}
 
 // The document node (an unnamed element holding the root element). Throws std::runtime_error
 // with the reader's message when the text is not well-formed XML.

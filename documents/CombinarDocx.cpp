@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <functional>
+#include <deque>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -116,38 +116,40 @@ QString limpiar(const QString& s) {
 }
 
 void recoger(NodoXml* n, QString& texto, std::vector<Segmento>& segs) {
-    for (auto& h : n->hijos) {
-        if (h->esTexto) continue;
+    RecorrerXml(n, [&](NodoXml* h) {
+        if (h->esTexto) return PasoXml::Saltar;
         const QString& nm = h->nombre;
         if (nm == "w:t") {
-            const QString s = textoDe(h.get());
-            segs.push_back({h.get(), int(texto.size()), int(s.size())});
+            const QString s = textoDe(h);
+            segs.push_back({h, int(texto.size()), int(s.size())});
             texto += s;
-        } else if (nm == "w:pPr" || nm == "w:rPr" || nm == "w:del" || nm == "w:instrText" || nm == "w:delText" ||
-                   nm == "w:sdtPr" || nm == "w:p" || nm == "w:moveFrom") {
-            continue;
-        } else if (nm == "w:tab" || nm == "w:br" || nm == "w:cr" || nm == "w:sym" || nm == "w:drawing" ||
-                   nm == "w:pict" || nm == "w:object" || nm == "mc:AlternateContent" || nm == "w:fldChar" ||
-                   nm == "w:noBreakHyphen" || nm == "w:softHyphen" || nm == "w:footnoteReference" ||
-                   nm == "w:endnoteReference") {
-            texto += kSeparador;
-        } else {
-            recoger(h.get(), texto, segs);
+            return PasoXml::Saltar;
         }
-    }
+        if (nm == "w:pPr" || nm == "w:rPr" || nm == "w:del" || nm == "w:instrText" || nm == "w:delText" ||
+            nm == "w:sdtPr" || nm == "w:p" || nm == "w:moveFrom")
+            return PasoXml::Saltar;
+        if (nm == "w:tab" || nm == "w:br" || nm == "w:cr" || nm == "w:sym" || nm == "w:drawing" || nm == "w:pict" ||
+            nm == "w:object" || nm == "mc:AlternateContent" || nm == "w:fldChar" || nm == "w:noBreakHyphen" ||
+            nm == "w:softHyphen" || nm == "w:footnoteReference" || nm == "w:endnoteReference") {
+            texto += kSeparador;
+            return PasoXml::Saltar;
+        }
+        return PasoXml::Entrar;
+    });
 }
 
 bool tieneContenido(const NodoXml* n) {
-    for (const auto& h : n->hijos) {
-        if (h->esTexto) continue;
+    bool hay = false;
+    RecorrerXml(n, [&](const NodoXml* h) {
+        if (h->esTexto) return PasoXml::Saltar;
         const QString& nm = h->nombre;
-        if (nm == "w:t" && !textoDe(h.get()).isEmpty()) return true;
-        if (nm == "w:drawing" || nm == "w:pict" || nm == "w:br" || nm == "w:tab" || nm == "w:object" ||
-            nm == "w:sectPr" || nm == "mc:AlternateContent")
-            return true;
-        if (tieneContenido(h.get())) return true;
-    }
-    return false;
+        if (nm == "w:t") hay = !textoDe(h).isEmpty();
+        else
+            hay = nm == "w:drawing" || nm == "w:pict" || nm == "w:br" || nm == "w:tab" || nm == "w:object" ||
+                  nm == "w:sectPr" || nm == "mc:AlternateContent";
+        return hay ? PasoXml::Parar : PasoXml::Entrar;
+    });
+    return hay;
 }
 
 const QRegularExpression& patronEtiquetas() {
@@ -242,11 +244,11 @@ void CombinadorDocx::Impl::leer() {
 }
 
 void CombinadorDocx::Impl::recogerParrafos(NodoXml* n, std::vector<NodoXml*>& out) const {
-    for (auto& h : n->hijos) {
-        if (h->esTexto || generados.count(h.get())) continue;
-        if (h->nombre == "w:p") out.push_back(h.get());
-        recogerParrafos(h.get(), out);
-    }
+    RecorrerXml(n, [&](NodoXml* h) {
+        if (h->esTexto || generados.count(h)) return PasoXml::Saltar;
+        if (h->nombre == "w:p") out.push_back(h);
+        return PasoXml::Entrar;
+    });
 }
 
 void CombinadorDocx::Impl::registrarTotales(NodoXml* contenedor) {
@@ -639,14 +641,11 @@ void CombinadorDocx::Impl::renumerar() {
     int id = 1;
     for (NodoXml* d : docPr) d->ponerAtributo("id", QString::number(id++));
     std::vector<NodoXml*> marcas;
-    std::function<void(NodoXml*)> recorrer = [&](NodoXml* n) {
-        for (auto& h : n->hijos) {
-            if (h->esTexto) continue;
-            if (h->nombre == "w:bookmarkStart" || h->nombre == "w:bookmarkEnd") marcas.push_back(h.get());
-            recorrer(h.get());
-        }
-    };
-    recorrer(cuerpo);
+    RecorrerXml(cuerpo, [&](NodoXml* h) {
+        if (h->esTexto) return PasoXml::Saltar;
+        if (h->nombre == "w:bookmarkStart" || h->nombre == "w:bookmarkEnd") marcas.push_back(h);
+        return PasoXml::Entrar;
+    });
     QHash<QString, QString> abiertas;
     QHash<QString, int> nombres;
     int siguiente = 1;
@@ -744,34 +743,57 @@ void CombinadorDocx::guardar(const QString& fichero) const {
         throw ErrorPlantilla("No se puede escribir el documento " + fichero);
 }
 
-static void textoNodo(const NodoXml* n, QString& out) {
-    for (const auto& h : n->hijos) {
-        if (h->esTexto) continue;
-        const QString& nm = h->nombre;
-        if (nm == "w:p") {
-            QString linea;
-            std::function<void(const NodoXml*)> r = [&](const NodoXml* x) {
-                for (const auto& c : x->hijos) {
-                    if (c->esTexto) continue;
-                    if (c->nombre == "w:t") linea += c->textoInterior();
-                    else if (c->nombre == "w:tab") linea += ' ';
-                    else if (c->nombre == "w:br") linea += c->atributo("w:type") == "page" ? "\f" : "\n";
-                    else if (c->nombre != "w:p") r(c.get());
-                }
-            };
-            r(h.get());
-            out += linea + "\n";
-        } else if (nm == "w:tr") {
-            QStringList celdas;
-            for (const auto& c : h->hijos) {
-                if (c->esTexto || c->nombre != "w:tc") continue;
-                QString t;
-                textoNodo(c.get(), t);
-                celdas << t.trimmed().replace('\n', ' ');
+// A paragraph's line: its text, tabs as blanks, breaks as line or page ends; paragraphs
+// nested in it (in a text box) are lines of their own elsewhere.
+static QString lineaDe(const NodoXml* p) {
+    QString linea;
+    RecorrerXml(p, [&](const NodoXml* c) {
+        if (c->esTexto || c->nombre == "w:p") return PasoXml::Saltar;
+        if (c->nombre == "w:t") linea += c->textoInterior();
+        else if (c->nombre == "w:tab") linea += ' ';
+        else if (c->nombre == "w:br") linea += c->atributo("w:type") == "page" ? "\f" : "\n";
+        else return PasoXml::Entrar;
+        return PasoXml::Saltar;
+    });
+    return linea;
+}
+
+// One line per paragraph; a table row is one line of its cells' texts separated by tabs.
+static void textoNodo(const NodoXml* raiz, QString& out) {
+    struct Marco {
+        const NodoXml* n;
+        QString* destino;      // where this node's text goes
+        bool fila = false;     // a w:tr: its cells are gathered, then written as one line
+        size_t i = 0;
+        QStringList celdas;
+        QString texto;         // a cell's own text
+    };
+    // A deque keeps the frames where they are while others are added, so `destino` stays good.
+    std::deque<Marco> pila;
+    pila.push_back({raiz, &out});
+    while (!pila.empty()) {
+        Marco& m = pila.back();
+        if (m.i >= m.n->hijos.size()) {
+            if (m.fila) *m.destino += m.celdas.join('\t') + "\n";
+            pila.pop_back();
+            if (!pila.empty() && pila.back().fila) {
+                Marco& fila = pila.back();
+                fila.celdas << fila.texto.trimmed().replace('\n', ' ');
+                fila.texto.clear();
             }
-            out += celdas.join('\t') + "\n";
+            continue;
+        }
+        const NodoXml* h = m.n->hijos[m.i++].get();
+        if (h->esTexto) continue;
+        if (m.fila) {
+            // Only the cells of a row count; each cell's text is gathered in the row's frame.
+            if (h->nombre == "w:tc") pila.push_back({h, &m.texto});
+        } else if (h->nombre == "w:p") {
+            *m.destino += lineaDe(h) + "\n";
+        } else if (h->nombre == "w:tr") {
+            pila.push_back({h, m.destino, true});
         } else {
-            textoNodo(h.get(), out);
+            pila.push_back({h, m.destino});
         }
     }
 }

@@ -96,11 +96,16 @@ private:
 
 bool esAgregado(const QString& f) { return f == "SUM" || f == "COUNT" || f == "MIN" || f == "MAX" || f == "AVG"; }
 
+constexpr int kPiezasExpresion = 1000;
+
 class Parser {
 public:
     Parser(const QString& texto, CompiladorExpresion& c) : texto_(texto), c_(c), tk_(Lexer(texto).todo()) {}
 
     PNodo todo() {
+        // The parser and the evaluation go down the expression by recursion: a template's
+        // expression is bounded, far above what any report writes, so its depth is too.
+        if (tk_.size() > kPiezasExpresion) error(QString("tiene más de %1 piezas").arg(kPiezasExpresion));
         PNodo n = o();
         if (ver().t != Token::Fin) error("sobra texto");
         return n;
@@ -115,7 +120,9 @@ private:
     bool op(const char* o) const { return ver().t == Token::Op && ver().s == QLatin1String(o); }
     [[noreturn]] void error(const QString& que) {
         throw ErrorInforme(
-            QString("Expresión incorrecta \"%1\": %2 (posición %3)").arg(texto_, que).arg(ver().pos + 1));
+            QString("Expresión incorrecta \"%1\": %2 (posición %3)")
+                .arg(texto_.size() > 200 ? texto_.left(200) + "..." : texto_, que)
+                .arg(ver().pos + 1));
     }
     void esperar(Token::T t, const char* que) {
         if (ver().t != t) error(QString("se esperaba %1").arg(QLatin1String(que)));

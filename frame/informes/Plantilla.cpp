@@ -1,11 +1,13 @@
 #include "Plantilla.h"
 #include "ErrorInforme.h"
+#include "TextosSistema.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -19,18 +21,41 @@ struct Elemento {
     bool tiene(const QString& n) const { return attrs.contains(n); }
 };
 
-Elemento leerArbol(QXmlStreamReader& xml) {
+// Deeper than any report needs (bands hold objects, a band its child band): a template
+// that nests further is refused, so that nothing below walks an unbounded depth.
+constexpr int kNivelesPlantilla = 64;
+
+Elemento abrir(const QXmlStreamReader& xml) {
     Elemento e;
     e.nombre = xml.name().toString().toLower();
     e.linea = int(xml.lineNumber());
     for (const auto& a : xml.attributes()) e.attrs[a.name().toString().toLower()] = a.value().toString();
+    return e;
+}
+
+// The element the reader stands on with everything inside it, read without recursion. An
+// empty name with `demasiado` set: the nesting went past the limit (at that line).
+Elemento leerArbol(QXmlStreamReader& xml, int& demasiado) {
+    std::vector<Elemento> pila;
+    pila.push_back(abrir(xml));
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement()) e.hijos.push_back(leerArbol(xml));
-        else if (xml.isCharacters()) e.texto += xml.text();
-        else if (xml.isEndElement()) break;
+        if (xml.isStartElement()) {
+            if (int(pila.size()) >= kNivelesPlantilla) {
+                demasiado = int(xml.lineNumber());
+                return {};
+            }
+            pila.push_back(abrir(xml));
+        } else if (xml.isCharacters()) {
+            pila.back().texto += xml.text();
+        } else if (xml.isEndElement()) {
+            if (pila.size() == 1) break;
+            Elemento hecho = std::move(pila.back());
+            pila.pop_back();
+            pila.back().hijos.push_back(std::move(hecho));
+        }
     }
-    return e;
+    return std::move(pila.front());
 }
 
 class Lector {
@@ -332,19 +357,22 @@ Plantilla Plantilla::desdeTexto(const QString& xmlTexto, const QString& nombre, 
     QXmlStreamReader xml(xmlTexto);
     Elemento raiz;
     bool hay = false;
+    int demasiado = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            raiz = leerArbol(xml);
+            raiz = leerArbol(xml, demasiado);
             hay = true;
             break;
         }
     }
+    const auto rechazo = [&](qint64 linea, const QString& que) {
+        return ErrorInforme(QString("Plantilla de informe \"%1\", línea %2: %3").arg(nombre).arg(linea).arg(que));
+    };
+    if (demasiado > 0)
+        throw rechazo(demasiado, QString("los elementos están anidados a más de %1 niveles").arg(kNivelesPlantilla));
     if (xml.hasError() || !hay)
-        throw ErrorInforme(QString("Plantilla de informe \"%1\", línea %2: %3")
-                               .arg(nombre)
-                               .arg(xml.lineNumber())
-                               .arg(hay ? xml.errorString() : QStringLiteral("el fichero no es una plantilla")));
+        throw rechazo(xml.lineNumber(), hay ? TextoErrorXml(xml) : QStringLiteral("el fichero no es una plantilla"));
     Lector(p).leer(raiz);
     return p;
 }

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace TextosDevoluciones;
 
@@ -98,24 +99,38 @@ TEST(LecturaDevoluciones, FechasPorTransaccionDeGrupoONinguna) {
 
 TEST(LecturaDevoluciones, FicheroCortadoOMalFormadoNombraLaLinea) {
     const QByteArray bueno = fichero(nullptr, "2024-03-10", nullptr);
-    // The XML reader's reason is said in Spanish, its own words in brackets after it.
+    // The XML reader's reason is said in Spanish alone, with the line; its English never shows.
     struct Caso {
         QByteArray bytes;
         const char* linea;
         const char* motivo;
     } casos[] = {
         {bueno.left(bueno.indexOf("<TxInfAndSts>", bueno.indexOf("0000000002"))), "(línea ",
-         "): el texto XML está cortado antes de su final ["},   // cut
-        {QByteArray(bueno).replace("</StsId>", "</Sts>"), "(línea 10)", "): el texto no es un XML bien formado ["},
+         "): el texto XML está cortado antes de su final"},   // cut
+        {QByteArray(bueno).replace("</StsId>", "</Sts>"), "(línea 10)",
+         "): una etiqueta de cierre no corresponde a la que está abierta"},
+        {bueno + "<Otro/>", "(línea 2", "): hay contenido después del final del documento"},
+        {QByteArray(bueno).replace("<StsId>1", "<StsId>1 & 2"), "(línea 10)", "): se esperaba otra cosa en lugar de «"},
+        {QByteArray(bueno).replace("<StsId>1", "<StsId a='1' a='2'>1"), "(línea 10)", "): el atributo «a» está repetido"},
+        {QByteArray(bueno).replace("<StsId>1", "<StsId>\x01"), "(línea 10)", "): contiene un carácter que no se admite en XML"},
+        {QByteArray(bueno).replace("<StsId>1", "<StsId>&nada;"), "(línea 10)", "): la entidad «nada» no está declarada"},
+        {QByteArray("\n\n<?xml version=\"1.0\"?><Document/>"), "(línea 3)",
+         "): la declaración XML no está al principio del documento"},
+        {QByteArray("<Document>") + QByteArray("\xC3\x28</Document>"), "(línea 1)", "): contiene caracteres mal codificados"},
         {QByteArray(bueno).replace("2024-03-10", "2024-13-10"), "(línea 13)", "fecha de devolución no válida"},
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bytes.right(60).toStdString());
         try {
             LeerDevoluciones(c.bytes);
             ADD_FAILURE() << "sin error";
         } catch (const ErrorDevoluciones& e) {
             EXPECT_TRUE(e.texto().contains(T(c.linea))) << e.texto().toStdString();
             EXPECT_TRUE(e.texto().contains(T(c.motivo))) << e.texto().toStdString();
+            QXmlStreamReader x(c.bytes);
+            while (!x.atEnd()) x.readNext();
+            if (x.hasError()) EXPECT_FALSE(e.texto().contains(x.errorString())) << e.texto().toStdString();
+            EXPECT_FALSE(e.texto().contains('[')) << e.texto().toStdString();
         }
     }
     // A "2119" file holds nothing to apply.

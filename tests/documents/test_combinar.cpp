@@ -208,3 +208,48 @@ TEST(Totales, UnTotalFueraDeBloqueNoSumaYUnCampoNoNumericoAportaCero) {
     EXPECT_TRUE(Texto(Combinar(p, datos)).endsWith("[3,00] [0]\n"));
     EXPECT_EQ(Texto(Combinar(Docx(P("#$TOTAL(X,2)#")), Filas({"X"}, {{5}}))), "0,00\n");
 }
+
+// A template may nest its elements as deep as whoever wrote it likes (a mutated one nests
+// hundreds of thousands): the merge reads, walks, copies, writes and frees such a tree on the
+// stack the program has, and a deep one cut short is refused with the program's message.
+TEST(Profundidad, UnaPlantillaMuyAnidadaSeCombinaOSeRechazaSinCaerse) {
+    constexpr int kNiveles = 120000;
+    const auto anidado = [](const QString& abre, const QString& cierra, const QString& dentro, bool cerrar) {
+        QString s;
+        s.reserve(int((abre.size() + cierra.size()) * kNiveles + dentro.size()));
+        for (int i = 0; i < kNiveles; ++i) s += abre;
+        s += dentro;
+        if (cerrar)
+            for (int i = 0; i < kNiveles; ++i) s += cierra;
+        return s;
+    };
+    const auto datos = Filas({"NOMBRE"}, {{"ANA"}, {"LUIS"}});
+    struct Caso {
+        const char* que;
+        QString cuerpo;
+        int copias;   // copies of the nesting element expected in the result
+        QString abre;
+    };
+    const Caso casos[] = {
+        {"elementos dentro de elementos", anidado("<w:customXml>", "</w:customXml>", P("Hola #NOMBRE#"), true), 2,
+         "<w:customXml>"},
+        // Tables inside cells: the document's text is gathered cell by cell, level by level.
+        {"tablas dentro de celdas", anidado("<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", P("Hola #NOMBRE#"), true), 2,
+         "<w:tbl>"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QByteArray plantilla = Docx(c.cuerpo);
+        const QByteArray r = Combinar(plantilla, datos);
+        const QString xml = DocumentoXml(r);
+        EXPECT_EQ(Contar(xml, c.abre), c.copias * kNiveles);
+        const QString texto = Texto(r);
+        EXPECT_TRUE(texto.contains("Hola ANA")) << texto.left(200).toStdString();
+        EXPECT_TRUE(texto.contains("Hola LUIS"));
+        EXPECT_FALSE(texto.contains("#NOMBRE#"));
+    }
+    // The same depth never closed: refused as any document that is not well-formed.
+    const QByteArray cortada = Docx(anidado("<w:customXml>", "</w:customXml>", P("#NOMBRE#"), false));
+    EXPECT_EQ(MensajeDe([&] { CombinadorDocx c(cortada, "CARTA_HONDA"); }),
+              QString::fromUtf8("La plantilla CARTA_HONDA no es un documento de Word (.docx) válido"));
+}

@@ -142,6 +142,38 @@ TEST_F(Informes, PlantillaIncorrectaNombraLaPlantillaYLaLinea) {
     }
 }
 
+// A template nested or an expression chained past anything a report writes is refused
+// with its line, in Spanish, before anything walks it; the reader's English never shows.
+TEST_F(Informes, PlantillaSinFondoSeRechazaSinCaerse) {
+    QString honda = "<informe>\n<datos fuente='x' alto='5'>";
+    for (int i = 0; i < 200000; ++i) honda += "<hija alto='1'>";
+    QString larga = "<informe><datos fuente='x' alto='5'><texto>[";
+    for (int i = 0; i < 200000; ++i) larga += "NOT ";
+    larga += "1]</texto></datos></informe>";
+    const QString cortada = "<informe>\n<datos fuente='x' alto='5'><texto>[1]</texto></datos>";
+    struct Caso {
+        QString xml;
+        QString texto;
+    } casos[] = {
+        {honda, QString::fromUtf8("Plantilla de informe \"honda\", línea 2: los elementos están anidados a más de 64 niveles")},
+        {cortada, QString::fromUtf8("Plantilla de informe \"honda\", línea 2: el texto XML está cortado antes de su final")},
+    };
+    for (const Caso& c : casos) {
+        try {
+            Plantilla::desdeTexto(c.xml, "honda");
+            ADD_FAILURE() << "aceptada";
+        } catch (const ErrorInforme& e) {
+            EXPECT_EQ(e.texto(), c.texto);
+        }
+    }
+    try {
+        Plantilla::desdeTexto(larga, "larga");
+        ADD_FAILURE() << "aceptada";
+    } catch (const ErrorInforme& e) {
+        EXPECT_TRUE(e.texto().contains(QString::fromUtf8("tiene más de 1000 piezas"))) << e.texto().left(300).toStdString();
+    }
+}
+
 TEST_F(Informes, DatosQueFaltanNombranElConjuntoYElCampo) {
     auto t = std::make_shared<TablaInforme>(QStringList{"A"});
     t->agregar({1});

@@ -515,15 +515,79 @@ void BorrarOcurrencia(Cita& serie, int indice) {
     serie.recurrencia += QString("\nEXDATE:") + QString::fromLatin1(s);
 }
 
+namespace {
+
+// A calendar nests a few levels (calendar, event, alarm; zone, rule). libical frees and
+// writes its components by recursion, so a file nesting deeper than this is refused before
+// libical reads it.
+constexpr int kNivelesCalendario = 16;
+
+bool anidaDemasiado(const QByteArray& ics) {
+    int nivel = 0;
+    for (qsizetype i = 0; i < ics.size();) {
+        qsizetype fin = ics.indexOf('\n', i);
+        if (fin < 0) fin = ics.size();
+        const QByteArray linea = ics.mid(i, std::min<qsizetype>(fin - i, 6)).toUpper();
+        if (linea.startsWith("BEGIN:")) {
+            if (++nivel > kNivelesCalendario) return true;
+        } else if (linea.startsWith("END:")) {
+            nivel = std::max(0, nivel - 1);
+        }
+        i = fin + 1;
+    }
+    return false;
+}
+
+// What libical's kind of error means for a file it cannot read; its own words are English.
+QString motivoIlegible() {
+    switch (icalerrno) {
+    case ICAL_NEWFAILED_ERROR:
+    case ICAL_ALLOCATION_ERROR:
+        return QString::fromUtf8("no hay memoria suficiente para leerlo");
+    case ICAL_MALFORMEDDATA_ERROR:
+    case ICAL_PARSE_ERROR:
+        return QString::fromUtf8("su contenido está mal formado o cortado");
+    case ICAL_FILE_ERROR:
+        return QString::fromUtf8("no se ha podido leer el fichero");
+    case ICAL_UNIMPLEMENTED_ERROR:
+        return QString::fromUtf8("usa partes del formato iCalendar que no se admiten");
+    default:
+        return QString::fromUtf8("no es un fichero de calendario (iCalendar) que se pueda leer");
+    }
+}
+
+// The timestamps the database holds.
+const QDate kPrimeraFecha(1, 1, 1);
+const QDate kUltimaFecha(9999, 12, 31);
+
+// Why an event cannot be stored for its dates; empty when they fit. `dada` says the file gave
+// the date (a start or end it did not give stays empty in the agenda).
+QString fechaNoGuardable(const QDateTime& d, bool dada, const char* que) {
+    if (!dada) return {};
+    if (!d.isValid()) return QString::fromUtf8("la fecha de %1 no es válida").arg(QLatin1String(que));
+    if (d.date() >= kPrimeraFecha && d.date() <= kUltimaFecha) return {};
+    return QString::fromUtf8("la fecha de %1 (%2) está fuera de las que admite la agenda, del %3 al %4")
+        .arg(QLatin1String(que), d.date().toString("dd/MM/yyyy"), kPrimeraFecha.toString("dd/MM/yyyy"),
+             kUltimaFecha.toString("dd/MM/yyyy"));
+}
+
+}  // namespace
+
 QVector<ItemCalendario> LeerCalendario(const QByteArray& ics, QString* error) {
     QVector<ItemCalendario> r;
+    QString rechazo;
+    if (anidaDemasiado(ics)) {
+        if (error) *error = QString::fromUtf8("anida componentes a más de %1 niveles").arg(kNivelesCalendario);
+        return r;
+    }
     icalerror_clear_errno();
     Componente raiz(icalparser_parse_string(ics.constData()));
     if (!raiz.c) {
-        if (error) *error = QString::fromUtf8(icalerror_strerror(icalerrno));
+        if (error) *error = motivoIlegible();
         return r;
     }
     auto leer = [&](icalcomponent* ev) {
+        if (!rechazo.isEmpty()) return;
         ItemCalendario it;
         Cita& c = it.cita;
         c.sincronizacion = Texto(icalcomponent_get_uid(ev));
@@ -538,6 +602,15 @@ QVector<ItemCalendario> LeerCalendario(const QByteArray& ics, QString* error) {
             c.fin = c.fin.addSecs(-60);
         }
         c.asunto = Texto(icalcomponent_get_summary(ev));
+        // A date the agenda cannot hold refuses the whole file, naming the event.
+        QString motivo = fechaNoGuardable(c.inicio, !icaltime_is_null_time(ini), "inicio");
+        if (motivo.isEmpty()) motivo = fechaNoGuardable(c.fin, !icaltime_is_null_time(ini) || !icaltime_is_null_time(fin), "fin");
+        if (!motivo.isEmpty()) {
+            rechazo = QString::fromUtf8("el evento «%1» (%2): %3")
+                          .arg(c.asunto.trimmed().isEmpty() ? QString::fromUtf8("sin título") : c.asunto.trimmed().left(80),
+                               c.sincronizacion.left(80), motivo);
+            return;
+        }
         c.ubicacion = Texto(icalcomponent_get_location(ev));
         c.mensaje = Texto(icalcomponent_get_description(ev));
         const QString estado = ValorX(ev, "X-TORNAVELA-ESTADO");
@@ -592,11 +665,20 @@ QVector<ItemCalendario> LeerCalendario(const QByteArray& ics, QString* error) {
              ev = icalcomponent_get_next_component(raiz.c, ICAL_VEVENT_COMPONENT))
             leer(ev);
     }
+    if (!rechazo.isEmpty()) {
+        if (error) *error = rechazo;
+        return {};
+    }
     return r;
 }
 
 QByteArray EscribirCalendario(const QVector<Cita>& citas, const QByteArray& existente) {
     Componente cal(nullptr);
+    if (anidaDemasiado(existente))
+        throw std::runtime_error(
+            QString::fromUtf8("El fichero de calendario anida componentes a más de %1 niveles: no se puede escribir en él")
+                .arg(kNivelesCalendario)
+                .toStdString());
     if (!existente.trimmed().isEmpty()) {
         cal.c = icalparser_parse_string(existente.constData());
         if (cal.c && icalcomponent_isa(cal.c) != ICAL_VCALENDAR_COMPONENT) {

@@ -809,3 +809,60 @@ TEST_F(Agenda, LasExportacionesLlevanTodasLasCitas) {
         for (const char* s : {"Event 1", "Event 2", "muy antigua", "futura"}) EXPECT_TRUE(b.contains(s)) << s;
     }
 }
+
+// A calendar file is stored whole or not at all: an event dated where the agenda's timestamps
+// do not reach (01/01/0001 to 31/12/9999) refuses the file naming the event, and a file that
+// cannot be read says so in Spanish, never libical's "No error".
+TEST_F(Agenda, UnCalendarioConFechasImposiblesOIlegibleSeRechazaSinGuardarNada) {
+    HoraDeMadrid madrid;   // an hour ahead of UTC in winter
+    const QByteArray bueno =
+        "BEGIN:VEVENT\r\nUID:bien-1\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260316T090000\r\n"
+        "DTEND:20260316T093000\r\nSUMMARY:Junta\r\nEND:VEVENT\r\n";
+    const auto calendario = [&](const QByteArray& evento) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//ES\r\n" + bueno + evento + "END:VCALENDAR\r\n";
+    };
+    const auto evento = [](const char* fechas) {
+        return QByteArray("BEGIN:VEVENT\r\nUID:fuera-1\r\nDTSTAMP:20260101T000000Z\r\n") + fechas +
+               "SUMMARY:Reunión lejana\r\nEND:VEVENT\r\n";
+    };
+    const QString fuera = T(" está fuera de las que admite la agenda, del 01/01/0001 al 31/12/9999");
+    QByteArray hondo;
+    for (int i = 0; i < 200000; ++i) hondo += "BEGIN:X-NIVEL\r\n";
+    struct Caso {
+        const char* que;
+        QByteArray ics;
+        QString motivo;   // what follows "Fichero de calendario no válido: "
+    } casos[] = {
+        // The last half hour of 9999 in UTC is already 10000 on the local clock.
+        {"inicio pasado 9999 en hora local", calendario(evento("DTSTART:99991231T233000Z\r\nDTEND:99991231T234500Z\r\n")),
+         T("el evento «Reunión lejana» (fuera-1): la fecha de inicio (01/01/10000)") + fuera},
+        {"fin pasado 9999 por su duración", calendario(evento("DTSTART:99991201T090000\r\nDURATION:P40D\r\n")),
+         T("el evento «Reunión lejana» (fuera-1): la fecha de fin (10/01/10000)") + fuera},
+        {"día entero del año 0", calendario(evento("DTSTART;VALUE=DATE:00000101\r\nDTEND;VALUE=DATE:00000102\r\n")),
+         T("el evento «Reunión lejana» (fuera-1): la fecha de inicio no es válida")},
+        {"texto", "esto no es un calendario", T("no es un fichero de calendario (iCalendar) que se pueda leer")},
+        {"vacío", "", T("no es un fichero de calendario (iCalendar) que se pueda leer")},
+        {"cortado", calendario({}).left(40), T("no es un fichero de calendario (iCalendar) que se pueda leer")},
+        {"anidado", "BEGIN:VCALENDAR\r\n" + hondo, T("anida componentes a más de 16 niveles")},
+    };
+    const QString fichero = carpeta() + "/malo.ics";
+    const auto escribir = [&](const QByteArray& ics) {
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ics);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribir(c.ics);
+        try {
+            R::CargarCalendario(fichero, "ana");
+            ADD_FAILURE() << "cargado";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), T("Fichero de calendario no válido: ") + c.motivo);
+        }
+        EXPECT_EQ(valor("select count(*) from AGENDAX").toInt(), 0);
+    }
+    // The good event alone is stored.
+    escribir(calendario({}));
+    EXPECT_EQ(R::CargarCalendario(fichero, "ana"), 1);
+}

@@ -53,6 +53,13 @@ void titulos(DatosLista* d, const std::vector<std::pair<const char*, const char*
 
 QString comillas(const QString& s) { return "' " + s + " '"; }
 
+// A delete refused by the database: a row another workstation holds is told with the frame's
+// lock text alone, as every refusal of that kind; any other error with the server's words.
+void mostrarFalloBorrado(const ErrorBD& e) {
+    if (e.esConflictoBloqueo()) MostrarMensaje(e.explicacion(), tmAtencion, bmOk);
+    else MostrarMensaje(e.mensaje(), tmError, bmOk);
+}
+
 }  // namespace
 
 void LimpiezaMensual(const QDate& hoy) {
@@ -334,7 +341,7 @@ void TfrmRemesa::btnBorrarClick() {
     } catch (const ErrorRemesa& e) {
         MostrarMensaje(e.texto(), tmError, bmOk);
     } catch (const ErrorBD& e) {
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
+        mostrarFalloBorrado(e);
     }
     Proteger([&] { qryDatos->refrescarConservandoPosicion(); });
     RefrescarVentanasRecibos();
@@ -357,7 +364,7 @@ void TfrmRemesa::BorrarReciboActual() {
     } catch (const ErrorRemesa& e) {
         MostrarMensaje(e.texto(), tmError, bmOk);
     } catch (const ErrorBD& e) {
-        MostrarMensaje(e.mensaje(), tmError, bmOk);
+        mostrarFalloBorrado(e);
     }
     Proteger([&] { qryDatos->refrescarConservandoPosicion(); });
     RefrescarVentanasRecibos();

@@ -235,6 +235,34 @@ TEST_F(VentanaRemesas, BorrarRemesaCobradaQuitaLosCobrosTrasDosConfirmaciones) {
     EXPECT_EQ(dinero("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), Money());
 }
 
+// Another workstation holds a receipt of the batch: the payments' removal stops on its lock,
+// told with the frame's lock text alone, and nothing of the batch changes; once that
+// workstation is done the same delete goes through.
+TEST_F(VentanaRemesas, BorrarRemesaCobradaQueOtroPuestoTieneBloqueadaDaElTextoDeBloqueo) {
+    const int r1 = CrearRemesa(1, "MARZO", "N", cargo(), emision(), "N", "S", {});
+    GrabaRecibos(r1, 1, {}, true, 5, emision(), cargo(), "ANA", {});   // the office receipts come out paid
+    commit();
+    Tdm& otro = otroPuesto();
+    ejecutar("UPDATE VOLUNTA SET APEYNOM = APEYNOM WHERE CODREMESAS = :p1 AND AEUROIMPORTE > 0", {r1}, otro);
+    TfrmRemesa w(false, 1);
+    w.AbrirListas();
+    Respondedor r;
+    r.responder(mrSi).responder(mrSi).responder(mrOk);
+    w.btnBorrarClick();
+    ASSERT_EQ(r.numVistos(), 3);
+    EXPECT_EQ(r.ultimo().texto, TfrmMensajes::TextoSinSaltos(QString::fromUtf8(TextosErrorBD::kBloqueo)));
+    EXPECT_EQ(r.ultimo().tipo, tmAtencion);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM COBRO_BASE").toInt(), 4);
+    EXPECT_EQ(batches(), 1);
+
+    otro.transacion.rollbackRetaining();
+    r.limpiar();
+    r.responder(mrSi).responder(mrSi).responder(mrOk).responder(mrSi);
+    w.btnBorrarClick();
+    EXPECT_EQ(batches(), 0);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM COBRO_BASE").toInt(), 0);
+}
+
 TEST_F(VentanaRemesas, BorrarRemesaEnUnCierreSeRechaza) {
     const int r1 = emitir(1);
     liquidacionCerrada(9, 1, QDate(2025, 12, 31));

@@ -33,19 +33,50 @@ TRegistroPersonal PermisosSinProhibiciones(const QString& usuario) {
     return r;
 }
 
-void CargarPermisosUsuario(const QString& usuario) {
+namespace {
+// The row PermisosUsuario was last read from: its key, and the name the record was loaded for
+// (a record set by other means, with another name, has no row behind it).
+struct FilaPermisos {
+    int codigo = 0;
+    QString usuario;
+};
+FilaPermisos& filaCargada() {
+    static FilaPermisos f;
+    return f;
+}
+
+void leerFlags(Consulta& q, TRegistroPersonal& r) {
+    for (const auto& f : FlagsUsuario()) {
+        // Anything but "S" (a NULL of an old row included) forbids nothing.
+        r.*f.campo = q.campo(f.columna).asString().trimmed().toUpper() == "S" ? "S" : "N";
+    }
+}
+}
+
+bool CargarPermisosUsuario(const QString& usuario) {
     const QString nombre = usuario.trimmed();
     TRegistroPersonal r = PermisosSinProhibiciones(nombre);
+    int codigo = 0;
     if (!nombre.isEmpty()) {
         Consulta q(dm->datos, dm->transacion, " SELECT * FROM USUARIOS WHERE USUARIO =:USUARIO ");
         q.bind("USUARIO", nombre);
-        if (q.abrirPrimera()) {
-            for (const auto& f : FlagsUsuario()) {
-                // Anything but "S" (a NULL of an old row included) forbids nothing.
-                r.*f.campo = q.campo(f.columna).asString().trimmed().toUpper() == "S" ? "S" : "N";
-            }
-        }
+        if (!q.abrirPrimera()) return false;
+        leerFlags(q, r);
+        codigo = q.campo("CODIGO").asInt();
     }
+    PermisosUsuario = r;
+    filaCargada() = {codigo, r.Usuario};
+    return true;
+}
+
+void RecargarPermisosUsuario() {
+    const FilaPermisos f = filaCargada();
+    if (f.codigo <= 0 || f.usuario != PermisosUsuario.Usuario) return;
+    Consulta q(dm->datos, dm->transacion, "SELECT * FROM USUARIOS WHERE CODIGO = :CODIGO");
+    q.bind("CODIGO", f.codigo);
+    if (!q.abrirPrimera()) return;
+    TRegistroPersonal r = PermisosUsuario;
+    leerFlags(q, r);
     PermisosUsuario = r;
 }
 

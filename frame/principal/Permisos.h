@@ -37,9 +37,14 @@ const std::array<DefinicionFlag, 14>& FlagsUsuario();
 TRegistroPersonal PermisosSinProhibiciones(const QString& usuario = {});
 
 // Fills PermisosUsuario from the user's row of USUARIOS (a query of its own on dm.datos and the
-// shared transaction). An empty name, or a name that has no row, gives every flag "N".
-// Throws ErrorBD on a database error.
-void CargarPermisosUsuario(const QString& usuario);
+// shared transaction), and keeps the row's key for RecargarPermisosUsuario. An empty name gives every flag "N". A name that has
+// no row (deleted since the password was checked) changes nothing and gives false: the caller
+// refuses the log-in. Throws ErrorBD on a database error.
+bool CargarPermisosUsuario(const QString& usuario);
+// Reads the flags of the logged user again from his row, found by its key (he may have been
+// renamed meanwhile). A user whose row has gone, or a record read from no row, keeps the flags
+// it has: a prohibition is never lifted by a row that cannot be read.
+void RecargarPermisosUsuario();
 
 // True when the flag behind the guard is "S" in the given record.
 bool Prohibido(Permiso p, const TRegistroPersonal& r = PermisosUsuario);

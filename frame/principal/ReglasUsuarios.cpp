@@ -1,5 +1,7 @@
 #include "ReglasUsuarios.h"
+#include "ErrorRegla.h"
 #include "moduloDatos.h"
+#include "umensajes.h"
 
 namespace ReglasUsuarios {
 
@@ -60,6 +62,24 @@ std::optional<QString> ComprobarBorrado(int codigo) {
                                  {{"CODIGO", codigo}});
     if (conAcceso > 0) return std::nullopt;
     return QString::fromUtf8(kSinAccesoUsuariosBorrar);
+}
+
+void EscribirConservandoAcceso(const std::function<void()>& escribir, bool borrado) {
+    GuardaSavepoint unidad(dm->transacion);
+    Consulta bloqueo(dm->datos, dm->transacion,
+                     "SELECT CODIGO FROM USUARIOS WHERE PROHIBIR_ENTRAR_USUARIOS = 'N' WITH LOCK");
+    bloqueo.open();
+    int conAccesoAntes = 0;
+    while (bloqueo.next()) ++conAccesoAntes;
+    bloqueo.close();
+    escribir();
+    // A table that had nobody with the access (an older installation) is not made worse here.
+    if (conAccesoAntes > 0 && contar("SELECT COUNT(*) FROM USUARIOS", {}) > 0 &&
+        contar("SELECT COUNT(*) FROM USUARIOS WHERE PROHIBIR_ENTRAR_USUARIOS = 'N'", {}) == 0) {
+        if (borrado) throw ErrorRegla(QString::fromUtf8(kSinAccesoUsuariosBorrar), tmError);
+        throw ErrorRegla(QString::fromUtf8(kSinAccesoUsuarios), tmError, "PROHIBIR_ENTRAR_USUARIOS");
+    }
+    unidad.confirmar();
 }
 
 }

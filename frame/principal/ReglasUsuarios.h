@@ -2,6 +2,7 @@
 // The checks of the users window, apart from the window. Queries run on dm.datos and the shared
 // transaction (they see the rows already applied, not the window's cached ones).
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace ReglasUsuarios {
@@ -45,5 +46,14 @@ bool ConservaContrasena(const UsuarioEditado& u);
 // Refusal text when deleting the user of that key would leave users but none of them with
 // access to the users window; nothing when the deletion may go ahead.
 std::optional<QString> ComprobarBorrado(int codigo);
+
+// Writes a change of the users (`escribir` applies the window's rows) as one unit on dm's
+// transaction, and refuses it when it would leave users but none of them with access to the
+// users window: ErrorRegla with kSinAccesoUsuarios (the box's field) or, for a deletion,
+// kSinAccesoUsuariosBorrar, and nothing written. The checks above run before the question;
+// this one holds across workstations: the rows of the users who keep the access are locked
+// before the change and counted after it, so of two workstations each taking the access from
+// the other one is refused (at once, by the lock, or by the count once the other has committed).
+void EscribirConservandoAcceso(const std::function<void()>& escribir, bool borrado);
 
 }

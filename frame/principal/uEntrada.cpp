@@ -147,7 +147,14 @@ bool TfrmEntrada::ValidarAcceso() {
 void TfrmEntrada::bAceptarClick() {
     if (!ValidarAcceso()) return;
     try {
-        CargarPermisosUsuario(edUsuario->text());
+        if (!CargarPermisosUsuario(edUsuario->text())) {
+            // The row went between the password check and this read: no rights to give.
+            MostrarMensaje(QString::fromUtf8(Acceso::kIncorrecta), tmAtencion, bmOk);
+            edUsuario->clear();
+            edContrasena->clear();
+            edUsuario->setFocus();
+            return;
+        }
     } catch (const ErrorBD& e) {
         MostrarMensaje(e.mensaje(), tmError, bmOk);
         return;

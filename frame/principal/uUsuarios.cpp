@@ -170,7 +170,11 @@ void TfrmUsuarios::AntesDeGrabar() {
 void TfrmUsuarios::DespuesDeGrabar() {
     vaciarContrasenas();
     // A change of one's own flags takes effect at once.
-    CargarPermisosUsuario(PermisosUsuario.Usuario);
+    RecargarPermisosUsuario();
+}
+
+void TfrmUsuarios::AplicarCambiosFila() {
+    ReglasUsuarios::EscribirConservandoAcceso([this] { TfrmHijoM::AplicarCambiosFila(); }, borrando_);
 }
 
 void TfrmUsuarios::NuevaFila(DatasetEditable& ds) {
@@ -196,8 +200,10 @@ void TfrmUsuarios::bDeleteClick() {
             return;
         }
     }
+    borrando_ = true;
     TfrmHijoM::bDeleteClick();
-    CargarPermisosUsuario(PermisosUsuario.Usuario);
+    borrando_ = false;
+    RecargarPermisosUsuario();
 }
 
 void MostrarUsuarios() {

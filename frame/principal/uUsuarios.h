@@ -32,11 +32,13 @@ protected:
     void NuevaFila(DatasetEditable& ds) override;
     void DespuesDeInsertar() override;
     void DespuesDeCancelar() override;
+    void AplicarCambiosFila() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void vaciarContrasenas();
     ModeloDataset* modelo_ = nullptr;
+    bool borrando_ = false;   // while "Borrar" writes
 };
 
 // Registered as the routine of AbrirUsuarios (whose guard refuses a user without access):

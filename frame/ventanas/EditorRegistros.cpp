@@ -1,6 +1,7 @@
 #include "EditorRegistros.h"
 #include "DatasetEditable.h"
 #include "ErrorBD.h"
+#include "ErrorRegla.h"
 #include "FormatoRegion.h"
 #include "moduloDatos.h"
 #include <QAction>
@@ -157,7 +158,14 @@ void TfrmEditorRegistros::ActualizarBotones() {
 
 void TfrmEditorRegistros::ConfirmarEdicionEnCurso() { dsDatos->volcar(); }
 
+void TfrmEditorRegistros::AplicarCambiosFila() { qryDatos->aplicarCambios(); }
+
 void TfrmEditorRegistros::MostrarErrorGrabar(const std::exception& e) {
+    if (const auto* r = dynamic_cast<const ErrorRegla*>(&e)) {
+        MostrarMensaje(r->texto(), r->tipo(), bmOk);
+        if (!r->campo().isEmpty()) EnfocarCampo(r->campo());
+        return;
+    }
     const auto* bd = dynamic_cast<const ErrorBD*>(&e);
     MostrarMensaje(T(TextosEditor::kErrorGrabar) + (bd ? bd->mensaje() : QString::fromUtf8(e.what())), tmError, bmOk);
 }
@@ -166,7 +174,7 @@ bool TfrmEditorRegistros::GrabarFila() {
     ConfirmarEdicionEnCurso();
     try {
         qryDatos->post();
-        qryDatos->aplicarCambios();
+        AplicarCambiosFila();
         dm->CommitRetaining();
     } catch (const std::exception& e) {
         // The savepoint of the apply left the database as it was and the cache keeps every
@@ -191,7 +199,7 @@ bool TfrmEditorRegistros::PasaComprobaciones() {
 bool TfrmEditorRegistros::AplicarPendientes() {
     if (!qryDatos->activo() || !qryDatos->cambiosPendientes()) return true;
     try {
-        qryDatos->aplicarCambios();
+        AplicarCambiosFila();
         dm->CommitRetaining();
     } catch (const std::exception& e) {
         ActualizarBotones();
@@ -257,7 +265,7 @@ void TfrmEditorRegistros::bDeleteClick() {
     const int fila = qryDatos->fila();
     try {
         qryDatos->borrar();
-        qryDatos->aplicarCambios();
+        AplicarCambiosFila();
         // Both variants commit at once: a deletion left open would hold the row's lock against
         // the other workstations and come back after a crash.
         dm->CommitRetaining();
@@ -265,6 +273,10 @@ void TfrmEditorRegistros::bDeleteClick() {
         qryDatos->cancelarCambios();
         qryDatos->irA(fila);
         ActualizarBotones();
+        if (const auto* r = dynamic_cast<const ErrorRegla*>(&e)) {
+            MostrarMensaje(r->texto(), r->tipo(), bmOk);
+            return;
+        }
         const auto* bd = dynamic_cast<const ErrorBD*>(&e);
         if (bd && bd->esClaveAjena())
             MostrarMensaje(T(variante_ == Variante::M ? TextosEditor::kNoEliminarM : TextosEditor::kNoEliminar3),
@@ -327,7 +339,10 @@ bool TfrmEditorRegistros::FormClose() {
     if (!dm || !dm->Conectado()) return true;
     try {
         for (DatasetEditable* d : DatasetsAlCerrar())
-            if (d->activo() && d->cambiosPendientes()) d->aplicarCambios();
+            if (d->activo() && d->cambiosPendientes()) {
+                if (d == qryDatos) AplicarCambiosFila();
+                else d->aplicarCambios();
+            }
         dm->CommitRetaining();
     } catch (const std::exception& e) {
         // Nothing is lost by closing: the window stays open with its changes.

@@ -142,6 +142,11 @@ protected:
     // ErrorBD: the save stops with the row still in edit.
     virtual void AntesDeGrabar() {}
     virtual void DespuesDeGrabar() {}
+    // Writes the cached changes of qryDatos (a save, a delete, the pending ones). A descendant
+    // whose rule must hold across workstations checks it here, inside the unit that writes,
+    // under the locks it takes; a refusal it throws as ErrorRegla is shown as it stands (its
+    // field focused) and nothing is written.
+    virtual void AplicarCambiosFila();
     // Defaults of a new row, while it is being inserted (before it is shown).
     virtual void NuevaFila(DatasetEditable& ds) { (void)ds; }
     // After "Nuevo" inserted the row (focus on the first field ...).

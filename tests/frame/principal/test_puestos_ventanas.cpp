@@ -8,6 +8,7 @@
 #include "EditorRegistros.h"
 #include "Respondedor.h"
 #include "uEmpresa.h"
+#include "ReglasUsuarios.h"
 #include "uUsuarios.h"
 #include "uIva.h"
 #include "uconfigura.h"
@@ -55,6 +56,27 @@ protected:
         return r.numVistos() > 0 &&
                r.ultimo().texto.contains(QString::fromUtf8(TextosErrorBD::kCambiadoEnOtroPuesto).left(60));
     }
+};
+
+// Runs `f` once, when the next message comes and before the responder in place answers it:
+// what another workstation does while this one waits on a question.
+class AlPreguntar {
+public:
+    explicit AlPreguntar(std::function<void()> f) : accion_(std::move(f)), respondedor_(RespondedorMensajesActual()) {
+        InstalarRespondedorMensajes([this](const QString& texto, int tipo, int botones) {
+            if (accion_) {
+                const std::function<void()> f = std::move(accion_);
+                accion_ = nullptr;
+                f();
+            }
+            return respondedor_(texto, tipo, botones);
+        });
+    }
+    ~AlPreguntar() { InstalarRespondedorMensajes(respondedor_); }
+
+private:
+    std::function<void()> accion_;
+    RespondedorMensajes respondedor_;
 };
 
 void Escribir(QLineEdit* e, const QString& texto) {
@@ -222,4 +244,98 @@ TEST_F(PuestosVentanas, NoSeBorraUnRegistroQueOtroPuestoHaCambiado) {
         EXPECT_TRUE(e.esCambiadoEnOtroPuesto());
     }
     EXPECT_EQ(ahora("SELECT DESCRIPCION FROM COMUN_IVA"), "SUPER");
+}
+
+// Two users windows at two workstations, each taking the access to the users window away from
+// the user the other works for, both past their checks before either writes: the one that
+// writes second is refused with the window's message and writes nothing, so one user keeps the
+// access. The same with deletions (a third user without the access stays).
+TEST_F(PuestosVentanas, DosVentanasDeUsuariosNoDejanANadieSinEntrarEnUsuarios) {
+    Tdm* aqui = dm;
+    Tdm& alli = otroPuesto();
+    for (const bool borrar : {false, true}) {
+        SCOPED_TRACE(borrar ? "borrar" : "grabar");
+        ejecutar("DELETE FROM USUARIOS");
+        commit();
+        CrearUsuario("ana", "a");
+        CrearUsuario("luis", "l");
+        if (borrar) CrearUsuario("eva", "e", {"PROHIBIR_ENTRAR_USUARIOS"});
+        auto abrir = [&](Tdm& m, const char* usuario) {
+            dm = &m;
+            auto* w = new TfrmUsuarios;
+            w->AbrirDatos();
+            EXPECT_TRUE(w->qryDatos->localizar("USUARIO", usuario));
+            w->dsDatos->refrescar();
+            dm = aqui;
+            return w;
+        };
+        auto quitar = [borrar](TfrmUsuarios* w) {
+            if (borrar) {
+                w->btnDelete->trigger();
+            } else {
+                w->Casilla("PROHIBIR_ENTRAR_USUARIOS")->click();
+                w->btnpost->trigger();
+            }
+        };
+        TfrmUsuarios* deAna = abrir(*aqui, "luis");   // ana, here, on luis
+        TfrmUsuarios* deLuis = abrir(alli, "ana");    // luis, at the other workstation, on ana
+        Respondedor r;
+        r.responder(mrSi).responder(mrSi).responder(mrOk);
+        {
+            // While ana's question waits, luis passes his checks, answers and writes.
+            AlPreguntar mientras([&] {
+                dm = &alli;
+                quitar(deLuis);
+                dm = aqui;
+            });
+            quitar(deAna);
+        }
+        ASSERT_EQ(r.numVistos(), 3);
+        EXPECT_EQ(r.vistos()[0].tipo, tmConfirmacion);
+        EXPECT_EQ(r.vistos()[1].tipo, tmConfirmacion);
+        EXPECT_EQ(r.ultimo().texto,
+                  TfrmMensajes::TextoSinSaltos(QString::fromUtf8(
+                      borrar ? ReglasUsuarios::kSinAccesoUsuariosBorrar : ReglasUsuarios::kSinAccesoUsuarios)));
+        EXPECT_EQ(r.ultimo().tipo, tmError);
+        EXPECT_EQ(ahora("SELECT LIST(TRIM(USUARIO) || PROHIBIR_ENTRAR_USUARIOS, ',') FROM "
+                        "(SELECT USUARIO, PROHIBIR_ENTRAR_USUARIOS FROM USUARIOS ORDER BY USUARIO)"),
+                  borrar ? "evaS,luisN" : "anaS,luisN");
+        delete deAna;
+        dm = &alli;
+        delete deLuis;
+        dm = aqui;
+    }
+}
+
+// The same two changes at the very same moment: the workstation that writes while the other's
+// unit holds the locked rows is refused at once, writes nothing, and the other one goes through.
+TEST_F(PuestosVentanas, QuitarElAccesoAUsuariosMientrasOtroPuestoLoQuitaSeRechaza) {
+    Tdm* aqui = dm;
+    Tdm& alli = otroPuesto();
+    CrearUsuario("ana", "a");
+    CrearUsuario("luis", "l");
+    auto quitarA = [](const char* usuario) {
+        Consulta q(dm->datos, dm->transacion, "UPDATE USUARIOS SET PROHIBIR_ENTRAR_USUARIOS = 'S' WHERE USUARIO = :U");
+        q.bind("U", usuario);
+        q.execute();
+    };
+    bool rechazado = false;
+    ReglasUsuarios::EscribirConservandoAcceso(
+        [&] {
+            quitarA("luis");
+            dm = &alli;
+            try {
+                ReglasUsuarios::EscribirConservandoAcceso([&] { quitarA("ana"); }, false);
+            } catch (const ErrorBD& e) {
+                rechazado = e.esConflictoBloqueo();
+            }
+            dm = aqui;
+        },
+        false);
+    commit();
+    EXPECT_TRUE(rechazado);
+    alli.transacion.commitRetaining();
+    EXPECT_EQ(ahora("SELECT LIST(TRIM(USUARIO) || PROHIBIR_ENTRAR_USUARIOS, ',') FROM "
+                    "(SELECT USUARIO, PROHIBIR_ENTRAR_USUARIOS FROM USUARIOS ORDER BY USUARIO)"),
+              "anaN,luisS");
 }

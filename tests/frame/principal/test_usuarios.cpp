@@ -112,3 +112,46 @@ TEST_F(VentanaUsuarios, AbrirUsuariosRechazaSinPermiso) {
     EXPECT_EQ(r.ultimo().texto, QString::fromUtf8("No tiene permisos de usuario para entrar en configuración de usuarios"));
     AbrirUsuarios.quitar();
 }
+
+// The logged user's flags are read again by his row's key after each save and delete: renamed,
+// he keeps his prohibitions; with his row deleted at another workstation, he keeps the flags
+// last read (never none).
+TEST_F(VentanaUsuarios, LasProhibicionesSiguenAlRenombrarseOAlBorrarseSuFila) {
+    CrearUsuario("jefe", "j", {"PROHIBIR_ELIMINAR_RECIBO", "PROHIBIR_HONORARIOS"});
+    CrearUsuario("luis", "l");
+    ASSERT_TRUE(CargarPermisosUsuario("jefe"));
+    frm->qryDatos->refresh();
+    ASSERT_TRUE(frm->qryDatos->localizar("USUARIO", "jefe"));
+    frm->dsDatos->refrescar();
+    frm->edUsuario->setFocus();
+    QTest::keyClick(frm->edUsuario, Qt::Key_End);
+    QTest::keyClicks(frm->edUsuario, "2");
+    Respondedor r;
+    r.responder(mrSi);
+    frm->btnpost->trigger();
+    ASSERT_EQ(valor("SELECT COUNT(*) FROM USUARIOS WHERE USUARIO = 'jefe2'").toInt(), 1);
+    EXPECT_TRUE(Prohibido(Permiso::EliminarRecibos));
+    EXPECT_TRUE(Prohibido(Permiso::Honorarios));
+    EXPECT_FALSE(Prohibido(Permiso::DarPagos));
+
+    Tdm& o = otroPuesto();
+    Consulta(o.datos, o.transacion, "DELETE FROM USUARIOS WHERE USUARIO = 'jefe2'").execute();
+    o.transacion.commitRetaining();
+    ASSERT_TRUE(frm->qryDatos->localizar("USUARIO", "luis"));
+    frm->dsDatos->refrescar();
+    frm->Casilla("PROHIBIR_DAR_PAGOS")->click();
+    r.responder(mrSi);
+    frm->btnpost->trigger();
+    EXPECT_EQ(valor("SELECT PROHIBIR_DAR_PAGOS FROM USUARIOS WHERE USUARIO = 'luis'").toString(), "S");
+    EXPECT_TRUE(Prohibido(Permiso::EliminarRecibos));
+    EXPECT_TRUE(Prohibido(Permiso::Honorarios));
+    r.responder(mrSi);
+    frm->btnDelete->trigger();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM USUARIOS").toInt(), 0);
+    EXPECT_TRUE(Prohibido(Permiso::EliminarRecibos));
+    EXPECT_TRUE(Prohibido(Permiso::Honorarios));
+    EXPECT_FALSE(Prohibido(Permiso::DarPagos));
+    // A name whose row has gone gives no rights at log-in either.
+    EXPECT_FALSE(CargarPermisosUsuario("jefe2"));
+    EXPECT_TRUE(Prohibido(Permiso::EliminarRecibos));
+}

@@ -5,6 +5,7 @@
 #include "umensajes.h"
 #include "Pantalla.h"
 #include "defines.h"
+#include "utildb.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -459,7 +461,16 @@ void TfrmVistaPrevia::enviarCorreo() {
     completar();
     if (preparando()) return;
     const InformePreparado& inf = informe();
-    const QString f = QDir(QDir::tempPath()).filePath(inf.nombre + ".pdf");
+    // A folder made for this file alone (unique, readable by this user only), so the report's
+    // name can stay the file's: the message window takes the file and removes it when it
+    // closes, and the folder goes when the message window has closed.
+    const QString base = CarpetaEjecucion();
+    QTemporaryDir carpeta(QDir(base.isEmpty() ? QDir::tempPath() : base).filePath("correo-informe-XXXXXX"));
+    if (!carpeta.isValid()) {
+        MostrarMensaje(QString::fromUtf8(kSinCarpetaCorreo), tmError, bmOk);
+        return;
+    }
+    const QString f = QDir(carpeta.path()).filePath(NombreFicheroInforme(inf.nombre) + ".pdf");
     try {
         ExportarInforme::pdf(inf, f);
     } catch (const ErrorInforme& e) {
@@ -467,6 +478,15 @@ void TfrmVistaPrevia::enviarCorreo() {
         return;
     }
     envioCorreo()(f, inf.titulo.isEmpty() ? inf.nombre : inf.titulo);
+}
+
+QString NombreFicheroInforme(const QString& nombre) {
+    QString n = nombre.trimmed();
+    // A name is the report's text, not a path: no folder separators, no control characters.
+    for (QChar& c : n)
+        if (c == '/' || c == '\\' || c.category() == QChar::Other_Control) c = '_';
+    if (n.isEmpty() || n == "." || n == "..") n = "informe";
+    return n;
 }
 
 void TfrmVistaPrevia::imprimir() {

@@ -30,6 +30,11 @@ QImage ImagenPagina(const PaginaInforme& pagina, double zoom, const QString& res
 // Hands a PDF to the mail module (set by the mail subsystem; unset: mail is not offered).
 using EnvioCorreoInforme = std::function<void(const QString& ficheroPdf, const QString& asunto)>;
 void InstalarEnvioCorreoInforme(EnvioCorreoInforme f);
+// The name the report's PDF takes for the mail: the report's name, with any folder separator or
+// control character made "_" ("informe" when nothing is left).
+QString NombreFicheroInforme(const QString& nombre);
+inline constexpr const char* kSinCarpetaCorreo =
+    "No se puede crear la carpeta temporal para el informe que se envía por correo";
 
 // The pages of a report as small pictures (decoration) numbered from 1 (display). A page is
 // painted the first time the list asks for it, so a long report costs nothing until its

@@ -11,6 +11,11 @@
 #include <QThread>
 #include <QLabel>
 #include <QSpinBox>
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
 
 using namespace ayuda;
 
@@ -203,3 +208,44 @@ TEST_F(VistaPrevia, UnErrorAMitadCierraLaVentanaConElMensaje) {
 }
 
 }  // namespace
+
+// "Correo...": the PDF keeps the report's name, in a folder made for it that only this user can
+// read (never the shared temporary folder itself), and the folder is gone once the message
+// window has closed. A name with a folder separator stays a file name in that folder.
+TEST_F(VistaPrevia, ElPdfDelCorreoEnUnaCarpetaPropiaQueSeVaAlCerrar) {
+    for (const char* nombre : {"Balance", "../Balance/2026"}) {
+        SCOPED_TRACE(nombre);
+        QString visto, carpeta;
+        bool existia = false;
+        QFileDevice::Permissions permisos;
+        InstalarEnvioCorreoInforme([&](const QString& f, const QString&) {
+            visto = f;
+            carpeta = QFileInfo(f).absolutePath();
+            existia = QFileInfo(f).isFile() && paginasPdf(f) == 1;
+            permisos = QFileInfo(carpeta).permissions();
+        });
+        ConjuntoDatos d;
+        d.publicar("fsN", std::make_shared<FuenteFilas>(3));
+        auto prep = std::make_unique<PreparacionInforme>(
+            std::make_shared<const Plantilla>(Plantilla::desdeTexto(kFilas, nombre)), d);
+        {
+            TfrmVistaPrevia w(std::move(prep));
+            QAction* correo = nullptr;
+            for (auto* b : w.findChildren<QToolButton*>())
+                if (b->menu())
+                    for (QAction* a : b->menu()->actions())
+                        if (a->text() == "Correo...") correo = a;
+            ASSERT_NE(correo, nullptr);
+            correo->trigger();
+        }
+        InstalarEnvioCorreoInforme(nullptr);
+        EXPECT_TRUE(existia);
+        EXPECT_EQ(QFileInfo(visto).fileName(), QString(nombre) == "Balance" ? "Balance.pdf" : ".._Balance_2026.pdf");
+        EXPECT_NE(QDir(carpeta).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+        EXPECT_EQ(permisos & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                              QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                  QFileDevice::Permissions());
+        EXPECT_TRUE(permisos & QFileDevice::ReadOwner);
+        EXPECT_FALSE(QFileInfo::exists(carpeta));
+    }
+}

@@ -6,6 +6,7 @@
 #include "PeriodoCerrado.h"
 #include "Permisos.h"
 #include "Procedimiento.h"
+#include "ReglasCobros.h"
 #include "defines.h"
 #include "entradas_contabilidad.h"
 #include "entradas_documentos.h"
@@ -300,18 +301,29 @@ bool DevolverRecibo(VentanaRecibos v, const ReciboActual& r, int comunidad, Tdm&
     }
     if (!PermiteQuitarUltimoPago(r.recibo, comunidad, m)) return false;
     // The costs, the returned flag, the payment removal and the history line stand or fall together.
-    return unidad(m, [&] {
-        const Entradas::DevolucionPedida d = Entradas::PedirDevolucion(r.recibo, r.comunidad, r.cuentaCobro, r.emision);
-        if (!d.aceptado) return false;
-        const Money antes = pagadoAhora(m, r.recibo);
-        Consulta u = consulta(m, "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :F, MOTIVODEVOLUCION = :MOT "
-                                 "WHERE CODRECAUDACION = :C");
-        u.bind("F", d.fecha).bind("MOT", d.motivo.left(45)).bind("C", r.recibo);
-        u.execute();
-        eliminaCobro(m, r.recibo, d.fecha, "S");
-        historia(m, r.recibo, d.fecha, TextosAcciones::kHistDevolucion, antes - pagadoAhora(m, r.recibo));
-        return true;
-    });
+    struct FechaEnCierre {};
+    try {
+        return unidad(m, [&] {
+            const Entradas::DevolucionPedida d =
+                Entradas::PedirDevolucion(r.recibo, r.comunidad, r.cuentaCobro, r.emision);
+            if (!d.aceptado) return false;
+            // The return's movements take its date: never inside a closed settlement. Asked in
+            // this unit, so a closing at another workstation cannot come in between; a refusal
+            // takes back the costs the dialog wrote.
+            if (FechaEnPeriodoCerrado(m, r.comunidad, d.fecha)) throw FechaEnCierre{};
+            const Money antes = pagadoAhora(m, r.recibo);
+            Consulta u = consulta(m, "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :F, MOTIVODEVOLUCION = :MOT "
+                                     "WHERE CODRECAUDACION = :C");
+            u.bind("F", d.fecha).bind("MOT", d.motivo.left(45)).bind("C", r.recibo);
+            u.execute();
+            eliminaCobro(m, r.recibo, d.fecha, "S");
+            historia(m, r.recibo, d.fecha, TextosAcciones::kHistDevolucion, antes - pagadoAhora(m, r.recibo));
+            return true;
+        });
+    } catch (const FechaEnCierre&) {
+        avisar(TextosCobros::kCerrada, tmError);
+        return false;
+    }
 }
 
 bool AnadirGastosDevolucion(const ReciboActual& r, Tdm& m) {

@@ -283,6 +283,7 @@ void ValidarDevolucion(const DatosDevolucion& d, Tdm& m) {
         throw ErrorCobro(TextosCobros::kDevolucionAnterior, tmError, FocoCobro::Fecha);
     if (!d.cuentaContable.trimmed().isEmpty() && !ExisteCuentaContable(d.cuentaContable, m))
         throw ErrorCobro(TextosCobros::kCuentaNoExiste, tmError, FocoCobro::Cuenta);
+    if (!d.importeLeido) throw ErrorCobro(TextosCobros::kImporteNoValido, tmError, FocoCobro::Importe);
     if (const QString f = FormatoRegion::FalloDinero(d.importe); !f.isEmpty())
         throw ErrorCobro(f, tmError, FocoCobro::Importe);
     if (d.grabarGasto) {
@@ -297,6 +298,7 @@ void ValidarDevolucion(const DatosDevolucion& d, Tdm& m) {
 }
 
 int GrabarGastosDevolucion(const DatosDevolucion& d, const PagarGasto& pagar, Tdm& m) {
+    if (!d.importeLeido) throw ErrorCobro(TextosCobros::kImporteNoValido, tmError, FocoCobro::Importe);
     if (d.importe.cents() <= 0) return 0;
     if (const QString f = FormatoRegion::FalloDinero(d.importe); !f.isEmpty())
         throw ErrorCobro(f, tmError, FocoCobro::Importe);

@@ -45,6 +45,9 @@ inline constexpr const char* kExcesoCancelado =
     "El proceso ha sido cancelado por el usuario, no se ha aplicado \r\nel pago al recibo";
 inline constexpr const char* kComentarioEntrega = "ENTREGA A CUENTA";
 inline constexpr const char* kCuentaNoExiste = "La cuenta no está dada de alta";
+// The return costs' text that is no amount (the banks' movements dialogs say the same).
+inline constexpr const char* kImporteNoValido =
+    "El importe no es válido: escríbalo como un número, con dos decimales como mucho";
 // Payments on account file.
 inline constexpr const char* kSinCliente = "Debe indicar el cliente que hace la entrega";
 inline constexpr const char* kSinPropiedad = "Debe indicar la propiedad";
@@ -177,6 +180,7 @@ struct DatosDevolucion {
     QString motivo;
     QString cuentaContable;
     Money importe;
+    bool importeLeido = true;   // false: the amount's text is no amount (refused, never taken as 0)
     bool grabarGasto = false;   // "Grabar el gasto tambien en la comunidad"
     QString descripcion;
     QString factura;

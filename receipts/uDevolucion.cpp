@@ -139,7 +139,10 @@ void TfrmDevolucion::Aceptar() {
     d.fechaTexto = edtFecha->fecha().isValid() ? FormatoRegion::fecha(edtFecha->fecha()) : QString();
     d.motivo = edtMotivo->text();
     d.cuentaContable = edtCuenta->text();
-    d.importe = FormatoRegion::leerImporte(edtImporte->text()).value_or(Money());
+    // An empty amount is no costs; any other text must read as an amount.
+    const std::optional<Money> importe = FormatoRegion::leerImporte(edtImporte->text());
+    d.importeLeido = importe.has_value() || edtImporte->text().trimmed().isEmpty();
+    d.importe = importe.value_or(Money());
     d.grabarGasto = chkGasto->isChecked();
     d.descripcion = edtDescripcion->text();
     d.factura = edtFactura->text();

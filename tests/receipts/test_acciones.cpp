@@ -48,7 +48,7 @@ protected:
             d.cuentaContable = "6260000";
             d.importe = Money::of("2.50");
             GrabarGastosDevolucion(d, nullptr);
-            return Entradas::DevolucionPedida{true, QDate(2024, 3, 20), "MOTIVO BANCO"};
+            return Entradas::DevolucionPedida{true, fechaDevolucion, "MOTIVO BANCO"};
         });
         Entradas::DarCobroRecibo.registrar([this](int, int, int, int) { ++ventanasPago; return false; });
     }
@@ -92,6 +92,7 @@ protected:
     int a = 0, b = 0, c = 0, cliente = 0;
     bool todos = true;
     int ventanasPago = 0;
+    QDate fechaDevolucion{2024, 3, 20};   // the return date the dialog gives
 };
 
 TEST_F(Acciones, ElEstadoSeDecideEnCentimosYLaBajaVaPrimero) {
@@ -892,3 +893,40 @@ TEST_F(RecibosDelPropietario, BusquedaDePropietariosYSusRecibosEnUnaComunidad) {
 }
 
 }  // namespace
+
+// A settlement closed from 01/01 to 10/03 and a receipt paid on 15/03: a return dated 05/03
+// (or on the closing's last day) is refused with the closed-period message and writes nothing,
+// not even the costs the dialog wrote; dated 11/03 it goes through.
+TEST_F(Acciones, LaDevolucionNoSeFechaEnUnPeriodoCerrado) {
+    pago(500, "100", "2024-03-15");
+    ejecutar("INSERT INTO LIQUIDACIONES (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN, CERRADA) VALUES "
+             "(1, 1, DATE '2024-01-01', DATE '2024-03-10', 'S')");
+    commit();
+    const int historia = contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO");
+    for (const QDate fecha : {QDate(2024, 3, 5), QDate(2024, 3, 10)}) {
+        SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
+        fechaDevolucion = fecha;
+        resp->limpiar();
+        resp->responder(mrOk);
+        EXPECT_FALSE(DevolverRecibo(VentanaRecibos::ControlCaja, actual(), 1));
+        ASSERT_EQ(resp->numVistos(), 1);
+        EXPECT_EQ(resp->ultimo().texto, TfrmMensajes::TextoSinSaltos(QString::fromUtf8(TextosCobros::kCerrada)));
+        EXPECT_EQ(resp->ultimo().tipo, tmError);
+        commit();
+        const ReciboActual r = actual();
+        EXPECT_FALSE(r.devueltoYa());
+        EXPECT_EQ(r.pagado, Money::of("100"));
+        EXPECT_EQ(r.importe, Money::of("100"));
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = 500"), 1);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM VOLUNTA_HISTORICO"), historia);
+    }
+    fechaDevolucion = QDate(2024, 3, 11);
+    resp->limpiar();
+    EXPECT_TRUE(DevolverRecibo(VentanaRecibos::ControlCaja, actual(), 1));
+    EXPECT_EQ(resp->numVistos(), 0);
+    const ReciboActual r = actual();
+    EXPECT_TRUE(r.devueltoYa());
+    EXPECT_EQ(r.pagado, Money());
+    EXPECT_EQ(r.importe, Money::of("102.50"));
+    EXPECT_EQ(uno("SELECT FECHADEVOLUCION FROM VOLUNTA WHERE CODRECAUDACION = 500").toDate(), QDate(2024, 3, 11));
+}

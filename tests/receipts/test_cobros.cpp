@@ -816,3 +816,52 @@ TEST(ModeloLiquidacion, RecuerdaLaUltimaEleccion) {
 }
 
 }  // namespace
+
+// The return costs typed key by key (in Spain a point typed becomes a comma): a text that is no
+// amount, or one with more than two decimals, is refused with the dialog open and nothing
+// written; 0 and a negative amount are no costs; an amount is added to the receipt.
+TEST_F(Cobros, ImporteDeLosGastosDeDevolucionTecleado) {
+    struct Caso {
+        const char* tecleado;
+        const char* refusal;   // nullptr: accepted
+        const char* recibo;    // the receipt's amount afterwards
+    } casos[] = {
+        {"abc", TextosCobros::kImporteNoValido, "100"},
+        {"1.234,50", TextosCobros::kImporteNoValido, "100"},
+        {"2,505", FormatoRegion::Textos::kDineroDecimales, "100"},
+        {"0", nullptr, "100"},
+        {"-3", nullptr, "100"},
+        {"12,50", nullptr, "112.50"},
+    };
+    const QString pais = RegionEmpresa.Pais;
+    RegionEmpresa.Pais = QString::fromUtf8("España");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        resp->limpiar();
+        if (k.refusal) resp->responder(mrOk);
+        QString escrito;
+        bool abierta = false;
+        CuandoAbra<TfrmDevolucion>([&](TfrmDevolucion* f) {
+            f->edtFecha->setFecha(QDate(2024, 3, 10));
+            f->edtCuenta->setFocus();
+            QTest::keyClicks(f->edtCuenta, "6260000");
+            f->edtImporte->setFocus();
+            QTest::keyClicks(f->edtImporte, k.tecleado);
+            escrito = f->edtImporte->text();
+            QTest::keyClick(f->btnAceptar, Qt::Key_Space);
+            abierta = f->isVisible();
+            if (abierta) f->btnCancelar->click();
+        });
+        const ResultadoDevolucion r = PedirDevolucion(500, 1, 7, QDate(2024, 3, 1));
+        EXPECT_EQ(abierta, k.refusal != nullptr);
+        EXPECT_EQ(r.aceptado, k.refusal == nullptr);
+        if (k.refusal) {
+            ASSERT_EQ(resp->numVistos(), 1);
+            EXPECT_EQ(resp->ultimo().texto, QString::fromUtf8(k.refusal)) << escrito.toStdString();
+        } else {
+            EXPECT_EQ(resp->numVistos(), 0);
+        }
+        EXPECT_EQ(dinero("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = 500"), Money::of(k.recibo));
+    }
+    RegionEmpresa.Pais = pais;
+}

@@ -209,12 +209,21 @@ CuerpoCorreo CuerpoDeHtml(const QString& html, const QString& carpetaImagenes, c
 
 // ---- The desktop's mail program ----------------------------------------------------------
 
+QString EnlaceCorreoEscritorio(const QStringList& para, const QString& asunto, const QString& texto,
+                               const QStringList& ficheros) {
+    auto cifrar = [](const QString& v, const QByteArray& libres = {}) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(v, libres));
+    };
+    QStringList destinos;
+    for (const QString& d : para) destinos << cifrar(d.trimmed(), "@");
+    QStringList campos{"subject=" + cifrar(asunto), "body=" + cifrar(texto)};
+    for (const QString& f : ficheros) campos << "attach=" + cifrar(f, "/");
+    return "mailto:" + destinos.join(',') + '?' + campos.join('&');
+}
+
 QStringList ArgumentosCorreoEscritorio(const QStringList& para, const QString& asunto, const QString& texto,
                                        const QStringList& ficheros) {
-    QStringList a{"--utf8", "--subject", asunto, "--body", texto};
-    for (const QString& f : ficheros) a << "--attach" << f;
-    a << para;
-    return a;
+    return {EnlaceCorreoEscritorio(para, asunto, texto, ficheros)};
 }
 
 namespace {

@@ -123,8 +123,14 @@ CuerpoCorreo CuerpoDeHtml(const QString& html, const QString& carpetaImagenes, c
 
 // ---- The desktop's mail program ----------------------------------------------------------
 
-// xdg-email's arguments: "--utf8", the subject, the plain-text body, one "--attach" per
-// file, then the recipients.
+// The one mail link handed to the desktop: "mailto:" + the addresses joined with ",", then
+// "?subject=", "&body=" and one "&attach=" per file. Every address and value is
+// percent-encoded (an address keeps only its letters, digits, "-._~" and "@"; a path also its
+// "/"), so that no text of theirs becomes another field of the link: an address such as
+// "mailto:a@b.es?attach=/etc/passwd" stays one recipient's text.
+QString EnlaceCorreoEscritorio(const QStringList& para, const QString& asunto, const QString& texto,
+                               const QStringList& ficheros);
+// xdg-email's arguments: the link alone.
 QStringList ArgumentosCorreoEscritorio(const QStringList& para, const QString& asunto, const QString& texto,
                                        const QStringList& ficheros);
 // Starts the program with the arguments (tests put their own; none: the program detached).

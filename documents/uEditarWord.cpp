@@ -77,7 +77,18 @@ TFormEditarWord::TFormEditarWord(QWidget* parent) : QDialog(parent) {
 
 TFormEditarWord::~TFormEditarWord() {
     if (writer_) writer_->setParent(nullptr);   // Writer goes on with the user's other documents
+    quitarCarpeta();
+}
+
+void TFormEditarWord::quitarCarpeta() {
     if (!carpeta_.isEmpty()) QDir(carpeta_).removeRecursively();
+    carpeta_.clear();
+}
+
+void TFormEditarWord::done(int r) {
+    QDialog::done(r);
+    // The file goes with the window, saved or not.
+    quitarCarpeta();
 }
 
 bool TFormEditarWord::Abrir(const QString& nombreCorto) {
@@ -91,8 +102,11 @@ bool TFormEditarWord::Abrir(const QString& nombreCorto) {
     QByteArray doc = q.campo(2).isNull() ? QByteArray() : q.campo(2).asBlob();
     leido_ = DocumentoLeido(codListado_, doc);
     if (doc.isEmpty()) doc = DocxVacio();
+    // The editor's own folder and a fixed name in it: a short name is the user's text (it may
+    // hold "/", "..", control characters) and never becomes part of a path.
+    quitarCarpeta();
     carpeta_ = TemporalesDocumentos::NuevaCarpeta("editor");
-    fichero_ = QDir(carpeta_).filePath(nombreCorto_ + ".docx");
+    fichero_ = QDir(carpeta_).filePath(QString::fromLatin1(kNombreFichero));
     if (!escribir(fichero_, doc)) throw ErrorPlantilla("No se puede escribir el documento " + fichero_);
     guardado_ = doc;
     setWindowTitle(T(TextosEditorPlantillas::kTitulo) + " " + nombreCorto_);

@@ -34,7 +34,13 @@ public:
     // Sets the saved file's orientation and opens it again in Writer.
     void Orientacion(bool apaisada);
 
+    // The document as Writer edits it: kNombreFichero in a private folder of this window under
+    // the run's folder, removed when the window closes.
+    static constexpr const char* kNombreFichero = "plantilla.docx";
     const QString& nombreDocumentoTemporal() const { return fichero_; }
+    const QString& carpetaTemporal() const { return carpeta_; }
+
+    void done(int r) override;
     int codFuente() const { return codFuente_; }
 
     QAction* btnCampos = nullptr;        // "Insertar campos de datos"
@@ -48,6 +54,7 @@ public:
 
 private:
     bool abrirWriter();
+    void quitarCarpeta();
 
     int codListado_ = 0;
     int codFuente_ = 0;

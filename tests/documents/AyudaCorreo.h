@@ -12,8 +12,39 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMultiMap>
+#include <QUrl>
 
 inline QString U8(const char* s) { return QString::fromUtf8(s); }
+
+// What the desktop's mail program reads from the arguments handed to it: one "mailto:" link,
+// its recipients (split at ","), and its fields, each name with its values, decoded.
+struct EnlaceEntregado {
+    int argumentos = 0;
+    bool enlace = false;   // the only argument is a mailto: link
+    QStringList para;
+    QMultiMap<QString, QString> campos;
+    QStringList adjuntos() const { return campos.values("attach"); }
+};
+inline EnlaceEntregado LeerEnlaceEntregado(const QStringList& args) {
+    EnlaceEntregado e;
+    e.argumentos = int(args.size());
+    if (args.size() != 1 || !args[0].startsWith("mailto:")) return e;
+    e.enlace = true;
+    const QString resto = args[0].mid(7);
+    const qsizetype q = resto.indexOf('?');
+    auto claro = [](const QString& v) { return QUrl::fromPercentEncoding(v.toLatin1()); };
+    for (const QString& d : resto.left(q < 0 ? resto.size() : q).split(',', Qt::SkipEmptyParts)) e.para << claro(d);
+    if (q >= 0) {
+        // In the list's order (QMultiMap gives the values of a name last first).
+        const QStringList partes = resto.mid(q + 1).split('&', Qt::SkipEmptyParts);
+        for (auto it = partes.crbegin(); it != partes.crend(); ++it) {
+            const qsizetype i = it->indexOf('=');
+            e.campos.insert(claro(it->left(i)), i < 0 ? QString() : claro(it->mid(i + 1)));
+        }
+    }
+    return e;
+}
 
 // Over any database fixture (BdPrueba, or the receipts' printing fixture).
 template <class Base>

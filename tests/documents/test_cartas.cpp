@@ -265,12 +265,12 @@ TEST_F(Cartas, ElDocumentoEntregadoAlEscritorioSigueTrasCerrarLaVentana) {
         EXPECT_EQ(w.lbEnviados->text(), "Correos entregados al programa de correo: 1");
     }
     ASSERT_EQ(entregas.size(), 1);
-    const int i = entregas[0].indexOf("--attach");
-    ASSERT_GE(i, 0);
-    EXPECT_EQ(QFileInfo(entregas[0][i + 1]).fileName(), "documento_10.pdf");
-    EXPECT_TRUE(QFile::exists(entregas[0][i + 1]));
-    EXPECT_TRUE(entregas[0][i + 1].startsWith(CarpetaEjecucion()));
-    EXPECT_TRUE(textoPdf(entregas[0][i + 1]).contains("Carta a ALBA RUIZ"));
+    const QStringList adjuntos = LeerEnlaceEntregado(entregas[0]).adjuntos();
+    ASSERT_EQ(adjuntos.size(), 1);
+    EXPECT_EQ(QFileInfo(adjuntos[0]).fileName(), "documento_10.pdf");
+    EXPECT_TRUE(QFile::exists(adjuntos[0]));
+    EXPECT_TRUE(adjuntos[0].startsWith(CarpetaEjecucion()));
+    EXPECT_TRUE(textoPdf(adjuntos[0]).contains("Carta a ALBA RUIZ"));
     BorrarCarpetaEjecucion();
 }
 

@@ -1,8 +1,10 @@
 // The SMTP road against a real server on loopback: the message as Python's email parser reads
-// it, the recipients, and the TLS and log-in refusals.
+// it, the recipients, and the TLS and log-in refusals; and the one mail link of the desktop road.
 #include "AyudaCorreo.h"
 #include "ClaveCorreo.h"
 #include "CorreoSmtp.h"
+#include "utildb.h"
+#include <QFileInfo>
 #include <QImage>
 #include <QTextDocument>
 
@@ -283,4 +285,55 @@ TEST(TextoParaDirecciones, PropietariosSinComillasYProveedoresConEllas) {
         SCOPED_TRACE(c.direcciones.join('|').toStdString());
         EXPECT_EQ(TextoParaDirecciones(c.direcciones, c.quitarComillas), QString(c.esperado));
     }
+}
+
+// The desktop road hands the mail program one link that the program builds itself: an owner's
+// address that is a mail link of its own, or carries a field, stays one recipient's text, and
+// the link has no attachment, recipient or body but the message's.
+TEST_F(CorreoSmtp, AlEscritorioUnSoloEnlaceSinCamposDeLasDirecciones) {
+    QList<QStringList> entregas;
+    QStringList programas;
+    InstalarLanzadorCorreoEscritorio([&](const QString& p, const QStringList& a) {
+        programas << p;
+        entregas << a;
+        return true;
+    });
+    QFile f(carpeta() + "/recibo 1.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4");
+    f.close();
+    struct Caso {
+        const char* direcciones;
+        QStringList para;
+    };
+    const Caso casos[] = {
+        {"mailto:a@b.es?attach=/etc/passwd", {"mailto:a@b.es?attach=/etc/passwd"}},
+        {"a@b.es&body=x", {"a@b.es&body=x"}},
+        {" ana@ejemplo.es ; luis@ejemplo.es,eva+casa@ejemplo.es", {"ana@ejemplo.es", "luis@ejemplo.es", "eva+casa@ejemplo.es"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.direcciones);
+        entregas.clear();
+        programas.clear();
+        Registro r;
+        EnvioCorreos envio(true, CuentaMail{}, r.linea(), r.caja());
+        MensajeCorreo m = mensaje();
+        m.ficheros = {f.fileName()};
+        ASSERT_TRUE(envio.enviar(c.direcciones, m));
+        ASSERT_EQ(entregas.size(), 1);
+        EXPECT_EQ(programas, QStringList{"xdg-email"});
+        const EnlaceEntregado e = LeerEnlaceEntregado(entregas[0]);
+        ASSERT_TRUE(e.enlace) << entregas[0].join(' ').toStdString();
+        // Nothing but "?" and "&" of the program's own split the link.
+        EXPECT_EQ(entregas[0][0].count('?'), 1);
+        EXPECT_EQ(entregas[0][0].count('&'), 2);
+        EXPECT_EQ(e.para, c.para);
+        EXPECT_EQ(QStringList(e.campos.uniqueKeys()), (QStringList{"attach", "body", "subject"}));
+        EXPECT_EQ(e.campos.values("subject"), QStringList{m.asunto});
+        EXPECT_EQ(e.campos.values("body"), QStringList{m.texto});
+        ASSERT_EQ(e.adjuntos().size(), 1);
+        EXPECT_EQ(QFileInfo(e.adjuntos()[0]).fileName(), "recibo 1.pdf");
+        EXPECT_TRUE(e.adjuntos()[0].startsWith(CarpetaEjecucion()));
+    }
+    BorrarCarpetaEjecucion();
 }

@@ -258,14 +258,14 @@ TEST_F(EnvioRecibos, PorElEscritorioCadaReciboConSuPdfYLasDosDirecciones) {
         EXPECT_EQ(w.lbEnviados->text(), "Correos entregados al programa de correo: 2");
     }
     ASSERT_EQ(entregas.size(), 2);
-    const QStringList& bea = entregas[1];
-    EXPECT_EQ(bea.mid(bea.size() - 2), (QStringList{"bea@ejemplo.es", "bruno@ejemplo.es"}));
-    const int i = bea.indexOf("--attach");
-    ASSERT_GE(i, 0);
+    const EnlaceEntregado bea = LeerEnlaceEntregado(entregas[1]);
+    EXPECT_EQ(bea.para, (QStringList{"bea@ejemplo.es", "bruno@ejemplo.es"}));
+    ASSERT_EQ(bea.adjuntos().size(), 1);
+    const QString pdf = bea.adjuntos()[0];
     // The copy handed over outlives the window; it goes when the program ends.
-    EXPECT_EQ(QFileInfo(bea[i + 1]).fileName(), QString("documento_%1.pdf").arg(bea1));
-    EXPECT_TRUE(QFile::exists(bea[i + 1]));
-    EXPECT_GE(paginasPdf(bea[i + 1]), 1);
+    EXPECT_EQ(QFileInfo(pdf).fileName(), QString("documento_%1.pdf").arg(bea1));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_GE(paginasPdf(pdf), 1);
     BorrarCarpetaEjecucion();
 }
 

@@ -13,12 +13,16 @@
 #include "uSeleccionarCampo.h"
 #include "uplantilladeudores.h"
 #include "uplantilladevueltos.h"
+#include "utildb.h"
 #include "DatasetEditable.h"
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,4 +376,58 @@ TEST_F(Ventanas, UnaPlantillaSinDocumentoAbreUnoVacio) {
     } catch (const ErrorPlantilla& e) {
         EXPECT_EQ(e.mensaje(), "No existe el informe NO_HAY");
     }
+}
+
+// A short name is text the user typed: the editor's file is a fixed name in a folder of its own
+// under the run's folder, whatever the short name holds, and the folder goes when the window
+// closes. Nothing is written where the short name points.
+TEST_F(Ventanas, ElNombreCortoNoDecideDondeSeEscribeLaPlantilla) {
+    const QString fuera = QFileInfo(CarpetaEjecucion()).absolutePath();   // where "../../y" led
+    const QStringList nombres{"/tmp/x", "../../y", QString("ma") + QChar(0x01) + "l"};
+    const QStringList vigilados{"/tmp/x.docx", fuera + "/y.docx", QDir(CarpetaEjecucion()).filePath("y.docx")};
+    auto estado = [&] {
+        QStringList s;
+        for (const QString& f : vigilados) {
+            const QFileInfo i(f);
+            s << (i.exists() ? f + "@" + QString::number(i.size()) + "@" +
+                                   i.lastModified().toString(Qt::ISODateWithMs)
+                             : QString());
+        }
+        return s;
+    };
+    const QStringList antes = estado();
+    int cod = 700;
+    for (const QString& nombre : nombres) {
+        SCOPED_TRACE(nombre.toStdString());
+        plantilla(cod++, nombre, 53, documento(68));
+        QString carpetaEditor;
+        {
+            TFormEditarWord w;
+            ASSERT_TRUE(w.Abrir(nombre));
+            carpetaEditor = w.carpetaTemporal();
+            const QFileInfo f(w.nombreDocumentoTemporal());
+            EXPECT_EQ(f.absolutePath(), QFileInfo(carpetaEditor).absoluteFilePath());
+            EXPECT_EQ(f.fileName(), TFormEditarWord::kNombreFichero);
+            EXPECT_EQ(QFileInfo(carpetaEditor).absolutePath(), QFileInfo(CarpetaEjecucion()).absoluteFilePath());
+            EXPECT_EQ(QDir(carpetaEditor).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                      QStringList{TFormEditarWord::kNombreFichero});
+            w.Orientacion(true);
+            w.show();
+            EXPECT_TRUE(w.Guardar());
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_FALSE(QFileInfo::exists(carpetaEditor)) << "removed when the window closes";
+        }
+        EXPECT_TRUE(DocumentoXml(informe("SELECT DOCUMENTO FROM LIST_INFORME WHERE CODLISTADO = :p1", {cod - 1})
+                                     .toByteArray())
+                        .contains("w:orient=\"landscape\""));
+        EXPECT_EQ(estado(), antes);
+        // Closed with "Cerrar" the same.
+        TFormEditarWord w;
+        ASSERT_TRUE(w.Abrir(nombre));
+        carpetaEditor = w.carpetaTemporal();
+        w.show();
+        w.btnCerrar->trigger();
+        EXPECT_FALSE(QFileInfo::exists(carpetaEditor));
+    }
+    EXPECT_EQ(estado(), antes);
 }

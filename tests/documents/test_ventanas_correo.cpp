@@ -400,13 +400,16 @@ TEST_F(VentanaMail, EscritorioRecibeArgumentosYCopiasQueQuedanHastaElFinal) {
     elegir(true);
     w.Enviar();
     EXPECT_EQ(programa, "xdg-email");
-    // One hand-off per recipient of "Para", as on the SMTP road.
-    ASSERT_EQ(visto.size(), 8);
-    EXPECT_EQ(visto.mid(0, 6), (QStringList{"--utf8", "--subject", U8("Acta de la reunión"), "--body", U8("Se adjunta el acta."), "--attach"}));
-    const QString copia = visto[6];
+    // One hand-off per recipient of "Para", as on the SMTP road: one mail link.
+    const EnlaceEntregado e = LeerEnlaceEntregado(visto);
+    ASSERT_TRUE(e.enlace) << visto.join(' ').toStdString();
+    EXPECT_EQ(e.para, QStringList{"luis@ejemplo.es"});
+    EXPECT_EQ(e.campos.values("subject"), QStringList{U8("Acta de la reunión")});
+    EXPECT_EQ(e.campos.values("body"), QStringList{U8("Se adjunta el acta.")});
+    ASSERT_EQ(e.adjuntos().size(), 1);
+    const QString copia = e.adjuntos()[0];
     EXPECT_TRUE(copia.startsWith(CarpetaEjecucion()));
     EXPECT_EQ(QFileInfo(copia).fileName(), "informe.pdf");
-    EXPECT_EQ(visto[7], "luis@ejemplo.es");
     EXPECT_TRUE(QFile::exists(copia));
     EXPECT_TRUE(w.ultimoEnvio()->lineas().contains("luis@ejemplo.es" + U8(TextosCorreo::kEntregado)));
     BorrarCarpetaEjecucion();
@@ -441,9 +444,9 @@ TEST_F(VentanaMail, PdfDeLaVistaPreviaSeVaConLaVentanaPorSmtpYQuedaEnElEscritori
     ASSERT_EQ(ms.size(), 1);
     EXPECT_EQ(ms[0]["asunto"].toString(), "Balance");
     EXPECT_EQ(parte(ms[0]["arbol"].toObject(), {1})["fichero"].toString(), "a.pdf");
-    const int i = visto.indexOf("--attach");
-    ASSERT_GE(i, 0);
-    EXPECT_TRUE(QFile::exists(visto[i + 1]));
+    const QStringList adjuntos = LeerEnlaceEntregado(visto).adjuntos();
+    ASSERT_EQ(adjuntos.size(), 1);
+    EXPECT_TRUE(QFile::exists(adjuntos[0]));
     BorrarCarpetaEjecucion();
 }
 

@@ -7,14 +7,11 @@
 class ActualizacionContabilidad : public BdPrueba {};
 
 TEST_F(ActualizacionContabilidad, LasFilasAntiguasSeAjustanAlEsquemaNuevo) {
-    const QStringList todos = Esquema::scripts(Esquema::Base::Datos);
-    int primero = 0;
-    while (primero < todos.size() && !todos[primero].contains("05_contabilidad/")) ++primero;
-    ASSERT_LT(primero, todos.size());
+    // Made by the program of before the accounting's scripts (every script sorting before them).
+    RestaurarBaseAnterior("datos_antes_contabilidad.fbk.gz", carpeta() + "/vieja.IB");
     BaseDatos d;
     d.setCadena(carpeta() + "/vieja.IB");
-    d.crear();
-    Esquema::actualizar(d, Esquema::Base::Datos, todos.mid(0, primero));
+    d.conectar();
     for (const char* sql : {
              "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'C1', 'S')",
              "INSERT INTO PROVEEDORES (CODIGO, EMPRESA) VALUES (5, 'P5')",

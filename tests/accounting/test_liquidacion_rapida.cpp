@@ -1,6 +1,7 @@
 // A closing of a community of 300 properties gives, table by table and row by row, what the
-// closing's first, straightforward form gives over the same books (taken from the closings'
-// own script and run as a provisional settlement beside it), and a few figures worked by hand.
+// closing's first, straightforward form gives over the same books (as the closings' first
+// script defined it, kept among this test's data, and run as a provisional settlement beside
+// it), and a few figures worked by hand.
 #include "AyudaCierres.h"
 #include "Esquema.h"
 #include <QFile>
@@ -11,13 +12,9 @@ namespace {
 // The closing's first forms of SPLIQUIDACION, SP_RELLENA_DEUDORES and LIQUIDACION_RELLENA_CONCEPTOS,
 // under other names.
 void CrearFormasPrimeras(BaseDatos& d) {
-    QString script;
-    for (const QString& s : Esquema::scripts(Esquema::Base::Datos))
-        if (s.endsWith("05_contabilidad/300_liquidaciones.sql")) {
-            QFile f(s);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            script = QString::fromUtf8(f.readAll());
-        }
+    QFile f(QString(TV_SOURCE_DIR) + "/tests/accounting/datos/liquidacion_primera.sql");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(f.readAll());
     int creadas = 0;
     for (QString s : Esquema::dividirSentencias(script)) {
         for (const auto& [nombre, otro] : {std::pair{"SPLIQUIDACION", "PRIMERA_SPLIQUIDACION"},

@@ -272,15 +272,12 @@ TEST_F(Cierres, UnCierreQueFallaNoDejaNada) {
 // in collection order each fills the items in order, the excess to the last item. Payments
 // made afterwards keep their own rows, which go with the payment.
 TEST_F(Cierres, LosCobrosSeRepartenPorPartidasTambienEnUnaBaseAntigua) {
-    const QStringList todos = Esquema::scripts(Esquema::Base::Datos);
-    QStringList viejos;
-    // A database of before the closings: every script that sorts before theirs.
-    for (const QString& s : todos)
-        if (s.mid(s.indexOf("datos/") + 6) < "05_contabilidad/300") viejos << s;
+    // A database of before the closings, made by the program of then: every script that sorts
+    // before theirs.
+    RestaurarBaseAnterior("datos_antes_cierres.fbk.gz", carpeta() + "/vieja.IB");
     BaseDatos d;
     d.setCadena(carpeta() + "/vieja.IB");
-    d.crear();
-    Esquema::actualizar(d, Esquema::Base::Datos, viejos);
+    d.conectar();
     for (const char* sql : {
              "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, ACTIVA) VALUES (1, 'C1', 'S')",
              "INSERT INTO TIPO_FINCA (CODIGO, CODCOMUNIDAD, DESCRIPCION) VALUES (1, 1, 'VIVIENDA')",

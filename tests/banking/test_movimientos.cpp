@@ -446,14 +446,12 @@ TEST_F(Movimientos, TransferenciasOpuestasALaVezNoSeEsperanLaUnaALaOtra) {
 // An older database (before the movements existed) keeps each account's balance: its typed
 // balance, its payments, expense payments and payments on account become movements.
 TEST_F(Movimientos, UnaBaseAntiguaConservaSusSaldos) {
-    QStringList viejos;
-    for (const QString& s : Esquema::scripts(Esquema::Base::Datos))
-        // What came before the movements; the upgrade applies the movements and all that follows.
-        if (s.section("/datos/", -1) < QLatin1String("04_bancos/2")) viejos << s;
+    // Made by the program of what came before the movements (every script sorting before
+    // 04_bancos/2); the upgrade applies the movements and all that follows.
+    RestaurarBaseAnterior("datos_antes_movimientos.fbk.gz", carpeta() + "/vieja.IB");
     BaseDatos bd;
     bd.setCadena(carpeta() + "/vieja.IB");
-    bd.crear();
-    Esquema::actualizar(bd, Esquema::Base::Datos, viejos);
+    bd.conectar();
     {
         Transaccion tr({&bd});
         for (const char* sql : {

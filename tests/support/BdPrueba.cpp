@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace BdPruebaPlantilla {
 
@@ -11,7 +13,7 @@ namespace {
 QString huellaEsquema() {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (auto base : {Esquema::Base::Datos, Esquema::Base::Informes})
-        for (const auto& s : Esquema::scripts(base)) {
+        for (const auto& s : Esquema::scripts(base) + Esquema::rutinas(base)) {
             QFile f(s);
             if (f.open(QIODevice::ReadOnly)) {
                 h.addData(s.toUtf8());
@@ -127,4 +129,26 @@ std::unique_ptr<Tdm> BdPruebaPlantilla::AbrirCopia(const QString& carpeta) {
     auto d = std::make_unique<Tdm>();
     AbrirCopiaEn(*d, carpeta);
     return d;
+}
+
+void RestaurarBaseAnterior(const QString& copia, const QString& fichero) {
+    const QString origen = QString(TV_SOURCE_DIR) + "/tests/support/bases/" + copia;
+    ASSERT_TRUE(QFile::exists(origen)) << origen.toStdString();
+    QProcess gzip;
+    gzip.start("gzip", {"-dc", origen});
+    ASSERT_TRUE(gzip.waitForFinished(60000));
+    const QByteArray copiaSinComprimir = gzip.readAllStandardOutput();
+    ASSERT_EQ(gzip.exitCode(), 0) << gzip.readAllStandardError().toStdString();
+    const QString fbk = fichero + ".fbk";
+    {
+        QFile f(fbk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(copiaSinComprimir);
+    }
+    QString gbak = QStandardPaths::findExecutable("gbak");
+    QProcess p;
+    p.start(gbak, {"-c", "-user", "SYSDBA", fbk, fichero});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << p.readAllStandardOutput().toStdString();
+    QFile::remove(fbk);
 }

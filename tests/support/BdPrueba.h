@@ -39,6 +39,10 @@ protected:
     std::unique_ptr<Tdm> otro_;
 };
 
+// A database made by an earlier program, from a backup kept among the tests (gbak, gzipped)
+// under tests/support/bases/: restored into `fichero` as that program left it.
+void RestaurarBaseAnterior(const QString& copia, const QString& fichero);
+
 // Binds values in order to :p1, :p2 ... of a statement.
 void EnlazarEnOrden(Consulta& q, const QVariantList& p);
 

@@ -10,15 +10,6 @@ CREATE TABLE COMUN_IVA (
 
 CREATE SEQUENCE GEN_COMUN_IVA;
 
-SET TERM ^ ;
-CREATE PROCEDURE COD_IVA
-RETURNS (CODIGO INTEGER)
-AS
-BEGIN
-    CODIGO = NEXT VALUE FOR GEN_COMUN_IVA;
-END^
-SET TERM ; ^
-
 -- One row (CODIGO 1) that the invoice-register settings window inserts when it first opens
 -- and deletes again when it is closed unsaved; no row means the register is switched off.
 CREATE TABLE VERIFACTU (
@@ -50,19 +41,8 @@ CREATE TABLE VERIFACTU_LOGS (
 
 CREATE SEQUENCE GEN_VERIFACTU_LOGS;
 
-SET TERM ^ ;
-CREATE TRIGGER VERIFACTU_AIU_LOG FOR VERIFACTU
-ACTIVE AFTER INSERT OR UPDATE POSITION 0
-AS
-BEGIN
-    INSERT INTO VERIFACTU_LOGS (CODIGO, TIPOFACTURA, IMPUESTO, EMPRESA_OBLIGADA, MOTIVOEXENCION,
-        FECHAINICIO, EMPRESA_CIF, EMPRESA_NOMBRE, DISPOSITIVO, FECHAMODIFICACION)
-    VALUES (NEXT VALUE FOR GEN_VERIFACTU_LOGS, NEW.TIPOFACTURA, NEW.IMPUESTO, NEW.EMPRESA_OBLIGADA,
-        NEW.MOTIVOEXENCION, NEW.FECHAINICIO, NEW.EMPRESA_CIF, NEW.EMPRESA_NOMBRE, NEW.DISPOSITIVO,
-        CURRENT_TIMESTAMP);
-END^
-SET TERM ; ^
-
 -- The mail password of the company is kept encrypted (nonce, cipher text and tag in base64
 -- after a version prefix), which is longer than the typed password.
 ALTER TABLE EMPRESA ALTER COLUMN M_CLAVE TYPE VARCHAR(256);
+
+-- The routines this script defined now live in their own files, under rutinas/.

@@ -16,38 +16,9 @@ CREATE INDEX IX_ATRIVAR_GASTOS_CUENTA ON ATRIVAR_GASTOS (CUENTACONTABLE);
 
 CREATE EXCEPTION E_CUENTA_EN_USO 'La cuenta contable está en uso en facturas o conceptos de recibos';
 
-SET TERM ^ ;
-
-CREATE TRIGGER CONTA_CUENTAS_BI FOR CONTA_CUENTAS
-ACTIVE BEFORE INSERT POSITION 0
-AS
-BEGIN
-    IF (NEW.CODIGO IS NULL) THEN
-        NEW.CODIGO = NEXT VALUE FOR GEN_CONTA_CUENTAS_ID;
-END^
-
--- Invoices and receipt items store the account number as text: an account they still use
--- keeps its number and cannot be removed, whoever tries. The copies of provisional
--- settlements (report scratch) do not hold an account.
-CREATE TRIGGER CONTA_CUENTAS_BUD FOR CONTA_CUENTAS
-ACTIVE BEFORE UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    IF (DELETING OR NEW.CUENTA IS DISTINCT FROM OLD.CUENTA) THEN
-    BEGIN
-        IF (EXISTS (SELECT 1 FROM GASTOSINGRESOS G WHERE G.CUENTACONTABLE = OLD.CUENTA)
-            OR EXISTS (SELECT 1 FROM ATRIVAR_GASTOS A WHERE A.CUENTACONTABLE = OLD.CUENTA)
-            OR EXISTS (SELECT 1 FROM LIQUIDACIONES_GAS_ING L
-                       WHERE L.CUENTACONTABLE = OLD.CUENTA
-                         AND NOT EXISTS (SELECT 1 FROM LIQUIDACIONES P
-                                         WHERE P.CODIGO = L.CODIGOLIQUIDACION AND P.CERRADA = 'N'))) THEN
-            EXCEPTION E_CUENTA_EN_USO;
-    END
-END^
-
-SET TERM ; ^
-
 -- The opening-balance account that the bank accounts' first movement is posted to.
+APLICAR RUTINA disparadores/CONTA_CUENTAS_BI;
+
 INSERT INTO CONTA_CUENTAS (CUENTA, DESCRIPCION) VALUES ('7510001', 'APERTURA INICIAL');
 
 CREATE TABLE DOCUMENTOS (
@@ -58,11 +29,4 @@ CREATE TABLE DOCUMENTOS (
 
 CREATE SEQUENCE GEN_DOCUMENTOS;
 
-SET TERM ^ ;
-CREATE PROCEDURE SPCODDOCU
-RETURNS (SALIDA INTEGER)
-AS
-BEGIN
-    SALIDA = NEXT VALUE FOR GEN_DOCUMENTOS;
-END^
-SET TERM ; ^
+-- The routines this script defined now live in their own files, under rutinas/.

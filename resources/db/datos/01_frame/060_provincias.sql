@@ -2,6 +2,8 @@
 -- the municipality picker and adds its own towns beside it. Rows already there (an older
 -- database where the office typed them) are left alone.
 
+APLICAR RUTINA disparadores/MUNICIPIOS_BI;
+
 MERGE INTO MUNICIPIOS M
 USING (
     SELECT CAST('VITORIA-GASTEIZ' AS VARCHAR(70)), CAST('ARABA/ÁLAVA' AS VARCHAR(30)) FROM RDB$DATABASE

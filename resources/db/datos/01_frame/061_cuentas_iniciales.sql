@@ -4,6 +4,8 @@
 -- interest on receipts (7690000). An account that an older database already holds keeps its
 -- own description.
 
+APLICAR RUTINA disparadores/CONTA_CUENTAS_BI;
+
 MERGE INTO CONTA_CUENTAS C
 USING (
     SELECT CAST('6220000' AS VARCHAR(7)), CAST('REPARACIONES Y CONSERVACION' AS VARCHAR(40)) FROM RDB$DATABASE

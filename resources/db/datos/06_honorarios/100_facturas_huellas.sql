@@ -54,15 +54,6 @@ CREATE INDEX IX_HUELLAS_EMISOR ON HUELLAS (EMISORCIF, ID);
 
 CREATE SEQUENCE GEN_HUELLAS_ID;
 
-SET TERM ^ ;
-CREATE TRIGGER HUELLAS_BI FOR HUELLAS
-ACTIVE BEFORE INSERT POSITION 0
-AS
-BEGIN
-    IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR GEN_HUELLAS_ID;
-END^
-SET TERM ; ^
-
 -- One row per issuer's chain. A send updates its issuer's row first and keeps it locked until
 -- its commit, so two workstations never read the same previous fingerprint: the second one's
 -- update waits (retries) until the first has written its link and committed.
@@ -77,23 +68,5 @@ CREATE TABLE HUELLAS_CADENA (
 -- row or no such record, every output is empty (the first record of the chain).
 -- Worked example: rows (ID 1, 'B1', 'AAA'), (ID 2, 'B2', 'BBB'), (ID 3, 'B1', 'CCC') and
 -- EMPRESA_CIF ' B1 ' give HUELLA 'CCC'; EMPRESA_CIF 'B3' gives ''.
-SET TERM ^ ;
-CREATE OR ALTER PROCEDURE DAME_HUELLA_ANTERIOR
-RETURNS (HUELLA VARCHAR(64), EMISORCIF VARCHAR(15), FECHAEXPEDICION VARCHAR(10), NUMEROFACTURA VARCHAR(20))
-AS
-DECLARE VARIABLE CIF VARCHAR(15);
-BEGIN
-    HUELLA = '';
-    EMISORCIF = '';
-    FECHAEXPEDICION = '';
-    NUMEROFACTURA = '';
-    CIF = NULL;
-    SELECT FIRST 1 TRIM(EMPRESA_CIF) FROM VERIFACTU ORDER BY CODIGO INTO :CIF;
-    IF (CIF IS NOT NULL) THEN
-        SELECT FIRST 1 COALESCE(H.HUELLA, ''), COALESCE(H.EMISORCIF, ''), COALESCE(H.FECHAEXPEDICION, ''),
-               COALESCE(H.NUMEROFACTURA, '')
-        FROM HUELLAS H WHERE H.EMISORCIF = :CIF ORDER BY H.ID DESC
-        INTO :HUELLA, :EMISORCIF, :FECHAEXPEDICION, :NUMEROFACTURA;
 
-END^
-SET TERM ; ^
+-- The routines this script defined now live in their own files, under rutinas/.

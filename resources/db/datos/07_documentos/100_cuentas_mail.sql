@@ -21,14 +21,4 @@ CREATE INDEX IX_CUENTASMAIL_MAIL ON CUENTASMAIL (MAIL);
 
 CREATE SEQUENCE GEN_CUENTASMAIL;
 
-SET TERM ^ ;
-
--- Key of a new mail account.
-CREATE OR ALTER PROCEDURE CODCUENTAMAIL
-RETURNS (CODIGO INTEGER)
-AS
-BEGIN
-    CODIGO = NEXT VALUE FOR GEN_CUENTASMAIL;
-END^
-
-SET TERM ; ^
+-- The routines this script defined now live in their own files, under rutinas/.

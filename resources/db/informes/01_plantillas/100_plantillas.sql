@@ -39,15 +39,6 @@ CREATE INDEX IX_LIST_INFORME_FUENTE ON LIST_INFORME (CODFUENTE);
 CREATE SEQUENCE GEN_LIST_INFORME;
 ALTER SEQUENCE GEN_LIST_INFORME RESTART WITH 1000;
 
-SET TERM ^ ;
-CREATE OR ALTER PROCEDURE LIST_NUEVOINFORME
-RETURNS (CODLISTADO INTEGER)
-AS
-BEGIN
-  CODLISTADO = GEN_ID(GEN_LIST_INFORME, 1);
-END^
-SET TERM ; ^
-
 -- Debtor letters (short names beginning "REC_PEN"): the owner's unpaid receipts, compared in
 -- whole cents. The letters window appends its condition on V (the master row's CODCLIENTE,
 -- community and date bounds); the engine appends " ORDER BY FECHAEMISION".
@@ -162,3 +153,5 @@ INSERT INTO LIST_INFORME (CODLISTADO, CODFUENTE, DESCRIP, CODUSUARIO, COMPARTIDO
   VALUES (101, 101, 'Listado detallado de propietarios', NULL, 'S', 'S', 'LISTADO_CL', 1);
 INSERT INTO LIST_INFORME (CODLISTADO, CODFUENTE, DESCRIP, CODUSUARIO, COMPARTIDO, PLANTILLA, NOMBRECORTO, CODTEMA)
   VALUES (102, 102, 'Certificado de pagos al corriente', NULL, 'S', 'S', 'CER_PAGO_D', 1);
+
+-- The routines this script defined now live in their own files, under rutinas/.

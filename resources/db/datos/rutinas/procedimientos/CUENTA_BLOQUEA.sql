@@ -1,0 +1,26 @@
+-- Takes the account row's lock for the caller's transaction; another workstation's lock is
+-- waited for (tried again) for up to 30 seconds.
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE CUENTA_BLOQUEA (CODCUENTACLIENTE INTEGER)
+AS
+DECLARE VARIABLE LIMITE TIMESTAMP;
+DECLARE VARIABLE HECHO SMALLINT = 0;
+DECLARE VARIABLE X INTEGER;
+BEGIN
+    IF (CODCUENTACLIENTE IS NULL) THEN EXIT;
+    LIMITE = DATEADD(30 SECOND TO CAST('NOW' AS TIMESTAMP));
+    WHILE (HECHO = 0) DO
+    BEGIN
+        BEGIN
+            SELECT CODIGO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :CODCUENTACLIENTE WITH LOCK INTO :X;
+            HECHO = 1;
+            WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+            BEGIN
+                IF (CAST('NOW' AS TIMESTAMP) > LIMITE) THEN EXCEPTION;
+            END
+        END
+    END
+END^
+
+SET TERM ; ^

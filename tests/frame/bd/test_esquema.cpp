@@ -277,7 +277,7 @@ TEST_F(EsquemaBD, UnaRutinaCambiadaSeAplicaUnaVezAunqueArranquenDosPuestos) {
     tercero.conectar();
     Transaccion retiene({&tercero});
     Consulta(tercero, retiene, "update ESQUEMA_VERSION set VERSION = VERSION where ID = 1").execute();
-    QString errores[2];
+    std::string errores[2];
     auto arrancar = [&](int k) {
         try {
             BaseDatos d;
@@ -285,7 +285,7 @@ TEST_F(EsquemaBD, UnaRutinaCambiadaSeAplicaUnaVezAunqueArranquenDosPuestos) {
             d.conectar();
             Esquema::actualizar(d, Esquema::Base::Datos, Esquema::scripts(Esquema::Base::Datos), rutinas);
         } catch (const std::exception& e) {
-            errores[k] = QString::fromUtf8(e.what());
+            errores[k] = e.what();
         }
     };
     std::thread a(arrancar, 0), b(arrancar, 1);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -330,10 +331,26 @@ void TfrmListadocomunidades::Desactivar() {
     Concluir([codigo] { DesactivarComunidad(codigo, MaquinaActual()); }, TextosListadoComunidades::kDesactivada);
 }
 
-void AbrirListadoComunidades() {
-    if (QWidget* w = VentanaAbierta(kNombreVentana)) {
-        w->showMaximized();
+namespace {
+// The browser in front, with the keyboard in its list: again once the event that opened it
+// (the menu's click) is over, since that may still move the focus after the window shows.
+void AlFrente(TfrmListadocomunidades* w) {
+    const auto enLaLista = [w] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
         w->activateWindow();
+        w->grTabla->setFocus(Qt::ActiveWindowFocusReason);
+    };
+    enLaLista();
+    QTimer::singleShot(0, w, enLaLista);
+}
+}  // namespace
+
+void AbrirListadoComunidades() {
+    if (auto* w = qobject_cast<TfrmListadocomunidades*>(VentanaAbierta(kNombreVentana))) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+        else w->showMaximized();
+        AlFrente(w);
         return;
     }
     auto* w = new TfrmListadocomunidades;
@@ -355,4 +372,5 @@ void AbrirListadoComunidades() {
     }
     w->semaforo = 1;
     w->DatosCambiados();
+    AlFrente(w);
 }

@@ -1,4 +1,5 @@
 #include "umensajesaeat.h"
+#include "Pantalla.h"
 #include <QLabel>
 
 Tfrmmensajesaeat::Tfrmmensajesaeat(QWidget* parent) : TfrmMensajes(parent) {
@@ -16,5 +17,6 @@ int MostrarMensajeAeat(const QString& texto, int tipo, int botones) {
     if (FinDeSesion()) return RespuestaFinDeSesion(botones);
     Tfrmmensajesaeat dlg;
     dlg.Preparar(texto, tipo, botones);
+    CentrarAntesDeMostrar(&dlg);
     return dlg.exec();
 }

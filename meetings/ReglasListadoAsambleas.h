@@ -18,7 +18,7 @@ inline constexpr const char* kCrearAntes = "Debe crear una comvocatoria antes de
 namespace ReglasListadoAsambleas {
 
 inline constexpr const char* kSelect =
-    "select C.NOMBRE, A.CODIGO, A.CODCOMUNIDAD, A.TIPO, A.FECHA, A.HORA1, A.HORA2, A.LUGAR "
+    "select C.NOMBRE, A.FECHA, A.HORA1, A.HORA2, A.TIPO, A.LUGAR, A.CODIGO, A.CODCOMUNIDAD "
     "from ASAMBLEA A join COMUNIDAD C on C.CODIGO = A.CODCOMUNIDAD "
     "where C.NOMBRE between :DESDE and :HASTA and A.FECHA between :FDESDE and :FHASTA "
     "and (cast(:TIPO as varchar(14)) = 'TODOS' or A.TIPO = :TIPO) order by A.FECHA desc, A.CODIGO desc";

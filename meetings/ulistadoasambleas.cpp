@@ -1,5 +1,6 @@
 #include "ulistadoasambleas.h"
 #include "FilaLista.h"
+#include "LineaPrevia.h"
 #include "CampoFecha.h"
 #include "Entrada.h"
 #include "ExportarInforme.h"
@@ -143,6 +144,8 @@ void Tfrmlistadoasambleas::RealizarConsulta() {
     modelo->setTitulo("LUGAR", "Titulo");
     modelo->setVisible("CODIGO", false);
     modelo->setVisible("CODCOMUNIDAD", false);
+    // The place, the meeting's title, goes under each row.
+    MostrarLineaPrevia(grid, modelo->columnaDe("LUGAR"));
     lbTotal->setText(QString("Registros: %1").arg(modelo->rowCount()));
     if (modelo->rowCount() > 0) grid->selectRow(0);
 }

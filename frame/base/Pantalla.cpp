@@ -1,4 +1,5 @@
 #include "Pantalla.h"
+#include <QLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -9,6 +10,11 @@ void CentrarEnPantalla(QWidget* w) {
         r.moveCenter(s->availableGeometry().center());
         w->move(r.topLeft());
     }
+}
+
+void CentrarAntesDeMostrar(QWidget* w) {
+    if (QLayout* l = w->layout()) l->activate();
+    CentrarEnPantalla(w);
 }
 
 void AjustarAPantalla(QWidget* w, const QSize& deseado) {

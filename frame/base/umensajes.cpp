@@ -236,5 +236,6 @@ int MostrarMensaje(const QString& texto, int tipo, int botones) {
     if (gFinDeSesion) return ResponderSinUsuario(texto, botones);
     TfrmMensajes dlg;
     dlg.Preparar(texto, tipo, botones);
+    CentrarAntesDeMostrar(&dlg);
     return dlg.exec();
 }

@@ -411,3 +411,5 @@ void DelegadoListaFija::setEditorData(QWidget* editor, const QModelIndex& index)
 void DelegadoListaFija::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     model->setData(index, static_cast<QComboBox*>(editor)->currentText());
 }
+
+QString TextoRegistros(qint64 n) { return QString(n == 1 ? "%1 registro" : "%1 registros").arg(n); }

@@ -16,6 +16,9 @@ class QLineEdit;
 class QTableView;
 class QWidget;
 
+// The row count of a list's footer: "1 registro", "0 registros", "25 registros".
+QString TextoRegistros(qint64 n);
+
 // The window's look at every key pressed in it before the control with the focus gets it
 // (dialogs opened from it have keys of their own). The handler returns true to keep the key.
 class PrevisionTeclas : public QObject {

@@ -105,7 +105,7 @@ void TListaBaseSQL::actualizarTotal() {
         lbTotal->clear();
         return;
     }
-    Proteger([&] { lbTotal->setText(QString("%1 registros").arg(qryDatos->total())); });
+    Proteger([&] { lbTotal->setText(TextoRegistros(qryDatos->total())); });
 }
 
 void TListaBaseSQL::showEvent(QShowEvent* e) {

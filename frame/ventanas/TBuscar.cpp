@@ -127,7 +127,7 @@ void TTfrmBuscar::actualizarPie() {
     }
     Proteger([&] {
         const auto n = qrybuscar->conteos();
-        QString t = QString("%1 registros").arg(qrybuscar->total());
+        QString t = TextoRegistros(qrybuscar->total());
         for (int k = 0; k < titulosContados.size() && k + 1 < n.size(); ++k)
             t += QString("    %1: %2").arg(titulosContados[k]).arg(n[k + 1]);
         lbPie->setText(t);

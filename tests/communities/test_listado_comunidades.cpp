@@ -7,11 +7,16 @@
 #include "defines.h"
 #include "entradas_comunidades.h"
 #include "uBuscaComu.h"
+#include "uComunidad.h"
 #include "uEliminar.h"
 #include "uHistoricoComu.h"
 #include "ulistadocomunidades.h"
 #include "utiles.h"
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +104,70 @@ TEST_F(Comunidades, ElListadoMuestraLaComunidadActualConSuPresidenteYSuDetalle) 
     // Opening it again brings the same window forward.
     Entradas::AbrirListadoComunidades();
     EXPECT_EQ(VentanaAbierta("frmListadocomunidades"), w);
+}
+
+// Once shown the browser has the keyboard in its list: F3 opens the current community with no
+// click first, and does so again, for the row moved to by the arrow key, after its file closes.
+TEST_F(Comunidades, AlAbrirseElTecladoVaALaListaYF3AbreLaComunidadSinUnClic) {
+    // Opened from the main window's menu: a maximised child of its window area.
+    delete w;
+    QMainWindow principal;
+    auto* area = new QMdiArea(&principal);
+    principal.setCentralWidget(area);
+    principal.resize(1200, 700);
+    RegistrarAreaMdi(area);
+    // The browser goes before the main window, however the test ends.
+    struct Cerrar {
+        TfrmListadocomunidades*& w;
+        ~Cerrar() {
+            RegistrarAreaMdi(nullptr);
+            delete w;
+            w = nullptr;
+        }
+    } cerrar{w};
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    Entradas::AbrirListadoComunidades();
+    w = qobject_cast<TfrmListadocomunidades*>(VentanaAbierta("frmListadocomunidades"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->grTabla));
+    QString abierta;
+    CuandoAbra<TfrmComunidad>([&abierta](TfrmComunidad* c) {
+        abierta = c->qryDatos->valor("CODIGO").toString();
+        c->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_EQ(abierta, "1");
+    // Back from the file the keys still reach the list: down one row and F3 again.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->grTabla));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    const QString segunda = QString::number(w->CodigoActual());
+    EXPECT_NE(segunda, "1");
+    abierta.clear();
+    CuandoAbra<TfrmComunidad>([&abierta](TfrmComunidad* c) {
+        abierta = c->qryDatos->valor("CODIGO").toString();
+        c->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_EQ(abierta, segunda);
+
+    // Chosen again from the menu while another window is on top, it comes forward with the
+    // keyboard in its list.
+    auto* otra = new QLineEdit;
+    AnadirVentanaMdi(area, otra)->show();
+    otra->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(otra));
+    Entradas::AbrirListadoComunidades();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->grTabla));
+    EXPECT_EQ(area->activeSubWindow()->widget(), w);
+    abierta.clear();
+    CuandoAbra<TfrmComunidad>([&abierta](TfrmComunidad* c) {
+        abierta = c->qryDatos->valor("CODIGO").toString();
+        c->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_EQ(abierta, segunda);
 }
 
 TEST_F(Comunidades, DesactivarLaOcultaYRecuperarLaDevuelve) {

@@ -8,6 +8,9 @@
 #include "uconfiguraverifactu.h"
 #include "uEstadoVerifactu.h"
 #include "uverqr.h"
+#include "CuandoAbra.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -129,6 +132,47 @@ TEST_F(VentanasVerifactu, ComprobacionesDeGrabar) {
     EXPECT_TRUE(CargarConfigVerifactu());
     w.btnCerrar->click();
     EXPECT_EQ(Filas(), 1);   // saved settings stay
+}
+
+// The settings' messages (the register's own box and the common one) are drawn centred on the
+// screen's work area, over the settings window, as every message is.
+TEST_F(VentanasVerifactu, SusMensajesSalenCentradosEnLaPantalla) {
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    Tfrmconfiguraverifactu w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QuitarRespondedorMensajes();
+    struct Visto {
+        QString clase, texto;
+        QRect marco;
+        bool visible = false;
+    };
+    const auto mirar = [](Visto& v) {
+        CuandoAbra<TfrmMensajes>([&v](TfrmMensajes* d) {
+            QTest::qWaitForWindowExposed(d);
+            v = {d->metaObject()->className(), d->edLibro->toPlainText(), d->frameGeometry(), d->isVisible()};
+            // "&No" to the confirmation, "&Ok" to an error.
+            (d->bNo->isHidden() ? d->bOk : d->bNo)->click();
+        });
+    };
+    Visto confirmacion, error;
+    Rellenar(w);
+    mirar(confirmacion);
+    EXPECT_FALSE(w.Grabar());
+    w.edNombre->setText("  ");
+    mirar(error);
+    EXPECT_FALSE(w.Grabar());
+    for (const Visto* v : {&confirmacion, &error}) {
+        SCOPED_TRACE(v->clase.toStdString());
+        ASSERT_TRUE(v->visible);
+        EXPECT_LE((v->marco.center() - zona.center()).manhattanLength(), 2)
+            << v->marco.x() << "," << v->marco.y() << " " << v->marco.width() << "x" << v->marco.height();
+        EXPECT_TRUE(zona.contains(v->marco));
+    }
+    EXPECT_EQ(confirmacion.clase, "Tfrmmensajesaeat");
+    EXPECT_EQ(confirmacion.texto, QString::fromUtf8(C::kConfirmar));
+    EXPECT_EQ(error.texto, QString::fromUtf8(C::kSinNombre));
+    w.btnCerrar->click();
 }
 
 TEST_F(VentanasVerifactu, SimplificadaNombreLargoEHistorico) {

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QAbstractItemModel>
 #include "uAsambleas.h"
+#include "ulistadoasambleas.h"
+#include "ModeloConsulta.h"
 #include "FirmasAsamblea.h"
 #include "defines.h"
 #include "InformePreparado.h"
@@ -670,4 +672,66 @@ TEST_F(Asambleas, HojasDeFirmasPorPropietarioYPorPropiedadConYSinMarca) {
     const QStringList u = textos(vistos.at(0));
     EXPECT_LT(u.indexOf("ANA"), u.indexOf("BEA"));
     TfrmImprimir::InstalarVisor(nullptr);
+}
+
+// A meeting stored through the window, duplicated from the listing, opened and stored again:
+// every vote row of the copy names the property its owner's row names in the original.
+TEST_F(Asambleas, LaCopiaDuplicadaAbiertaYGrabadaTieneLasPropiedadesEnSusVotos) {
+    Propietario(14, 1, "DANI");
+    Inmueble(104, 1, 4, "4D", 14, "5");
+    commit();
+    Respondedor r;
+    auto* w = new TfrmAsambleas;
+    w->AbrirAsamblea(1, 0);
+    w->show();
+    w->edFecha->setFecha(QDate(2026, 6, 1));
+    w->qryDatos->setValor("FECHA_DEUDORES", QDate(2026, 6, 1));
+    w->edLugar->setFocus();
+    QTest::keyClicks(w->edLugar, "portal");
+    w->edHora1->setFocus();
+    QTest::keyClicks(w->edHora1, "18:00");
+    r.responder(mrSi);
+    w->btnpost->trigger();
+    const int a = w->codigoActual();
+    ASSERT_GT(a, 0);
+    NuevoPunto(1, a, "CUENTAS", "");
+    NuevoPunto(1, a, "OBRAS", "");
+    delete w;
+    const QString votos = QString("SELECT LIST(T, '|') FROM (SELECT CODVOTACION || ':' || CODCLIENTE || ':' || "
+                                  "COALESCE(DEPARTAMENTO, '-') T FROM ASAMBLEA_VOTOS WHERE CODASAMBLEA = %1 "
+                                  "ORDER BY CODVOTACION, CODCLIENTE)");
+    const QString original = valor(votos.arg(a)).toString();
+    EXPECT_EQ(original, "1:11:2B,1A|1:12:3C|1:13:-|1:14:4D|2:11:2B,1A|2:12:3C|2:13:-|2:14:4D");
+
+    Tfrmlistadoasambleas l;
+    l.grid->setCurrentIndex(l.modelo->index(0, 0));
+    r.responder(mrSi).responder(mrOk);
+    l.acDuplicar->trigger();
+    const int copia = l.codigoFila(l.filaActual());
+    ASSERT_NE(copia, a);
+    EXPECT_EQ(valor(votos.arg(copia)).toString(), original);
+    w = new TfrmAsambleas;
+    w->AbrirAsamblea(1, copia);
+    w->show();
+    w->edLugar->setFocus();
+    QTest::keyClicks(w->edLugar, " 2");
+    r.responder(mrSi);
+    w->btnpost->trigger();
+    delete w;
+    EXPECT_EQ(valor(votos.arg(copia)).toString(), original);
+
+    // A copy takes the properties the owners have when it is made; the original keeps those
+    // of its last saving. BEA sells 3C to DANI: a new copy names no property on BEA's rows
+    // (she has none in the community now), as the original does once it is stored again.
+    Ejecutar("UPDATE INMUEBLES SET CODCLIENTE = 14 WHERE CODIGO = 103");
+    commit();
+    l.Posicionar(a);
+    r.responder(mrSi).responder(mrOk);
+    l.acDuplicar->trigger();
+    const int otra = l.codigoFila(l.filaActual());
+    const char* tras = "1:11:2B,1A|1:12:-|1:13:-|1:14:3C,4D|2:11:2B,1A|2:12:-|2:13:-|2:14:3C,4D";
+    EXPECT_EQ(valor(votos.arg(otra)).toString(), tras);
+    EXPECT_EQ(valor(votos.arg(a)).toString(), original);
+    RefrescarAsistentes(1, a, false);
+    EXPECT_EQ(valor(votos.arg(a)).toString(), tras);
 }

@@ -3,6 +3,7 @@
 #include "CampoFecha.h"
 #include "Consulta.h"
 #include "ErrorBD.h"
+#include "LineaPrevia.h"
 #include "ModeloConsulta.h"
 #include "ReglasAsambleas.h"
 #include "ReglasListadoAsambleas.h"
@@ -13,6 +14,7 @@
 #include "upuntosdeldia.h"
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,6 +88,60 @@ TEST_F(ListadoAsambleas, FiltroPorNombresFechasYTipo) {
     w.LimpiarConsulta();
     EXPECT_EQ(w.cbTipo->currentText(), "TODOS");
     EXPECT_EQ(w.modelo->rowCount(), 4);
+}
+
+// The grid shows the community, the date (dd/mm/yyyy), both times and the type, in that order;
+// the place, the meeting's title, is the preview line drawn under each row across them.
+TEST_F(ListadoAsambleas, RejillaEnSuOrdenYElLugarEnLaLineaBajoCadaFila) {
+    Asamblea(1, QDate(2026, 1, 10));
+    const int b = Asamblea(2, QDate(2026, 2, 3), "EXTRAORDINARIA");
+    Ejecutar(QString("UPDATE ASAMBLEA SET LUGAR = 'SALON DE ACTOS', HORA2 = '18:30' WHERE CODIGO = %1").arg(b));
+    commit();
+    Tfrmlistadoasambleas w;
+    w.resize(1000, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int vez = 0; vez < 2; ++vez) {   // also after the filter reads the rows again
+        SCOPED_TRACE(vez);
+        QStringList titulos, fila;
+        for (int c = 0; c < w.modelo->columnCount(); ++c) {
+            if (w.grid->isColumnHidden(c)) continue;
+            titulos << w.modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            fila << w.modelo->data(w.modelo->index(0, c), Qt::DisplayRole).toString().trimmed();
+        }
+        EXPECT_EQ(titulos, (QStringList{"Comunidad", "Fecha Convocatoria", "Hora 1", "Hora 2", "Tipo convocatoria"}));
+        EXPECT_EQ(fila, (QStringList{"ALBA SUR", "03/02/2026", "18:00", "18:30", "EXTRAORDINARIA"}));
+        const DelegadoLineaPrevia* previa = LineaPreviaDe(w.grid);
+        ASSERT_NE(previa, nullptr);
+        EXPECT_EQ(previa->texto(0), "SALON DE ACTOS");
+        EXPECT_EQ(previa->texto(1), "PORTAL");
+        // Under the row's values, as wide as the columns shown together.
+        int ancho = 0;
+        for (int c = 0; c < w.modelo->columnCount(); ++c)
+            if (!w.grid->isColumnHidden(c)) ancho += w.grid->columnWidth(c);
+        const QRect celda = w.grid->visualRect(w.modelo->index(1, 0));
+        const QRect linea = previa->rectangulo(1);
+        EXPECT_GT(linea.top(), celda.top() + w.grid->fontMetrics().height() - 2);
+        EXPECT_EQ(linea.bottom(), celda.bottom());
+        EXPECT_EQ(linea.left(), celda.left());
+        EXPECT_EQ(linea.width(), ancho);
+        // And drawn there: the second row (not selected) has the preview's blue text in its
+        // lower line and none in the values above it.
+        const QImage imagen = w.grid->viewport()->grab().toImage();
+        const auto azules = [&imagen](const QRect& r) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = imagen.pixelColor(x, y);
+                    if (c.blue() - c.red() > 40) ++n;
+                }
+            return n;
+        };
+        const QRect arriba(celda.left(), celda.top(), ancho, linea.top() - celda.top());
+        EXPECT_GT(azules(linea), 0);
+        EXPECT_EQ(azules(arriba.intersected(imagen.rect())), 0);
+        w.RealizarConsulta();
+    }
 }
 
 TEST_F(ListadoAsambleas, ComunidadActualLlenaLosDosLimites) {

@@ -130,6 +130,8 @@ TEST_F(VentanaAgenda, LaHistoriaNoCreaNiMueveYNoAvisa) {
 
 TEST_F(VentanaAgenda, LaCitaCreadaEnLaColumnaDePedroEsDePedro) {
     PermisosUsuario.VER_TODAS_LAS_AGENDAS = "S";
+    // The window's view file goes to the data folder (CarpetaBase) before the program's.
+    CarpetaBase = carpeta();
     CarpetaPrograma = carpeta();
     TfrmAgenda* w = abrir(false);
     w->aVerAgendas->trigger();

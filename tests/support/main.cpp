@@ -1,5 +1,6 @@
 // Test entry: the program's application object on the offscreen platform, then every test.
 #include "AplicacionProtegida.h"
+#include "defines.h"
 #include "umensajes.h"
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,51 @@ class SinMensajesSinRespuesta : public ::testing::EmptyTestEventListener {
         });
     }
     void OnTestEnd(const ::testing::TestInfo&) override { QuitarRespondedorMensajes(); }
+};
+
+// The program's globals (folders, language, user and rights, current community) as the
+// process started: every test begins with them, whatever the tests before it set, so that a
+// test sets what it relies on and no test passes or fails by the order the binary runs them.
+class GlobalesComoAlEmpezar : public ::testing::EmptyTestEventListener {
+    struct Globales {
+        QString unidad, base, programa, ubicacion, documentos, catalan, usuario, comunidad, nombreComunidad,
+            asamblea, word, documento, desde, hasta;
+        bool nueva, dobleBuffer;
+        int idioma, iniciado;
+        TRegistroPersonal permisos;
+        TRegistroSistemaInformatico sistema;
+    };
+    static Globales Leer() {
+        return {UnidadPrograma, CarpetaBase, CarpetaPrograma, UbicacionDatos, CarpetaDocumentos, IdiomaCatalan,
+                UsuarioActual, CodigoComunidadActual, NombreComunidadActual, CodigoAsambleaActual, AplicacionWord,
+                DocumentoGenerado, FechaDesdeSQL, FechaHastaSQL, UbicacionNueva, DobleBuffer, IndiceIdioma,
+                ProgramaIniciado, PermisosUsuario, DatosSistemaInformatico};
+    }
+    static void Poner(const Globales& g) {
+        UnidadPrograma = g.unidad;
+        CarpetaBase = g.base;
+        CarpetaPrograma = g.programa;
+        UbicacionDatos = g.ubicacion;
+        CarpetaDocumentos = g.documentos;
+        IdiomaCatalan = g.catalan;
+        UsuarioActual = g.usuario;
+        CodigoComunidadActual = g.comunidad;
+        NombreComunidadActual = g.nombreComunidad;
+        CodigoAsambleaActual = g.asamblea;
+        AplicacionWord = g.word;
+        DocumentoGenerado = g.documento;
+        FechaDesdeSQL = g.desde;
+        FechaHastaSQL = g.hasta;
+        UbicacionNueva = g.nueva;
+        DobleBuffer = g.dobleBuffer;
+        IndiceIdioma = g.idioma;
+        ProgramaIniciado = g.iniciado;
+        PermisosUsuario = g.permisos;
+        DatosSistemaInformatico = g.sistema;
+    }
+    const Globales alEmpezar_ = Leer();
+    void OnTestStart(const ::testing::TestInfo&) override { Poner(alEmpezar_); }
+    void OnTestEnd(const ::testing::TestInfo&) override { Poner(alEmpezar_); }
 };
 }
 
@@ -45,5 +91,6 @@ int main(int argc, char** argv) {
     AplicacionProtegida app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SinMensajesSinRespuesta);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalesComoAlEmpezar);
     return RUN_ALL_TESTS();
 }

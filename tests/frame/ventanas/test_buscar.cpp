@@ -44,6 +44,14 @@ TEST_F(Buscar, ComunidadAceptarFijaLaActual) {
         EXPECT_TRUE(f->lbPie->text().contains("Nif: 2"));
         QTest::keyClicks(f->edBuscar, "sol");
         EXPECT_EQ(codigos(f), (QList<int>{1, 21}));
+        QTRY_VERIFY_WITH_TIMEOUT(f->lbPie->text().startsWith("2 registros"), 20000);
+        // One row is counted in the singular.
+        QTest::keyClicks(f->edBuscar, "a");
+        EXPECT_EQ(codigos(f), (QList<int>{21}));
+        QTRY_VERIFY_WITH_TIMEOUT(f->lbPie->text().startsWith("1 registro "), 20000);
+        EXPECT_FALSE(f->lbPie->text().startsWith("1 registros"));
+        QTest::keyClick(f->edBuscar, Qt::Key_Backspace);
+        EXPECT_EQ(codigos(f), (QList<int>{1, 21}));
         QTest::keyClick(f->edBuscar, Qt::Key_Return);
     });
     QString campo = "NOMBRE";

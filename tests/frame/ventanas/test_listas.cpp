@@ -806,7 +806,7 @@ TEST_F(Listas, LaCopiaEnMemoriaDaLasFilasDeLaBaseDeDatos) {
     EXPECT_EQ(codigos(w.qryDatos), QList<int>({10001}));
     // Its count comes as the background one does.
     EXPECT_TRUE(w.qryDatos->conteoPendiente());
-    QTRY_COMPARE(w.lbTotal->text(), QString("1 registros"));
+    QTRY_COMPARE(w.lbTotal->text(), QString("1 registro"));
 }
 
 // Until the copy is in, a key is answered from the database off the user's thread: the key

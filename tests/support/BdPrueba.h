@@ -2,7 +2,7 @@
 // Fixture: every test gets fresh main and reports databases, copied from template databases
 // that are built from the schema once per test binary (and kept between runs while the
 // schema scripts stay the same). The global data module `dm` points at them while the test
-// runs. The program's folders and other globals are those of the process's start whenever a
+// runs. The program's folders and language are those of the process's start whenever a
 // test begins (main.cpp): a test that needs a folder (CarpetaBase, CarpetaPrograma) sets it,
 // usually to carpeta().
 #include "Money.h"

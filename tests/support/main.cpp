@@ -24,51 +24,34 @@ class SinMensajesSinRespuesta : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override { QuitarRespondedorMensajes(); }
 };
 
-// The program's globals (folders, language, user and rights, current community) as the
-// process started: every test begins with them, whatever the tests before it set, so that a
-// test sets what it relies on and no test passes or fails by the order the binary runs them.
-class GlobalesComoAlEmpezar : public ::testing::EmptyTestEventListener {
-    struct Globales {
-        QString unidad, base, programa, ubicacion, documentos, catalan, usuario, comunidad, nombreComunidad,
-            asamblea, word, documento, desde, hasta;
-        bool nueva, dobleBuffer;
-        int idioma, iniciado;
-        TRegistroPersonal permisos;
-        TRegistroSistemaInformatico sistema;
+// The program's folders and language as the process started: every test begins with them,
+// whatever the tests before it set, so that a test sets the folders it relies on and no test
+// passes or fails by the order the binary runs them in.
+class CarpetasComoAlEmpezar : public ::testing::EmptyTestEventListener {
+    struct Carpetas {
+        QString unidad, base, programa, ubicacion, documentos, catalan;
+        bool nueva;
+        int idioma;
     };
-    static Globales Leer() {
+    static Carpetas Leer() {
         return {UnidadPrograma, CarpetaBase, CarpetaPrograma, UbicacionDatos, CarpetaDocumentos, IdiomaCatalan,
-                UsuarioActual, CodigoComunidadActual, NombreComunidadActual, CodigoAsambleaActual, AplicacionWord,
-                DocumentoGenerado, FechaDesdeSQL, FechaHastaSQL, UbicacionNueva, DobleBuffer, IndiceIdioma,
-                ProgramaIniciado, PermisosUsuario, DatosSistemaInformatico};
+                UbicacionNueva, IndiceIdioma};
     }
-    static void Poner(const Globales& g) {
-        UnidadPrograma = g.unidad;
-        CarpetaBase = g.base;
-        CarpetaPrograma = g.programa;
-        UbicacionDatos = g.ubicacion;
-        CarpetaDocumentos = g.documentos;
-        IdiomaCatalan = g.catalan;
-        UsuarioActual = g.usuario;
-        CodigoComunidadActual = g.comunidad;
-        NombreComunidadActual = g.nombreComunidad;
-        CodigoAsambleaActual = g.asamblea;
-        AplicacionWord = g.word;
-        DocumentoGenerado = g.documento;
-        FechaDesdeSQL = g.desde;
-        FechaHastaSQL = g.hasta;
-        UbicacionNueva = g.nueva;
-        DobleBuffer = g.dobleBuffer;
-        IndiceIdioma = g.idioma;
-        ProgramaIniciado = g.iniciado;
-        PermisosUsuario = g.permisos;
-        DatosSistemaInformatico = g.sistema;
+    static void Poner(const Carpetas& c) {
+        UnidadPrograma = c.unidad;
+        CarpetaBase = c.base;
+        CarpetaPrograma = c.programa;
+        UbicacionDatos = c.ubicacion;
+        CarpetaDocumentos = c.documentos;
+        IdiomaCatalan = c.catalan;
+        UbicacionNueva = c.nueva;
+        IndiceIdioma = c.idioma;
     }
-    const Globales alEmpezar_ = Leer();
+    const Carpetas alEmpezar_ = Leer();
     void OnTestStart(const ::testing::TestInfo&) override { Poner(alEmpezar_); }
     void OnTestEnd(const ::testing::TestInfo&) override { Poner(alEmpezar_); }
 };
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -91,6 +74,6 @@ int main(int argc, char** argv) {
     AplicacionProtegida app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SinMensajesSinRespuesta);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalesComoAlEmpezar);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CarpetasComoAlEmpezar);
     return RUN_ALL_TESTS();
 }

@@ -45,13 +45,6 @@ TEST_F(Buscar, ComunidadAceptarFijaLaActual) {
         QTest::keyClicks(f->edBuscar, "sol");
         EXPECT_EQ(codigos(f), (QList<int>{1, 21}));
         QTRY_VERIFY_WITH_TIMEOUT(f->lbPie->text().startsWith("2 registros"), 20000);
-        // One row is counted in the singular.
-        QTest::keyClicks(f->edBuscar, "a");
-        EXPECT_EQ(codigos(f), (QList<int>{21}));
-        QTRY_VERIFY_WITH_TIMEOUT(f->lbPie->text().startsWith("1 registro "), 20000);
-        EXPECT_FALSE(f->lbPie->text().startsWith("1 registros"));
-        QTest::keyClick(f->edBuscar, Qt::Key_Backspace);
-        EXPECT_EQ(codigos(f), (QList<int>{1, 21}));
         QTest::keyClick(f->edBuscar, Qt::Key_Return);
     });
     QString campo = "NOMBRE";
@@ -67,6 +60,18 @@ TEST_F(Buscar, ComunidadAceptarFijaLaActual) {
     campo = "CODIGO";
     BuscarComunidad(campo, ok);
     EXPECT_EQ(campo, "1");
+
+    // One row found is counted in the singular.
+    CuandoAbra<TfrmBuscaComu>([](TfrmBuscaComu* f) {
+        QTest::keyClicks(f->edBuscar, "solana");
+        EXPECT_EQ(codigos(f), (QList<int>{21}));
+        QTRY_VERIFY_WITH_TIMEOUT(f->lbPie->text().startsWith("1 registro "), 20000);
+        EXPECT_FALSE(f->lbPie->text().startsWith("1 registros")) << f->lbPie->text().toStdString();
+        f->FlatButton2->click();
+    });
+    campo = "NOMBRE";
+    BuscarComunidad(campo, ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(Buscar, ComunidadCancelarYCampoDesconocidoNoCambianNada) {

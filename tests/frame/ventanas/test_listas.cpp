@@ -177,7 +177,7 @@ TEST_F(Listas, BuscaMientrasSeEscribe) {
         EXPECT_EQ(w.qryDatos->parametro("ACT").toString(), "S");
         EXPECT_EQ(w.lbTotal->text().isEmpty(), true);  // counted once events run
         QApplication::processEvents();
-        EXPECT_EQ(w.lbTotal->text(), QString("%1 registros").arg(c.esperado.size()));
+        EXPECT_EQ(w.lbTotal->text(), QString(c.esperado.size() == 1 ? "1 registro" : "%1 registros").arg(c.esperado.size()));
         w.hide();
     }
 }

@@ -1,4 +1,5 @@
 #include "ErrorBD.h"
+#include "ErrorDisco.h"
 #include <ibase.h>
 #include <QRegularExpression>
 #include <algorithm>
@@ -37,6 +38,9 @@ bool sinArchivo(const std::vector<intptr_t>& c) {
     return tiene(c, {isc_io_error}) && tiene(c, {isc_io_open_err, isc_io_access_err});
 }
 
+// Any other failure of the engine's file input or output: the disk.
+bool disco(const std::vector<intptr_t>& c) { return tiene(c, {isc_io_error}) && !sinArchivo(c); }
+
 QString componer(const QString& explicacion, const QString& detalle) {
     if (detalle.isEmpty()) return explicacion;
     QString d = detalle;
@@ -59,6 +63,7 @@ ErrorBD ErrorBD::delServidor(const QString& texto, std::vector<intptr_t> codigos
     else if (ajena(codigos)) e = TextosErrorBD::kClaveAjena;
     else if (larga(codigos)) e = TextosErrorBD::kDemasiadoLargo;
     else if (desborda(codigos)) e = TextosErrorBD::kDesbordamiento;
+    else if (disco(codigos)) e = TextosErrorBD::kErrorDisco;
     if (!e) return ErrorBD(texto, std::move(codigos), sqlcode);
     if (e == TextosErrorBD::kDemasiadoLargo) {
         // "string right truncation / expected length 20, actual 25": the length admitted.
@@ -87,3 +92,5 @@ bool ErrorBD::esConexionPerdida() const { return perdida(codigos_); }
 bool ErrorBD::esDesbordamiento() const { return desborda(codigos_); }
 bool ErrorBD::esArchivoNoEncontrado() const { return sinArchivo(codigos_); }
 bool ErrorBD::esCambiadoEnOtroPuesto() const { return tieneCodigo(kCodigoCambiado); }
+
+bool EsErrorDisco(const ErrorBD& e) { return disco(e.codigos()); }

@@ -2,14 +2,21 @@
 // mark or not, Windows-1252 names), the checks of the whole file before anything is stored,
 // the import of known accounts, a second import, two imports at once and the delete.
 #include "AyudaBancos.h"
+#include "ErrorDisco.h"
 #include "ReglasCsb43.h"
 #include "ReglasSepa.h"
 #include "umensajes.h"
 #include "DatosLista.h"
 #include "Respondedor.h"
 #include "ulistadocsb43.h"
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 
 using namespace TextosCsb43;
 
@@ -261,4 +268,77 @@ TEST_F(Csb43, VentanaImportaAvisaYElimina) {
     EXPECT_EQ(resp.ultimo().texto, T(kSinFin).arg(7));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_CABECERA").toInt(), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_DETALLE").toInt(), 0);
+}
+
+// ---- A full disk --------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kCarpetaDisco = "TV_CSB43_DISCO_HIJO";
+constexpr int kMovimientosLargo = 30000;
+
+// One statement of the known account with many movements: more than the database file has
+// room for without growing.
+QVector<ExtractoCsb43> extractoLargo() {
+    QStringList l{r11("2100", "0418", "0200051332", "240301", "240331", '2', 0, "COMUNIDAD")};
+    for (int i = 0; i < kMovimientosLargo; ++i)
+        l << r22("240305", '2', 100 + i, "02", QString("REF%1").arg(i), QString("RECIBO %1 DE MARZO").arg(i));
+    qint64 total = 0;
+    for (int i = 0; i < kMovimientosLargo; ++i) total += 100 + i;
+    l << r33("2100", "0418", "0200051332", 0, 0, kMovimientosLargo, total, '2', total);
+    l << r88(int(l.size()));
+    return LeerCsb43(bytes(l));
+}
+}  // namespace
+
+// The child: opens the databases of the folder it is given, then may make no file larger
+// than the main database is now (which is what a full disk does to the engine, which writes
+// that file in this process), and imports the long statement; it says what it was told.
+TEST(Csb43DiscoLleno, Hijo) {
+    const QString carpeta = qEnvironmentVariable(kCarpetaDisco);
+    if (carpeta.isEmpty()) GTEST_SKIP() << "run by Csb43.UnDiscoLlenoNoGuardaNadaYLoDiceEnEspanol only";
+    const auto e = extractoLargo();
+    Tdm puesto;
+    dm = &puesto;
+    puesto.AbrirBasesDatos(carpeta);
+    std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails instead of ending the process
+    rlimit limite{};
+    getrlimit(RLIMIT_FSIZE, &limite);
+    limite.rlim_cur = rlim_t(QFileInfo(carpeta + "/DATOS/datsp78.IB").size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    try {
+        ImportarCsb43(e, puesto);
+        std::printf("IMPORTADO\n");
+    } catch (const ErrorBD& x) {
+        std::printf("DISCO=%d\nMENSAJE=%s\nFIN\n", int(EsErrorDisco(x)), x.mensaje().toUtf8().constData());
+    } catch (const std::exception& x) {
+        std::printf("OTRO=%s\nFIN\n", x.what());
+    }
+    std::fflush(stdout);
+}
+
+TEST_F(Csb43, UnDiscoLlenoNoGuardaNadaYLoDiceEnEspanol) {
+    dm->CerrarBasesDatos();
+    QProcess hijo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kCarpetaDisco, carpeta());
+    hijo.setProcessEnvironment(env);
+    hijo.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Csb43DiscoLleno.Hijo"});
+    ASSERT_TRUE(hijo.waitForStarted(10000));
+    ASSERT_TRUE(hijo.waitForFinished(240000)) << "the child did not end";
+    const QString salida = QString::fromUtf8(hijo.readAllStandardOutput());
+    ASSERT_TRUE(salida.contains("FIN")) << salida.toStdString() << hijo.readAllStandardError().toStdString();
+    EXPECT_TRUE(salida.contains("DISCO=1")) << salida.toStdString();
+    // The user reads the Spanish explanation first; the engine's words are only its detail.
+    const QString mensaje = salida.section("MENSAJE=", 1).section("\nFIN", 0, 0);
+    EXPECT_TRUE(mensaje.startsWith(T(TextosErrorBD::kErrorDisco))) << mensaje.toStdString();
+
+    // Nothing of the statement was stored; with room again, it is imported whole.
+    dm_ = std::make_unique<Tdm>();
+    dm = dm_.get();
+    dm_->AbrirBasesDatos(carpeta());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_CABECERA").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CSB43_DETALLE").toInt(), 0);
+    const auto r = ImportarCsb43(extractoLargo());
+    EXPECT_EQ(r.importados, 1);
+    EXPECT_EQ(r.movimientos, kMovimientosLargo);
 }

@@ -101,25 +101,34 @@ QString sqlDetalle() {
     return "SELECT " + c.join(", ") + " FROM LIQUIDACION_DETALLE D WHERE D.CODLIQUIDACION = :CODIGO";
 }
 
+// The settlement's copies of the invoices come first, then each one's account and payments: a
+// database without index statistics could otherwise start at the chart of accounts and reach
+// every copy of the office with each account (IX_LIQ_GAS_ING_CUENTA), or at every payment. The
+// "|| ''" and "+ 0" leave the copies reachable only through the settlement's own index; the
+// compared values are the same, so are the rows. Sorting and grouping begin with the
+// settlement's code (one value here): an order led by the account would be read by walking
+// IX_LIQ_GAS_ING_CUENTA through every copy of the office.
+#define TV_CUENTA_DE_LA_COPIA "JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE || '' "
+
 // Incomes are summed by their absolute amounts, as the closing takes them (they are positive).
 QString sumaGasIng(const char* tipo) {
-    return QString("COALESCE((SELECT SUM(%2) FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K "
-                   "ON K.CUENTA = G.CUENTACONTABLE WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = '%1'), 0)")
+    return QString("COALESCE((SELECT SUM(%2) FROM LIQUIDACIONES_GAS_ING G " TV_CUENTA_DE_LA_COPIA
+                   "WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = '%1'), 0)")
         .arg(tipo, QString(tipo) == "INGRESO" ? "ABS(G.EUROIMPORTE)" : "G.EUROIMPORTE");
 }
 
 QString sqlSumaCuentas(const char* tipo) {
     return QString("SELECT G.CUENTACONTABLE AS CUENTA, K.DESCRIPCION, CAST(SUM(G.EUROIMPORTE) AS NUMERIC(18,4)) AS IMPORTEGASTO "
-                   "FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE "
+                   "FROM LIQUIDACIONES_GAS_ING G " TV_CUENTA_DE_LA_COPIA
                    "WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = '%1' "
-                   "GROUP BY G.CUENTACONTABLE, K.DESCRIPCION ORDER BY G.CUENTACONTABLE")
+                   "GROUP BY G.CODIGOLIQUIDACION, G.CUENTACONTABLE, K.DESCRIPCION ORDER BY G.CODIGOLIQUIDACION, G.CUENTACONTABLE")
         .arg(tipo);
 }
 
 // The payment movements of the settlement's invoices of that kind dated within its period.
 QString movimientos(const char* tipo) {
-    return QString("FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE "
-                   "JOIN GASTOS_COBRO_BASE_MVTO MV ON MV.CODIGOGASTO = G.CODIGO "
+    return QString("FROM LIQUIDACIONES_GAS_ING G " TV_CUENTA_DE_LA_COPIA
+                   "JOIN GASTOS_COBRO_BASE_MVTO MV ON MV.CODIGOGASTO = G.CODIGO + 0 "
                    "WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = '%1' "
                    "AND MV.FECHAMVTO BETWEEN :FECHAINICIO AND :FECHAFIN ")
         .arg(tipo);
@@ -127,26 +136,28 @@ QString movimientos(const char* tipo) {
 
 QString sqlSumaPagos(const char* tipo) {
     return "SELECT G.CUENTACONTABLE AS CUENTA, K.DESCRIPCION, CAST(SUM(MV.EUROIMPORTE) AS NUMERIC(18,4)) AS IMPORTEGASTO " +
-           movimientos(tipo) + "GROUP BY G.CUENTACONTABLE, K.DESCRIPCION ORDER BY G.CUENTACONTABLE";
+           movimientos(tipo) +
+           "GROUP BY G.CODIGOLIQUIDACION, G.CUENTACONTABLE, K.DESCRIPCION ORDER BY G.CODIGOLIQUIDACION, G.CUENTACONTABLE";
 }
 
 QString sqlDetallePlano(const char* tipo) {
     return QString("SELECT G.*, K.DESCRIPCION AS DESCUENTA FROM LIQUIDACIONES_GAS_ING G "
                    "LEFT JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE "
-                   "WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = '%1' ORDER BY G.CUENTACONTABLE, G.FECHACOBRO, G.CODIGO")
+                   "WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = '%1' "
+                   "ORDER BY G.CODIGOLIQUIDACION, G.CUENTACONTABLE, G.FECHACOBRO, G.CODIGO")
         .arg(tipo);
 }
 
 QString sqlGastosDetalleX() {
     return "SELECT G.CODIGO, G.FECHAALTA, G.CONTADOR_DOCUMENTO, G.DESCRIPCION AS TITULO, G.CUENTACONTABLE AS CUENTA, "
            "K.DESCRIPCION, MV.EUROIMPORTE, MV.FECHAMVTO " +
-           movimientos("GASTO") + "ORDER BY G.CUENTACONTABLE, G.FECHAALTA, MV.FECHAMVTO, MV.CODCOBROBASE_MVTO";
+           movimientos("GASTO") + "ORDER BY G.CODIGOLIQUIDACION, G.CUENTACONTABLE, G.FECHAALTA, MV.FECHAMVTO, MV.CODCOBROBASE_MVTO";
 }
 
 QString sqlIngresoDetalleX() {
     return "SELECT G.CODIGO, G.FECHAALTA, G.DESCRIPCION AS TITULO, G.CUENTACONTABLE AS CUENTA, K.DESCRIPCION, "
            "MV.EUROIMPORTE, MV.FECHAMVTO " +
-           movimientos("INGRESO") + "ORDER BY G.CUENTACONTABLE, G.FECHAALTA, MV.FECHAMVTO, MV.CODCOBROBASE_MVTO";
+           movimientos("INGRESO") + "ORDER BY G.CODIGOLIQUIDACION, G.CUENTACONTABLE, G.FECHAALTA, MV.FECHAMVTO, MV.CODCOBROBASE_MVTO";
 }
 
 QString sqlPorMes(const char* tipo, bool conAno, bool conCuenta) {
@@ -187,7 +198,8 @@ QString sqlVolunta() {
 
 QString sqlAcreedores() {
     return "SELECT CUENTACONTABLE, FECHAALTA, DESCRIPCION, EUROIMPORTE, PAGADO_CIERRE FROM LIQUIDACIONES_GAS_ING "
-           "WHERE CODIGOLIQUIDACION = :CODIGO AND TRUNC(PAGADO_CIERRE * 100) <> 0 ORDER BY CUENTACONTABLE, FECHAALTA, CODIGO";
+           "WHERE CODIGOLIQUIDACION = :CODIGO AND TRUNC(PAGADO_CIERRE * 100) <> 0 "
+           "ORDER BY CODIGOLIQUIDACION, CUENTACONTABLE, FECHAALTA, CODIGO";
 }
 
 QString sqlDesglose() {
@@ -208,15 +220,17 @@ QString sqlGrupos(InformeLiquidacion tipo) {
     QString sql = "SELECT G.CODIGO, G.TIPO, G.DESCRIPCION, G.FECHAALTA, G.NUMFACTURA, G.CODPROVEEDOR, G.CUENTACONTABLE, "
                   "G.EUROPRINCIPAL, G.EUROIVA, G.EUROIRPF, G.EUROIMPORTE, G.CONTADOR_DOCUMENTO, G.CODINMUEBLE, "
                   "G.PAGADO_CIERRE, K.DESCRIPCION AS DESCUENTA, COALESCE(CC.CODGRUPO, 0) AS CODGRUPO, "
-                  "COALESCE(CG.DESCRIPCION, '') AS DESGRUPO, CAST(COALESCE(MV.AEUROIMPORTE, 0) AS NUMERIC(18,4)) AS AEUROIMPORTE, ";
-    sql += porMovimiento ? "MV.FECHAMVTO AS FECHACOBRO " : "G.FECHACOBRO ";
-    sql += "FROM LIQUIDACIONES_GAS_ING G JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE ";
-    sql += porMovimiento
-               ? "LEFT JOIN GASTOS_COBRO_BASE_MVTO MV ON MV.CODIGOGASTO = G.CODIGO "
-                 "AND MV.FECHAMVTO BETWEEN :FECHAINICIO AND :FECHAFIN "
-               : "LEFT JOIN (SELECT P.CODIGOGASTO, SUM(P.AEUROIMPORTE) AS AEUROIMPORTE FROM GASTOS_COBRO_BASE_MVTO P "
-                 "WHERE P.FECHAMVTO BETWEEN :FECHAINICIO AND :FECHAFIN GROUP BY P.CODIGOGASTO) MV "
-                 "ON MV.CODIGOGASTO = G.CODIGO ";
+                  "COALESCE(CG.DESCRIPCION, '') AS DESGRUPO, ";
+    // Each expense's payments of the period from its own index (a sum of every payment of the
+    // office's period grouped by expense read them all).
+    sql += porMovimiento ? "CAST(COALESCE(MV.AEUROIMPORTE, 0) AS NUMERIC(18,4)) AS AEUROIMPORTE, MV.FECHAMVTO AS FECHACOBRO "
+                         : "CAST(COALESCE((SELECT SUM(P.AEUROIMPORTE) FROM GASTOS_COBRO_BASE_MVTO P "
+                           "WHERE P.CODIGOGASTO = G.CODIGO AND P.FECHAMVTO BETWEEN :FECHAINICIO AND :FECHAFIN), 0) "
+                           "AS NUMERIC(18,4)) AS AEUROIMPORTE, G.FECHACOBRO ";
+    sql += "FROM LIQUIDACIONES_GAS_ING G " TV_CUENTA_DE_LA_COPIA;
+    if (porMovimiento)
+        sql += "LEFT JOIN GASTOS_COBRO_BASE_MVTO MV ON MV.CODIGOGASTO = G.CODIGO "
+               "AND MV.FECHAMVTO BETWEEN :FECHAINICIO AND :FECHAFIN ";
     sql += "LEFT JOIN COMUNIDAD_CUENTAS CC ON CC.CODCOMUNIDAD = G.CODCOMUNIDAD AND CC.CUENTA = G.CUENTACONTABLE "
            "LEFT JOIN COMUNIDAD_GRUPOS CG ON CG.CODCOMUNIDAD = G.CODCOMUNIDAD AND CG.CODIGO = CC.CODGRUPO "
            "WHERE G.CODIGOLIQUIDACION = :CODIGO AND G.TIPO = 'GASTO' ORDER BY COALESCE(CG.DESCRIPCION, ''), ";
@@ -378,7 +392,9 @@ void PublicarDatosLiquidacion(Tdm& m, ConjuntoDatos& d, const LiquidacionInforme
     pon({"fsDesglose"}, sqlDesglose());
     pon({"fsSaldos"}, "SELECT S.*, T.APEYNOM FROM LIQUIDACION_SALDOS S LEFT JOIN CLIENTES T ON T.CODIGO = S.CODCLIENTE "
                       "WHERE S.CODIGOLIQUIDACION = :CODIGO ORDER BY T.APEYNOM");
-    pon({"dsListado"}, "SELECT * FROM VOLUNTA WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODRECAUDACION");
+    // Sorted after the community's receipts are read ("+ 0"): an order by the key would walk the
+    // key's index through every receipt of the office.
+    pon({"dsListado"}, "SELECT * FROM VOLUNTA WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODRECAUDACION + 0");
 }
 
 void AsegurarTablaLiquidacion(Tdm& m, int liquidacion, TablaInformeLiquidacion t) {

@@ -44,10 +44,11 @@ QString textoDe(const DatosLista* d, const char* campo) { return d->valor(campo)
 
 QString SqlSumasLibro(const QString& condicion) {
     // The ledger's rows: receipts with a batch (see kSqlLedger). The batch itself is read only
-    // when the condition names one of its columns; summing the receipts alone halves the work.
+    // when the condition names one of its columns, and then as the ledger joins it (outer, the
+    // receipts leading): an inner join could start at every batch of the office.
     static const QRegularExpression lote(QStringLiteral("\\bR\\."), QRegularExpression::CaseInsensitiveOption);
     return QString("SELECT COALESCE(SUM(V.EUROIMPORTE), 0), COALESCE(SUM(V.AEUROIMPORTE), 0) FROM VOLUNTA V ") +
-           (condicion.contains(lote) ? "JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS " : "") +
+           (condicion.contains(lote) ? "LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS " : "") +
            "WHERE V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODREMESAS IS NOT NULL" + condicion;
 }
 

@@ -18,8 +18,9 @@ TEST(CarpetaEjecucion, UnaPorEjecucionYSeBorraConTodo) {
     QFile f(QDir(c).filePath("adjunto.pdf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    // A live run's folder is not taken for a crashed one.
-    EXPECT_EQ(LimpiarCarpetasEjecucionAbandonadas(), 0);
+    // A live run's folder is not taken for a crashed one (the count is not checked: the system's
+    // temporary folder may hold what other runs, killed on purpose by other tests, left).
+    LimpiarCarpetasEjecucionAbandonadas();
     EXPECT_TRUE(QFile::exists(f.fileName()));
     BorrarCarpetaEjecucion();
     EXPECT_FALSE(QDir(c).exists());

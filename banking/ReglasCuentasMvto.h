@@ -6,6 +6,7 @@
 // savepoint with a commit-retaining at its end unless a caller's unit is open. Database errors
 // (ErrorBD) and refusals (ErrorCuentas) reach the caller; nothing is left half done.
 #include "ErrorRegla.h"
+#include "FormatoRegion.h"
 #include "Money.h"
 #include <QDate>
 #include <QPointF>
@@ -28,7 +29,7 @@ inline constexpr const char* kEliminarTransferencia = "¿Está seguro de elimina
 inline constexpr const char* kEliminarEntrega = "¿Está seguro de eliminar el movimiento seleccionado?";
 inline constexpr const char* kSinImporte = "Debe indicar el importe a transferir";
 inline constexpr const char* kMaximoTransferencia = "El importe a transferir no puede ser mayor de 1.000.000,00";
-inline constexpr const char* kImporteInvalido = "El importe no es válido: escríbalo como un número, con dos decimales como mucho";
+inline constexpr const char* kImporteInvalido = FormatoRegion::Textos::kImporteIlegible;
 inline constexpr const char* kMismaCuenta = "La cuenta ordenante y destino no pueden ser la misma";
 inline constexpr const char* kCuentasNulas = "La cuenta ordenante y destino no pueden ser nulas";
 inline constexpr const char* kConfirmarTransferencia = "¿Está seguro de realizar la transferencia por importe de ";

@@ -5,6 +5,7 @@
 // Each action is one unit (a savepoint) that ends in one commit-retaining, unless the caller
 // holds a unit of its own (then the caller's commit covers it). The routines take the data
 // module they work on, so a second workstation can be driven from a test.
+#include "FormatoRegion.h"
 #include "Money.h"
 #include <QDate>
 #include <QString>
@@ -45,9 +46,8 @@ inline constexpr const char* kExcesoCancelado =
     "El proceso ha sido cancelado por el usuario, no se ha aplicado \r\nel pago al recibo";
 inline constexpr const char* kComentarioEntrega = "ENTREGA A CUENTA";
 inline constexpr const char* kCuentaNoExiste = "La cuenta no está dada de alta";
-// The return costs' text that is no amount (the banks' movements dialogs say the same).
-inline constexpr const char* kImporteNoValido =
-    "El importe no es válido: escríbalo como un número, con dos decimales como mucho";
+// The return costs' text that is no amount.
+inline constexpr const char* kImporteNoValido = FormatoRegion::Textos::kImporteIlegible;
 // Payments on account file.
 inline constexpr const char* kSinCliente = "Debe indicar el cliente que hace la entrega";
 inline constexpr const char* kSinPropiedad = "Debe indicar la propiedad";

@@ -1,5 +1,4 @@
 #include "ErrorBD.h"
-#include "ErrorDisco.h"
 #include <ibase.h>
 #include <QRegularExpression>
 #include <algorithm>
@@ -93,4 +92,4 @@ bool ErrorBD::esDesbordamiento() const { return desborda(codigos_); }
 bool ErrorBD::esArchivoNoEncontrado() const { return sinArchivo(codigos_); }
 bool ErrorBD::esCambiadoEnOtroPuesto() const { return tieneCodigo(kCodigoCambiado); }
 
-bool EsErrorDisco(const ErrorBD& e) { return disco(e.codigos()); }
+bool ErrorBD::esErrorDisco() const { return disco(codigos_); }

@@ -31,6 +31,9 @@ public:
     bool esConexionPerdida() const;       // the server or the network went away
     bool esDesbordamiento() const;        // a number too large for its type or calculation
     bool esArchivoNoEncontrado() const;   // the server cannot open the database file
+    // The engine could not read or write the open database file: a full disk, a disk gone
+    // read-only, a file past the size the system allows. The unit that failed wrote nothing.
+    bool esErrorDisco() const;
     // The row was changed or deleted by another workstation after it was read: nothing was
     // written (see GrabarCambioFila).
     bool esCambiadoEnOtroPuesto() const;
@@ -69,6 +72,9 @@ inline constexpr const char* kConexionPerdida =
 inline constexpr const char* kSinServidor =
     "No se puede conectar con el servidor de la base de datos %1. Compruebe que el servidor está "
     "encendido y en la red, y que su servicio de base de datos está en marcha.";
+inline constexpr const char* kErrorDisco =
+    "El disco de la base de datos está lleno o no se puede escribir en él, y no se ha grabado nada. "
+    "Libere espacio en ese disco (o pida que revisen el disco del servidor) y vuelva a intentarlo.";
 inline constexpr const char* kCambiadoEnOtroPuesto =
     "El registro ha sido modificado o eliminado en otro puesto de trabajo después de leerlo, y no "
     "se ha grabado nada. Sus datos siguen en pantalla: pulse Cancelar para volver a leer el "

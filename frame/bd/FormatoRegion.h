@@ -53,6 +53,8 @@ inline constexpr Money kDineroMaximo = Money::fromCents(99999999999);   // 999.9
 namespace Textos {
 inline constexpr const char* kDineroDecimales = "El importe no puede tener más de dos decimales";
 inline constexpr const char* kDineroMaximo = "El importe no puede ser mayor de 999.999.999,99 ni menor de -999.999.999,99";
+// A typed amount that leerImporte cannot read.
+inline constexpr const char* kImporteIlegible = "El importe no es válido: escríbalo como un número, con dos decimales como mucho";
 }
 // The refusal of an amount typed in a money field; empty when it is accepted.
 QString FalloDinero(Money m);

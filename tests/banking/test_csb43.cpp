@@ -2,7 +2,7 @@
 // mark or not, Windows-1252 names), the checks of the whole file before anything is stored,
 // the import of known accounts, a second import, two imports at once and the delete.
 #include "AyudaBancos.h"
-#include "ErrorDisco.h"
+#include "ErrorBD.h"
 #include "ReglasCsb43.h"
 #include "ReglasSepa.h"
 #include "umensajes.h"
@@ -309,7 +309,7 @@ TEST(Csb43DiscoLleno, Hijo) {
         ImportarCsb43(e, puesto);
         std::printf("IMPORTADO\n");
     } catch (const ErrorBD& x) {
-        std::printf("DISCO=%d\nMENSAJE=%s\nFIN\n", int(EsErrorDisco(x)), x.mensaje().toUtf8().constData());
+        std::printf("DISCO=%d\nMENSAJE=%s\nFIN\n", int(x.esErrorDisco()), x.mensaje().toUtf8().constData());
     } catch (const std::exception& x) {
         std::printf("OTRO=%s\nFIN\n", x.what());
     }

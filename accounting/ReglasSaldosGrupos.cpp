@@ -39,8 +39,10 @@ bool PrimerRepartoSaldos(Tdm& m, int comunidad) {
 
 TotalesSaldos CalcularTotalesSaldos(Tdm& m, int comunidad, const QMap<int, Money>& pendientes) {
     TotalesSaldos t;
-    Consulta a = consulta(m, "SELECT COALESCE(SUM(M.IMPORTE), 0) FROM COMUN_CUENTASCLIENTEMVTO M "
-                             "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = M.CODCUENTACLIENTE "
+    // From the community's accounts to their movements ("+ 0": a movement never leads to its
+    // account), whatever the index statistics say.
+    Consulta a = consulta(m, "SELECT COALESCE(SUM(M.IMPORTE), 0) FROM COMUN_CUENTASCLIENTE C "
+                             "JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODCUENTACLIENTE = C.CODIGO + 0 "
                              "WHERE C.CODCOMUNIDAD = :C AND M.TIPOMVTO = 'SALDO INICIAL' AND M.REFRECIBO = 'INICIO'");
     a.bind("C", comunidad);
     if (a.abrirPrimera()) t.apertura = a.campo(0).asMoney();

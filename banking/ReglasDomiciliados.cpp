@@ -212,10 +212,15 @@ QHash<int, std::vector<Sepa::PropiedadUstrd>> leerPropiedades(const Filtro& f, b
 }
 
 // The latest FECHA_MANDATO less one day of each direct-debit reference (the reading of
-// DameFechaMandato), for every reference at once.
-QHash<QString, QDate> leerMandatos(Tdm& m) {
+// DameFechaMandato), for every reference of the filter's receipts at once: the references come
+// from the receipts and each one's properties, wherever they are, through IX_INMUEBLES_REFDOMICI
+// (not every property of the office).
+QHash<QString, QDate> leerMandatos(const Filtro& f, Tdm& m) {
     Consulta q(m.datos, m.transacion,
-               "SELECT REFDOMICI, MAX(FECHA_MANDATO) - 1 FROM INMUEBLES WHERE REFDOMICI IS NOT NULL GROUP BY REFDOMICI");
+               "SELECT I.REFDOMICI, MAX(I.FECHA_MANDATO) - 1 FROM (SELECT DISTINCT V.REFDOMICI FROM VOLUNTA V WHERE " +
+                   f.condicion +
+                   " AND V.REFDOMICI IS NOT NULL) D JOIN INMUEBLES I ON I.REFDOMICI = D.REFDOMICI GROUP BY I.REFDOMICI");
+    f.aplicar(q);
     q.open();
     QHash<QString, QDate> r;
     while (q.next()) r.insert(q.campo(0).asString(), q.campo(1).asDate());
@@ -295,7 +300,7 @@ Sepa::DocumentoSepa CargarDocumentoSepa(const PeticionSepa& p, Tdm& m) {
     const Filtro f = filtroRecibos(p, m);
     const bool remesaComunidad = p.variante == VarianteSepa::Remesa;
     const auto propiedades = leerPropiedades(f, remesaComunidad, m);
-    const auto mandatos = leerMandatos(m);
+    const auto mandatos = leerMandatos(f, m);
     CacheBic bic;
 
     const QDate cobro = p.variante == VarianteSepa::DevueltosComunidad ? p.hoy.addDays(3) : remesa.cargo;

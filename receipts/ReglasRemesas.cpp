@@ -394,8 +394,10 @@ std::vector<ComunidadRechazada> ComunidadesRechazadas(const std::vector<int>& co
 // ---- Deleting --------------------------------------------------------------------------------
 
 bool RemesaEnCierre(int codremesas) {
+    // From the batch's copies (IX_LIQ_VOLUNTA_REMESA) to their closings ("+ 0": a closing never
+    // leads to its copies), not from every closing of the office.
     auto q = dm->NuevaConsulta(
-        "SELECT COUNT(*) FROM LIQUIDACIONES L JOIN LIQUIDACIONES_VOLUNTA LV ON L.CODIGO = LV.CODIGOLIQUIDACION "
+        "SELECT COUNT(*) FROM LIQUIDACIONES_VOLUNTA LV JOIN LIQUIDACIONES L ON L.CODIGO = LV.CODIGOLIQUIDACION + 0 "
         "WHERE LV.CODREMESAS = :R AND L.CERRADA = 'S'");
     q->bind("R", codremesas);
     return q->abrirPrimera() && q->campo(0).asInt() >= 1;

@@ -9,7 +9,10 @@
 #include "Conexion.h"
 #include "Consulta.h"
 #include "ImpresionLiquidacion.h"
+#include "ReglasDomiciliados.h"
 #include "ReglasListados.h"
+#include "ReglasRemesas.h"
+#include "ReglasSaldosGrupos.h"
 #include "uControlCaja.h"
 #include <QMap>
 #include <functional>
@@ -27,8 +30,9 @@ const int kFilasOtra = 400;
 
 }  // namespace
 
-// Community 2: 400 properties and owners, 602 bank accounts, 612 receipts of three years, nearly
-// all paid, some returned; 600 expenses paid; payments on account; the three years closed.
+// Community 2: 400 properties and owners (each property with its direct-debit mandate), 602 bank
+// accounts, 612 receipts of three years, nearly all paid, some returned; 600 expenses paid;
+// payments on account; the three years closed.
 class LecturasComunidad : public Cierres {
 protected:
     void SetUp() override {
@@ -47,7 +51,8 @@ protected:
                  "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, DIR, POB, PROVINCIA, PAIS) "
                  "VALUES (2000 + :I, 2, 'VECINO ' || :I, 'C/ OTRA', 'SEVILLA', 'SEVILLA', 'ESPAÑA'); "
                  "INSERT INTO INMUEBLES (CODIGO, CODCOMUNIDAD, CODIGOFINCA, DEPARTAMENTO, CODTIPOFINCA, COEFICIENTE, "
-                 "SALDO_INICIAL, CODCLIENTE) VALUES (2000 + :I, 2, :I, 'PISO ' || :I, 3, 0.25, 0, 2000 + :I); "
+                 "SALDO_INICIAL, CODCLIENTE, REFDOMICI, FECHA_MANDATO) VALUES (2000 + :I, 2, :I, 'PISO ' || :I, 3, 0.25, "
+                 "0, 2000 + :I, 'M' || (2000 + :I), DATE '2020-01-01'); "
                  "I = I + 1; END END",
                  "INSERT INTO COMUNIDAD_CUENTAS (CODCOMUNIDAD, CUENTA, CODGRUPO) VALUES (2, '6220000', 0)",
                  // 17 receipts a month of 2021 to 2023 (over the properties in turn), each of a batch
@@ -187,6 +192,37 @@ TEST_F(LecturasComunidad, LasSentenciasDeUnaComunidadNoRecorrenLasTablasDeLaOfic
              auto q = AbrirListado(ConsultaSaldos(1, 0, {}));
              while (q->next()) {
              }
+         }},
+        {"el saldo inicial y su reparto",
+         [&] {
+             CalcularTotalesSaldos(*dm, 1);
+             ejecutar("EXECUTE PROCEDURE REPARTE_SALDOINICIAL 1");
+         }},
+        {"si una remesa está en un cierre",
+         [&] {
+             // Batch 50000 (community 2) lies in its closed years; 90 is community 1's, empty.
+             ejecutar("INSERT INTO REMESAS (CODREMESAS, CODCOMUNIDAD, TEXTOREMESA, FECHAEMISION) "
+                      "VALUES (90, 1, 'VACIA', DATE '2024-05-01')");
+             EXPECT_TRUE(RemesaEnCierre(50000));
+             EXPECT_FALSE(RemesaEnCierre(90));
+         }},
+        {"las propiedades que se emiten", [&] {
+             Consulta q(dm->datos, dm->transacion, SqlFilasInmueble("I.CODCOMUNIDAD = :CODCOMUNIDAD"));
+             q.bind("CODCOMUNIDAD", 1);
+             q.open();
+             while (q.next()) {
+             }
+         }},
+        {"los ficheros SEPA de una remesa y de los devueltos",
+         [&] {
+             ejecutar("INSERT INTO REMESAS (CODREMESAS, CODCOMUNIDAD, TEXTOREMESA, FECHAEMISION) "
+                      "VALUES (91, 1, 'SEPA', DATE '2024-05-01')");
+             PeticionSepa p;
+             p.remesa = 91;
+             CargarDocumentoSepa(p);
+             p.variante = VarianteSepa::DevueltosComunidad;
+             p.comunidad = 1;
+             CargarDocumentoSepa(p);
          }},
         {"las sumas del libro de recibos",
          [&] {

@@ -199,6 +199,26 @@ QVariant valorEn(BaseDatos& d, const QString& sql) {
     return v;
 }
 
+// The rows a database of an earlier program should hold once brought up to date: its own, with
+// the list of applied versioned scripts and the version row of this program (the scripts written
+// after that program are the only rows an upgrade adds).
+QStringList filasAlDia(const QStringList& antes, Esquema::Base base) {
+    const QString raiz = base == Esquema::Base::Datos ? ":/db/datos/" : ":/db/informes/";
+    QStringList propias;
+    for (const QString& s : Esquema::scripts(base)) propias << "ESQUEMA_SCRIPTS: " + s.mid(raiz.size());
+    std::sort(propias.begin(), propias.end());
+    propias << QString("ESQUEMA_VERSION: 1|%1").arg(Esquema::versionPrograma(base));
+    QStringList r;
+    for (const QString& f : antes) {
+        if (!f.startsWith("ESQUEMA_SCRIPTS: ") && !f.startsWith("ESQUEMA_VERSION: ")) r << f;
+        else if (!propias.isEmpty()) {
+            r += propias;
+            propias.clear();
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
 // A new database has the metadata that the program made before its routines had a file each:
@@ -242,8 +262,8 @@ TEST_F(EsquemaBD, UnaBaseDelProgramaAnteriorQuedaComoUnaNuevaConSusFilas) {
         i.conectar();
         Esquema::actualizar(d, Esquema::Base::Datos);
         Esquema::actualizar(i, Esquema::Base::Informes);
-        EXPECT_EQ(diferencia(antes[0], filas(d)), "");
-        EXPECT_EQ(diferencia(antes[1], filas(i)), "");
+        EXPECT_EQ(diferencia(filasAlDia(antes[0], Esquema::Base::Datos), filas(d)), "");
+        EXPECT_EQ(diferencia(filasAlDia(antes[1], Esquema::Base::Informes), filas(i)), "");
     }
     for (const auto& [fichero, nombre] : {std::pair{"datsp78.IB", "esquema_datos.sql"}, {"LISTADOSM.IB", "esquema_informes.sql"}}) {
         const QStringList nueva = extracto(carpeta() + "/DATOS/" + fichero);

@@ -59,15 +59,17 @@ int comunidadDe(const PeticionSepa& p, Tdm& m) {
     return p.variante == VarianteSepa::DevueltosComunidad ? p.comunidad : leerRemesa(p.remesa, m).comunidad;
 }
 
+// A batch's receipts are read through the batch's index alone ("+ 0" on the community, which the
+// batch already implies): not also through every receipt of the community's years.
 Filtro filtroRecibos(const PeticionSepa& p, Tdm& m) {
     Filtro f;
     if (p.variante == VarianteSepa::Remesa) {
         const Remesa r = leerRemesa(p.remesa, m);
-        f.condicion = " V.CODREMESAS = :REMESA AND V.CODCOMUNIDAD = :COMUNIDAD AND COALESCE(V.EUROIMPORTE, 0) > 0 ";
+        f.condicion = " V.CODREMESAS = :REMESA AND V.CODCOMUNIDAD + 0 = :COMUNIDAD AND COALESCE(V.EUROIMPORTE, 0) > 0 ";
         if (r.aplicada) f.condicion += " AND V.MARCA = 'S' ";
         f.parametros = {{"REMESA", p.remesa}, {"COMUNIDAD", r.comunidad}};
     } else if (p.variante == VarianteSepa::DevueltosRemesa) {
-        f.condicion = " V.CODREMESAS = :REMESA AND V.CODCOMUNIDAD = :COMUNIDAD AND V.DEVUELTO = 'S' ";
+        f.condicion = " V.CODREMESAS = :REMESA AND V.CODCOMUNIDAD + 0 = :COMUNIDAD AND V.DEVUELTO = 'S' ";
         f.parametros = {{"REMESA", p.remesa}, {"COMUNIDAD", leerRemesa(p.remesa, m).comunidad}};
     } else {
         f.condicion = " V.CODCOMUNIDAD = :COMUNIDAD AND V.DEVUELTO = 'S' ";

@@ -235,8 +235,10 @@ CondicionRecibos ConsultaPendientesRangos(const QString& desdeComunidad, const Q
     return c;
 }
 
+// The owner's receipts through the owner's index alone ("+ 0" on the community, which the owner
+// already implies): not also through every receipt of the community's years.
 CondicionRecibos ConsultaPendientesPropietario(int comunidad, int propietario) {
-    CondicionRecibos c = pendientes(" AND V.CODCOMUNIDAD = :C AND V.CODCLIENTE = :P"
+    CondicionRecibos c = pendientes(" AND V.CODCOMUNIDAD + 0 = :C AND V.CODCLIENTE = :P"
                                     " ORDER BY V.DESCOMUNIDAD, V.APEYNOM, V.FECHAEMISION");
     pon(c, "C", comunidad);
     pon(c, "P", propietario);

@@ -102,10 +102,11 @@ TfrmRecibosInmueble::TfrmRecibosInmueble(int cliente, int inmueble, const QStrin
     auto* barra = new QToolBar(this);
     v->addWidget(barra);
     qryDatos = new DatosLista(dm->datos, dm->transacion, this);
+    // Through the owner's index alone ("+ 0" on the community, which the owner already implies).
     qryDatos->setSql("SELECT V.*, TRIM(COALESCE(V.IBAN, '') || ' ' || COALESCE(V.BANCO, '') || ' ' || "
                      "COALESCE(V.SUCURSAL, '') || ' ' || COALESCE(V.CUENTA1, '') || ' ' || COALESCE(V.CUENTA2, '') || "
                      "' ' || COALESCE(V.CUENTA3, '')) AS CUENTA_IBAN FROM VOLUNTA V WHERE V.CODCLIENTE = :CODCLIENTE "
-                     "AND V.CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY V.CODRECAUDACION DESC");
+                     "AND V.CODCOMUNIDAD + 0 = :CODCOMUNIDAD ORDER BY V.CODRECAUDACION DESC");
     qryDatos->setCampoClave("CODRECAUDACION");
     connect(qryDatos, &DatosLista::abierta, this, [this] {
         ModeloConsulta* o = qryDatos->origen();

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,6 +53,15 @@ QList<int> EnElSelector() {
     std::sort(r.begin(), r.end());
     return r;
 }
+
+// The inactive communities' window, freed with the test whether or not it frees itself on
+// close: a window left behind keeps its list's background reader running while the process
+// ends.
+struct Historico {
+    QPointer<TfrmHistoricoComu> w = new TfrmHistoricoComu;
+    ~Historico() { delete w.data(); }
+    TfrmHistoricoComu* operator->() const { return w.data(); }
+};
 
 class Comunidades : public BdPrueba {
 protected:
@@ -189,7 +199,7 @@ TEST_F(Comunidades, DesactivarLaOcultaYRecuperarLaDevuelve) {
     EXPECT_EQ(otro.campo(1).asString(), DameNombreEquipo());
     EXPECT_EQ(otro.campo(2).asDateTime().date(), QDate::currentDate());
 
-    auto* h = new TfrmHistoricoComu;
+    Historico h;
     h->qryDatos->open();
     h->show();
     EXPECT_EQ(h->windowTitle(), "Comunidades Eliminadas");
@@ -212,7 +222,7 @@ TEST_F(Comunidades, SinPermisoNiSeBorraNiSeDesactivaPeroSeRecupera) {
     PermisosUsuario.PROHIBIR_ELIMINAR_COMU = "S";
     Ejecutar("UPDATE COMUNIDAD SET ACTIVA = 'N' WHERE CODIGO = 3");
     commit();
-    auto* h = new TfrmHistoricoComu;
+    Historico h;
     h->qryDatos->open();
     h->show();
     struct Caso {
@@ -308,7 +318,7 @@ TEST_F(Comunidades, BorrarLaComunidadTrasLaPalabraDeAcceso) {
 TEST_F(Comunidades, BorrarDefinitivamenteDesdeLasInactivas) {
     Ejecutar("UPDATE COMUNIDAD SET ACTIVA = 'N' WHERE CODIGO = 1");
     commit();
-    auto* h = new TfrmHistoricoComu;
+    Historico h;
     h->qryDatos->open();
     h->show();
     Respondedor r;

@@ -1,7 +1,8 @@
 // One month's issuing for all the communities of an office (Generar, committed) after one year
 // and after ten years of history. The history is made with the program's own routines: every
 // month a batch per community through Generar, committed, and nine receipts in ten of it paid at
-// the desk (DARCOBRO), one of those undone again (ELIMINACOBRO). Each run issues the next month
+// the desk (DARCOBRO), one of those undone again (ELIMINACOBRO), then the workstation's
+// transaction renewed as after an idle spell. Each run issues the next month
 // on a fresh copy of the database as it stood after that many years. The closing line gives the
 // median of each size and their proportion.
 #include "FalloRapido.h"
@@ -31,7 +32,14 @@ std::vector<int> comunidades() {
 
 QDate mesDe(int n) { return QDate(2016, 1, 10).addMonths(n); }
 
-// One month of the office: the batches, then the desk's payments of that month's receipts.
+// Changes whenever the way the history is made does, so that no database kept from another
+// way is taken for it.
+const int kReceta = 2;
+
+// One month of the office: the batches, then the desk's payments of that month's receipts; then
+// the workstation stands idle until the next month, and the program renews its transaction as it
+// does after any idle spell (Tdm::RenovarTransaccion, the inactivity timer that no event loop
+// runs here), so that what the month left behind can be cleared as in an office.
 void mes(Tdm& tdm, int n) {
     const QDate emision = mesDe(n);
     {
@@ -50,6 +58,7 @@ void mes(Tdm& tdm, int n) {
             .arg(emision.toString(Qt::ISODate), emision.addDays(10).toString(Qt::ISODate),
                  emision.addDays(20).toString(Qt::ISODate)));
     tdm.transacion.commitRetaining();
+    if (!tdm.RenovarTransaccion()) fallo_rapido::Parar("la transacción del puesto no se renueva tras el mes");
 }
 
 void copiarCarpeta(const QString& origen, const QString& destino) {
@@ -62,10 +71,32 @@ void copiarCarpeta(const QString& origen, const QString& destino) {
         });
 }
 
+// The databases as they stood after each size of history. With TV_BENCH_CACHE naming a folder
+// they are kept there, under the schema's fingerprint and the sizes, and a later run with the
+// same schema starts from them instead of making the years again.
 struct Entorno {
     QTemporaryDir dir;
     std::map<int, QString> fotos;   // years of history -> folder of the databases as they stood
     Entorno() {
+        const QString cache = qEnvironmentVariable("TV_BENCH_CACHE");
+        const QString guardadas =
+            cache.isEmpty() ? QString()
+                            : QDir(cache).filePath(QString("emision_anos/%1-%2x%3-%4-%5")
+                                                       .arg(BdPruebaPlantilla::huellaEsquema())
+                                                       .arg(kComunidades).arg(kFincas).arg(kAnosLargo)
+                                                       .arg(kReceta));
+        if (!guardadas.isEmpty() && QFile::exists(guardadas + "/lista")) {
+            for (int anos : {1, kAnosLargo}) fotos[anos] = guardadas + QString("/ANOS%1").arg(anos);
+            return;
+        }
+        construir();
+        if (guardadas.isEmpty()) return;
+        for (int anos : {1, kAnosLargo}) copiarCarpeta(fotos[anos] + "/DATOS", guardadas + QString("/ANOS%1/DATOS").arg(anos));
+        QFile lista(guardadas + "/lista");
+        if (!lista.open(QIODevice::WriteOnly)) fallo_rapido::Parar("no se puede escribir en " + guardadas);
+    }
+
+    void construir() {
         Tdm tdm;
         BdPruebaPlantilla::AbrirCopiaEn(tdm, dir.path());
         auto ej = [&](const QString& sql, const QVariantList& p = {}) {
@@ -134,8 +165,12 @@ void BM_EmisionMes(benchmark::State& state) {
                 Generar(comunidades(), emision.addDays(5), emision, "MES SIGUIENTE", "N", "N", "BENCH", {}));
             unidad.confirmar();
         }
+        const qint64 emitido = t.elapsed();
         tdm.CommitRetaining();
         const double s = t.elapsed() / 1000.0;
+        if (qEnvironmentVariableIsSet("TV_BENCH_DETALLE"))
+            std::fprintf(stderr, "%2d años: emisión %6lld ms, confirmación %6lld ms\n", anos, emitido,
+                         t.elapsed() - emitido);
         segundos[anos].push_back(s);
         state.SetIterationTime(s);
         tdm.CerrarBasesDatos();

@@ -9,7 +9,6 @@
 
 namespace BdPruebaPlantilla {
 
-namespace {
 QString huellaEsquema() {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (auto base : {Esquema::Base::Datos, Esquema::Base::Informes})
@@ -21,7 +20,6 @@ QString huellaEsquema() {
             }
         }
     return QString::fromLatin1(h.result().toHex().left(16));
-}
 }
 
 QString carpetaPlantilla() {

@@ -49,6 +49,8 @@ void RestaurarBaseAnterior(const QString& copia, const QString& fichero);
 void EnlazarEnOrden(Consulta& q, const QVariantList& p);
 
 namespace BdPruebaPlantilla {
+// A short fingerprint of the schema's scripts and routines: it changes whenever one does.
+QString huellaEsquema();
 // Folder holding DATOS/ with the template databases for this binary (built on first use).
 QString carpetaPlantilla();
 // Copies the template databases into DATOS/ of the folder.

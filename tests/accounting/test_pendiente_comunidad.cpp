@@ -138,3 +138,52 @@ TEST_F(PendienteComunidad, UnaComunidadBorradaSeLlevaSusDiferencias) {
     EXPECT_EQ(uno("SELECT COUNT(*) FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1").toInt(), 0);
     EXPECT_EQ(guardado(2), suma(2));
 }
+
+// A workstation's transaction, retained from one commit to the next until the program renews it
+// after an idle spell, keeps whatever its session deleted until then. The refresh of the total
+// after a year of issuing and paying reads and clears a few rows of the differences, not a row
+// per change of that year.
+TEST_F(PendienteComunidad, ElTotalNoArrastraUnaFilaPorCambio) {
+    // Rows of the differences read or cleared away by this attachment so far, as a unit of its
+    // own sees them.
+    auto filas = [&] {
+        Transaccion t({&dm->datos});
+        t.iniciar();
+        Consulta q(dm->datos, t,
+                   "SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS + R.MON$RECORD_EXPUNGES), 0) "
+                   "FROM MON$TABLE_STATS T JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                   "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
+                   "WHERE T.MON$STAT_GROUP = 1 AND A.MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                   "AND T.MON$TABLE_NAME = 'PENDIENTE_COMUNIDAD'");
+        const qint64 n = q.abrirPrimera() ? q.campo(0).asInt64() : 0;
+        q.close();
+        t.commit();
+        return n;
+    };
+    for (int mes = 0; mes < 12; ++mes) {
+        const QDate dia = emision().addMonths(mes);
+        Generar({1, 2}, dia.addDays(5), dia, "MES", "N", "N", "ANA", {});
+        commit();
+        auto q = dm->NuevaConsulta("SELECT CODRECAUDACION, EUROIMPORTE FROM VOLUNTA WHERE CODCOMUNIDAD = 1 "
+                                   "AND FECHAEMISION = :F ORDER BY CODRECAUDACION");
+        q->bind("F", dia);
+        q->open();
+        std::vector<std::pair<int, Money>> recibos;
+        while (q->next()) recibos.push_back({q->campo(0).asInt(), q->campo(1).asMoney()});
+        for (const auto& [rec, importe] : recibos) {
+            cobrar(rec, dia.addDays(3), importe);
+            commit();
+        }
+        quitarCobro(recibos.front().first, dia.addDays(4), "S");
+        commit();
+    }
+    ASSERT_GE(contar("SELECT COUNT(*) FROM COBRO_BASE B JOIN VOLUNTA V ON V.CODRECAUDACION = B.CODRECAUDACION "
+                     "WHERE V.CODCOMUNIDAD = 1"), 60);
+    ASSERT_TRUE(dm->RenovarTransaccion());
+    const qint64 antes = filas();
+    ejecutar("EXECUTE PROCEDURE SPRELLENA_TOTAL 1");
+    const qint64 despues = filas();
+    EXPECT_LE(despues - antes, 4);
+    EXPECT_EQ(guardado(1), suma(1));
+    EXPECT_EQ(guardado(2), suma(2));
+}

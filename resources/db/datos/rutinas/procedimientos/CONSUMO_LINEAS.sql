@@ -11,7 +11,9 @@ BEGIN
         FROM CONSUMO C
         JOIN CONSUMO_LECTURAS L ON L.CODCONSUMO = C.CODIGO AND L.CODINMUEBLE = :CODINMUEBLE
         WHERE C.CODCOMUNIDAD = :CODCOMUNIDAD AND C.ACTIVA = 'S'
-        ORDER BY C.CODIGO
+        -- Sorted after reading the community's active campaigns: in order of code the
+        -- optimizer would walk every campaign of the office, every receipt.
+        ORDER BY C.CODIGO + 0
         INTO :CODCONSUMO, :CUENTACONTABLE, :DESCRIPCION, :IMPORTE, :LECTURAANT, :LECTURAACT, :CONSUMO
     DO
         SUSPEND;

@@ -68,6 +68,27 @@ QString AnadirCondicion(const QString& cuerpo, const QString& condicion) {
     return resto.isEmpty() ? r : r + " " + resto;
 }
 
+QString UnirTrasPrimeraTabla(const QString& cuerpo, const QString& clausula) {
+    if (clausula.trimmed().isEmpty()) return cuerpo;
+    const auto p = PalabrasSqlExternas(cuerpo);
+    const int from = clausulas(p).from;
+    if (from < 0 || from + 1 >= p.size()) return cuerpo;
+    // The table's name comes right after FROM (a sub-query in brackets is not a word).
+    const QString entre = cuerpo.mid(p[from].fin, p[from + 1].pos - p[from].fin);
+    if (!entre.trimmed().isEmpty()) return cuerpo;
+    int fin = p[from + 1].fin;
+    static const QStringList noAlias = {"WHERE", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL",
+                                        "GROUP", "ORDER", "PLAN", "UNION", "HAVING", "ROWS", "FETCH", "OFFSET",
+                                        "FOR", "WITH", "WINDOW", "ON", "USING", "OUTER"};
+    int k = from + 2;
+    if (k < p.size() && p[k].texto == "AS") ++k;
+    // An alias follows the name with nothing but spaces between (a comma starts another table).
+    if (k < p.size() && !noAlias.contains(p[k].texto) &&
+        cuerpo.mid(p[k - 1].fin, p[k].pos - p[k - 1].fin).trimmed().isEmpty())
+        fin = p[k].fin;
+    return cuerpo.left(fin) + " " + clausula + cuerpo.mid(fin);
+}
+
 bool EsReferenciaCampo(const QString& campo) {
     static const QRegularExpression re(
         R"(^(?:[A-Za-z][A-Za-z0-9_$]*\.)?(?:[A-Za-z][A-Za-z0-9_$]*|"[^"]+")$)");
@@ -159,7 +180,9 @@ QString OrdenParaBusqueda(const QString& cuerpo, const QString& orden) {
 }
 
 QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condicion, bool lecturaNatural) {
-    QString cuerpo = condicion.vacia() ? partes.cuerpo : AnadirCondicion(partes.cuerpo, condicion.sql);
+    QString cuerpo = condicion.vacia()
+                         ? partes.cuerpo
+                         : AnadirCondicion(UnirTrasPrimeraTabla(partes.cuerpo, condicion.partida), condicion.sql);
     if (partes.orden.isEmpty()) return cuerpo;
     const QString orden = condicion.vacia() || !lecturaNatural ? partes.orden : OrdenParaBusqueda(cuerpo, partes.orden);
     return cuerpo.trimmed() + " " + orden;

@@ -34,6 +34,12 @@ bool TieneWhereExterno(const QString& cuerpo);
 // the like. The existing condition is bracketed so that an OR in it keeps its meaning.
 QString AnadirCondicion(const QString& cuerpo, const QString& condicion);
 
+// The body with a join clause placed right after the first table of its own FROM (and that
+// table's alias): "FROM T A <clause> ...". With "RIGHT JOIN (...) X ON ...", the rows of X drive
+// the statement and the list's table is reached from them. An empty clause, or a body whose
+// FROM does not start with a table name, is left as it is.
+QString UnirTrasPrimeraTabla(const QString& cuerpo, const QString& clausula);
+
 // A column reference a search may name: NAME, ALIAS.NAME or a double-quoted identifier.
 // Anything else would let a field list put arbitrary SQL into the statement.
 bool EsReferenciaCampo(const QString& campo);
@@ -52,6 +58,12 @@ struct CondicionBusqueda {
     // columns: only the database can make the test (patterns with wildcards, numbers).
     QStringList columnas;
     QStringList textos;
+    // The rows that pass are few and the condition reaches them through an index of its own:
+    // the statement reads them and then sorts them (see lecturaNatural of SqlConBusqueda)
+    // instead of walking the list's order to find them.
+    bool pocasFilas = false;
+    // A join clause that the statement starts from (see UnirTrasPrimeraTabla); empty: none.
+    QString partida;
     bool vacia() const { return sql.isEmpty(); }
     bool enMemoria() const { return !columnas.isEmpty(); }
     // True when every row that passes this condition also passes `otra` (both made in memory

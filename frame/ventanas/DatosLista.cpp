@@ -1206,8 +1206,9 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
     const QVector<int> columnas = d.puedeReducir() && c.reduce(ultima.condicion) && previo == ultima.sql
                                       ? columnasEnMemoria(d, c)
                                       : QVector<int>();
-    d.quitarParametro(kParametroBusqueda);
-    d.quitarParametro(kParametroBusquedaMin);
+    // The parameters of the last search (its shortcut's among them) go.
+    for (const QString& n : d.params_.keys())
+        if (n.startsWith(QLatin1String(kParametroBusqueda))) d.params_.remove(n);
     for (const auto& p : c.parametros) d.bind(p.first, p.second);
     // Once a text's matches fit in one block, the texts that extend it are few too, and
     // reading the table beats walking its index.
@@ -1216,7 +1217,25 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
     // With the list's rows in memory each key is a filter over them.
     const DatosLista::Copia* copia = d.puedeReducir() ? d.copiaVigente(base) : nullptr;
     const QVector<int> enCopia = copia && !c.vacia() ? columnasEnMemoria(d, c) : QVector<int>();
-    if (copia && (c.vacia() || !enCopia.isEmpty())) {
+    const bool deLaCopia = copia && (c.vacia() || !enCopia.isEmpty());
+    // The database's road takes the list's cheaper equivalent when it has one; it goes before
+    // narrowing a cursor that is still open, which may have to read far to fill the screen.
+    QString sqlBd = sql;
+    bool atajo = false;
+    if (!deLaCopia && d.atajo_ && !c.vacia() && (columnas.isEmpty() || d.puedeTraerMas())) {
+        CondicionBusqueda e = c;
+        try {
+            e = d.atajo_(c);
+        } catch (const std::exception&) {
+            e = c;   // the search itself still answers
+        }
+        if (e.sql != c.sql || e.partida != c.partida) {
+            for (const auto& p : e.parametros) d.bind(p.first, p.second);
+            sqlBd = SqlConBusqueda(partes, e, pocas || e.pocasFilas);
+            atajo = true;
+        }
+    }
+    if (deLaCopia) {
         if (c.vacia()) {
             d.mostrarCopia(sql, nullptr);
         } else {
@@ -1229,19 +1248,19 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
             copia->hayFiltro = true;
             d.mostrarCopia(sql, &copia->pasaron);
         }
-    } else if (!columnas.isEmpty()) {
+    } else if (!columnas.isEmpty() && !atajo) {
         d.reducir(sql, {columnas, c.textos});
     } else if (d.busquedaEnFondo_ && !c.vacia() && d.puedeReducir() && d.copiaEnCamino(base)) {
         // The copy is on its way: the database answers off the user's thread meanwhile, and the
         // search is shown again from the copy when it comes.
         d.setSql(previo);
-        d.buscarEnFondo(sql, t, c);
+        d.buscarEnFondo(sqlBd, t, c);
         d.rebuscar_ = [&d, partes, campo, texto, condicion] { LocalizarEnLista(d, partes, campo, texto, condicion); };
         d.ultimaBusqueda = {};
         return;
     } else {
         d.close();
-        d.setSql(sql);
+        d.setSql(sqlBd);
         d.abriendoBusqueda_ = true;
         try {
             d.open();

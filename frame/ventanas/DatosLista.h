@@ -151,6 +151,13 @@ public:
     void setBusquedaEnFondo(bool si) { busquedaEnFondo_ = si; }
     // True from such a key until its answer is shown (or dropped by another opening).
     bool buscandoEnFondo() const { return buscandoEnFondo_; }
+    // A list whose searches have a cheaper equivalent in its database gives it here: when a
+    // live search is about to read the database (not when it filters rows already read or the
+    // copy), the shortcut gets the search's condition and gives the one to run instead, which
+    // selects exactly the same rows of the list (or gives back the one it got). Its parameters'
+    // names start with kParametroBusqueda. It may read the database on the list's transaction.
+    using AtajoBusqueda = std::function<CondicionBusqueda(const CondicionBusqueda&)>;
+    void setAtajoBusqueda(AtajoBusqueda atajo) { atajo_ = std::move(atajo); }
     // Reads every row of `sql` with `parametros` on a connection of its own to `db`, off the
     // user's thread (the reader of the copy), and hands them to `respuesta` on the user's thread
     // while `dueno` lives. It sees only what is committed. An error hands nothing; dropping the
@@ -300,6 +307,7 @@ private:
     Copia copia_;
     quint64 generacion_ = 1;
     bool abriendoBusqueda_ = false;
+    AtajoBusqueda atajo_;
     // The live search from the database off the user's thread (setBusquedaEnFondo).
     bool busquedaEnFondo_ = false;
     bool buscandoEnFondo_ = false;

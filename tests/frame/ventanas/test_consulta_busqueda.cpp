@@ -69,6 +69,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "SELECT 'WHERE' AS W FROM T WHERE X = 1"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
+class UnirTrasPrimeraTablaTest : public ::testing::TestWithParam<CasoCondicion> {};
+
+// The join clause of a search goes right after the first table of the statement's own FROM.
+TEST_P(UnirTrasPrimeraTablaTest, VaTrasLaPrimeraTablaYSuAlias) {
+    const auto& c = GetParam();
+    EXPECT_EQ(UnirTrasPrimeraTabla(QString::fromUtf8(c.cuerpo), "RIGHT JOIN (SELECT K FROM I) X ON X.K = K"),
+              QString::fromUtf8(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UnirTrasPrimeraTablaTest,
+    ::testing::Values(
+        CasoCondicion{"SinAlias", "SELECT A FROM T WHERE B = 1",
+                      "SELECT A FROM T RIGHT JOIN (SELECT K FROM I) X ON X.K = K WHERE B = 1"},
+        CasoCondicion{"AlFinal", "SELECT A FROM T", "SELECT A FROM T RIGHT JOIN (SELECT K FROM I) X ON X.K = K"},
+        CasoCondicion{"ConAlias", "select c.a from t c where c.b in (select b from u where u.c = c.c)",
+                      "select c.a from t c RIGHT JOIN (SELECT K FROM I) X ON X.K = K where c.b in (select b from u where "
+                      "u.c = c.c)"},
+        CasoCondicion{"AliasConAs", "SELECT A FROM T AS C ORDER BY A",
+                      "SELECT A FROM T AS C RIGHT JOIN (SELECT K FROM I) X ON X.K = K ORDER BY A"},
+        CasoCondicion{"OtraTablaTrasComa", "SELECT A FROM T, U WHERE T.B = U.B",
+                      "SELECT A FROM T RIGHT JOIN (SELECT K FROM I) X ON X.K = K, U WHERE T.B = U.B"},
+        CasoCondicion{"AliasYOtraTabla", "SELECT A FROM T C, U D WHERE C.B = D.B",
+                      "SELECT A FROM T C RIGHT JOIN (SELECT K FROM I) X ON X.K = K, U D WHERE C.B = D.B"},
+        CasoCondicion{"AntesDeUnJoin", "SELECT A FROM T LEFT JOIN U ON U.B = T.B",
+                      "SELECT A FROM T RIGHT JOIN (SELECT K FROM I) X ON X.K = K LEFT JOIN U ON U.B = T.B"},
+        CasoCondicion{"FromEnSubconsultaDelSelect", "SELECT (SELECT MAX(A) FROM U) FROM T",
+                      "SELECT (SELECT MAX(A) FROM U) FROM T RIGHT JOIN (SELECT K FROM I) X ON X.K = K"},
+        CasoCondicion{"PrimeraEsSubconsulta", "SELECT A FROM (SELECT A FROM T) S",
+                      "SELECT A FROM (SELECT A FROM T) S"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
 TEST(CondicionBusqueda, TextoContieneYEnteroEmpiezaPorComoParametro) {
     auto t = CondicionLike("NOMBRE", TipoCampoBusqueda::Texto, "  o'bri ");
     EXPECT_EQ(t.sql, "NOMBRE LIKE :TV_BUSCAR");

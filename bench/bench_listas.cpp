@@ -4,6 +4,7 @@
 #include "BaseBench.h"
 #include "MantenimientoSQL.h"
 #include "moduloDatos.h"
+#include "uBuscaContri.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,10 +43,13 @@ Base& base() {
     return b;
 }
 
+// The owners' list, searching as the owner picker does (through the owners' trigram index).
 class Lista : public TwndMantenimientoSQL {
 public:
     Lista() {
         qryDatos->setSql(kSql);
+        if (qEnvironmentVariableIsEmpty("TV_BENCH_SIN_TRIGRAMAS"))
+            BuscarConTrigramas(*qryDatos, dm->datos, dm->transacion, IndiceTrigramasPropietarios());
         resize(900, 700);
     }
     void FormShow() override {

@@ -1,4 +1,5 @@
 #include "uBuscaContri.h"
+#include "moduloDatos.h"
 #include <QHeaderView>
 #include <QTableView>
 
@@ -11,9 +12,14 @@ const char* kSqlActivas =
     "( SELECT CODIGO FROM COMUNIDAD T WHERE T.ACTIVA ='S'  AND T.codigo = C.codcomunidad )  ORDER BY C.APEYNOM ";
 }  // namespace
 
+IndiceTrigramas IndiceTrigramasPropietarios() {
+    return {"CLIENTES_TRIGRAMAS", "CODIGO", {{"APEYNOM", "A"}, {"NIF", "N"}, {"TEL", "T"}, {"FAX", "F"}, {"MAIL", "M"}}};
+}
+
 TfrmBuscaContri::TfrmBuscaContri(QWidget* parent) : TTfrmBuscar(parent) {
     setWindowTitle("Localiza un propietario");
     qrybuscar->setCampoClave("CODIGO");
+    BuscarConTrigramas(*qrybuscar, dm->datos, dm->transacion, IndiceTrigramasPropietarios());
     ModeloConsulta* o = qrybuscar->origen();
     o->setTitulo("CODIGOCLIENTE", "Codigo");
     o->setTitulo("APEYNOM", "Apellidos y nombre");

@@ -1,6 +1,12 @@
 #pragma once
 // The owner picker.
+#include "BusquedaTrigramas.h"
 #include "TBuscar.h"
+
+// The owners' trigram index (CLIENTES_TRIGRAMAS, kept by the database) for a list of owners
+// whose first table is CLIENTES and whose columns keep their names: the owners' searches of
+// APEYNOM, NIF, TEL, FAX and MAIL go through it (BuscarConTrigramas).
+IndiceTrigramas IndiceTrigramasPropietarios();
 
 class TfrmBuscaContri : public TTfrmBuscar {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 #include <thread>
@@ -140,18 +141,27 @@ std::string diferencia(const QStringList& esperado, const QStringList& obtenido)
 
 // Every row of every table, as text, table by table; of the applied list only the versioned
 // scripts (the routine files' rows are the program's bookkeeping).
-QStringList filas(BaseDatos& d) {
+// The database's own tables, by name.
+QStringList tablas(BaseDatos& d) {
     Transaccion tr({&d});
     tr.iniciar();
-    QStringList tablas;
+    QStringList r;
     {
         Consulta q(d, tr, "select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
                           "and rdb$view_blr is null and rdb$relation_type = 0 order by 1");
         q.open();
-        while (q.next()) tablas << q.campo(0).asString();
+        while (q.next()) r << q.campo(0).asString();
     }
+    tr.commit();
+    return r;
+}
+
+QStringList filas(BaseDatos& d) {
+    const QStringList nombres = tablas(d);
+    Transaccion tr({&d});
+    tr.iniciar();
     QStringList r;
-    for (const QString& t : tablas) {
+    for (const QString& t : nombres) {
         QStringList deTabla;
         Consulta q(d, tr, t == "ESQUEMA_SCRIPTS" ? "select SCRIPT from ESQUEMA_SCRIPTS where SCRIPT not starting with 'rutinas/'"
                                                 : "select * from " + t);
@@ -260,10 +270,21 @@ TEST_F(EsquemaBD, UnaBaseDelProgramaAnteriorQuedaComoUnaNuevaConSusFilas) {
         d.conectar();
         i.setCadena(vieja + "/DATOS/LISTADOSM.IB");
         i.conectar();
+        const QStringList tablasAntes[2] = {tablas(d), tablas(i)};
         Esquema::actualizar(d, Esquema::Base::Datos);
         Esquema::actualizar(i, Esquema::Base::Informes);
-        EXPECT_EQ(diferencia(filasAlDia(antes[0], Esquema::Base::Datos), filas(d)), "");
-        EXPECT_EQ(diferencia(filasAlDia(antes[1], Esquema::Base::Informes), filas(i)), "");
+        // The tables that the later scripts made hold what their data steps filled: the owners'
+        // trigram index of the backup's owners.
+        const auto deTablasAntiguas = [](const QStringList& f, const QStringList& tablas) {
+            QStringList r;
+            for (const QString& x : f)
+                if (tablas.contains(x.section(": ", 0, 0))) r << x;
+            return r;
+        };
+        EXPECT_EQ(diferencia(filasAlDia(antes[0], Esquema::Base::Datos), deTablasAntiguas(filas(d), tablasAntes[0])), "");
+        EXPECT_EQ(diferencia(filasAlDia(antes[1], Esquema::Base::Informes), deTablasAntiguas(filas(i), tablasAntes[1])), "");
+        EXPECT_EQ(filas(d).filter(QRegularExpression("^CLIENTES_TRIGRAMAS: ")),
+                  (QStringList{"CLIENTES_TRIGRAMAS: A|ANA|10", "CLIENTES_TRIGRAMAS: A|LUI|11", "CLIENTES_TRIGRAMAS: A|UIS|11"}));
     }
     for (const auto& [fichero, nombre] : {std::pair{"datsp78.IB", "esquema_datos.sql"}, {"LISTADOSM.IB", "esquema_informes.sql"}}) {
         const QStringList nueva = extracto(carpeta() + "/DATOS/" + fichero);

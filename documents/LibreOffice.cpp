@@ -57,8 +57,10 @@ QString ejecutarConversion(const QStringList& ficheros, const QString& filtro, c
     QElapsedTimer reloj;
     reloj.start();
     QByteArray salida;
-    // The window stays responsive while LibreOffice works.
-    while (!p.waitForFinished(100)) {
+    // The window stays responsive while LibreOffice works. The events processed here may take
+    // the process's end themselves, after which waitForFinished answers false at once: the
+    // state tells that it has finished.
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
         salida += p.readAll();
         QCoreApplication::processEvents();
         if (reloj.elapsed() > qint64(segundos) * 1000) {

@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace docs;
@@ -171,4 +174,38 @@ TEST_F(ConLibreOffice, UnaConversionQueNoTerminaSeCortaYSeInforma) {
     }
     EXPECT_LT(reloj.elapsed(), 10000);
     EXPECT_FALSE(QFile::exists(carpeta() + "/pdf/c.pdf"));
+}
+
+// A conversion whose end is taken by another event loop of the window (a dialog, a progress
+// refresh) while LibreOffice works is seen as ended at once, not waited for until the limit.
+TEST(LibreOfficeProceso, ElFinRecogidoPorOtroBucleTerminaLaEspera) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marca = dir.filePath("sigue");
+    const QString programa = dir.filePath("soffice");
+    {
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Ends only once the mark exists, so that its end falls inside the other loop.
+        f.write("#!/bin/sh\nwhile [ ! -e \"$TV_MARCA\" ]; do sleep 0.02; done\nexit 0\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    qputenv("TORNAVELA_SOFFICE", programa.toUtf8());
+    qputenv("TV_MARCA", marca.toUtf8());
+    QTimer otroBucle;
+    otroBucle.setSingleShot(true);
+    QObject::connect(&otroBucle, &QTimer::timeout, [&] {
+        QFile(marca).open(QIODevice::WriteOnly);
+        QEventLoop l;
+        QTimer::singleShot(1000, &l, &QEventLoop::quit);
+        l.exec();
+    });
+    otroBucle.start(0);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_NO_THROW(LibreOffice::ConvertirLote({dir.filePath("a.docx")}, "pdf", "pdf", dir.filePath("pdf"), 20));
+    EXPECT_LT(reloj.elapsed(), 10000);
+    qunsetenv("TORNAVELA_SOFFICE");
+    qunsetenv("TV_MARCA");
 }

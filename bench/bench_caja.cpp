@@ -85,11 +85,6 @@ struct Entorno {
                   .arg(kPorRemesa)
                   .arg(kPropietarios));
             tdm.CommitRetaining();
-            // Fresh statistics for the optimizer, as a database in use has them.
-            x("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN FOR SELECT RDB$INDEX_NAME FROM RDB$INDICES "
-              "WHERE RDB$RELATION_NAME IN ('VOLUNTA', 'REMESAS', 'COBRO_BASE', 'COMUN_CUENTASCLIENTE') INTO :N DO "
-              "EXECUTE STATEMENT 'SET STATISTICS INDEX ' || TRIM(N); END");
-            tdm.CommitRetaining();
         } catch (const std::exception& e) {
             try { tdm.CerrarBasesDatos(); } catch (...) {}
             dir.remove();   // exit() leaves no destructor to do it

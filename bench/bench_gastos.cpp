@@ -53,10 +53,6 @@ struct Entorno {
                       "(%1 + :I, 'GASTO', 'OTRA', DATE '2024-01-01', 2, '6260000', 10, 10); I = I + 1; END END")
                   .arg(kFacturas));
             tdm.CommitRetaining();
-            x("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN FOR SELECT RDB$INDEX_NAME FROM RDB$INDICES "
-              "WHERE RDB$RELATION_NAME IN ('GASTOSINGRESOS', 'GASTOS_COBRO_BASE', 'PROVEEDORES', "
-              "'COMUN_CUENTASCLIENTE') INTO :N DO EXECUTE STATEMENT 'SET STATISTICS INDEX ' || TRIM(N); END");
-            tdm.CommitRetaining();
         });
     }
 };

@@ -46,10 +46,6 @@ struct Entorno {
                   .arg(kGestiones)
                   .arg(kComunidades));
             tdm.CommitRetaining();
-            x("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN FOR SELECT RDB$INDEX_NAME FROM RDB$INDICES "
-              "WHERE RDB$RELATION_NAME IN ('GESTIONES', 'GESTIONES_DETALLE', 'COMUNIDAD', 'GESTIONES_TIPO') "
-              "INTO :N DO EXECUTE STATEMENT 'SET STATISTICS INDEX ' || TRIM(N); END");
-            tdm.CommitRetaining();
         });
     }
 };

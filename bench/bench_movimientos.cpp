@@ -37,10 +37,6 @@ struct Entorno {
                       "EXECUTE PROCEDURE ACTUALIZA_CUENTAS2 1; END")
                   .arg(kMovimientos));
             tdm.CommitRetaining();
-            x("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN FOR SELECT RDB$INDEX_NAME FROM RDB$INDICES "
-              "WHERE RDB$RELATION_NAME IN ('COMUN_CUENTASCLIENTEMVTO', 'COMUN_CUENTASCLIENTE', 'CONTA_DIARIO') INTO :N DO "
-              "EXECUTE STATEMENT 'SET STATISTICS INDEX ' || TRIM(N); END");
-            tdm.CommitRetaining();
         } catch (const std::exception& e) {
             try { tdm.CerrarBasesDatos(); } catch (...) {}
             dir.remove();

@@ -9,6 +9,7 @@
 #include "Conexion.h"
 #include "Consulta.h"
 #include "ImpresionLiquidacion.h"
+#include "LecturasTablas.h"
 #include "ReglasDomiciliados.h"
 #include "ReglasListados.h"
 #include "ReglasRemesas.h"
@@ -94,33 +95,16 @@ protected:
         ejercicio();
     }
 
-    // Rows of each table read by this attachment so far, in order and through an index.
-    QMap<QString, QPair<qint64, qint64>> lecturas() {
-        Transaccion t({&dm->datos});
-        t.iniciar();
-        Consulta q(dm->datos, t,
-                   "SELECT TRIM(T.MON$TABLE_NAME), R.MON$RECORD_SEQ_READS, R.MON$RECORD_IDX_READS FROM MON$TABLE_STATS T "
-                   "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-                   "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
-                   "WHERE T.MON$STAT_GROUP = 1 AND A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-        q.open();
-        QMap<QString, QPair<qint64, qint64>> r;
-        while (q.next()) r[q.campo(0).asString()] = {q.campo(1).asInt64(), q.campo(2).asInt64()};
-        q.close();
-        t.commit();
-        return r;
-    }
-
     // The whole-office tables of which `f` read as many rows as community 2 holds, with the
     // rows it read in order and through an index.
     QStringList recorridas(const std::function<void()>& f) {
-        const auto antes = lecturas();
+        const auto antes = LecturasTablas(dm->datos);
         f();
-        const auto despues = lecturas();
+        const auto despues = LecturasTablas(dm->datos);
         QStringList r;
         for (const char* t : kTablasOficina) {
-            const qint64 orden = despues.value(t).first - antes.value(t).first;
-            const qint64 indice = despues.value(t).second - antes.value(t).second;
+            const qint64 orden = despues.value(t).orden - antes.value(t).orden;
+            const qint64 indice = despues.value(t).indice - antes.value(t).indice;
             if (orden >= kFilasOtra || indice >= kFilasOtra) r << QString("%1 (%2 / %3)").arg(t).arg(orden).arg(indice);
         }
         return r;

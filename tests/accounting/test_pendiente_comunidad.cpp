@@ -4,6 +4,7 @@
 #include "../receipts/AyudaRemesas.h"
 #include "ReglasDomiciliados.h"
 #include "ReglasLiquidaciones.h"
+#include "LecturasTablas.h"
 #include "Procedimiento.h"
 #include <functional>
 
@@ -144,21 +145,10 @@ TEST_F(PendienteComunidad, UnaComunidadBorradaSeLlevaSusDiferencias) {
 // after a year of issuing and paying reads and clears a few rows of the differences, not a row
 // per change of that year.
 TEST_F(PendienteComunidad, ElTotalNoArrastraUnaFilaPorCambio) {
-    // Rows of the differences read or cleared away by this attachment so far, as a unit of its
-    // own sees them.
+    // Rows of the differences read or cleared away by this attachment so far.
     auto filas = [&] {
-        Transaccion t({&dm->datos});
-        t.iniciar();
-        Consulta q(dm->datos, t,
-                   "SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS + R.MON$RECORD_EXPUNGES), 0) "
-                   "FROM MON$TABLE_STATS T JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-                   "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
-                   "WHERE T.MON$STAT_GROUP = 1 AND A.MON$ATTACHMENT_ID = CURRENT_CONNECTION "
-                   "AND T.MON$TABLE_NAME = 'PENDIENTE_COMUNIDAD'");
-        const qint64 n = q.abrirPrimera() ? q.campo(0).asInt64() : 0;
-        q.close();
-        t.commit();
-        return n;
+        const LecturasTabla l = LecturasTablas(dm->datos).value("PENDIENTE_COMUNIDAD");
+        return l.orden + l.indice + l.limpiadas;
     };
     for (int mes = 0; mes < 12; ++mes) {
         const QDate dia = emision().addMonths(mes);

@@ -13,7 +13,8 @@
 //   - one Norm 43 file for every account of the office with five movements each, read and
 //     imported (LeerCsb43, ImportarCsb43).
 // The communities, owners, properties and accounts themselves are written once at the start.
-// Each step of a month is one unit with one commit for the whole office.
+// Each step of a month is one unit with one commit for the whole office; after the month the
+// workstation's transaction is renewed, as after the idle spell between one month and the next.
 //
 // The databases are built once and kept in a folder (TV_BENCH_OFICINA_CARPETA, by default
 // bench-oficina under the build tree) whose name carries the size and the version of this
@@ -31,6 +32,8 @@
 // table gives each figure's median at both sizes and their proportion.
 #include "FalloRapido.h"
 #include "BdPrueba.h"
+#include "Conexion.h"
+#include "Consulta.h"
 #include "DatosLista.h"
 #include "ReglasCsb43.h"
 #include "ReglasDevoluciones.h"
@@ -50,6 +53,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -62,7 +66,7 @@
 namespace {
 using fallo_rapido::SinErrores;
 
-constexpr int kReceta = 1;
+constexpr int kReceta = 2;
 const int kComunidades = qEnvironmentVariableIntValue("TV_BENCH_COMUNIDADES") > 0
                              ? qEnvironmentVariableIntValue("TV_BENCH_COMUNIDADES")
                              : fallo_rapido::Tamano(300, 2);
@@ -201,13 +205,73 @@ void devoluciones(Tdm& t, int n) {
     AplicarDevoluciones(l, GastosDevolucion{cargoDe(n - 1), {}, Money(), false, {}}, t);
 }
 
+// What this attachment has done so far: pages written and fetched, and rows read (in order and
+// through an index) and old versions cleared per table, read in a unit of its own (TV_BENCH_DETALLE).
+struct Trabajo {
+    qint64 escritas = 0, leidas = 0;
+    std::map<QString, std::array<qint64, 3>> tablas;
+};
+Trabajo trabajo(Tdm& t) {
+    Trabajo r;
+    Transaccion tr({&t.datos});
+    tr.iniciar();
+    {
+        Consulta q(t.datos, tr,
+                   "SELECT I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES FROM MON$IO_STATS I JOIN MON$ATTACHMENTS A "
+                   "ON A.MON$STAT_ID = I.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        if (q.abrirPrimera()) r = {q.campo(0).asInt64(), q.campo(1).asInt64(), {}};
+    }
+    {
+        Consulta q(t.datos, tr,
+                   "SELECT TRIM(T.MON$TABLE_NAME), R.MON$RECORD_SEQ_READS, R.MON$RECORD_IDX_READS, "
+                   "R.MON$RECORD_EXPUNGES + R.MON$RECORD_PURGES + R.MON$RECORD_BACKOUTS FROM MON$TABLE_STATS T "
+                   "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                   "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
+                   "WHERE T.MON$STAT_GROUP = 1 AND A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        q.open();
+        while (q.next()) r.tablas[q.campo(0).asString()] = {q.campo(1).asInt64(), q.campo(2).asInt64(), q.campo(3).asInt64()};
+    }
+    tr.commit();
+    return r;
+}
+
+// The tables most read between two readings of the work done.
+QString masLeidas(const Trabajo& a, const Trabajo& b) {
+    std::vector<std::pair<qint64, QString>> v;
+    for (const auto& [tabla, c] : b.tablas) {
+        const auto it = a.tablas.find(tabla);
+        const std::array<qint64, 3> z{};
+        const auto& p = it == a.tablas.end() ? z : it->second;
+        const qint64 leidas = c[0] - p[0] + c[1] - p[1];
+        if (leidas > 0 || c[2] > p[2])
+            v.push_back({leidas, QString("%1 %2+%3 (%4 limpiadas)").arg(tabla).arg(c[0] - p[0]).arg(c[1] - p[1]).arg(c[2] - p[2])});
+    }
+    std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    QStringList l;
+    for (size_t i = 0; i < v.size() && i < 8; ++i) l << v[i].second;
+    return l.join(", ");
+}
+
 void emitir(Tdm& t, int n, const QString& texto) {
+    const Trabajo antes = kDetalle ? trabajo(t) : Trabajo{};
+    QElapsedTimer reloj;
+    reloj.start();
     {
         GuardaSavepoint unidad(t.transacion);
         Generar(comunidades(), cargoDe(n), emisionDe(n), texto, "N", "N", "BENCH", {});
         unidad.confirmar();
     }
+    const qint64 emitido = reloj.elapsed();
+    const Trabajo emision = kDetalle ? trabajo(t) : Trabajo{};
+    reloj.restart();
     t.transacion.commitRetaining();
+    if (kDetalle) {
+        const qint64 confirmado = reloj.elapsed();
+        const Trabajo fin = trabajo(t);
+        std::fprintf(stderr, "emisión %lld ms (%lld páginas escritas, %lld leídas), confirmación %lld ms (%lld escritas)\n  %s\n",
+                     emitido, emision.escritas - antes.escritas, emision.leidas - antes.leidas, confirmado,
+                     fin.escritas - emision.escritas, masLeidas(antes, emision).toUtf8().constData());
+    }
 }
 
 // The desk, ten days after issue: the month's receipts of the properties without direct debit,
@@ -310,6 +374,9 @@ void mes(Tdm& t, int n) {
     const ResultadoCsb43 importado = ImportarCsb43(LeerCsb43(norma43(n)), t);
     if (importado.importados != 2 * kComunidades) fallo_rapido::Parar("Norma 43: " + importado.avisos.join("; "));
     r.paso("norma 43");
+    // The workstation then stands idle until the next month and renews its transaction, as the
+    // program does after any idle spell, so that what the month left behind can be cleared.
+    if (!t.RenovarTransaccion()) fallo_rapido::Parar("la transacción del puesto no se renueva tras el mes");
     if (kDetalle) std::fprintf(stderr, "mes %d: %s\n", n, r.pasos.join(", ").toLocal8Bit().constData());
 }
 

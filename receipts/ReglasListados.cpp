@@ -226,9 +226,17 @@ CondicionRecibos pendientes(const QString& condicion) {
 }
 }  // namespace
 
+// The pending test again, written as the expression of the receipts' index of pending ones
+// (IX_VOLUNTA_PENDIENTE) so that the engine reaches them through it: without it the office's
+// listing read every receipt ever issued, and a community's every receipt of its years.
+QString CondicionIndicePendiente(const QString& alias) {
+    return QString("IIF(%1 > %2 AND %3.FECHABAJA IS NULL, 1, 0) = 1")
+        .arg(cent(alias + ".EUROIMPORTE"), cent(alias + ".AEUROIMPORTE"), alias);
+}
+
 CondicionRecibos ConsultaPendientesRangos(const QString& desdeComunidad, const QString& hastaComunidad,
                                           const QString& propietario) {
-    CondicionRecibos c = pendientes({});
+    CondicionRecibos c = pendientes(" AND " + CondicionIndicePendiente("V"));
     AnadirRangoComunidad(c, "V.DESCOMUNIDAD", desdeComunidad, hastaComunidad, "COMU");
     AnadirRangoPropietario(c, "V.APEYNOM", propietario, propietario, "PROP");
     c.sql += " ORDER BY V.DESCOMUNIDAD, V.APEYNOM, V.FECHAEMISION";
@@ -246,7 +254,8 @@ CondicionRecibos ConsultaPendientesPropietario(int comunidad, int propietario) {
 }
 
 CondicionRecibos ConsultaPendientesComunidad(int comunidad) {
-    CondicionRecibos c = pendientes(" AND V.CODCOMUNIDAD = :C ORDER BY V.APEYNOM, V.FECHAEMISION");
+    CondicionRecibos c =
+        pendientes(" AND " + CondicionIndicePendiente("V") + " AND V.CODCOMUNIDAD = :C ORDER BY V.APEYNOM, V.FECHAEMISION");
     pon(c, "C", comunidad);
     return c;
 }

@@ -103,6 +103,8 @@ QString PlantillaRecibosCobrados(bool conRemesa);
 
 // ---- Pending receipts --------------------------------------------------------------------
 // Pending: issued above paid in whole cents and not cancelled.
+// "A receipt still owed" in the form the receipts' index of pending ones is made of.
+QString CondicionIndicePendiente(const QString& alias);
 CondicionRecibos ConsultaPendientesRangos(const QString& desdeComunidad, const QString& hastaComunidad,
                                           const QString& propietario);
 CondicionRecibos ConsultaPendientesPropietario(int comunidad, int propietario);

@@ -121,6 +121,26 @@ protected:
     }
 };
 
+// The office's pending listing reaches the receipts still owed through their own index: community
+// 2's three years of receipts, nearly all paid, are not read to find its few owed ones.
+TEST_F(LecturasComunidad, LosPendientesDeLaOficinaSeLeenSinRecorrerLosRecibos) {
+    // The listing's community range leaves out receipts without the community's name.
+    ejecutar("UPDATE VOLUNTA SET DESCOMUNIDAD = 'COMUNIDAD ' || CODCOMUNIDAD WHERE DESCOMUNIDAD IS NULL");
+    commit();
+    const int pendientes = contar("SELECT COUNT(*) FROM VOLUNTA WHERE TRUNC(COALESCE(EUROIMPORTE, 0) * 100) > "
+                                  "TRUNC(COALESCE(AEUROIMPORTE, 0) * 100) AND FECHABAJA IS NULL");
+    ASSERT_GT(pendientes, 0);
+    ASSERT_GT(contar("SELECT COUNT(*) FROM VOLUNTA"), 4 * pendientes);
+    const auto antes = LecturasTablas(dm->datos);
+    int filas = 0;
+    auto q = AbrirListado(ConsultaPendientesRangos("", "", ""));
+    while (q->next()) ++filas;
+    const auto despues = LecturasTablas(dm->datos);
+    EXPECT_EQ(filas, pendientes);
+    EXPECT_EQ(despues.value("VOLUNTA").orden - antes.value("VOLUNTA").orden, 0);
+    EXPECT_LE(despues.value("VOLUNTA").indice - antes.value("VOLUNTA").indice, pendientes);
+}
+
 TEST_F(LecturasComunidad, LasSentenciasDeUnaComunidadNoRecorrenLasTablasDeLaOficina) {
     const int anterior = cerrar({2023, 1, 1}, {2023, 12, 31});
     ASSERT_GT(anterior, 0);

@@ -182,9 +182,10 @@ void aplicarRemesas(Tdm& t, int n) {
 }
 
 // One direct-debited receipt in forty of the previous month's batches comes back in the bank's
-// return file, dated two days after the charge.
+// return file, dated two days after the charge. (The month's receipts are reached from its
+// batches, "+ 0": without index statistics the join would start from every receipt.)
 void devoluciones(Tdm& t, int n) {
-    auto q = t.NuevaConsulta("SELECT V.REFRECIBO FROM REMESAS M JOIN VOLUNTA V ON V.CODREMESAS = M.CODREMESAS "
+    auto q = t.NuevaConsulta("SELECT V.REFRECIBO FROM REMESAS M JOIN VOLUNTA V ON V.CODREMESAS = M.CODREMESAS + 0 "
                              "WHERE M.FECHAEMISION = :E AND V.BANCO > '' AND MOD(V.CODRECAUDACION, 40) = 7 "
                              "ORDER BY V.CODRECAUDACION");
     q->bind("E", emisionDe(n - 1));
@@ -281,12 +282,12 @@ void caja(Tdm& t, int n) {
     const QString cobro = "TIMESTAMP '" + emisionDe(n).addDays(10).toString(Qt::ISODate) + " 10:00:00'";
     x(t, QString("EXECUTE BLOCK AS DECLARE R INTEGER; DECLARE I NUMERIC(18,4); DECLARE K INTEGER; BEGIN "
                  "FOR SELECT V.CODRECAUDACION, V.EUROIMPORTE - V.AEUROIMPORTE, V.CODCUENTACOBRO FROM REMESAS M "
-                 "JOIN VOLUNTA V ON V.CODREMESAS = M.CODREMESAS WHERE M.FECHAEMISION = %1 "
+                 "JOIN VOLUNTA V ON V.CODREMESAS = M.CODREMESAS + 0 WHERE M.FECHAEMISION = %1 "
                  "AND COALESCE(V.BANCO, '') = '' AND MOD(V.CODRECAUDACION, 10) <> 0 INTO :R, :I, :K DO BEGIN "
                  "EXECUTE PROCEDURE DARCOBRO :R, %3, :I, :K; "
                  "IF (MOD(:R, 50) = 1) THEN EXECUTE PROCEDURE ELIMINACOBRO :R, %4, 'N'; END "
                  "FOR SELECT V.CODRECAUDACION, V.EUROIMPORTE - V.AEUROIMPORTE, V.CODCUENTACOBRO FROM REMESAS M "
-                 "JOIN VOLUNTA V ON V.CODREMESAS = M.CODREMESAS WHERE M.FECHAEMISION = %2 "
+                 "JOIN VOLUNTA V ON V.CODREMESAS = M.CODREMESAS + 0 WHERE M.FECHAEMISION = %2 "
                  "AND V.EUROIMPORTE - V.AEUROIMPORTE > 0 AND MOD(V.CODRECAUDACION, 2) = 0 INTO :R, :I, :K DO "
                  "EXECUTE PROCEDURE DARCOBRO :R, %3, :I, :K; END")
              .arg(fechaSql(emisionDe(n)), fechaSql(emisionDe(n - 12)), cobro, fechaSql(emisionDe(n).addDays(12))));

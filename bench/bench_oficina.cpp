@@ -551,9 +551,16 @@ void registrar(int anos) {
         const int ano = emisionDe(12 * anos - 1).year();
         for (auto _ : st) {
             int liq = 0;
+            const Trabajo antes = kDetalle ? trabajo(t) : Trabajo{};
             const double ms = SinErrores([&] {
                 return tiempo([&] { liq = CrearCierre(t, c, QDate(ano, 1, 1), QDate(ano, 12, 31), "BENCH"); });
             });
+            if (kDetalle) {
+                const Trabajo fin = trabajo(t);
+                std::fprintf(stderr, "cierre %.0f ms (%lld páginas leídas, %lld escritas)\n  %s\n", ms,
+                             fin.leidas - antes.leidas, fin.escritas - antes.escritas,
+                             masLeidas(antes, fin).toUtf8().constData());
+            }
             medidas["cierre"].ms[anos].push_back(ms);
             st.SetIterationTime(ms / 1000.0);
             SinErrores([&] { EliminarCierre(t, liq); return 0; });

@@ -30,6 +30,27 @@
 #include <memory>
 #include <thread>
 
+// Each property's receipts issued are the period's, its first and last days included, and not
+// those of the day before or after it.
+TEST_F(Cierres, LosRecibosEmitidosDeCadaPropiedadSonLosDelPeriodo) {
+    ejercicio();
+    const struct {
+        int recibo;
+        const char *fecha, *importe;
+    } fuera[] = {{11, "2023-12-31", "7"}, {12, "2024-01-01", "1"}, {13, "2024-12-31", "2"}, {14, "2025-01-01", "9"}};
+    for (const auto& r : fuera) {
+        recibo(r.recibo, 101, {{"7000000", "CUOTA", r.importe}});
+        ejecutar(QString("UPDATE VOLUNTA SET FECHAEMISION = DATE '%1' WHERE CODRECAUDACION = %2").arg(r.fecha).arg(r.recibo));
+    }
+    commit();
+    const int liq = cerrar();
+    const QString q = QString("SELECT RECIBOSEMITIDOS FROM LIQUIDACION_CUADRO WHERE CODIGOLIQUIDACION = %1 AND "
+                              "CODINMUEBLE = ").arg(liq);
+    EXPECT_EQ(dinero(q + "101"), Money::of("103"));
+    EXPECT_EQ(dinero(q + "102"), Money::of("60"));
+    EXPECT_EQ(dinero(q + "103"), Money::of("40"));
+}
+
 TEST_F(Cierres, LasCifrasYElRepartoCuadranAlCentimo) {
     ejercicio();
     const int liq = cerrar();

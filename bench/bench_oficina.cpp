@@ -58,6 +58,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 #ifndef TV_BENCH_CARPETA
 #define TV_BENCH_CARPETA "."
@@ -102,6 +103,9 @@ void copiarCarpeta(const QString& origen, const QString& destino) {
         if (!QFile::copy(origen + "/" + f, destino + "/" + f))
             fallo_rapido::Parar("no se ha podido copiar " + origen + "/" + f + " en " + destino);
     }
+    // The copy reaches the disk now: written back later, its gigabytes would stand in front of
+    // the measured commits' synchronous writes.
+    ::sync();
 }
 
 double carga() {

@@ -16,6 +16,11 @@ QString T(const char* s) { return QString::fromUtf8(s); }
 // Whole cents of a column, truncated.
 QString cent(const QString& col) { return QString("TRUNC(COALESCE(%1, 0) * 100)").arg(col); }
 
+// A receipt of the table aliased `a` still owed: issued above paid in whole cents, not cancelled.
+QString pendiente(const QString& a) {
+    return QString("%1 > %2 AND %3.FECHABAJA IS NULL").arg(cent(a + ".EUROIMPORTE"), cent(a + ".AEUROIMPORTE"), a);
+}
+
 void pon(CondicionRecibos& c, const QString& nombre, const QVariant& v) { c.parametros.push_back({nombre, v}); }
 
 void rangoNombres(CondicionRecibos& c, const QString& columna, const QString& desde, const QString& hasta, int ancho,
@@ -30,7 +35,7 @@ QString estados(const EstadosRecibo& e, const QString& a) {
     QString s;
     if (e.cobrados && !e.pendientes) s += QString(" AND COALESCE(%1.AEUROIMPORTE, 0) > 0").arg(a);
     if (e.pendientes && !e.cobrados)
-        s += QString(" AND %1 > %2 AND %3.FECHABAJA IS NULL").arg(cent(a + ".EUROIMPORTE"), cent(a + ".AEUROIMPORTE"), a);
+        s += " AND " + pendiente(a);
     const QString banco = QString("(COALESCE(TRIM(%1.BANCO), '') <> '' OR COALESCE(TRIM(%1.CUENTA_AMERICA), '') <> '')").arg(a);
     if (e.domiciliados && !e.sinDomiciliar) s += " AND " + banco;
     if (e.sinDomiciliar && !e.domiciliados) s += " AND NOT " + banco;
@@ -220,8 +225,7 @@ CondicionRecibos pendientes(const QString& condicion) {
     // listing wait seconds before its first page.
     c.sql = "SELECT V.CODRECAUDACION, V.CODCOMUNIDAD, V.DESCOMUNIDAD, V.APEYNOM, V.DEPARTAMENTO, V.REFRECIBO, "
             "V.FECHAEMISION, V.EUROIMPORTE, V.AEUROIMPORTE, R.TEXTOREMESA "
-            "FROM VOLUNTA V LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS WHERE " +
-            cent("V.EUROIMPORTE") + " > " + cent("V.AEUROIMPORTE") + " AND V.FECHABAJA IS NULL" + condicion;
+            "FROM VOLUNTA V LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS WHERE " + pendiente("V") + condicion;
     return c;
 }
 }  // namespace
@@ -230,8 +234,7 @@ CondicionRecibos pendientes(const QString& condicion) {
 // (IX_VOLUNTA_PENDIENTE) so that the engine reaches them through it: without it the office's
 // listing read every receipt ever issued, and a community's every receipt of its years.
 QString CondicionIndicePendiente(const QString& alias) {
-    return QString("IIF(%1 > %2 AND %3.FECHABAJA IS NULL, 1, 0) = 1")
-        .arg(cent(alias + ".EUROIMPORTE"), cent(alias + ".AEUROIMPORTE"), alias);
+    return "IIF(" + pendiente(alias) + ", 1, 0) = 1";
 }
 
 CondicionRecibos ConsultaPendientesRangos(const QString& desdeComunidad, const QString& hastaComunidad,

@@ -35,6 +35,7 @@
 #include "Conexion.h"
 #include "Consulta.h"
 #include "DatosLista.h"
+#include "LecturasTablas.h"
 #include "ReglasCsb43.h"
 #include "ReglasDevoluciones.h"
 #include "ReglasDomiciliados.h"
@@ -53,7 +54,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -210,46 +210,43 @@ void devoluciones(Tdm& t, int n) {
     AplicarDevoluciones(l, GastosDevolucion{cargoDe(n - 1), {}, Money(), false, {}}, t);
 }
 
-// What this attachment has done so far: pages written and fetched, and rows read (in order and
-// through an index) and old versions cleared per table, read in a unit of its own (TV_BENCH_DETALLE).
+// What this attachment has done so far: pages written and fetched, read in a unit of its own,
+// and each table's rows (TV_BENCH_DETALLE).
 struct Trabajo {
     qint64 escritas = 0, leidas = 0;
-    std::map<QString, std::array<qint64, 3>> tablas;
+    QMap<QString, LecturasTabla> tablas;
 };
 Trabajo trabajo(Tdm& t) {
     Trabajo r;
-    Transaccion tr({&t.datos});
-    tr.iniciar();
     {
-        Consulta q(t.datos, tr,
-                   "SELECT I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES FROM MON$IO_STATS I JOIN MON$ATTACHMENTS A "
-                   "ON A.MON$STAT_ID = I.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-        if (q.abrirPrimera()) r = {q.campo(0).asInt64(), q.campo(1).asInt64(), {}};
+        Transaccion tr({&t.datos});
+        tr.iniciar();
+        {
+            Consulta q(t.datos, tr,
+                       "SELECT I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES FROM MON$IO_STATS I JOIN MON$ATTACHMENTS A "
+                       "ON A.MON$STAT_ID = I.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+            if (q.abrirPrimera()) r = {q.campo(0).asInt64(), q.campo(1).asInt64(), {}};
+        }
+        tr.commit();
     }
-    {
-        Consulta q(t.datos, tr,
-                   "SELECT TRIM(T.MON$TABLE_NAME), R.MON$RECORD_SEQ_READS, R.MON$RECORD_IDX_READS, "
-                   "R.MON$RECORD_EXPUNGES + R.MON$RECORD_PURGES + R.MON$RECORD_BACKOUTS FROM MON$TABLE_STATS T "
-                   "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-                   "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
-                   "WHERE T.MON$STAT_GROUP = 1 AND A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-        q.open();
-        while (q.next()) r.tablas[q.campo(0).asString()] = {q.campo(1).asInt64(), q.campo(2).asInt64(), q.campo(3).asInt64()};
-    }
-    tr.commit();
+    r.tablas = LecturasTablas(t.datos);
     return r;
 }
 
 // The tables most read between two readings of the work done.
 QString masLeidas(const Trabajo& a, const Trabajo& b) {
     std::vector<std::pair<qint64, QString>> v;
-    for (const auto& [tabla, c] : b.tablas) {
-        const auto it = a.tablas.find(tabla);
-        const std::array<qint64, 3> z{};
-        const auto& p = it == a.tablas.end() ? z : it->second;
-        const qint64 leidas = c[0] - p[0] + c[1] - p[1];
-        if (leidas > 0 || c[2] > p[2])
-            v.push_back({leidas, QString("%1 %2+%3 (%4 limpiadas)").arg(tabla).arg(c[0] - p[0]).arg(c[1] - p[1]).arg(c[2] - p[2])});
+    for (auto it = b.tablas.begin(); it != b.tablas.end(); ++it) {
+        const LecturasTabla& c = it.value();
+        const LecturasTabla p = a.tablas.value(it.key());
+        const qint64 leidas = c.orden - p.orden + c.indice - p.indice;
+        const qint64 limpiadas = c.limpiadas - p.limpiadas + c.purgadas - p.purgadas;
+        if (leidas > 0 || limpiadas > 0)
+            v.push_back({leidas, QString("%1 %2+%3 (%4 limpiadas)")
+                                     .arg(it.key())
+                                     .arg(c.orden - p.orden)
+                                     .arg(c.indice - p.indice)
+                                     .arg(limpiadas)});
     }
     std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     QStringList l;

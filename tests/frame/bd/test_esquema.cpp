@@ -139,8 +139,6 @@ std::string diferencia(const QStringList& esperado, const QStringList& obtenido)
     return r.toStdString();
 }
 
-// Every row of every table, as text, table by table; of the applied list only the versioned
-// scripts (the routine files' rows are the program's bookkeeping).
 // The database's own tables, by name.
 QStringList tablas(BaseDatos& d) {
     Transaccion tr({&d});
@@ -156,6 +154,8 @@ QStringList tablas(BaseDatos& d) {
     return r;
 }
 
+// Every row of every table, as text, table by table; of the applied list only the versioned
+// scripts (the routine files' rows are the program's bookkeeping).
 QStringList filas(BaseDatos& d) {
     const QStringList nombres = tablas(d);
     Transaccion tr({&d});
@@ -281,9 +281,10 @@ TEST_F(EsquemaBD, UnaBaseDelProgramaAnteriorQuedaComoUnaNuevaConSusFilas) {
                 if (tablas.contains(x.section(": ", 0, 0))) r << x;
             return r;
         };
-        EXPECT_EQ(diferencia(filasAlDia(antes[0], Esquema::Base::Datos), deTablasAntiguas(filas(d), tablasAntes[0])), "");
+        const QStringList datos = filas(d);
+        EXPECT_EQ(diferencia(filasAlDia(antes[0], Esquema::Base::Datos), deTablasAntiguas(datos, tablasAntes[0])), "");
         EXPECT_EQ(diferencia(filasAlDia(antes[1], Esquema::Base::Informes), deTablasAntiguas(filas(i), tablasAntes[1])), "");
-        EXPECT_EQ(filas(d).filter(QRegularExpression("^CLIENTES_TRIGRAMAS: ")),
+        EXPECT_EQ(datos.filter(QRegularExpression("^CLIENTES_TRIGRAMAS: ")),
                   (QStringList{"CLIENTES_TRIGRAMAS: A|ANA|10", "CLIENTES_TRIGRAMAS: A|LUI|11", "CLIENTES_TRIGRAMAS: A|UIS|11"}));
     }
     for (const auto& [fichero, nombre] : {std::pair{"datsp78.IB", "esquema_datos.sql"}, {"LISTADOSM.IB", "esquema_informes.sql"}}) {

@@ -49,7 +49,7 @@ public:
     Lista() {
         qryDatos->setSql(kSql);
         if (qEnvironmentVariableIsEmpty("TV_BENCH_SIN_TRIGRAMAS"))
-            BuscarConTrigramas(*qryDatos, dm->datos, dm->transacion, IndiceTrigramasPropietarios());
+            BuscarConTrigramas(*qryDatos, dm->datos, dm->transacion, IndiceTrigramasPropietarios(true));
         resize(900, 700);
     }
     void FormShow() override {

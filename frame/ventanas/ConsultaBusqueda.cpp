@@ -184,6 +184,7 @@ QString SqlConBusqueda(const PartesSql& partes, const CondicionBusqueda& condici
                          ? partes.cuerpo
                          : AnadirCondicion(UnirTrasPrimeraTabla(partes.cuerpo, condicion.partida), condicion.sql);
     if (partes.orden.isEmpty()) return cuerpo;
+    if (!condicion.vacia() && condicion.enOrdenDePartida) return cuerpo;
     const QString orden = condicion.vacia() || !lecturaNatural ? partes.orden : OrdenParaBusqueda(cuerpo, partes.orden);
     return cuerpo.trimmed() + " " + orden;
 }

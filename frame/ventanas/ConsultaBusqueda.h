@@ -64,6 +64,9 @@ struct CondicionBusqueda {
     bool pocasFilas = false;
     // A join clause that the statement starts from (see UnirTrasPrimeraTabla); empty: none.
     QString partida;
+    // The rows of `partida` come in the list's order and drive the statement: it keeps no ORDER
+    // BY, as sorting would read every match before showing the first.
+    bool enOrdenDePartida = false;
     bool vacia() const { return sql.isEmpty(); }
     bool enMemoria() const { return !columnas.isEmpty(); }
     // True when every row that passes this condition also passes `otra` (both made in memory
@@ -90,7 +93,8 @@ CondicionBusqueda CondicionLike(const QString& campo, TipoCampoBusqueda tipo, co
 CondicionBusqueda CondicionPropietario(const QString& campo, TipoCampoBusqueda tipo,
                                        const QString& texto);
 
-// The statement that a search runs: the body with the condition, then the order part.
+// The statement that a search runs: the body with the condition, then the order part (none
+// for a condition whose rows come in order: enOrdenDePartida).
 // With lecturaNatural the rows are read in the table's natural order and only the matches are
 // sorted (a constant first sort key keeps the engine off the list's index): the faster plan
 // when few rows match, as walking the index would test every row at random to fill a screen.

@@ -1225,11 +1225,11 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
     if (!deLaCopia && d.atajo_ && !c.vacia() && (columnas.isEmpty() || d.puedeTraerMas())) {
         CondicionBusqueda e = c;
         try {
-            e = d.atajo_(c);
+            e = d.atajo_(c, partes);
         } catch (const std::exception&) {
             e = c;   // the search itself still answers
         }
-        if (e.sql != c.sql || e.partida != c.partida) {
+        if (e.sql != c.sql || e.partida != c.partida || e.enOrdenDePartida != c.enOrdenDePartida) {
             for (const auto& p : e.parametros) d.bind(p.first, p.second);
             sqlBd = SqlConBusqueda(partes, e, pocas || e.pocasFilas);
             atajo = true;

@@ -153,10 +153,11 @@ public:
     bool buscandoEnFondo() const { return buscandoEnFondo_; }
     // A list whose searches have a cheaper equivalent in its database gives it here: when a
     // live search is about to read the database (not when it filters rows already read or the
-    // copy), the shortcut gets the search's condition and gives the one to run instead, which
-    // selects exactly the same rows of the list (or gives back the one it got). Its parameters'
-    // names start with kParametroBusqueda. It may read the database on the list's transaction.
-    using AtajoBusqueda = std::function<CondicionBusqueda(const CondicionBusqueda&)>;
+    // copy), the shortcut gets the search's condition and the list's statement cut at its
+    // ORDER BY, and gives the condition to run instead, which selects exactly the same rows of
+    // the list in the same order (or gives back the one it got). Its parameters' names start
+    // with kParametroBusqueda. It may read the database on the list's transaction.
+    using AtajoBusqueda = std::function<CondicionBusqueda(const CondicionBusqueda&, const PartesSql&)>;
     void setAtajoBusqueda(AtajoBusqueda atajo) { atajo_ = std::move(atajo); }
     // Reads every row of `sql` with `parametros` on a connection of its own to `db`, off the
     // user's thread (the reader of the copy), and hands them to `respuesta` on the user's thread

@@ -12,14 +12,14 @@ const char* kSqlActivas =
     "( SELECT CODIGO FROM COMUNIDAD T WHERE T.ACTIVA ='S'  AND T.codigo = C.codcomunidad )  ORDER BY C.APEYNOM ";
 }  // namespace
 
-IndiceTrigramas IndiceTrigramasPropietarios() {
-    return {"CLIENTES_TRIGRAMAS", "CODIGO", {{"APEYNOM", "A"}, {"NIF", "N"}, {"TEL", "T"}, {"FAX", "F"}, {"MAIL", "M"}}};
+IndiceTrigramas IndiceTrigramasPropietarios(bool muchos) {
+    return {"CLIENTES_TRIGRAMAS", "CODIGO", {{"NIF", "N"}, {"TEL", "T"}, {"FAX", "F"}, {"MAIL", "M"}},
+            "APEYNOM", "CLIENTES_APEYNOM_NGRAMAS", "CLIENTES_APEYNOM_EN_ORDEN", muchos};
 }
 
 TfrmBuscaContri::TfrmBuscaContri(QWidget* parent) : TTfrmBuscar(parent) {
     setWindowTitle("Localiza un propietario");
     qrybuscar->setCampoClave("CODIGO");
-    BuscarConTrigramas(*qrybuscar, dm->datos, dm->transacion, IndiceTrigramasPropietarios());
     ModeloConsulta* o = qrybuscar->origen();
     o->setTitulo("CODIGOCLIENTE", "Codigo");
     o->setTitulo("APEYNOM", "Apellidos y nombre");
@@ -51,6 +51,8 @@ CondicionBusqueda TfrmBuscaContri::Condicion(const QString& campo, TipoCampoBusq
 
 void TfrmBuscaContri::DameCampo(QString& campo, int comunidad, bool& aceptado) {
     TfrmBuscaContri f;
+    // Every active community's owners are most of the office's: their names are walked in order.
+    BuscarConTrigramas(*f.qrybuscar, dm->datos, dm->transacion, IndiceTrigramasPropietarios(comunidad < 1));
     if (comunidad < 1) {
         f.qrybuscar->setSql(kSqlActivas);
     } else {

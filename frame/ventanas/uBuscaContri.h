@@ -3,10 +3,12 @@
 #include "BusquedaTrigramas.h"
 #include "TBuscar.h"
 
-// The owners' trigram index (CLIENTES_TRIGRAMAS, kept by the database) for a list of owners
-// whose first table is CLIENTES and whose columns keep their names: the owners' searches of
-// APEYNOM, NIF, TEL, FAX and MAIL go through it (BuscarConTrigramas).
-IndiceTrigramas IndiceTrigramasPropietarios();
+// The owners' search index (kept by the database) for a list of owners whose first table is
+// CLIENTES and whose columns keep their names: the owners' searches of NIF, TEL, FAX and MAIL
+// go through CLIENTES_TRIGRAMAS, those of APEYNOM through CLIENTES_APEYNOM_NGRAMAS, kept in name
+// order (BuscarConTrigramas). `muchos`: the list shows most of the office's owners, and a list
+// of theirs ordered by APEYNOM alone walks their names in that order.
+IndiceTrigramas IndiceTrigramasPropietarios(bool muchos = false);
 
 class TfrmBuscaContri : public TTfrmBuscar {
     Q_OBJECT

@@ -284,8 +284,20 @@ TEST_F(EsquemaBD, UnaBaseDelProgramaAnteriorQuedaComoUnaNuevaConSusFilas) {
         const QStringList datos = filas(d);
         EXPECT_EQ(diferencia(filasAlDia(antes[0], Esquema::Base::Datos), deTablasAntiguas(datos, tablasAntes[0])), "");
         EXPECT_EQ(diferencia(filasAlDia(antes[1], Esquema::Base::Informes), deTablasAntiguas(filas(i), tablasAntes[1])), "");
-        EXPECT_EQ(datos.filter(QRegularExpression("^CLIENTES_TRIGRAMAS: ")),
-                  (QStringList{"CLIENTES_TRIGRAMAS: A|ANA|10", "CLIENTES_TRIGRAMAS: A|LUI|11", "CLIENTES_TRIGRAMAS: A|UIS|11"}));
+        // The backup's owners ANA (10) and LUIS (11): their names' characters, pairs and
+        // trigrams in order, and no trigram of theirs left among the other columns'.
+        EXPECT_EQ(datos.filter(QRegularExpression("^CLIENTES_TRIGRAMAS: ")), QStringList{});
+        QStringList nombres;
+        for (const auto& [codigo, ngramas] : {std::pair{10, "A N AN NA ANA"}, {11, "L U I S LU UI IS LUI UIS"}})
+            for (const QString& g : QString(ngramas).split(' '))
+                nombres << QString("CLIENTES_APEYNOM_NGRAMAS: %1|%2|%3|%4")
+                               .arg(g.size())
+                               .arg(g, codigo == 10 ? "ANA" : "LUIS")
+                               .arg(codigo);
+        QStringList leidas = datos.filter(QRegularExpression("^CLIENTES_APEYNOM_NGRAMAS: "));
+        std::sort(nombres.begin(), nombres.end());
+        std::sort(leidas.begin(), leidas.end());
+        EXPECT_EQ(leidas, nombres);
     }
     for (const auto& [fichero, nombre] : {std::pair{"datsp78.IB", "esquema_datos.sql"}, {"LISTADOSM.IB", "esquema_informes.sql"}}) {
         const QStringList nueva = extracto(carpeta() + "/DATOS/" + fichero);

@@ -43,13 +43,16 @@ Base& base() {
     return b;
 }
 
-// The owners' list, searching as the owner picker does (through the owners' trigram index).
+// The owners' list, searching as the owner picker of every active community does (through the
+// owners' trigram index and the names' n-grams in order; TV_BENCH_SIN_ORDEN: the names through
+// their trigrams, as the picker of one community searches).
 class Lista : public TwndMantenimientoSQL {
 public:
     Lista() {
         qryDatos->setSql(kSql);
         if (qEnvironmentVariableIsEmpty("TV_BENCH_SIN_TRIGRAMAS"))
-            BuscarConTrigramas(*qryDatos, dm->datos, dm->transacion, IndiceTrigramasPropietarios(true));
+            BuscarConTrigramas(*qryDatos, dm->datos, dm->transacion,
+                               IndiceTrigramasPropietarios(qEnvironmentVariableIsEmpty("TV_BENCH_SIN_ORDEN")));
         resize(900, 700);
     }
     void FormShow() override {
@@ -176,6 +179,13 @@ struct Variados {
             "TRIM(SUBSTRING(:N FROM 1 + 10 * MOD(:I / 3, 30) FOR 10)) || ' ' || :I WHERE CODIGO = :I + 1; "
             "I = I + 1; END END").arg(kPropietarios));
         dm->transacion.commitRetaining();
+        // The names' old rows (every owner's were written again) go as they do in an office
+        // whose workstations renew their transactions: renewed here, and read once, so that the
+        // keys measured do not clear them.
+        if (!dm->RenovarTransaccion()) fallo_rapido::Parar("la transacción del puesto no se renueva");
+        for (const char* t : {"CLIENTES", "CLIENTES_APEYNOM_NGRAMAS", "CLIENTES_TRIGRAMAS"})
+            dm->NuevaConsulta(QString("SELECT COUNT(*) FROM %1").arg(t))->abrirPrimera();
+        dm->RenovarTransaccion();
     }
 };
 

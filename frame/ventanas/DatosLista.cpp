@@ -370,7 +370,7 @@ void DatosLista::contar() {
         conteos_ << filasCopia_;
     } else if (activo() && puedeTraerMas()) {
         try {
-            Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sql_).cuerpo, contados_));
+            Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sqlContado()).cuerpo, contados_));
             bindTodo(q);
             if (q.abrirPrimera())
                 for (int i = 0; i < q.numCampos(); ++i) conteos_ << q.campo(i).asInt64();
@@ -781,7 +781,7 @@ void DatosLista::contarEnFondo() {
         return;
     }
     if (!fondo_) fondo_ = std::make_shared<ContadorFondo>(db_);
-    Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sql_).cuerpo, contados_));
+    Consulta q(db_, tr_, SqlConteo(DividirEnOrden(sqlContado()).cuerpo, contados_));
     QVector<QPair<QString, QVariant>> parametros;
     for (const auto& n : q.nombresParametros()) {
         if (params_.contains(n)) parametros.push_back({n, params_.value(n)});
@@ -1233,6 +1233,7 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
             for (const auto& p : e.parametros) d.bind(p.first, p.second);
             sqlBd = SqlConBusqueda(partes, e, pocas || e.pocasFilas);
             atajo = true;
+            if (e.enOrdenDePartida) d.conteoDe_ = {sqlBd, sql};
         }
     }
     if (deLaCopia) {

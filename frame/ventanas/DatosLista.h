@@ -234,6 +234,11 @@ private:
     QVector<QVariant> valoresFila(int fila) const;
     void bindTodo(Consulta& q) const;
     void contar();
+    // The statement the count wraps: the list's own, or for a search walked in order the plain
+    // one of the same rows, which counts them without walking the index (conteoDe_: the
+    // statement opened and the one counted for it).
+    QString sqlContado() const { return conteoDe_.first == sql_ && !sql_.isEmpty() ? conteoDe_.second : sql_; }
+    std::pair<QString, QString> conteoDe_;
     const Consulta::InfoCampo& descripcion(const QString& campo);
     void maestroMovido();
     bool localizarClave(const QVariant& clave, int hasta);

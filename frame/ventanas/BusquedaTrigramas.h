@@ -9,11 +9,12 @@
 // One column may be kept in a table of its own, in that column's order: every character, pair
 // and trigram of each value (LARGO 1, 2 or 3, NGRAMA), with the value itself and the key, keyed
 // (LARGO, NGRAMA, value, key). A selectable procedure of the database walks it: given LARGO and
-// up to three n-grams, it gives (value, key) of every row that has them all, in that order, as
-// it finds them. A list ordered by that column alone then reads the rows of the text's first,
-// middle and last n-grams of up to three characters from it, in the list's order, testing the
-// same condition on each, and stops once a screen is filled: the cost does not depend on where
-// in the list's order the matches lie. Rows with equal values come in the order of their keys.
+// up to four n-grams, it gives (value, key) of every row that has them all, in that order, as
+// it finds them. A list ordered by that column alone then reads from it the rows that have four
+// n-grams of up to three characters spread over the text (its first and last among them), in
+// the list's order, testing the same condition on each, and stops once a screen is filled: the
+// cost does not depend on where in the list's order the matches lie. Rows with equal values
+// come in the order of their keys.
 #include "DatosLista.h"
 
 struct IndiceTrigramas {
@@ -27,7 +28,7 @@ struct IndiceTrigramas {
     QString tablaOrden;
     QString procedimientoOrden;
     // Whether a search may walk that table in the column's order. The walk reaches the rows of
-    // the whole table that have the n-gram and tests the list's own condition on each: right
+    // the whole table that have the n-grams and tests the list's own condition on each: right
     // for a list that shows most of its table, wrong for one that shows a few of its rows.
     bool recorrerEnOrden = false;
 };

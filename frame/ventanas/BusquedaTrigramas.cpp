@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+// The `largo` characters of `c` from `i` (a text's characters, as the database counts them).
+QString Caracteres(const QList<uint>& c, qsizetype i, int largo) {
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(c.constData() + i), largo);
+}
+}  // namespace
+
 QStringList NGramas(const QString& texto, int largo) {
     const QList<uint> c = texto.toUcs4();
     QStringList r;
     for (qsizetype i = 0; i + largo <= c.size(); ++i) {
-        const QString t = QString::fromUcs4(reinterpret_cast<const char32_t*>(c.constData() + i), largo);
+        const QString t = Caracteres(c, i, largo);
         if (!r.contains(t)) r << t;
     }
     return r;
@@ -98,7 +105,7 @@ private:
         QStringList n;
         for (qsizetype k = 0; k < m; ++k) {
             const qsizetype i = m > 1 ? k * (sitios - 1) / (m - 1) : 0;
-            const QString g = QString::fromUcs4(reinterpret_cast<const char32_t*>(u.constData() + i), largo);
+            const QString g = Caracteres(u, i, largo);
             if (!n.contains(g)) n << g;
         }
         CondicionBusqueda r = c;

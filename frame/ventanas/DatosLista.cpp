@@ -1229,7 +1229,7 @@ void LocalizarEnLista(DatosLista& d, const PartesSql& partes, const QString& cam
         } catch (const std::exception&) {
             e = c;   // the search itself still answers
         }
-        if (e.sql != c.sql || e.partida != c.partida || e.enOrdenDePartida != c.enOrdenDePartida) {
+        if (e.sql != c.sql || e.partida != c.partida) {
             for (const auto& p : e.parametros) d.bind(p.first, p.second);
             sqlBd = SqlConBusqueda(partes, e, pocas || e.pocasFilas);
             atajo = true;

@@ -8,8 +8,8 @@
 -- 'A' from 'A ' and 'A  ', which a comparison of texts takes as equal. The names' trigrams
 -- leave CLIENTES_TRIGRAMAS (its rows of CAMPO 'A'), whose other columns stay as they are.
 --
--- CLIENTES_APEYNOM_EN_ORDEN (LARGO, N1, N2, N3): the owners whose name has the three n-grams, in
--- name order, read from those rows (see its file).
+-- CLIENTES_APEYNOM_EN_ORDEN (LARGO, N1, N2, N3, N4): the owners whose name has those n-grams,
+-- in name order, read from those rows (see its file).
 --
 -- CLIENTES_APEYNOM_NGRAMAS_CAMBIO (CODIGO, ANTES, DESPUES): the owner's rows of the name ANTES
 -- go and those of DESPUES come (a null name has none); a name left as it was touches nothing.
